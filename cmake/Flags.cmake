@@ -1,0 +1,15 @@
+# Compiler flags shared by every target. The simulation must give the same
+# results on every build of one platform, so floating point is kept strict:
+# no fast-math, no fused multiply-add, and the trig/sqrt calls go to libm at
+# run time instead of being folded by the compiler.
+add_library(tr2_flags INTERFACE)
+target_compile_options(tr2_flags INTERFACE
+  -Wall -Wextra
+  -ffp-contract=off
+  -fno-fast-math
+  -fno-builtin-sin -fno-builtin-cos -fno-builtin-atan2 -fno-builtin-sqrt
+  -fno-builtin-sinf -fno-builtin-cosf -fno-builtin-atan2f -fno-builtin-sqrtf)
+if(TR2_SANITIZE)
+  target_compile_options(tr2_flags INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  target_link_options(tr2_flags INTERFACE -fsanitize=address,undefined)
+endif()
