@@ -1,0 +1,107 @@
+#include "engine/resource/qsv.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/sysinfo.h"
+
+namespace kiva {
+
+namespace {
+
+constexpr uint8_t kMagic[4] = {'Q', 'S', 'V', 0};
+constexpr int kHeaderSize = 8;
+constexpr int kProgressBlock = 65536;
+
+uint8_t SwapNibbles(uint8_t x) { return static_cast<uint8_t>((x >> 4) | (x << 4)); }
+
+// The key byte of record byte i depends only on the length and the position.
+uint8_t KeyByte(int length, int i) { return static_cast<uint8_t>((length + i) & 0xFF); }
+
+void PutLength(uint8_t* out, int32_t value) {
+  const uint32_t v = static_cast<uint32_t>(value);
+  out[0] = static_cast<uint8_t>(v);
+  out[1] = static_cast<uint8_t>(v >> 8);
+  out[2] = static_cast<uint8_t>(v >> 16);
+  out[3] = static_cast<uint8_t>(v >> 24);
+}
+
+int32_t GetLength(const uint8_t* in) {
+  const uint32_t v = static_cast<uint32_t>(in[0]) | (static_cast<uint32_t>(in[1]) << 8) |
+                     (static_cast<uint32_t>(in[2]) << 16) | (static_cast<uint32_t>(in[3]) << 24);
+  return static_cast<int32_t>(v);
+}
+
+}  // namespace
+
+int SaveDataFile(const char* path, const void* data, int length, ProgressCallback progress) {
+  if (path == nullptr || path[0] == '\0' || length < 0) return 0;
+  if (length > 0 && data == nullptr) return 0;
+
+  const auto* record = static_cast<const uint8_t*>(data);
+  std::vector<uint8_t> bytes(static_cast<size_t>(kHeaderSize) + static_cast<size_t>(length));
+  std::memcpy(bytes.data(), kMagic, 4);
+  PutLength(bytes.data() + 4, length);
+  for (int i = 0; i < length; ++i)
+    bytes[static_cast<size_t>(kHeaderSize + i)] = SwapNibbles(record[i] ^ KeyByte(length, i));
+
+  const std::string temp = std::string(path) + ".tmp";
+  std::FILE* f = std::fopen(temp.c_str(), "wb");
+  if (f == nullptr) return 0;
+  bool ok = std::fwrite(bytes.data(), 1, kHeaderSize, f) == static_cast<size_t>(kHeaderSize);
+  // The record goes out in blocks that leave a multiple of 64 KiB still to
+  // write, with a progress call after each.
+  int written = 0;
+  while (ok && written < length) {
+    const int remaining = length - written;
+    int block = remaining % kProgressBlock;
+    if (block == 0) block = kProgressBlock;
+    ok = std::fwrite(bytes.data() + kHeaderSize + written, 1, static_cast<size_t>(block), f) ==
+         static_cast<size_t>(block);
+    written += block;
+    if (ok && progress != nullptr) progress(0);
+  }
+  if (std::fclose(f) != 0) ok = false;
+  if (ok) ok = platform::RenameFile(temp.c_str(), path);
+  if (!ok) {
+    platform::RemoveFile(temp.c_str());
+    return 0;
+  }
+  return 1;
+}
+
+int LoadDataFile(const char* path, void* buffer, int length, ProgressCallback progress) {
+  const char* moduleDir = GetModuleDirectory();
+  if (moduleDir != nullptr && moduleDir[0] != '\0') platform::ChangeDirectory(moduleDir);
+  if (path == nullptr || length < 0) return 0;
+  if (length > 0 && buffer == nullptr) return 0;
+
+  std::FILE* f = std::fopen(path, "rb");
+  if (f == nullptr) return 0;
+  uint8_t header[kHeaderSize];
+  std::vector<uint8_t> stored;
+  bool ok = std::fread(header, 1, kHeaderSize, f) == static_cast<size_t>(kHeaderSize) &&
+            std::memcmp(header, kMagic, 4) == 0 && GetLength(header + 4) == length;
+  if (ok) {
+    // The whole record is read before anything reaches the caller's buffer.
+    stored.resize(static_cast<size_t>(length));
+    ok = std::fread(stored.data(), 1, stored.size(), f) == stored.size();
+  }
+  std::fclose(f);
+  if (!ok) return 0;
+
+  auto* out = static_cast<uint8_t*>(buffer);
+  for (int i = 0; i < length; ++i) {
+    out[i] = SwapNibbles(stored[static_cast<size_t>(i)]) ^ KeyByte(length, i);
+    if (i % kProgressBlock == 0 && progress != nullptr) progress(0);
+  }
+  return 1;
+}
+
+void GetMemoryStatus(uint64_t* total, uint64_t* available) {
+  platform::QueryMemory(total, available);
+}
+
+}  // namespace kiva

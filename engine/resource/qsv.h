@@ -1,0 +1,25 @@
+// QSV files: small fixed-size records stored with a magic, their length and
+// their bytes scrambled by position, so the file is not plain data.
+#pragma once
+#include <cstdint>
+
+#include "engine/app/app.h"
+
+namespace kiva {
+
+// Writes the record to path (through a temporary file in the same folder that
+// then replaces the target, so a failed save leaves the old file as it was).
+// Returns 1, or 0 when anything could not be written.
+int SaveDataFile(const char* path, const void* data, int length, ProgressCallback progress);
+
+// Reads a record of exactly `length` bytes, after making the program's folder
+// the current directory. Returns 1 when the record was read; on any failure
+// (missing file, wrong magic, other length, file cut short) returns 0 and
+// leaves the buffer untouched.
+int LoadDataFile(const char* path, void* buffer, int length, ProgressCallback progress);
+
+// The machine's total and available physical memory in bytes; either may be
+// null.
+void GetMemoryStatus(uint64_t* total, uint64_t* available);
+
+}  // namespace kiva
