@@ -1,0 +1,39 @@
+// The player's settings, kept in "game.cfg" in the save folder.
+#pragma once
+#include <cstdint>
+
+constexpr int kPadButtonCount = 16;      // raw buttons of a controller
+constexpr int kPadMappedControls = 7;    // WA, WB, SP, DASH, HYPER, GUARD, PAUSE
+constexpr int kVolumeLevelMax = 10;
+constexpr int kAspectCount = 3;          // 0 4:3, 1 16:10, 2 16:9
+
+// The image of "game.cfg" (72 bytes, little-endian).
+struct ConfigRecord {
+  int32_t padButton[2][kPadMappedControls];  // per device: the pad button (0..15) of each control
+  uint8_t fullScreen;         // 0 window, 1 full screen
+  uint8_t fullColourScreen;   // 1 asks for a 32-bit back buffer
+  uint8_t fullColourTexture;  // 1 asks for 32-bit textures
+  uint8_t showLaunchDialog;   // the inverse of the launch dialog's do-not-show box
+  int16_t bgmLevel;           // music volume 0..10
+  int16_t seLevel;            // sound-effect volume 0..10
+  int32_t noTimeLimit;        // non-zero: battles last 999 seconds instead of 180
+  int16_t aspect;             // 0 4:3, 1 16:10, 2 16:9
+  int16_t padding;
+};
+static_assert(sizeof(ConfigRecord) == 72, "game.cfg holds 72 bytes");
+
+constexpr const char kConfigFileName[] = "game.cfg";
+
+extern ConfigRecord ConfigData;
+
+// Loads "game.cfg"; when that fails, takes the defaults and saves them.
+void ConfigDataInit();
+// True when the whole record was read. A missing, short or long file leaves
+// the record as it was and returns false. Fields that select table entries
+// (pad buttons, volume levels, aspect) are brought back to their defaults
+// when out of range.
+bool ConfigDataLoad();
+// Writes the record (through a temporary file). False when it could not.
+bool ConfigDataSave();
+// Puts the default settings into the record.
+void ConfigDataSetDefaults();

@@ -1,0 +1,82 @@
+#include "game/shell/ranking.h"
+
+#include <cstring>
+
+#include "engine/app/app.h"
+#include "game/shell/savepath.h"
+
+RankingEntry RankingTables[kRankingTableCount][kRankingEntryCount];
+
+namespace {
+
+void SanitizeRanking(RankingEntry (&tables)[kRankingTableCount][kRankingEntryCount]) {
+  for (auto& table : tables) {
+    for (RankingEntry& e : table) {
+      for (int32_t& letter : e.name) {
+        if (letter < 0 || letter >= kRankingLetterCount) letter = kRankingBlankLetter;
+      }
+      if (e.chara < 0 || e.chara >= kCharaCount) e.chara = CHARA_NONE;
+    }
+  }
+}
+
+}  // namespace
+
+void RankingSetDefaults() {
+  std::memset(RankingTables, 0, sizeof RankingTables);
+  for (int t = 0; t < 3; ++t) {
+    for (int i = 0; i < kRankingEntryCount; ++i) {
+      RankingEntry& e = RankingTables[t][i];
+      e.score = 10000 - 1000 * i;
+      for (int32_t& letter : e.name) letter = i;
+      e.chara = (i % 2 == 0) ? CHARA_LUMEN : CHARA_PELLA;
+    }
+  }
+}
+
+bool RankingLoad() {
+  char path[kSavePathSize];
+  RankingEntry tables[kRankingTableCount][kRankingEntryCount];
+  const FileReadResult result = MakeSaveFilePath(path, sizeof path, kRankingFileName)
+                                    ? ReadFileExact(path, tables, sizeof tables)
+                                    : FileReadResult::WrongSize;
+  if (result == FileReadResult::Missing) {
+    RankingSetDefaults();
+    RankingSave();
+    return false;
+  }
+  if (result != FileReadResult::Ok) {
+    kiva::LogPrintf("▲ランキングデータの読み込みに失敗しました。\n");
+    RankingSetDefaults();
+    return false;
+  }
+  SanitizeRanking(tables);
+  std::memcpy(RankingTables, tables, sizeof tables);
+  kiva::LogPrintf("●ランキングデータを読み込みました。\n");
+  return true;
+}
+
+bool RankingSave() {
+  char path[kSavePathSize];
+  if (!MakeSaveFilePath(path, sizeof path, kRankingFileName) ||
+      !WriteFileReplacing(path, RankingTables, sizeof RankingTables)) {
+    kiva::LogPrintf("▲ランキングデータの保存に失敗しました。\n");
+    return false;
+  }
+  kiva::LogPrintf("●ランキングデータを保存しました。\n");
+  return true;
+}
+
+int RankingInsert(int table, int score, int chara) {
+  if (table < 0 || table >= kRankingTableCount) return kRankingNotRanked;
+  RankingEntry* entries = RankingTables[table];
+  for (int i = 0; i < kRankingEntryCount; ++i) {
+    if (entries[i].score >= score) continue;
+    for (int j = kRankingEntryCount - 2; j >= i; --j) entries[j + 1] = entries[j];
+    entries[i].score = score;
+    entries[i].chara = chara;
+    for (int32_t& letter : entries[i].name) letter = kRankingBlankLetter;
+    return i;
+  }
+  return kRankingNotRanked;
+}

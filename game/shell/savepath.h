@@ -1,0 +1,38 @@
+// The save folder and the small file helpers shared by the save-file modules.
+//
+// Every save file of the game lies in SavePath ("Brackwater/TmR2体験版" under
+// the user's documents folder) or in its "replay" and "screen" sub-folders.
+// Paths are written with '/'; a path spelt with '\' is turned into '/' first.
+#pragma once
+#include <cstddef>
+
+// The system's path limit, terminating zero included.
+constexpr int kSavePathSize = 260;
+
+// The save folder (empty until SavePathInit).
+extern char SavePath[kSavePathSize];
+
+// Forms the save folder from the documents folder, creates it with its maker
+// folder and its "replay" and "screen" sub-folders (existing folders are fine;
+// failures are left to the later file operations), and stores it in SavePath.
+// Returns false, leaving SavePath empty, when the path does not fit.
+bool SavePathInit();
+
+// Turns every '\' of a zero-terminated path into '/', in place.
+void ToSlashPath(char* path);
+
+// out = folder + "/" + name, with '\' turned into '/'. False (and out empty)
+// when the result does not fit in size bytes.
+bool JoinPath(char* out, size_t size, const char* folder, const char* name);
+
+// out = SavePath + "/" + name.
+bool MakeSaveFilePath(char* out, size_t size, const char* name);
+
+// Writes size bytes to "<path>.tmp" and renames it over path, so a failed save
+// leaves the old file as it was. True when the file was replaced.
+bool WriteFileReplacing(const char* path, const void* data, size_t size);
+
+enum class FileReadResult { Ok, Missing, WrongSize };
+// Reads a file that must hold exactly size bytes. Missing: it cannot be
+// opened. WrongSize: it is shorter or longer. Only on Ok is buffer written.
+FileReadResult ReadFileExact(const char* path, void* buffer, size_t size);

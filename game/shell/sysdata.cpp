@@ -1,0 +1,69 @@
+#include "game/shell/sysdata.h"
+
+#include <cstring>
+
+#include "engine/app/app.h"
+#include "engine/resource/qsv.h"
+#include "game/shell/savepath.h"
+#include "platform/sysinfo.h"
+
+SystemRecord SystemData;
+
+void SystemDataSetDefaults() {
+  const int32_t head = SystemData.head;
+  std::memset(&SystemData, 0, sizeof SystemData);
+  SystemData.head = head;
+  SystemData.charaUnlocked[CHARA_PELLA] = 1;
+  SystemData.charaUnlocked[CHARA_VIRNE] = 1;
+  SystemData.charaUnlocked[CHARA_LUMEN] = 1;
+  SystemData.charaUnlocked[CHARA_JESSA] = 1;
+  SystemData.stageUnlocked[6] = 1;
+  SystemData.stageUnlocked[15] = 1;
+  SystemData.bgmUnlocked[12] = 1;
+  SystemData.bgmUnlocked[16] = 1;
+}
+
+bool SystemDataLoad() {
+  char path[kSavePathSize];
+  if (!MakeSaveFilePath(path, sizeof path, kSystemFileName)) {
+    kiva::LogPrintf("▲システムデータの読み込みに失敗しました。\n");
+    SystemDataSetDefaults();
+    return false;
+  }
+  if (!platform::FileExists(path)) {
+    SystemDataSetDefaults();
+    SystemDataSave();
+    return false;
+  }
+  // The reader leaves the buffer untouched on failure, so read into a copy
+  // and take it only when it was accepted.
+  SystemRecord record = SystemData;
+  if (kiva::LoadDataFile(path, &record, static_cast<int>(sizeof record), nullptr) == 0) {
+    // Refused, short or corrupt: play on with the defaults, but keep the file
+    // as it is until the player's next real save.
+    kiva::LogPrintf("▲システムデータの読み込みに失敗しました。\n");
+    SystemDataSetDefaults();
+    return false;
+  }
+  SystemData = record;
+  kiva::LogPrintf("●システムデータを読み込みました。\n");
+  return true;
+}
+
+bool SystemDataSave() {
+  char path[kSavePathSize];
+  if (!MakeSaveFilePath(path, sizeof path, kSystemFileName) ||
+      kiva::SaveDataFile(path, &SystemData, static_cast<int>(sizeof SystemData), nullptr) == 0) {
+    kiva::LogPrintf("▲システムデータの保存に失敗しました。\n");
+    return false;
+  }
+  kiva::LogPrintf("●システムデータを保存しました。\n");
+  return true;
+}
+
+void SystemDataInit() {
+  kiva::LogPrintf("-------------------------->> SystemData Init start <<--------------------------\n");
+  SystemData.head = kSystemDataHead;
+  SystemDataLoad();
+  kiva::LogPrintf("-------------------------->> SystemData Init orver <<--------------------------\n");
+}

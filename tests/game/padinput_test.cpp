@@ -1,0 +1,350 @@
+#include "game/shell/padinput.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "game/shell/config.h"
+#include "game/shell/gamemath.h"
+#include "platform/keys.h"
+
+namespace {
+
+// The fake services: keys through the platform's override table, one
+// controller record per device, and the window's active flag.
+struct FakeInput {
+  bool active = true;
+  bool present[2] = {false, false};
+  kiva::JoystickState pad[2] = {};
+  int updates = 0;
+};
+FakeInput g_fake;
+
+void FakeUpdate() { ++g_fake.updates; }
+int FakeActive() { return g_fake.active ? 1 : 0; }
+int FakeJoystick(int index, kiva::JoystickState* out) {
+  if (index < 0 || index > 1 || !g_fake.present[index]) return 0;
+  *out = g_fake.pad[index];
+  return 1;
+}
+constexpr PadInputBackend kFakeBackend = {&FakeUpdate, &FakeActive, &FakeJoystick, &platform::IsVirtualKeyDown};
+
+class PadInputTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    g_fake = FakeInput{};
+    platform::ClearVirtualKeyOverrides();
+    SetPadInputBackend(&kFakeBackend);
+    ConfigDataSetDefaults();
+    ExtOptionSetDefaults();
+  }
+  void TearDown() override {
+    platform::ClearVirtualKeyOverrides();
+    SetPadInputBackend(nullptr);
+  }
+  static ButtonWord Read(int device, bool dominant = false) {
+    ButtonWord w = 0xFFFF;
+    ReadController(device, &w, dominant);
+    return w;
+  }
+};
+
+TEST_F(PadInputTest, KeyboardBindingsOfBothDevices) {
+  struct Case {
+    int vk;
+    ButtonWord bit;
+  };
+  const Case device0[] = {{0x26, BUTTON_UP},   {0x28, BUTTON_DOWN}, {0x25, BUTTON_LEFT}, {0x27, BUTTON_RIGHT},
+                          {0x5A, BUTTON_WA},   {0x58, BUTTON_WB},   {0x41, BUTTON_SP},   {0x56, BUTTON_DASH},
+                          {0x53, BUTTON_GUARD}, {0x43, BUTTON_HYPER}, {0x54, BUTTON_PAUSE}};
+  for (const Case& c : device0) {
+    platform::SetVirtualKeyOverride(c.vk, 1);
+    EXPECT_EQ(Read(0), c.bit) << c.vk;
+    EXPECT_EQ(Read(1), 0) << c.vk;
+    platform::SetVirtualKeyOverride(c.vk, 0);
+  }
+  // Device 1 reacts to F for every control at once.
+  platform::SetVirtualKeyOverride(0x46, 1);
+  EXPECT_EQ(Read(1), 0x07FF);
+  EXPECT_EQ(Read(0), 0);
+}
+
+TEST_F(PadInputTest, DevicesWithoutBindingsReadNothing) {
+  platform::SetVirtualKeyOverride(0x46, 1);
+  for (int device : {-1, 2, 8, 9, 11}) EXPECT_EQ(Read(device), 0) << device;
+}
+
+TEST_F(PadInputTest, InactiveWindowReadsZeroAndReleasesHeldButtons) {
+  platform::SetVirtualKeyOverride(0x5A, 1);
+  g_fake.present[0] = true;
+  g_fake.pad[0].button[3] = 1;
+  ButtonStates s{};
+  UpdateButtonStates(Read(0), &s);
+  UpdateButtonStates(Read(0), &s);
+  EXPECT_EQ(s.wa, BUTTON_STATE_HELD);
+  EXPECT_EQ(s.dash, BUTTON_STATE_HELD);
+  g_fake.active = false;
+  UpdateButtonStates(Read(0), &s);
+  EXPECT_EQ(s.wa, BUTTON_STATE_RELEASED);  // released on the first inactive frame
+  EXPECT_EQ(Read(0), 0);
+  g_fake.active = true;
+  EXPECT_EQ(Read(0), BUTTON_WA | BUTTON_DASH);
+}
+
+TEST_F(PadInputTest, PadAxesAndMappedButtons) {
+  g_fake.present[0] = true;
+  kiva::JoystickState& js = g_fake.pad[0];
+  struct Case {
+    int32_t x, y;
+    bool dominant;
+    ButtonWord expected;
+  };
+  const Case cases[] = {
+      {0, -60536, false, BUTTON_UP},           {0, -60535, false, 0},
+      {0, 60536, false, BUTTON_DOWN},          {-65535, 0, false, BUTTON_LEFT},
+      {65535, 0, false, BUTTON_RIGHT},         {65535, -65535, false, BUTTON_RIGHT | BUTTON_UP},
+      {65535, -62000, true, BUTTON_RIGHT},     {-61000, 65535, true, BUTTON_DOWN},
+      {-65535, -65535, true, BUTTON_UP},  // a tie drops X
+  };
+  for (const Case& c : cases) {
+    js.x = c.x;
+    js.y = c.y;
+    EXPECT_EQ(Read(0, c.dominant), c.expected) << c.x << "," << c.y << " dominant " << c.dominant;
+  }
+  js.x = js.y = 0;
+  // The configuration maps pad buttons to controls: WA, WB, SP, DASH, HYPER, GUARD, PAUSE.
+  const ButtonWord order[7] = {BUTTON_WA, BUTTON_WB, BUTTON_SP, BUTTON_DASH, BUTTON_HYPER, BUTTON_GUARD, BUTTON_PAUSE};
+  for (int k = 0; k < 7; ++k) {
+    std::memset(js.button, 0, sizeof js.button);
+    js.button[k] = 1;
+    EXPECT_EQ(Read(0), order[k]) << k;
+  }
+  std::memset(js.button, 0, sizeof js.button);
+  ConfigData.padButton[0][0] = 11;
+  js.button[11] = 128;
+  EXPECT_EQ(Read(0), BUTTON_WA);
+  // A map entry out of range presses nothing.
+  ConfigData.padButton[0][0] = 40;
+  EXPECT_EQ(Read(0), 0);
+  // No controller: keys still work.
+  g_fake.present[0] = false;
+  platform::SetVirtualKeyOverride(0x58, 1);
+  EXPECT_EQ(Read(0), BUTTON_WB);
+}
+
+TEST_F(PadInputTest, EdgeStatesOfAPressHeldThreeFrames) {
+  ButtonStates s{};
+  const ButtonWord frames[] = {0, BUTTON_GUARD, BUTTON_GUARD, BUTTON_GUARD, 0, 0};
+  const int32_t expected[] = {0, 3, 2, 2, 1, 0};
+  for (int i = 0; i < 6; ++i) {
+    UpdateButtonStates(frames[i], &s);
+    EXPECT_EQ(s.guard, expected[i]) << i;
+  }
+  // Every control reaches its own field; the two spare fields stay untouched.
+  ButtonStates all{};
+  all.unused4 = 77;
+  all.unused5 = 78;
+  UpdateButtonStates(0x07FF, &all);
+  for (int32_t v : {all.right, all.left, all.up, all.down, all.dash, all.wa, all.wb, all.sp, all.hyper, all.guard,
+                    all.pause})
+    EXPECT_EQ(v, BUTTON_STATE_PRESSED);
+  EXPECT_EQ(all.unused4, 77);
+  EXPECT_EQ(all.unused5, 78);
+}
+
+TEST_F(PadInputTest, MenuRepeatFiresAtCountsZeroTwentyTwentyFive) {
+  ButtonStates s{};
+  ButtonStates other{};
+  std::vector<int> pressedAt;
+  for (int frame = 0; frame < 41; ++frame) {
+    UpdateMenuButtonStates(BUTTON_UP, &s, 0);
+    if (s.up == BUTTON_STATE_PRESSED) pressedAt.push_back(frame);
+    else EXPECT_EQ(s.up, BUTTON_STATE_HELD) << frame;
+    // The other slot keeps its own counter.
+    if (frame == 21) {
+      UpdateMenuButtonStates(BUTTON_UP, &other, 1);
+      EXPECT_EQ(other.up, BUTTON_STATE_PRESSED);
+    }
+  }
+  EXPECT_EQ(pressedAt, (std::vector<int>{0, 20, 25, 30, 35, 40}));
+  UpdateMenuButtonStates(0, &s, 0);
+  EXPECT_EQ(s.up, BUTTON_STATE_RELEASED);
+  UpdateMenuButtonStates(BUTTON_UP, &s, 0);
+  EXPECT_EQ(s.up, BUTTON_STATE_PRESSED);  // the counter restarted
+  UpdateMenuButtonStates(BUTTON_UP, &s, 0);
+  EXPECT_EQ(s.up, BUTTON_STATE_HELD);
+  // Buttons do not repeat.
+  ButtonStates b{};
+  for (int frame = 0; frame < 25; ++frame) UpdateMenuButtonStates(BUTTON_WA, &b, 0);
+  EXPECT_EQ(b.wa, BUTTON_STATE_HELD);
+}
+
+TEST_F(PadInputTest, RawPadButtonsForLearning) {
+  uint16_t states[16] = {};
+  g_fake.present[1] = true;
+  g_fake.pad[1].button[9] = 128;
+  ReadPadButtons(1, states);
+  EXPECT_EQ(states[9], 3);
+  ReadPadButtons(1, states);
+  EXPECT_EQ(states[9], 2);
+  g_fake.active = false;
+  ReadPadButtons(1, states);
+  EXPECT_EQ(states[9], 2);  // unchanged while inactive
+  g_fake.active = true;
+  g_fake.pad[1].button[9] = 0;
+  ReadPadButtons(1, states);
+  EXPECT_EQ(states[9], 1);
+  g_fake.present[1] = false;
+  states[2] = 3;
+  ReadPadButtons(1, states);
+  for (uint16_t v : states) EXPECT_EQ(v, 0);
+  EXPECT_FALSE(IsPadPresent(1));
+  g_fake.present[1] = true;
+  EXPECT_TRUE(IsPadPresent(1));
+}
+
+TEST(PadDirectionTest, AnglesOfHeldDirections) {
+  struct Case {
+    ButtonWord w;
+    float angle;
+  };
+  const Case cases[] = {
+      {BUTTON_UP, kHalfPi},
+      {BUTTON_UP | BUTTON_RIGHT, kQuarterPi},
+      {BUTTON_UP | BUTTON_LEFT, kThreeQuarterPi},
+      {BUTTON_DOWN, -kHalfPi},
+      {BUTTON_DOWN | BUTTON_RIGHT, -kQuarterPi},
+      {BUTTON_DOWN | BUTTON_LEFT, -kThreeQuarterPi},
+      {BUTTON_LEFT, kPi},
+      {BUTTON_RIGHT, 0.0f},
+      {BUTTON_LEFT | BUTTON_RIGHT, kPi},
+      {BUTTON_UP | BUTTON_DOWN | BUTTON_LEFT | BUTTON_RIGHT, kQuarterPi},
+      {BUTTON_WA, kNoInputAngle},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ButtonWordToAngle(c.w), c.angle) << c.w;
+    ButtonStates s{};
+    UpdateButtonStates(c.w, &s);  // pressed counts
+    EXPECT_EQ(GetInputAngle(s), c.angle) << c.w;
+    UpdateButtonStates(c.w, &s);  // held counts
+    EXPECT_EQ(GetInputAngle(s), c.angle) << c.w;
+  }
+  ButtonStates released{};
+  UpdateButtonStates(BUTTON_UP, &released);
+  UpdateButtonStates(0, &released);  // state 1 does not count
+  EXPECT_EQ(GetInputAngle(released), kNoInputAngle);
+
+  ButtonStates right{};
+  UpdateButtonStates(BUTTON_RIGHT, &right);
+  EXPECT_TRUE(IsInputToward(right, 0.5f));
+  EXPECT_TRUE(IsInputToward(right, -1.5f));
+  EXPECT_FALSE(IsInputToward(right, kHalfPi));
+  EXPECT_FALSE(IsInputToward(right, 3.0f));
+  EXPECT_FALSE(IsInputToward(ButtonStates{}, 0.0f));
+}
+
+class ExtOptionTest : public PadInputTest {
+ protected:
+  void SetUp() override {
+    PadInputTest::SetUp();
+    path_ = std::filesystem::temp_directory_path() / ("tr2-exoption-" + std::to_string(::getpid()) + ".txt");
+  }
+  void TearDown() override {
+    std::filesystem::remove(path_);
+    PadInputTest::TearDown();
+  }
+  void Write(const std::string& text) {
+    std::FILE* f = std::fopen(path_.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fputs(text.c_str(), f);
+    std::fclose(f);
+  }
+  static std::string Keys(const char* up) {
+    return std::string("UP\t= [ ") + up +
+           " ]\nDOWN\t= [ 28 ]\nLEFT\t= [ 25 ]\nRIGHT\t= [ 27 ]\nWA\t= [ 5A ]\nWB\t= [ 58 ]\nSP\t= [ 41 ]\n"
+           "DASH\t= [ 56 ]\nGUARD\t= [ 53 ]\nHYPER\t= [ 43 ]\nPAUSE\t= [ 54 ]\n";
+  }
+  std::filesystem::path path_;
+};
+
+TEST_F(ExtOptionTest, RebindsKeysAndThresholds) {
+  Write("-<KeyBoard 1P>-\n" + Keys("57") + "\n-<KeyBoard 2P>-\n" + Keys("49") +
+        "\n-<GameController 1P>-\nInputBorder\t= [ 30000 ]\n\n-<GameController 2P>-\nInputBorder\t= [ 45000 ]\n"
+        "\n-<System>-\n");
+  ASSERT_TRUE(ExtOptionLoadFrom(path_.c_str()));
+  EXPECT_EQ(KeyTable[KEY_ROW_UP][0], 0x57);
+  EXPECT_EQ(KeyTable[KEY_ROW_UP][1], 0x49);
+  EXPECT_EQ(KeyTable[KEY_ROW_HYPER][1], 0x43);
+  EXPECT_EQ(KeyTable[KEY_ROW_INPUT_BORDER][0], 30000);
+  EXPECT_EQ(KeyTable[KEY_ROW_INPUT_BORDER][1], 45000);
+
+  platform::SetVirtualKeyOverride(0x57, 1);  // W
+  EXPECT_EQ(Read(0), BUTTON_UP);
+  platform::SetVirtualKeyOverride(0x57, 0);
+  platform::SetVirtualKeyOverride(0x26, 1);  // the old binding no longer acts
+  EXPECT_EQ(Read(0), 0);
+  g_fake.present[0] = true;
+  g_fake.pad[0].y = 30000;
+  EXPECT_EQ(Read(0), BUTTON_DOWN);
+}
+
+TEST_F(ExtOptionTest, BadValuesKeepTheirDefaults) {
+  // 1FF and 0 are no virtual-key codes; "zz" does not match and stops the scan.
+  Write("-<KeyBoard 1P>-\nUP\t= [ 1FF ]\nDOWN\t= [ 0 ]\nLEFT\t= [ zz ]\n");
+  ASSERT_TRUE(ExtOptionLoadFrom(path_.c_str()));
+  EXPECT_EQ(KeyTable[KEY_ROW_UP][0], 0x26);
+  EXPECT_EQ(KeyTable[KEY_ROW_DOWN][0], 0x28);
+  EXPECT_EQ(KeyTable[KEY_ROW_LEFT][0], 0x25);
+  EXPECT_EQ(KeyTable[KEY_ROW_UP][1], 0x46);
+  EXPECT_EQ(KeyTable[KEY_ROW_INPUT_BORDER][0], kDefaultInputBorder);
+}
+
+TEST_F(ExtOptionTest, AnExtremeThresholdIsReadSafely) {
+  Write("-<KeyBoard 1P>-\n" + Keys("26") + "-<KeyBoard 2P>-\n" + Keys("26") +
+        "-<GameController 1P>-\nInputBorder\t= [ -2147483648 ]\n");
+  ASSERT_TRUE(ExtOptionLoadFrom(path_.c_str()));
+  EXPECT_EQ(KeyTable[KEY_ROW_INPUT_BORDER][0], INT32_MIN);
+  g_fake.present[0] = true;
+  // A negative threshold counts the resting pad as pushed every way; what
+  // matters is that the comparison itself is well defined.
+  EXPECT_EQ(Read(0, true), BUTTON_UP | BUTTON_DOWN | BUTTON_LEFT | BUTTON_RIGHT);
+}
+
+TEST_F(ExtOptionTest, MissingFileKeepsTheDefaults) {
+  KeyTable[KEY_ROW_WA][0] = 0x11;
+  ExtOptionSetDefaults();
+  EXPECT_FALSE(ExtOptionLoadFrom(path_.c_str()));
+  EXPECT_EQ(KeyTable[KEY_ROW_WA][0], 0x5A);
+  EXPECT_EQ(KeyTable[KEY_ROW_PAUSE][1], 0x46);
+  EXPECT_EQ(KeyTable[KEY_ROW_INPUT_BORDER][1], 60536);
+}
+
+TEST_F(ExtOptionTest, DebugOptionDefaultsAndTheOptionalReader) {
+  std::memset(&DebugOption, 0x5A, sizeof DebugOption);
+  DebugOptionInit();
+  EXPECT_EQ(DebugOption.hitBoxDisplay, 0);
+  EXPECT_EQ(DebugOption.systemOpen, 0);
+  EXPECT_EQ(DebugOption.autoHyper, 0);
+  EXPECT_EQ(DebugOption.autoShield, 0);
+  EXPECT_EQ(DebugOption.SnapFrameCount, 1);
+  for (int32_t t : DebugOption.netErrorTiming) EXPECT_EQ(t, -1);
+
+  Write("当り判定表示\t\t= [ on ]\n自動ハイパー値上昇\t= [ off ]\n自動シールド値回復\t= [ on ]\n"
+        "通信エラータイミング\t= [ 10 ][ 20 ][ 30 ]\n連続スナップフレーム数\t= [ 3 ]\nシステム開放\t\t= [ on ]\n");
+  ASSERT_TRUE(DebugOptionLoadFrom(path_.c_str()));
+  EXPECT_EQ(DebugOption.hitBoxDisplay, 1);
+  EXPECT_EQ(DebugOption.autoHyper, 0);
+  EXPECT_EQ(DebugOption.autoShield, 1);
+  EXPECT_EQ(DebugOption.netErrorTiming[2], 30);
+  EXPECT_EQ(DebugOption.SnapFrameCount, 3);
+  EXPECT_EQ(DebugOption.systemOpen, 1);
+}
+
+}  // namespace
