@@ -48,8 +48,6 @@ char g_textOut[kTextWindow];
 
 int TextPos(int offset) { return (g_textStart + offset) % kTextRingSize; }
 
-// Shift-JIS lead bytes: 0x81-0x9F and 0xE0-0xFC.
-bool IsLeadByte(uint8_t byte) { return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC); }
 
 void ClearInputState() {
   std::memset(g_slots, 0, sizeof g_slots);
@@ -230,7 +228,7 @@ void TextBackspace() {
   int last = -1;
   while (pos < kTextWindow && g_textRing[TextPos(pos)] != 0) {
     last = pos;
-    const bool pair = IsLeadByte(static_cast<uint8_t>(g_textRing[TextPos(pos)])) && pos + 1 < kTextWindow &&
+    const bool pair = IsShiftJisLeadByte(static_cast<uint8_t>(g_textRing[TextPos(pos)])) && pos + 1 < kTextWindow &&
                       g_textRing[TextPos(pos + 1)] != 0;
     pos += pair ? 2 : 1;
   }
