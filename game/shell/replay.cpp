@@ -1,0 +1,289 @@
+#include "game/shell/replay.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+
+#include "engine/app/app.h"
+#include "game/shell/padinput.h"
+#include "game/shell/registry.h"
+#include "game/shell/savepath.h"
+#include "platform/textcode.h"
+
+static_assert(std::endian::native == std::endian::little, "replay files are stored as the record's bytes");
+
+ReplayRecord ReplayData;
+
+const char GameModeNames[10][20] = {"ARCADE", "STORY", "MATCH", "PRACTICE"};
+const char DifficultyNames[10][20] = {"EASY", "NORMAL", "HARD", "SPECIAL"};
+
+namespace {
+
+constexpr const char kVersionText[] = "Tempest Rondo 2 ver1.0 Trial";
+constexpr int kStageFirst = 3;   // registered background ids
+constexpr int kStageLast = 19;
+constexpr int kColourLimit = 2;  // colour slots 0..2
+constexpr int kDifficultyLimit = DIFFICULTY_HARD;
+
+std::string g_lastError;
+
+bool IsPlayableChara(int32_t id) { return (id >= CHARA_PELLA && id <= CHARA_ROSK) || id == CHARA_EBBE; }
+
+// asctime's form: "Wed Jun 30 21:49:08 1993\n".
+std::string AscTime(const std::tm& t) {
+  static const char kDays[7][4] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+  static const char kMonths[12][4] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                      "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  char text[64];
+  std::snprintf(text, sizeof text, "%.3s %.3s%3d %.2d:%.2d:%.2d %d\n", kDays[(t.tm_wday % 7 + 7) % 7],
+                kMonths[(t.tm_mon % 12 + 12) % 12], t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec, 1900 + t.tm_year);
+  return text;
+}
+
+const char* NameOr(const char (*names)[20], int count, int32_t index) {
+  return index >= 0 && index < count ? names[index] : "";
+}
+
+const char* CharaNameOf(int32_t id) { return id >= 0 && id < kCharaCount ? CharaNames[id] : ""; }
+
+// The trailer in UTF-8 with '\n' line breaks.
+std::string TrailerText(const ReplayHeader& h, const std::tm& now) {
+  const std::string rule(75, '-');
+  std::string t;
+  t += "\n" + rule + "\n";
+  t += "-FILE INFO.\n";
+  t += std::string("■Version:\t") + kVersionText + "\n";
+  t += "■Time:\t\t" + AscTime(now) + "\n";
+  t += "-GAME INFO.\n";
+  t += std::string("■GameMode:\t") + NameOr(GameModeNames, 10, h.mode) + "\n";
+  if (h.mode == GAMEMODE_ARCADE) t += std::string("■Difficulty:\t") + NameOr(DifficultyNames, 10, h.difficulty) + "\n";
+  t += std::string("■1P-side:\t") + CharaNameOf(h.chara[0]) + (h.winner == 0 ? "\t[W]" : "") + "\n";
+  t += std::string("■2P-side:\t") + CharaNameOf(h.chara[1]) + (h.winner == 1 ? "\t[W]" : "") + "\n";
+  t += "\n" + rule + "\n";
+  t += "※注意　：このファイルを保存し直すとデータが破損する場合があります。\n"
+       "　　　　　テキストエディタ等による編集は行わないでください。\n";
+  return t;
+}
+
+// Text mode on the original system: every line break is CR LF on disk.
+std::string WithCrLf(const std::string& text) {
+  std::string out;
+  out.reserve(text.size() + 64);
+  for (char c : text) {
+    if (c == '\n') out.push_back('\r');
+    out.push_back(c);
+  }
+  return out;
+}
+
+void Refuse(const char* path, const char* reason) {
+  g_lastError = reason;
+  kiva::LogPrintf("▲リプレイファイルを読み込めません: %s (%s)\n", path, reason);
+}
+
+// Opens a replay and reads its header after checking it against the file's
+// size. The file stays open (positioned after the header) on success.
+std::FILE* OpenChecked(const char* path, ReplayHeader* h) {
+  std::FILE* f = std::fopen(path, "rb");
+  if (f == nullptr) {
+    Refuse(path, "ファイルを開けません");
+    return nullptr;
+  }
+  long size = -1;
+  if (std::fseek(f, 0, SEEK_END) == 0) size = std::ftell(f);
+  if (size < 0 || std::fseek(f, 0, SEEK_SET) != 0) {
+    std::fclose(f);
+    Refuse(path, "ファイルを読めません");
+    return nullptr;
+  }
+  if (size < kReplayHeaderBytes || std::fread(h, 1, sizeof *h, f) != sizeof *h) {
+    std::fclose(f);
+    Refuse(path, "ファイルが短すぎます");
+    return nullptr;
+  }
+  if (const char* reason = ReplayCheckHeader(*h, static_cast<uint64_t>(size))) {
+    std::fclose(f);
+    Refuse(path, reason);
+    return nullptr;
+  }
+  return f;
+}
+
+bool HasReplayExtension(const std::string& name) {
+  if (name.size() < 4) return false;
+  std::string ext = name.substr(name.size() - 4);
+  for (char& c : ext) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  return ext == ".rpl";
+}
+
+}  // namespace
+
+const char* ReplayCheckHeader(const ReplayHeader& h, uint64_t fileSize) {
+  if (fileSize < static_cast<uint64_t>(kReplayHeaderBytes)) return "ファイルが短すぎます";
+  if (h.magic != kReplayMagic || h.magic2 != kReplayMagic2) return "リプレイファイルではありません";
+  if (h.frameCount < 0 ||
+      static_cast<uint64_t>(kReplayHeaderBytes) + static_cast<uint64_t>(h.frameCount) * 4 > fileSize)
+    return "フレーム数がファイルの長さを超えています";
+  for (int side = 0; side < 2; ++side) {
+    if (!IsPlayableChara(h.chara[side])) return "キャラクター番号が不正です";
+    if (h.colour[side] < 0 || h.colour[side] > kColourLimit) return "カラー番号が不正です";
+  }
+  if (h.stage < kStageFirst || h.stage > kStageLast) return "ステージ番号が不正です";
+  if (h.bgm < 0 || h.bgm >= kReplayMusicLimit) return "BGM 番号が不正です";
+  if (h.difficulty < 0 || h.difficulty > kDifficultyLimit) return "難易度が不正です";
+  return nullptr;
+}
+
+const char* ReplayLastError() { return g_lastError.c_str(); }
+
+int ReplayFindFreeName(char* path, size_t size) {
+  if (path == nullptr || size == 0) return -1;
+  char candidate[kSavePathSize * 2];
+  for (int n = 0; n < kReplayFileCount; ++n) {
+    if (n < 10) {
+      std::snprintf(candidate, sizeof candidate, "%s\\replay\\tmr2_00%d.rpl", SavePath, n);
+    } else if (n < 100) {
+      std::snprintf(candidate, sizeof candidate, "%s\\replay\\tmr2_0%d.rpl", SavePath, n);
+    } else {
+      std::snprintf(candidate, sizeof candidate, "%s\\replay\\tmr2_%d.rpl", SavePath, n);
+    }
+    ToSlashPath(candidate);
+    std::FILE* f = std::fopen(candidate, "rb");
+    if (f != nullptr) {
+      std::fclose(f);
+      continue;
+    }
+    if (std::strlen(candidate) + 1 > size) return -1;
+    std::memcpy(path, candidate, std::strlen(candidate) + 1);
+    return n;
+  }
+  return -1;
+}
+
+bool ReplaySave(const char* path, ReplayRecord& r) {
+  if (path == nullptr || path[0] == '\0') return false;
+  const std::time_t clock = std::time(nullptr);
+  std::tm now{};
+  if (const std::tm* local = std::localtime(&clock)) now = *local;
+  r.header.year = 1900 + now.tm_year;
+  r.header.month = now.tm_mon + 1;
+  r.header.day = now.tm_mday;
+  // The file holds one pair per frame of side 1; the header says how many.
+  const size_t frames = r.keys[0].size();
+  r.header.frameCount = static_cast<int32_t>(frames);
+
+  std::vector<unsigned char> bytes(kReplayHeaderBytes + frames * 4);
+  std::memcpy(bytes.data(), &r.header, kReplayHeaderBytes);
+  unsigned char* p = bytes.data() + kReplayHeaderBytes;
+  for (size_t i = 0; i < frames; ++i) {
+    const ButtonWord a = r.keys[0][i];
+    // A side 2 shorter than side 1 is stored as keys never received.
+    const ButtonWord b = i < r.keys[1].size() ? r.keys[1][i] : static_cast<ButtonWord>(BUTTON_NOT_RECEIVED);
+    p[0] = static_cast<unsigned char>(a);
+    p[1] = static_cast<unsigned char>(a >> 8);
+    p[2] = static_cast<unsigned char>(b);
+    p[3] = static_cast<unsigned char>(b >> 8);
+    p += 4;
+  }
+  const std::string trailer = WithCrLf(platform::Utf8ToCp932(TrailerText(r.header, now)));
+  bytes.insert(bytes.end(), trailer.begin(), trailer.end());
+
+  char target[kSavePathSize * 2];
+  std::snprintf(target, sizeof target, "%s", path);
+  ToSlashPath(target);
+  if (!WriteFileReplacing(target, bytes.data(), bytes.size())) {
+    kiva::LogPrintf("▲リプレイファイルを保存できません: %s\n", target);
+    return false;
+  }
+  kiva::LogPrintf("●リプレイファイルを保存しました: %s\n", target);
+  return true;
+}
+
+bool ReplayLoad(const char* path, ReplayRecord& r) {
+  if (path == nullptr) return false;
+  char source[kSavePathSize * 2];
+  std::snprintf(source, sizeof source, "%s", path);
+  ToSlashPath(source);
+  ReplayHeader h;
+  std::FILE* f = OpenChecked(source, &h);
+  if (f == nullptr) return false;
+  const size_t frames = static_cast<size_t>(h.frameCount);
+  std::vector<unsigned char> words(frames * 4);
+  const bool ok = frames == 0 || std::fread(words.data(), 1, words.size(), f) == words.size();
+  std::fclose(f);
+  if (!ok) {
+    Refuse(source, "キーデータを読めません");
+    return false;
+  }
+  r.header = h;
+  r.keys[0].clear();
+  r.keys[1].clear();
+  r.keys[0].reserve(frames);
+  r.keys[1].reserve(frames);
+  for (size_t i = 0; i < frames; ++i) {
+    const unsigned char* q = words.data() + i * 4;
+    r.keys[0].push_back(static_cast<ButtonWord>(q[0] | q[1] << 8));
+    r.keys[1].push_back(static_cast<ButtonWord>(q[2] | q[3] << 8));
+  }
+  g_lastError.clear();
+  return true;
+}
+
+void ReplayMakeHeader(ReplayRecord& r, const MatchSetupData& m) {
+  ReplayHeader& h = r.header;
+  h.magic = kReplayMagic;
+  h.magic2 = kReplayMagic2;
+  for (int side = 0; side < 2; ++side) {
+    h.chara[side] = m.chara[side];
+    h.colour[side] = m.colour[side];
+    h.controller[side] = m.controller[side];
+    h.handicap[side] = 0;
+  }
+  h.stage = m.stage;
+  h.mode = m.mode;
+  h.playType = m.playType;
+  h.difficulty = m.difficulty;
+  h.winner = 0;
+  for (int32_t& v : h.reserved) v = 0;
+  r.keys[0].clear();
+  r.keys[1].clear();
+}
+
+bool ReplayList(std::vector<ReplayHeader>& headers, std::vector<std::string>& paths) {
+  headers.clear();
+  paths.clear();
+  char folder[kSavePathSize * 2];
+  std::snprintf(folder, sizeof folder, "%s\\replay", SavePath);
+  ToSlashPath(folder);
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (HasReplayExtension(name)) names.push_back(name);
+  }
+  // The order of the file names, as the original file system lists them.
+  std::sort(names.begin(), names.end());
+  for (const std::string& name : names) {
+    if (headers.size() >= static_cast<size_t>(kReplayListMax)) break;
+    const std::string path = std::string(folder) + "/" + name;
+    ReplayHeader h;
+    std::FILE* f = OpenChecked(path.c_str(), &h);
+    if (f == nullptr) continue;
+    std::fclose(f);
+    headers.push_back(h);
+    paths.push_back(path);
+  }
+  return true;
+}
+
+ButtonWord ReplayGetKey(const ReplayRecord& r, int side, int frame) {
+  if (side < 0 || side > 1 || frame < 0 || static_cast<size_t>(frame) >= r.keys[side].size())
+    return BUTTON_NOT_RECEIVED;
+  return r.keys[side][frame];
+}
+
+void DumpReplayKeys() {}
+void InputDebugHook(int, int, int) {}

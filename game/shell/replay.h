@@ -1,0 +1,97 @@
+// Replays: the record of one battle (the match settings and both sides'
+// button words of every frame), its file form in the "replay" folder of the
+// save folder, the naming of new files and the list of saved ones.
+//
+// File (".rpl", little-endian): the 108-byte ReplayHeader; frameCount pairs of
+// 16-bit words (side 1, side 2); a Shift-JIS text trailer with CR LF line
+// breaks, which loading ignores.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "game/shell/tables.h"
+
+constexpr int32_t kReplayMagic = 1100;
+constexpr int32_t kReplayMagic2 = 900;
+constexpr int kReplayFileCount = 1000;   // tmr2_000 .. tmr2_999
+constexpr int kReplayListMax = 100;
+constexpr int kReplayHeaderBytes = 108;
+constexpr int kReplayMusicLimit = 22;    // music tracks 0..21
+
+struct ReplayHeader {
+  int32_t magic;             // 1100
+  int32_t magic2;            // 900
+  int32_t chara[2];          // CharaId per side
+  int32_t controller[2];     // ControllerKind per side
+  int32_t colour[2];         // 0 pack A, 1 pack B
+  int32_t handicap[2];
+  int32_t controlScheme[2];
+  int32_t stage;             // background id
+  int32_t bgm;               // music track
+  int32_t mode;              // GameMode
+  int32_t playType;          // PlayType
+  int32_t difficulty;        // Difficulty
+  int32_t frameCount;        // key words per side in the file
+  int32_t timeLimit;         // seconds: 180, or 999 for none
+  int32_t winner;            // 0 side 1, 1 side 2
+  int32_t reserved[3];
+  int32_t winMessage;        // the chosen win message, -1 until the battle end
+  int32_t year;              // date of saving
+  int32_t month;
+  int32_t day;
+};
+static_assert(sizeof(ReplayHeader) == kReplayHeaderBytes, "the replay header holds 108 bytes");
+
+struct ReplayRecord {
+  ReplayHeader header;
+  std::vector<ButtonWord> keys[2];  // index 0 is side 1; one word per battle frame
+};
+
+// The live replay of every battle.
+extern ReplayRecord ReplayData;
+
+// Names as the trailer writes them (the first four of ten are used).
+extern const char GameModeNames[10][20];
+extern const char DifficultyNames[10][20];
+
+// The first number 0..999 whose file cannot be opened; its path (with '/')
+// goes into path (size bytes). -1 when all exist or the path does not fit
+// (path untouched).
+int ReplayFindFreeName(char* path, size_t size);
+
+// Writes the record: header (with today's date, also stored into r, and the
+// frame count of the words written), keys, trailer. Through a temporary file
+// renamed over path, so a failed save leaves no half file. False on failure.
+bool ReplaySave(const char* path, ReplayRecord& r);
+
+// Reads a saved record. False, with r untouched and ReplayLastError() telling
+// why, when the file cannot be read, is not a replay, is shorter than its
+// frame count says, or holds header values the game cannot play.
+bool ReplayLoad(const char* path, ReplayRecord& r);
+
+// Why the last ReplayLoad (or the last file ReplayList skipped) was refused.
+const char* ReplayLastError();
+
+// Checks a header against the file size: nullptr when it can be played, else
+// the reason.
+const char* ReplayCheckHeader(const ReplayHeader& h, uint64_t fileSize);
+
+// Starts a new record from the match setup: magics, per side chara, colour
+// and controller, handicaps 0, stage, mode, play type, difficulty, winner and
+// reserved 0, both key arrays emptied; other fields keep their values.
+void ReplayMakeHeader(ReplayRecord& r, const MatchSetupData& m);
+
+// The headers and full paths of the playable replays in the "replay" folder,
+// in file-name order, at most 100. Unreadable and refused files are skipped
+// (and logged). Returns true.
+bool ReplayList(std::vector<ReplayHeader>& headers, std::vector<std::string>& paths);
+
+// The key word of a side at a frame of playback; past the recorded frames
+// (or for a side outside 0..1) the word of a key not received (0x4000).
+ButtonWord ReplayGetKey(const ReplayRecord& r, int side, int frame);
+
+// Debug hooks the battle calls; they do nothing.
+void DumpReplayKeys();
+void InputDebugHook(int a, int b, int c);
