@@ -91,4 +91,22 @@ int IsShiftJisLeadByte(uint8_t byte);
 int ReadShiftJisChar(const char* text, uint16_t* code);
 uint16_t ShiftJisCode(const char* text);
 
+// ---- our own additions ----
+// The window procedure: the engine's handling, then the hooks of the message
+// in registration order, then the default handling. Returns 0.
+intptr_t EngineWndProc(uint32_t message, uintptr_t wParam, intptr_t lParam);
+// The main window (platform window pointer), or null before it is created
+// and from WM_CLOSE on.
+void* GetWindowHandle();
+// Re-styles the window for the current window mode and screen size (the
+// graphics device calls it after falling back to windowed mode).
+void ApplyWindowStyle();
+// Start-up lines kept by DrawStartupLog (at most 32, each at most 127 chars).
+constexpr int kMaxStartupLines = 32;
+constexpr int kMaxStartupLineChars = 127;
+int GetStartupLogCount();
+const char* GetStartupLogLine(int index);  // null outside 0..count-1
+// Puts every option and all run state back to the defaults (tests).
+void ResetApplicationState();
+
 }  // namespace kiva

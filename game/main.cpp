@@ -1,0 +1,138 @@
+// tr2: the program entry of Tempest Rondo 2. Reads the command line, hands the
+// engine the game's init callback and main routine, and reports the run.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "engine/app/app.h"
+#include "engine/gfx/device.h"
+#include "platform/window.h"
+
+namespace {
+
+constexpr uintptr_t kVkEscape = 0x1B;
+
+struct CommandLine {
+  bool headless = false;
+  bool windowed = true;
+  bool noDialog = false;
+  std::string logFile;
+  long frames = 180;
+};
+
+CommandLine g_options;
+long g_framesRun = 0;
+
+void PrintUsage(std::FILE* out) {
+  std::fprintf(out,
+               "usage: tr2 [--headless] [--window | --fullscreen] [--no-dialog] [--log FILE] [--frames N]\n"
+               "  --headless     no window, no sound card, null graphics device, no frame pacing\n"
+               "  --window       windowed 800x600 (default)\n"
+               "  --fullscreen   full screen 800x600\n"
+               "  --no-dialog    start without the launch-options dialog\n"
+               "  --log FILE     append the engine log to FILE (also: environment TR2_LOG)\n"
+               "  --frames N     headless: stop after N frames (default 180)\n");
+}
+
+// Returns 0 to go on, else the exit code.
+int ParseCommandLine(int argc, char** argv, CommandLine* out) {
+  if (const char* env = std::getenv("TR2_LOG"); env != nullptr && env[0] != '\0') out->logFile = env;
+  for (int i = 1; i < argc; ++i) {
+    const char* arg = argv[i];
+    if (std::strcmp(arg, "--headless") == 0) {
+      out->headless = true;
+    } else if (std::strcmp(arg, "--window") == 0) {
+      out->windowed = true;
+    } else if (std::strcmp(arg, "--fullscreen") == 0) {
+      out->windowed = false;
+    } else if (std::strcmp(arg, "--no-dialog") == 0) {
+      out->noDialog = true;
+    } else if (std::strcmp(arg, "--log") == 0) {
+      if (i + 1 >= argc) {
+        std::fprintf(stderr, "tr2: --log needs a file name\n");
+        return 2;
+      }
+      out->logFile = argv[++i];
+    } else if (std::strcmp(arg, "--frames") == 0) {
+      if (i + 1 >= argc) {
+        std::fprintf(stderr, "tr2: --frames needs a number\n");
+        return 2;
+      }
+      char* end = nullptr;
+      const char* text = argv[++i];
+      const long n = std::strtol(text, &end, 10);
+      if (end == text || *end != '\0' || n < 0) {
+        std::fprintf(stderr, "tr2: --frames: not a frame count: %s\n", text);
+        return 2;
+      }
+      out->frames = n;
+    } else if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
+      PrintUsage(stdout);
+      return -1;
+    } else {
+      std::fprintf(stderr, "tr2: unknown option: %s\n", arg);
+      PrintUsage(stderr);
+      return 2;
+    }
+  }
+  return 0;
+}
+
+void OnKeyDown(uintptr_t wParam, intptr_t /*lParam*/) {
+  if (wParam == kVkEscape) kiva::RequestExit();
+}
+
+void GameInit() {
+  kiva::SetApplicationName("Tempest Rondo 2 ver1.0 Trial");
+  kiva::SetScreenSize(800, 600);
+  kiva::SetFrameRate(g_options.headless ? 0 : 60);
+  kiva::SetWindowMode(g_options.windowed ? 1 : 0);
+  kiva::SetShowCursor(1);
+  kiva::SetUseServices(kiva::SERVICE_GRAPHICS | kiva::SERVICE_INPUT);
+  kiva::SetLogToWindow(0);
+  kiva::AddMessageHook(platform::WM_KEYDOWN, OnKeyDown);
+}
+
+int GameMain(int /*argc*/, char** /*argv*/) {
+  while (kiva::RunFrame() != 0) {
+    if (kiva::gfx::Device* device = kiva::GetDevice()) {
+      device->Clear(0, nullptr, kiva::gfx::CLEAR_TARGET, 0xFF000000u, 1.0f, 0);
+    }
+    kiva::FlipScreen();
+    ++g_framesRun;
+    if (g_options.headless && g_framesRun >= g_options.frames && kiva::IsExitRequested() == 0) kiva::RequestExit();
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int parsed = ParseCommandLine(argc, argv, &g_options);
+  if (parsed == -1) return 0;
+  if (parsed != 0) return parsed;
+
+  if (!g_options.logFile.empty()) {
+    // The engine moves into the program's folder before it logs anything:
+    // a relative name means the folder the program was started from.
+    std::error_code ec;
+    const std::filesystem::path abs = std::filesystem::absolute(g_options.logFile, ec);
+    kiva::SetLogFileName(ec ? g_options.logFile.c_str() : abs.string().c_str());
+  }
+  if (g_options.headless) {
+    kiva::SetHeadless(1);
+    kiva::SetGraphicsBackend(kiva::gfx::Backend::Null);
+  } else {
+    kiva::SetGraphicsBackend(kiva::gfx::Backend::GL);
+  }
+
+  const kiva::GameCallbacks game{GameInit, GameMain};
+  const int code = kiva::EngineMain(game, argc, argv);
+
+  const char* device = kiva::GetGraphicsBackend() == kiva::gfx::Backend::Null ? "null" : "gl";
+  std::printf("tr2: %s run: %ld frames, %s device, exit %d\n", g_options.headless ? "headless" : (g_options.windowed ? "windowed" : "full-screen"),
+              g_framesRun, device, code);
+  return code;
+}
