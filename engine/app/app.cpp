@@ -6,8 +6,11 @@
 #include <string>
 
 #include "engine/app/math.h"
+#include "engine/gfx/camera.h"
 #include "engine/gfx/device.h"
 #include "engine/gfx/primitive3d.h"
+#include "engine/gfx/surface.h"
+#include "engine/gfx/texture.h"
 #include "engine/input/input.h"
 #include "engine/media/media.h"
 #include "platform/clock.h"
@@ -194,13 +197,13 @@ bool InitServices() {
   g.graphicsEntered = 1;
   if (!InitializeDirectXGraphics()) return false;
   // --- not built yet: start each of these here, in this order ---
-  // InitializeCamera();
+  InitializeCamera();
   // InitializeVertexShader();
-  // InitializeTexture();
+  InitializeTexture();
   // InitializeSprite();
   // InitializeScene();
   // InitializeModel();
-  // InitializeSurface();
+  InitializeSurface();
   // InitializeListSprite();
   // InitializeFont();
   // InitializeFontSprite();
@@ -241,9 +244,9 @@ void ExitServices() {
     // DestroyScene();
     // DestroyModel();
     // DestroyVertexShader();
-    // DestroySurface();
-    // DestroyTexture();
-    // DestroyCamera();
+    DestroySurface();
+    DestroyTexture();
+    DestroyCamera();
   }
   if (g.graphicsEntered != 0) DestroyDirectXGraphics();
   g.servicesEntered = 0;

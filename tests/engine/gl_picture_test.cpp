@@ -1,0 +1,234 @@
+// Pictures of the drawable resources on the OpenGL backend (SDL's offscreen
+// driver): a textured, rotated, blended quad compared with the null device's
+// software picture of the same scene, and a Primitive3D batch through an
+// orthographic camera compared with where its triangles must land.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/app/app.h"
+#include "engine/app/math.h"
+#include "engine/gfx/camera.h"
+#include "engine/gfx/device.h"
+#include "engine/gfx/primitive3d.h"
+#include "engine/gfx/renderstate.h"
+#include "engine/gfx/texture.h"
+#include "engine/resource/qpkwriter.h"
+#include "platform/gfx/device.h"
+
+// The GL driver and SDL's EGL loader keep a few allocations for the life of
+// the process; they are not ours.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libGLdispatch.so\nleak:libSDL2-2.0.so\nleak:libEGL_mesa.so\nleak:libgallium\n";
+}
+
+namespace kiva {
+namespace {
+
+namespace gfx = platform::gfx;
+
+constexpr int kW = 128;
+constexpr int kH = 96;
+
+struct Pictures {
+  std::vector<uint32_t> quad;   // the rotated, blended texture quad
+  std::vector<uint32_t> batch;  // the Primitive3D batch
+  bool drawn = false;
+};
+
+Pictures g_pictures;
+std::string g_pack;
+std::string g_log;
+bool g_headless = false;
+
+uint32_t Quadrants(int x, int y) {
+  const bool right = x >= 8, bottom = y >= 8;
+  if (!right && !bottom) return 0xFFFF0000u;
+  if (right && !bottom) return 0xFF00FF00u;
+  if (right && bottom) return 0xFF0000FFu;
+  return 0xFFFFFFFFu;
+}
+
+std::vector<uint32_t> ReadBackBuffer() {
+  std::vector<uint32_t> out(static_cast<size_t>(kW) * kH, 0);
+  void* bits = nullptr;
+  int32_t pitch = 0;
+  if (LockBackBuffer(&bits, &pitch) != 1) return out;
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) {
+      uint32_t v;
+      std::memcpy(&v, static_cast<const uint8_t*>(bits) + static_cast<size_t>(y) * pitch + x * 4, 4);
+      out[static_cast<size_t>(y) * kW + x] = v & 0xFFFFFFu;
+    }
+  UnlockBackBuffer();
+  return out;
+}
+
+void GameInit() {
+  SetLogFileName(g_log.c_str());
+  SetApplicationName("kiva_gl_picture_test");
+  SetScreenSize(kW, kH);
+  SetWindowMode(1);
+  SetUseServices(SERVICE_GRAPHICS);
+  SetHeadless(g_headless ? 1 : 0);
+  SetGraphicsBackend(g_headless ? gfx::Backend::Null : gfx::Backend::GL);
+  SetFullColorTexture();
+}
+
+int GameMain(int, char**) {
+  InitMathTables();
+  InitializeCamera();
+  InitializeTexture();
+  InitializePrimitive();
+  // Point sampling on both devices, so only edges may differ.
+  SetTextureStageStateCached(0, gfx::TSS_MAGFILTER, gfx::TEXF_POINT);
+  SetTextureStageStateCached(0, gfx::TSS_MINFILTER, gfx::TEXF_POINT);
+
+  Texture* t = CreateTextureFromPack(g_pack.c_str(), "quad", 1, nullptr);
+  if (t->IsValid()) {
+    BeginScene();
+    ClearTarget(0xFF303030u);
+    t->DrawRotate(RectI{32, 16, 96, 80}, 0.0f, RectI{0, 0, 16, 16}, 4096, 0xC0FFFFFFu, 1);
+    t->Draw(RectI{4, 4, 28, 28}, 0.0f, RectI{0, 0, 16, 16}, 0xFF808080u, 2);
+    EndScene();
+    g_pictures.quad = ReadBackBuffer();
+
+    // A batch through an orthographic camera: world units are pixels, the
+    // origin is the screen centre, y up.
+    Camera* cam = CreateCamera();
+    cam->SetOrtho(static_cast<float>(kW), static_cast<float>(kH), 0.0f, 100.0f);
+    cam->Update();
+    cam->Apply();
+    Primitive3D* p = CreatePrimitive3D(4, 2, 0);
+    p->SetTexture(t);
+    const Vertex3D quad[4] = {{-48, 40, 10, 0xFFFFFFFFu, 0, 0},
+                              {-16, 40, 10, 0xFFFFFFFFu, 16, 0},
+                              {-16, 8, 10, 0xFFFFFFFFu, 16, 16},
+                              {-48, 8, 10, 0xFFFFFFFFu, 0, 16}};
+    p->AddQuad(quad);
+    p->ResetTransform();
+    p->Translate(16, -40, 0);
+    p->Update();
+    BeginScene();
+    ClearTarget(0xFF202020u);
+    p->Render();
+    EndScene();
+    g_pictures.batch = ReadBackBuffer();
+    g_pictures.drawn = true;
+    p->Release();
+    cam->Release();
+  }
+  t->Release();
+  DestroyPrimitive();
+  DestroyTexture();
+  DestroyCamera();
+  return 0;
+}
+
+Pictures RunEngine(bool headless) {
+  g_pictures = Pictures{};
+  g_headless = headless;
+  GameCallbacks game{GameInit, GameMain};
+  char name[] = "gl_picture_test";
+  char* argv[] = {name, nullptr};
+  EngineMain(game, 1, argv);
+  return g_pictures;
+}
+
+int Channel(uint32_t c, int s) { return static_cast<int>((c >> s) & 0xFF); }
+bool Near(uint32_t a, uint32_t b, int tol) {
+  for (int s = 0; s <= 16; s += 8)
+    if (std::abs(Channel(a, s) - Channel(b, s)) > tol) return false;
+  return true;
+}
+
+class GLPictureTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    // Can a GL context be made at all?
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+      skip_ = std::string("SDL offscreen video did not start: ") + SDL_GetError();
+      return;
+    }
+    // Video and the GL library stay loaded, so the driver is loaded once
+    // however often the engine starts and stops.
+    SDL_GL_LoadLibrary(nullptr);
+    SDL_Window* w = SDL_CreateWindow("probe", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    gfx::System* sys = w != nullptr ? gfx::CreateSystem(gfx::Backend::GL) : nullptr;
+    if (sys == nullptr) skip_ = "no OpenGL context under SDL's offscreen driver";
+    if (sys != nullptr) sys->Release();
+    if (w != nullptr) SDL_DestroyWindow(w);
+  }
+  // Video and the GL library are left loaded to the end of the process: the
+  // driver's own leftovers then stay attributable to it (see the
+  // suppressions above) instead of to an unloaded module.
+
+  void SetUp() override {
+    if (!skip_.empty()) GTEST_SKIP() << skip_;
+    dir_ = std::filesystem::temp_directory_path() / "kiva_gl_picture_test";
+    std::filesystem::create_directories(dir_);
+    QpkWriter writer;
+    std::vector<uint8_t> bgra(16 * 16 * 4);
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 16; ++x) {
+        const uint32_t c = Quadrants(x, y);
+        std::memcpy(&bgra[(static_cast<size_t>(y) * 16 + x) * 4], &c, 4);
+      }
+    ASSERT_TRUE(writer.AddImage("quad", 16, 16, 5, bgra.data()));
+    g_pack = (dir_ / "pic.qpk").string();
+    ASSERT_TRUE(writer.Save(g_pack));
+    g_log = (dir_ / "log.txt").string();
+  }
+  void TearDown() override {
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+  }
+
+  static std::string skip_;
+  std::filesystem::path dir_;
+};
+std::string GLPictureTest::skip_;
+
+TEST_F(GLPictureTest, DrawablesMatchTheReference) {
+  const Pictures gl = RunEngine(false);
+  ASSERT_TRUE(gl.drawn) << "the GL run did not draw";
+  const Pictures ref = RunEngine(true);
+  ASSERT_TRUE(ref.drawn);
+
+  // The rotated, blended quad and the additive one: GL against the null
+  // device's software picture. Only pixels on the slanted edges may differ.
+  int differing = 0;
+  for (size_t i = 0; i < gl.quad.size(); ++i)
+    if (!Near(gl.quad[i], ref.quad[i], 6)) ++differing;
+  EXPECT_LT(differing, 40) << "of " << gl.quad.size() << " pixels";
+  // Spot checks inside the turned quadrants (alpha 0xC0 over grey 0x30).
+  const auto at = [&](const std::vector<uint32_t>& p, int x, int y) { return p[static_cast<size_t>(y) * kW + x]; };
+  const uint32_t redOverGrey = (((0xFF * 0xC0 + 0x30 * 0x3F) / 0xFF) << 16) | ((0x30 * 0x3F / 0xFF) << 8) |
+                               (0x30 * 0x3F / 0xFF);
+  EXPECT_TRUE(Near(at(gl.quad, 52, 40), redOverGrey, 6)) << std::hex << at(gl.quad, 52, 40);
+  EXPECT_TRUE(Near(at(gl.quad, 10, 10), 0xB03030u, 6)) << std::hex << at(gl.quad, 10, 10);  // add: red/2 + grey
+
+  // The batch: the texture's quadrants added over 0x202020 inside the
+  // translated square (screen x 32..64, y 48..80), background elsewhere.
+  EXPECT_TRUE(Near(at(gl.batch, 36, 52), 0xFF2020u, 4)) << std::hex << at(gl.batch, 36, 52);  // red
+  EXPECT_TRUE(Near(at(gl.batch, 60, 52), 0x20FF20u, 4)) << std::hex << at(gl.batch, 60, 52);  // green
+  EXPECT_TRUE(Near(at(gl.batch, 60, 76), 0x2020FFu, 4)) << std::hex << at(gl.batch, 60, 76);  // blue
+  EXPECT_TRUE(Near(at(gl.batch, 36, 76), 0xFFFFFFu, 4)) << std::hex << at(gl.batch, 36, 76);  // white
+  EXPECT_TRUE(Near(at(gl.batch, 28, 60), 0x202020u, 0));
+  EXPECT_TRUE(Near(at(gl.batch, 68, 60), 0x202020u, 0));
+  EXPECT_TRUE(Near(at(gl.batch, 48, 44), 0x202020u, 0));
+  EXPECT_TRUE(Near(at(gl.batch, 48, 84), 0x202020u, 0));
+  int inside = 0;
+  for (uint32_t v : gl.batch)
+    if (v != 0x202020u) ++inside;
+  EXPECT_NEAR(inside, 32 * 32, 70);
+}
+
+}  // namespace
+}  // namespace kiva
