@@ -160,6 +160,40 @@ enum ClearFlags : uint32_t { CLEAR_TARGET = 1, CLEAR_ZBUFFER = 2, CLEAR_STENCIL 
 // a shader handle returned by CreateVertexShader (>= kShaderHandleBase).
 constexpr uint32_t kShaderHandleBase = 0x10000;
 
+// ---------------------------------------------------------------- vertex shaders
+// A composed vertex shader: which computation each group performs (the
+// engine's shader selection) and where each input register v0..v7 lies in
+// stream 0. The backend turns the selection into its own program; constant
+// registers c0..c95 feed it (SetVertexShaderConstant).
+enum VertexShaderKind : uint32_t {
+  VSKIND_COMPOSED = 0,  // selection below
+  VSKIND_SCENE = 1,     // oPos = v0 * c0..c3, oD0 = v1 * c4, oT0 = v2
+};
+// Selection groups (one value from each).
+enum VertexShaderBits : uint32_t {
+  VS_TRANSFORM_PLAIN = 0x1, VS_TRANSFORM_MORPH = 0x2, VS_TRANSFORM_SKIN = 0x4, VS_TRANSFORM_SKINMORPH = 0x8,
+  VS_LIGHT_NONE = 0x100, VS_LIGHT_VERTEX = 0x200, VS_LIGHT_MATERIAL = 0x400, VS_LIGHT_DIRECTIONAL = 0x800,
+  VS_LIGHT_HEMISPHERE = 0x1000, VS_LIGHT_DEPTH = 0x2000,
+  VS_EFFECT_TEXTURE = 0x10000, VS_EFFECT_TOON0 = 0x20000, VS_EFFECT_TOON1 = 0x200000,
+  VS_EFFECT_STEALTH0 = 0x40000, VS_EFFECT_STEALTH1 = 0x400000, VS_EFFECT_REFLECT0 = 0x80000,
+  VS_EFFECT_REFLECT1 = 0x800000, VS_EFFECT_SHADOW0 = 0x100000, VS_EFFECT_SHADOW1 = 0x1000000,
+  VS_EFFECT_TOON_REFLECT = 0x2000000, VS_EFFECT_REFLECT_TOON = 0x4000000,
+  VS_FOG_NONE = 0x10000000, VS_FOG_LINEAR = 0x20000000, VS_FOG_RADIAL = 0x40000000,
+};
+// Input registers and how each is read.
+enum VertexInputType : uint8_t { VIN_NONE = 0, VIN_FLOAT2 = 2, VIN_FLOAT3 = 3, VIN_COLOR = 4 };
+constexpr uint32_t kVertexShaderInputs = 8;
+constexpr uint32_t kVertexShaderConstants = 96;
+struct VertexShaderDesc {
+  uint32_t kind = VSKIND_COMPOSED;
+  uint32_t transform = 0, lighting = 0, effect = 0, fog = 0;
+  uint32_t stride = 0;
+  uint8_t inputType[kVertexShaderInputs] = {};
+  uint32_t inputOffset[kVertexShaderInputs] = {};
+  const char* text = nullptr;  // the shader's text, for logs only (may be null)
+};
+constexpr uint32_t kMaxClipPlanes = 6;
+
 // ---------------------------------------------------------------- records
 struct Rect { int32_t left, top, right, bottom; };
 struct Point { int32_t x, y; };
@@ -289,6 +323,14 @@ class Device : public Resource {
   // Vertex processing: a vertex format, or a shader created here.
   virtual Result SetVertexShader(uint32_t handle) = 0;
   virtual Result SetVertexShaderConstant(uint32_t reg, const float* data, uint32_t count4) = 0;
+  // Composed vertex shaders: handles are >= kShaderHandleBase.
+  virtual Result CreateVertexShader(const VertexShaderDesc& desc, uint32_t* handle) = 0;
+  virtual Result DeleteVertexShader(uint32_t handle) = 0;
+  // The handle or vertex format last set by SetVertexShader.
+  virtual Result GetVertexShader(uint32_t* handle) = 0;
+  // User clip plane (a, b, c, d) in clip space; enabled by RS_CLIPPLANEENABLE
+  // bits. A point p is kept when a*x + b*y + c*z + d*w >= 0.
+  virtual Result SetClipPlane(uint32_t index, const float plane[4]) = 0;
   virtual Result SetStreamSource(uint32_t stream, VertexBuffer* vb, uint32_t stride) = 0;
   virtual Result SetIndices(IndexBuffer* ib, uint32_t baseVertex) = 0;
 

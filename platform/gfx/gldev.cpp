@@ -721,6 +721,18 @@ class GLDevice final : public Device {
   // Vertex processing
   Result SetVertexShader(uint32_t handle) override;
   Result SetVertexShaderConstant(uint32_t reg, const float* data, uint32_t count4) override;
+  Result CreateVertexShader(const VertexShaderDesc& desc, uint32_t* handle) override;
+  Result DeleteVertexShader(uint32_t handle) override;
+  Result GetVertexShader(uint32_t* handle) override {
+    if (!handle) return ERR_INVALIDCALL;
+    *handle = fvf_;
+    return OK;
+  }
+  Result SetClipPlane(uint32_t index, const float plane[4]) override {
+    if (index >= kMaxClipPlanes || !plane) return ERR_INVALIDCALL;
+    std::memcpy(clipPlanes_[index], plane, sizeof(float) * 4);
+    return OK;
+  }
   Result SetStreamSource(uint32_t stream, VertexBuffer* vb, uint32_t stride) override;
   Result SetIndices(IndexBuffer* ib, uint32_t baseVertex) override;
 
@@ -783,6 +795,7 @@ class GLDevice final : public Device {
 
   std::map<GLProgramKey, Program> programs_;
   GLProgramKey key_{};
+  float clipPlanes_[kMaxClipPlanes][4] = {};
   Program* program_ = nullptr;
   GLuint usedProgram_ = 0;
   uint32_t enabledAttribs_ = 0;
@@ -1250,6 +1263,13 @@ Result GLDevice::SetVertexShader(uint32_t handle) {
   fvf_ = handle;
   return OK;
 }
+
+Result GLDevice::CreateVertexShader(const VertexShaderDesc&, uint32_t* handle) {
+  if (handle) *handle = 0xFFFFFFFFu;
+  return ERR_INVALIDCALL;
+}
+
+Result GLDevice::DeleteVertexShader(uint32_t) { return ERR_INVALIDCALL; }
 
 Result GLDevice::SetVertexShaderConstant(uint32_t reg, const float* data, uint32_t count4) {
   if (!data || reg > kGLVertexShaderConstants || count4 > kGLVertexShaderConstants - reg) return ERR_INVALIDCALL;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "platform/gfx/device_internal.h"
@@ -415,10 +416,24 @@ class Rasteriser {
 
 // ---------------------------------------------------------------- device
 
+struct NullShaderSlot {
+  VertexShaderDesc desc;
+  std::string text;
+  bool live = false;
+};
+
+NullDevice* g_lastDevice = nullptr;
+
 class NullDevice final : public Device {
  public:
-  explicit NullDevice(const PresentParams& params) { ApplyParams(params); }
-  ~NullDevice() override { ReleaseAll(); }
+  explicit NullDevice(const PresentParams& params) {
+    ApplyParams(params);
+    g_lastDevice = this;
+  }
+  ~NullDevice() override {
+    ReleaseAll();
+    if (g_lastDevice == this) g_lastDevice = nullptr;
+  }
 
   // Frame
   Result TestCooperativeLevel() override { return lost_ ? ERR_DEVICENOTRESET : OK; }
@@ -648,6 +663,52 @@ class NullDevice final : public Device {
     std::memcpy(constants_[reg], data, sizeof(float) * 4 * count4);
     return OK;
   }
+  Result CreateVertexShader(const VertexShaderDesc& desc, uint32_t* handle) override {
+    if (!handle) return ERR_INVALIDCALL;
+    *handle = 0xFFFFFFFFu;
+    if (desc.stride == 0) return ERR_INVALIDCALL;
+    NullShaderSlot slot;
+    slot.desc = desc;
+    if (desc.text) slot.text = desc.text;
+    slot.desc.text = nullptr;
+    slot.live = true;
+    uint32_t i = 0;
+    while (i < shaders_.size() && shaders_[i].live) ++i;
+    if (i == shaders_.size()) shaders_.push_back(slot); else shaders_[i] = slot;
+    *handle = kShaderHandleBase + i;
+    return OK;
+  }
+  Result DeleteVertexShader(uint32_t handle) override {
+    if (handle < kShaderHandleBase || handle - kShaderHandleBase >= shaders_.size()) return ERR_INVALIDCALL;
+    NullShaderSlot& slot = shaders_[handle - kShaderHandleBase];
+    if (!slot.live) return ERR_INVALIDCALL;
+    slot = NullShaderSlot{};
+    if (vertexShader_ == handle) vertexShader_ = 0;
+    return OK;
+  }
+  Result GetVertexShader(uint32_t* handle) override {
+    if (!handle) return ERR_INVALIDCALL;
+    *handle = vertexShader_;
+    return OK;
+  }
+  Result SetClipPlane(uint32_t index, const float plane[4]) override {
+    if (index >= kMaxClipPlanes || !plane) return ERR_INVALIDCALL;
+    std::memcpy(clipPlanes_[index], plane, sizeof(float) * 4);
+    return OK;
+  }
+  const NullShaderSlot* ShaderSlot(uint32_t handle) const {
+    if (handle < kShaderHandleBase || handle - kShaderHandleBase >= shaders_.size()) return nullptr;
+    const NullShaderSlot& slot = shaders_[handle - kShaderHandleBase];
+    return slot.live ? &slot : nullptr;
+  }
+  uint32_t LiveShaderCount() const {
+    uint32_t n = 0;
+    for (const NullShaderSlot& s : shaders_) n += s.live ? 1 : 0;
+    return n;
+  }
+  const float* Constant(uint32_t reg) const { return reg < kShaderConstants ? constants_[reg] : nullptr; }
+  const float* ClipPlane(uint32_t i) const { return i < kMaxClipPlanes ? clipPlanes_[i] : nullptr; }
+
   Result SetStreamSource(uint32_t stream, VertexBuffer* vb, uint32_t stride) override {
     if (stream != 0) return ERR_INVALIDCALL;
     NullVertexBuffer* b = nullptr;
@@ -867,6 +928,8 @@ class NullDevice final : public Device {
   uint32_t stageStates_[kStages][kTextureStageStateCount];
   float transforms_[kTransforms][16];
   float constants_[kShaderConstants][4] = {};
+  float clipPlanes_[kMaxClipPlanes][4] = {};
+  std::vector<NullShaderSlot> shaders_;
 };
 
 // ---------------------------------------------------------------- rasteriser body
@@ -1296,5 +1359,29 @@ const DrawRecord* NullDrawLogEntry(uint32_t i) {
 }
 
 void ClearNullDrawLog() { g_drawTotal = 0; }
+
+bool NullVertexShaderInfo(uint32_t handle, VertexShaderDesc* desc, std::string* text) {
+  const NullShaderSlot* slot = g_lastDevice ? g_lastDevice->ShaderSlot(handle) : nullptr;
+  if (!slot) return false;
+  if (desc) *desc = slot->desc;
+  if (text) *text = slot->text;
+  return true;
+}
+
+uint32_t NullVertexShaderCount() { return g_lastDevice ? g_lastDevice->LiveShaderCount() : 0; }
+
+bool NullShaderConstant(uint32_t reg, float out[4]) {
+  const float* c = g_lastDevice ? g_lastDevice->Constant(reg) : nullptr;
+  if (!c) return false;
+  std::memcpy(out, c, sizeof(float) * 4);
+  return true;
+}
+
+bool NullClipPlane(uint32_t index, float out[4]) {
+  const float* c = g_lastDevice ? g_lastDevice->ClipPlane(index) : nullptr;
+  if (!c) return false;
+  std::memcpy(out, c, sizeof(float) * 4);
+  return true;
+}
 
 }  // namespace platform::gfx

@@ -6,6 +6,7 @@
 // logged. There is no depth test.
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "platform/gfx/device.h"
 
@@ -43,5 +44,14 @@ uint32_t NullDrawLogSize();
 // Kept record i, 0 the oldest kept; null when i is out of range.
 const DrawRecord* NullDrawLogEntry(uint32_t i);
 void ClearNullDrawLog();
+
+// Vertex shaders of the most recently created null device: the description
+// a live handle was created with (its text in text); false for a dead or
+// unknown handle.
+bool NullVertexShaderInfo(uint32_t handle, VertexShaderDesc* desc, std::string* text);
+uint32_t NullVertexShaderCount();
+// Constant register reg (0-255) and user clip plane index of that device.
+bool NullShaderConstant(uint32_t reg, float out[4]);
+bool NullClipPlane(uint32_t index, float out[4]);
 
 }  // namespace platform::gfx
