@@ -13,6 +13,11 @@
 #include "engine/gfx/texture.h"
 #include "engine/input/input.h"
 #include "engine/media/media.h"
+#include "engine/model/model.h"
+#include "engine/model/vshader.h"
+#include "engine/sprite/font.h"
+#include "engine/sprite/fontsprite.h"
+#include "engine/sprite/sprite.h"
 #include "platform/clock.h"
 #include "platform/instance_lock.h"
 #include "platform/sysinfo.h"
@@ -196,17 +201,16 @@ bool InitServices() {
   DrawStartupLog(" -> Initialize DirectXGraphics...");
   g.graphicsEntered = 1;
   if (!InitializeDirectXGraphics()) return false;
-  // --- not built yet: start each of these here, in this order ---
   InitializeCamera();
-  // InitializeVertexShader();
+  InitializeVertexShader();
   InitializeTexture();
-  // InitializeSprite();
-  // InitializeScene();
-  // InitializeModel();
+  InitializeSprite();
+  InitializeScene();
+  InitializeModel();
   InitializeSurface();
-  // InitializeListSprite();
-  // InitializeFont();
-  // InitializeFontSprite();
+  InitializeListSprite();
+  InitializeFont();
+  InitializeFontSprite();
   InitializeFontFx();
   InitializeSheet();
   InitializePrimitive2();
@@ -236,14 +240,13 @@ void ExitServices() {
     DestroyPrimitive2();
     DestroySheet();
     DestroyFontFx();
-    // --- not built yet: end each of these here, in this order ---
-    // DestroyFontSprite();
-    // DestroyFont();
-    // DestroyListSprite();
-    // DestroySprite();
-    // DestroyScene();
-    // DestroyModel();
-    // DestroyVertexShader();
+    DestroyFontSprite();
+    DestroyFont();
+    DestroyListSprite();
+    DestroySprite();
+    DestroyScene();
+    DestroyModel();
+    DestroyVertexShader();
     DestroySurface();
     DestroyTexture();
     DestroyCamera();

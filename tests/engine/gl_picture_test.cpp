@@ -21,12 +21,6 @@
 #include "engine/resource/qpkwriter.h"
 #include "platform/gfx/device.h"
 
-// The GL driver and SDL's EGL loader keep a few allocations for the life of
-// the process; they are not ours.
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libGLdispatch.so\nleak:libSDL2-2.0.so\nleak:libEGL_mesa.so\nleak:libgallium\n";
-}
-
 namespace kiva {
 namespace {
 

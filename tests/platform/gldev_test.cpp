@@ -12,12 +12,6 @@
 
 #include "platform/gfx/device.h"
 
-// The GL driver and SDL's EGL loader keep a few allocations for the life of
-// the process (and unload the code that made them); they are not ours.
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libGLdispatch.so\nleak:libSDL2-2.0.so\n";
-}
-
 namespace gfx = platform::gfx;
 using gfx::OK;
 

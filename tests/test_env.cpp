@@ -1,0 +1,24 @@
+// Compiled into every test program: the environment every test runs in, so a
+// test binary started by hand behaves as under CTest. No display and no sound
+// card are needed (SDL's dummy drivers), and the source and build folders are
+// known for fixtures and generated data.
+#include <cstdlib>
+
+namespace {
+
+struct TestEnvironment {
+  TestEnvironment() {
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    setenv("TR2_SOURCE_DIR", TR2_TEST_SOURCE_DIR, 0);
+    setenv("TR2_BINARY_DIR", TR2_TEST_BINARY_DIR, 0);
+  }
+} g_testEnvironment;
+
+}  // namespace
+
+// The GL driver and SDL's EGL loader keep a few allocations for the life of
+// the process (and unload the code that made them); they are not ours.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libGLdispatch.so\nleak:libSDL2-2.0.so\nleak:libEGL_mesa.so\nleak:libgallium\nleak:swrast_dri.so\n";
+}
