@@ -1,0 +1,268 @@
+#include "game/shell/netconfig.h"
+
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+#include "engine/app/app.h"
+#include "game/shell/savepath.h"
+
+NetConfigData NetConfig = {"", kNetDefaultPort, 1, 0, ""};
+
+namespace {
+
+bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
+
+std::string Trim(const std::string& s) {
+  size_t b = 0;
+  size_t e = s.size();
+  while (b < e && IsSpace(s[b])) ++b;
+  while (e > b && IsSpace(s[e - 1])) --e;
+  return s.substr(b, e - b);
+}
+
+bool EqualNoCase(const std::string& a, const char* b) {
+  const size_t n = std::strlen(b);
+  if (a.size() != n) return false;
+  for (size_t i = 0; i < n; ++i) {
+    char x = a[i];
+    char y = b[i];
+    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
+    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
+    if (x != y) return false;
+  }
+  return true;
+}
+
+int AlphabetIndex(char c) {
+  if (c == '\0') return -1;
+  const char* p = std::strchr(kConnectionCodeAlphabet, c);
+  return p != nullptr ? static_cast<int>(p - kConnectionCodeAlphabet) : -1;
+}
+
+bool ReadWholeFile(const char* path, std::string* text) {
+  std::string p = path != nullptr ? path : "";
+  for (char& c : p) {
+    if (c == '\\') c = '/';
+  }
+  std::ifstream in(p, std::ios::binary);
+  if (!in) return false;
+  text->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return true;
+}
+
+}  // namespace
+
+// ---- private-profile reading ----
+
+bool IniFindValue(const std::string& text, const char* section, const char* key, std::string* value) {
+  bool inSection = false;
+  size_t pos = 0;
+  // A UTF-8 byte-order mark before the first line is not part of it.
+  if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) pos = 3;
+  while (pos < text.size()) {
+    size_t end = text.find('\n', pos);
+    if (end == std::string::npos) end = text.size();
+    const std::string line = Trim(text.substr(pos, end - pos));
+    pos = end + 1;
+    if (line.empty() || line[0] == ';' || line[0] == '#') continue;
+    if (line[0] == '[') {
+      const size_t close = line.find(']');
+      if (inSection) return false;  // the section ended without the key
+      inSection = close != std::string::npos && EqualNoCase(Trim(line.substr(1, close - 1)), section);
+      continue;
+    }
+    if (!inSection) continue;
+    const size_t eq = line.find('=');
+    if (eq == std::string::npos) continue;
+    if (!EqualNoCase(Trim(line.substr(0, eq)), key)) continue;
+    std::string v = Trim(line.substr(eq + 1));
+    if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front()) {
+      v = v.substr(1, v.size() - 2);
+    }
+    *value = v;
+    return true;
+  }
+  return false;
+}
+
+int IniParseInt(const std::string& value) {
+  size_t i = 0;
+  while (i < value.size() && IsSpace(value[i])) ++i;
+  bool negative = false;
+  if (i < value.size() && (value[i] == '-' || value[i] == '+')) {
+    negative = value[i] == '-';
+    ++i;
+  }
+  long long n = 0;
+  for (; i < value.size() && value[i] >= '0' && value[i] <= '9'; ++i) {
+    n = n * 10 + (value[i] - '0');
+    if (n > static_cast<long long>(INT_MAX) + 1) n = static_cast<long long>(INT_MAX) + 1;
+  }
+  if (negative) n = -n;
+  if (n > INT_MAX) n = INT_MAX;
+  return static_cast<int>(n);
+}
+
+// ---- the settings file ----
+
+bool ReadNetConfigFile(const char* path, NetConfigFile* out) {
+  *out = NetConfigFile{};
+  std::string text;
+  if (!ReadWholeFile(path, &text)) return false;
+  std::string v;
+  if (IniFindValue(text, kNetConfigSection, kNetKeyCode, &v)) {
+    out->code = v.substr(0, kNetCodeValueMax);
+  }
+  if (IniFindValue(text, kNetConfigSection, kNetKeyPort, &v)) out->port = IniParseInt(v);
+  if (IniFindValue(text, kNetConfigSection, kNetKeyInterval, &v)) out->interval = IniParseInt(v);
+  if (IniFindValue(text, kNetConfigSection, kNetKeyPlaySide, &v)) out->playSide = IniParseInt(v);
+  if (IniFindValue(text, kNetConfigSection, kNetKeyBindAddress, &v)) out->bindAddress = v;
+  return true;
+}
+
+bool WriteNetConfigFile(const char* path, const NetConfigFile& values) {
+  if (path == nullptr) return false;
+  std::string text = "[";
+  text += kNetConfigSection;
+  text += "]\n";
+  char line[640];
+  std::snprintf(line, sizeof line, "%s=%s\n", kNetKeyCode, values.code.substr(0, kNetCodeValueMax).c_str());
+  text += line;
+  std::snprintf(line, sizeof line, "%s=%d\n%s=%d\n%s=%d\n", kNetKeyPort, values.port, kNetKeyInterval,
+                values.interval, kNetKeyPlaySide, values.playSide);
+  text += line;
+  if (!values.bindAddress.empty()) {
+    std::snprintf(line, sizeof line, "%s=%s\n", kNetKeyBindAddress, values.bindAddress.substr(0, 64).c_str());
+    text += line;
+  }
+  std::string p = path;
+  for (char& c : p) {
+    if (c == '\\') c = '/';
+  }
+  return WriteFileReplacing(p.c_str(), text.data(), text.size());
+}
+
+void NetworkConfigSetDefaults() {
+  NetConfig.peerAddress[0] = '\0';
+  NetConfig.port = kNetDefaultPort;
+  NetConfig.inputDelay = 1;
+  NetConfig.playSide = 0;
+  NetConfig.bindAddress[0] = '\0';
+}
+
+bool NetworkConfigLoadFile(const char* path) {
+  kiva::LogPrintf("-------------------------->> NetworkConfig load start <<--------------------------\n");
+  NetworkConfigSetDefaults();
+  NetConfigFile file;
+  ReadNetConfigFile(path, &file);
+
+  kiva::LogPrintf("●IPCODE=%s\n", file.code.c_str());
+  const std::string code = file.code.substr(0, kConnectionCodeLength);
+  kiva::LogPrintf("●IPCODE=%s\n", code.c_str());
+  uint8_t groups[kConnectionCodeLength];
+  IpCodeToGroups(code.c_str(), groups);
+  CodeToIpText(groups, NetConfig.peerAddress);
+  kiva::LogPrintf("●IP=%s\n", NetConfig.peerAddress);
+
+  kiva::LogPrintf("●PORT=%d\n●DELAY=%d\n", file.port, file.interval);
+  // Values the link and the key exchange cannot use take their defaults.
+  NetConfig.port = (file.port >= 1 && file.port <= 65535) ? file.port : kNetDefaultPort;
+  NetConfig.inputDelay = (file.interval >= 0 && file.interval <= kNetMaxInterval) ? file.interval + 1 : 1;
+  NetConfig.playSide = (file.playSide == 0 || file.playSide == 1) ? file.playSide : 0;
+  uint32_t bind = 0;
+  if (ParseIpAddress(file.bindAddress.c_str(), &bind)) {
+    FormatIpAddress(bind, NetConfig.bindAddress);
+  } else if (!file.bindAddress.empty()) {
+    kiva::LogPrintf("▲BIND ADDRESS=%s は使えません。\n", file.bindAddress.c_str());
+  }
+  return true;
+}
+
+bool NetworkConfigLoad() {
+  char path[kSavePathSize];
+  if (!MakeSaveFilePath(path, sizeof path, kNetConfigFileName)) path[0] = '\0';
+  return NetworkConfigLoadFile(path);
+}
+
+// ---- connection codes and addresses ----
+
+void IpCodeToGroups(const char* code, uint8_t groups[kConnectionCodeLength]) {
+  bool ended = code == nullptr;
+  for (int i = 0; i < kConnectionCodeLength; ++i) {
+    if (!ended && code[i] == '\0') ended = true;
+    const int v = ended ? -1 : AlphabetIndex(code[i]);
+    groups[i] = static_cast<uint8_t>(v < 0 ? 0 : v);
+  }
+}
+
+void IpCodeFromGroups(const uint8_t groups[kConnectionCodeLength], char code[kConnectionCodeLength + 1]) {
+  for (int i = 0; i < kConnectionCodeLength; ++i) code[i] = kConnectionCodeAlphabet[groups[i] & 63];
+  code[kConnectionCodeLength] = '\0';
+}
+
+void IpToCode(uint32_t address, uint8_t groups[kConnectionCodeLength]) {
+  for (int i = 0; i < 5; ++i) groups[i] = static_cast<uint8_t>((address >> (26 - 6 * i)) & 63u);
+  groups[5] = static_cast<uint8_t>((address & 3u) << 4);
+}
+
+void CodeToIp(const uint8_t groups[kConnectionCodeLength], uint32_t* address) {
+  uint32_t v = 0;
+  for (int i = 0; i < 5; ++i) v = (v << 6) | (groups[i] & 63u);
+  v = (v << 2) | ((groups[5] >> 4) & 3u);
+  *address = v;
+}
+
+bool ParseIpAddress(const char* text, uint32_t* address) {
+  if (text == nullptr) return false;
+  uint32_t value = 0;
+  int parts = 0;
+  int digits = 0;
+  uint32_t part = 0;
+  for (const char* p = text;; ++p) {
+    const char c = *p;
+    if (c >= '0' && c <= '9') {
+      if (++digits > 3) return false;
+      part = part * 10 + static_cast<uint32_t>(c - '0');
+      continue;
+    }
+    if (c != '.' && c != '\0') return false;
+    if (digits == 0 || part > 255 || parts == 4) return false;
+    value = (value << 8) | part;
+    ++parts;
+    part = 0;
+    digits = 0;
+    if (c == '\0') break;
+  }
+  if (parts != 4) return false;
+  *address = value;
+  return true;
+}
+
+void FormatIpAddress(uint32_t address, char text[kIpTextSize]) {
+  std::snprintf(text, kIpTextSize, "%u.%u.%u.%u", address >> 24, (address >> 16) & 0xFFu, (address >> 8) & 0xFFu,
+                address & 0xFFu);
+}
+
+bool IpTextToCode(const char* text, uint8_t groups[kConnectionCodeLength]) {
+  uint32_t address = 0;
+  if (!ParseIpAddress(text, &address)) return false;
+  IpToCode(address, groups);
+  return true;
+}
+
+void CodeToIpText(const uint8_t groups[kConnectionCodeLength], char text[kIpTextSize]) {
+  uint32_t address = 0;
+  CodeToIp(groups, &address);
+  FormatIpAddress(address, text);
+}
+
+bool IsConnectionCode(const char* code) {
+  if (code == nullptr || std::strlen(code) != static_cast<size_t>(kConnectionCodeLength)) return false;
+  for (int i = 0; i < kConnectionCodeLength; ++i) {
+    if (AlphabetIndex(code[i]) < 0) return false;
+  }
+  return (AlphabetIndex(code[5]) & 15) == 0;
+}

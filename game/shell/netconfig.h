@@ -1,0 +1,104 @@
+// Network settings ("netcfg.ini") and connection codes.
+//
+// "netcfg.ini" lies in the save folder and is written by the separate
+// "peerset" program, not by the game. It is a private-profile (INI) text with
+// one section, "BODY":
+//   PLAYMATE CODE  the peer's six-letter connection code
+//   PORT           the UDP port of both machines (1..65535, else 14142)
+//   INTERVAL       the input delay less one (0..29, else 0)
+//   PLAYSIDE       the side this machine plays in a network match (0 or 1, else 0)
+//   BIND ADDRESS   optional: the dotted IPv4 address the link binds to; empty
+//                  or missing means every interface. Lets two copies of the
+//                  game meet on one machine (127.0.0.1 and 127.0.0.2).
+//
+// A connection code is six symbols of kConnectionCodeAlphabet, each a 6-bit
+// group; together they carry the 32 bits of an IPv4 address: groups 0 to 4
+// hold bits 31-26, 25-20, 19-14, 13-8 and 7-2, group 5 holds bits 1-0 shifted
+// left by 4 (so its symbol is always 'A', 'Q', 'g' or 'w').
+#pragma once
+#include <cstdint>
+#include <string>
+
+constexpr int kNetDefaultPort = 14142;
+constexpr int kNetMaxInterval = 29;  // input delay at most 30 frames
+constexpr int kConnectionCodeLength = 6;
+constexpr int kIpTextSize = 16;  // "255.255.255.255" and the terminator
+constexpr int kNetCodeValueMax = 511;  // characters of "PLAYMATE CODE" read
+
+// The 64 symbols, value 0 first. The game and peerset share it.
+inline constexpr char kConnectionCodeAlphabet[] =
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789!?";
+static_assert(sizeof kConnectionCodeAlphabet == 65);
+
+inline constexpr char kNetConfigFileName[] = "netcfg.ini";
+inline constexpr char kNetConfigSection[] = "BODY";
+inline constexpr char kNetKeyCode[] = "PLAYMATE CODE";
+inline constexpr char kNetKeyPort[] = "PORT";
+inline constexpr char kNetKeyInterval[] = "INTERVAL";
+inline constexpr char kNetKeyPlaySide[] = "PLAYSIDE";
+inline constexpr char kNetKeyBindAddress[] = "BIND ADDRESS";
+
+// The settings the game uses.
+struct NetConfigData {
+  char peerAddress[kIpTextSize];  // dotted address decoded from the code
+  int port;
+  int inputDelay;                 // d of the key exchange: INTERVAL + 1, 1..30
+  int playSide;                   // 0 or 1
+  char bindAddress[kIpTextSize];  // empty: every interface
+};
+extern NetConfigData NetConfig;
+
+// The values of "netcfg.ini" as written, before they are checked.
+struct NetConfigFile {
+  std::string code;         // "PLAYMATE CODE" (at most 511 characters)
+  int port = kNetDefaultPort;
+  int interval = 0;
+  int playSide = 0;
+  std::string bindAddress;  // "BIND ADDRESS"
+};
+
+// Fills NetConfig from "netcfg.ini" in the save folder. A missing file or key
+// gives the defaults; a value out of range gives its default. Always true.
+bool NetworkConfigLoad();
+// The same from the file at path ('\' is read as '/').
+bool NetworkConfigLoadFile(const char* path);
+// NetConfig's values before any file is read.
+void NetworkConfigSetDefaults();
+
+// Reads the keys of "BODY" from the file; missing keys keep the defaults of
+// NetConfigFile. False when the file cannot be opened (out has the defaults).
+bool ReadNetConfigFile(const char* path, NetConfigFile* out);
+// Writes the file (section "BODY", every key; "BIND ADDRESS" only when set),
+// replacing any earlier file as a whole. True when written.
+bool WriteNetConfigFile(const char* path, const NetConfigFile& values);
+
+// ---- private-profile reading ----
+// The value of key in section of an INI text: section and key names compare
+// without case, spaces around names and values are dropped, as are matching
+// quotes around a value; lines starting with ';' or '#' are comments. The
+// first match counts. False when the section or key is missing.
+bool IniFindValue(const std::string& text, const char* section, const char* key, std::string* value);
+// A value read as an integer: optional spaces and sign, then decimal digits up
+// to the first other character; no digits reads as 0; saturates at the int
+// range.
+int IniParseInt(const std::string& value);
+
+// ---- connection codes and addresses ----
+// Each character's position in the alphabet; a character outside it, or the
+// end of a shorter text, gives 0. Reads at most six characters.
+void IpCodeToGroups(const char* code, uint8_t groups[kConnectionCodeLength]);
+// The six symbols of the groups (low 6 bits) and a terminator.
+void IpCodeFromGroups(const uint8_t groups[kConnectionCodeLength], char code[kConnectionCodeLength + 1]);
+void IpToCode(uint32_t address, uint8_t groups[kConnectionCodeLength]);
+void CodeToIp(const uint8_t groups[kConnectionCodeLength], uint32_t* address);
+// Reads a dotted IPv4 text: exactly four parts separated by dots, each of one
+// to three decimal digits with a value 0..255. False (value untouched) for
+// anything else.
+bool ParseIpAddress(const char* text, uint32_t* address);
+// The four bytes from the highest, in decimal, separated by dots.
+void FormatIpAddress(uint32_t address, char text[kIpTextSize]);
+bool IpTextToCode(const char* text, uint8_t groups[kConnectionCodeLength]);
+void CodeToIpText(const uint8_t groups[kConnectionCodeLength], char text[kIpTextSize]);
+// True for a code that IpToCode can produce: exactly six symbols of the
+// alphabet, the last one 'A', 'Q', 'g' or 'w'.
+bool IsConnectionCode(const char* code);
