@@ -51,6 +51,7 @@ namespace {
   X(PFNGLUNIFORM2FPROC, Uniform2f)                                           \
   X(PFNGLUNIFORM3FPROC, Uniform3f)                                           \
   X(PFNGLUNIFORM4FPROC, Uniform4f)                                           \
+  X(PFNGLUNIFORM4FVPROC, Uniform4fv)                                         \
   X(PFNGLUNIFORMMATRIX4FVPROC, UniformMatrix4fv)                             \
   X(PFNGLVERTEXATTRIBPOINTERPROC, VertexAttribPointer)                       \
   X(PFNGLENABLEVERTEXATTRIBARRAYPROC, EnableVertexAttribArray)               \
@@ -640,11 +641,19 @@ Caps MakeCaps(uint32_t maxTexture) {
 }
 
 // ---------------------------------------------------------------- device
+// A vertex shader made by CreateVertexShader.
+struct ShaderSlot {
+  VertexShaderDesc desc;
+  uint32_t span = 0;  // bytes of a vertex its inputs reach
+  bool live = false;
+};
+
 struct Program {
   GLuint id = 0;
   GLint locViewport = -1, locDepth = -1, locWVP = -1, locWV = -1, locFogParams = -1;
   GLint locFogColor = -1, locTFactor = -1, locAlphaRef = -1;
-  uint32_t seenViewport = 0, seenTransform = 0, seenMisc = 0;
+  GLint locConst = -1, locClip = -1;  // vertex-shader registers, user clip planes
+  uint32_t seenViewport = 0, seenTransform = 0, seenMisc = 0, seenConst = 0, seenClip = 0;
 };
 
 class GLDevice final : public Device {
@@ -725,12 +734,13 @@ class GLDevice final : public Device {
   Result DeleteVertexShader(uint32_t handle) override;
   Result GetVertexShader(uint32_t* handle) override {
     if (!handle) return ERR_INVALIDCALL;
-    *handle = fvf_;
+    *handle = current_;
     return OK;
   }
   Result SetClipPlane(uint32_t index, const float plane[4]) override {
     if (index >= kMaxClipPlanes || !plane) return ERR_INVALIDCALL;
     std::memcpy(clipPlanes_[index], plane, sizeof(float) * 4);
+    ++serialClip_;
     return OK;
   }
   Result SetStreamSource(uint32_t stream, VertexBuffer* vb, uint32_t stride) override;
@@ -764,7 +774,15 @@ class GLDevice final : public Device {
   void ApplyUniforms(Program& p);
   void BindStageTextures(const GLProgramKey& key);
   void SetupAttributes(uintptr_t base, uint32_t stride);
+  void EnableAttributes(uint32_t want);
+  void ApplyClipEnables();
   void ReleaseBindings();
+  // Bytes one vertex of the current format or vertex shader reaches.
+  uint32_t VertexBytes() const;
+  // The vertex shader set by SetVertexShader, or null for a vertex format.
+  const ShaderSlot* ActiveShader() const {
+    return activeShader_ >= 0 ? &shaders_[static_cast<size_t>(activeShader_)] : nullptr;
+  }
 
   std::shared_ptr<GLShared> ctx_;
   uint32_t maxTexture_;
@@ -784,7 +802,13 @@ class GLDevice final : public Device {
   float wvp_[16], wv_[16];
   Viewport vp_{};
   uint32_t fvf_ = 0;
+  uint32_t current_ = 0;      // what SetVertexShader set last (format or handle)
+  int activeShader_ = -1;     // slot of the vertex shader in use, -1 for a format
+  std::vector<ShaderSlot> shaders_;
   float vsConst_[kGLVertexShaderConstants * 4] = {};
+  uint32_t serialConst_ = 1, serialClip_ = 1;
+  uint32_t clipEnabled_ = 0;  // GL_CLIP_DISTANCEi switched on
+  bool canClip_ = false;      // GLSL 1.30 (gl_ClipDistance) is available
 
   bool lost_ = false;
   bool inScene_ = false;
@@ -833,6 +857,11 @@ Result GLDevice::Init(const PresentParams& params) {
   if (gl.ProvokingVertex) gl.ProvokingVertex(GL_FIRST_VERTEX_CONVENTION);
   gl.GenBuffers(1, &streamVbo_);
   gl.GenBuffers(1, &streamIbo_);
+  // User clip planes need gl_ClipDistance (GLSL 1.30).
+  unsigned major = 0, minor = 0;
+  const GLubyte* glsl = glGetString(GL_SHADING_LANGUAGE_VERSION);
+  if (glsl) std::sscanf(reinterpret_cast<const char*>(glsl), "%u.%u", &major, &minor);
+  canClip_ = major > 1 || (major == 1 && minor >= 30);
   Result r = MakeBackBuffer(params);
   if (r != OK) return r;
   SetDefaultStates();
@@ -914,7 +943,12 @@ void GLDevice::SetDefaultStates() {
   Identity(proj_);
   for (auto& m : texMat_) Identity(m);
   fvf_ = 0;
+  current_ = 0;
+  activeShader_ = -1;
   std::fill(std::begin(vsConst_), std::end(vsConst_), 0.0f);
+  for (auto& p : clipPlanes_) std::fill(std::begin(p), std::end(p), 0.0f);
+  ++serialConst_;
+  ++serialClip_;
   inScene_ = false;
   stateDirty_ = keyDirty_ = matricesDirty_ = true;
   ++serialTransform_;
@@ -1186,7 +1220,7 @@ Result GLDevice::SetRenderState(uint32_t state, uint32_t value) {
   rs_[state] = value;
   switch (state) {
     case RS_ALPHATESTENABLE: case RS_ALPHAFUNC: case RS_FOGENABLE: case RS_FOGTABLEMODE:
-    case RS_FOGVERTEXMODE: case RS_SPECULARENABLE: case RS_SHADEMODE:
+    case RS_FOGVERTEXMODE: case RS_SPECULARENABLE: case RS_SHADEMODE: case RS_CLIPPLANEENABLE:
       keyDirty_ = true;
       break;
     case RS_ALPHAREF: case RS_TEXTUREFACTOR: case RS_FOGCOLOR: case RS_FOGSTART: case RS_FOGEND:
@@ -1258,23 +1292,67 @@ Result GLDevice::SetViewport(const Viewport& vp) {
 
 Result GLDevice::SetVertexShader(uint32_t handle) {
   CountCall(Call::SetVertexShader);
-  if (handle >= kShaderHandleBase) return ERR_INVALIDCALL;  // vertex shaders are not supported yet
-  if (fvf_ != handle) keyDirty_ = true;
-  fvf_ = handle;
+  if (handle >= kShaderHandleBase) {
+    const uint32_t i = handle - kShaderHandleBase;
+    if (i >= shaders_.size() || !shaders_[i].live) return ERR_INVALIDCALL;
+    if (activeShader_ != static_cast<int>(i)) keyDirty_ = true;
+    activeShader_ = static_cast<int>(i);
+  } else {
+    if (fvf_ != handle || activeShader_ >= 0) keyDirty_ = true;
+    fvf_ = handle;
+    activeShader_ = -1;
+  }
+  current_ = handle;
   return OK;
 }
 
-Result GLDevice::CreateVertexShader(const VertexShaderDesc&, uint32_t* handle) {
-  if (handle) *handle = 0xFFFFFFFFu;
-  return ERR_INVALIDCALL;
+Result GLDevice::CreateVertexShader(const VertexShaderDesc& desc, uint32_t* handle) {
+  if (!handle) return ERR_INVALIDCALL;
+  *handle = 0xFFFFFFFFu;
+  if (!ValidShaderDesc(desc)) return ERR_INVALIDCALL;
+  ShaderSlot slot;
+  slot.desc = desc;
+  slot.desc.text = nullptr;  // the caller's text may not outlive the shader
+  slot.live = true;
+  for (uint32_t i = 0; i < kVertexShaderInputs; ++i) {
+    const uint8_t t = desc.inputType[i];
+    const uint32_t size = t == VIN_FLOAT2 ? 8 : t == VIN_FLOAT3 ? 12 : t == VIN_COLOR ? 4 : 0;
+    if (size) slot.span = std::max(slot.span, desc.inputOffset[i] + size);
+  }
+  size_t i = 0;
+  while (i < shaders_.size() && shaders_[i].live) ++i;
+  if (kShaderHandleBase + i >= 0xFFFFFFFFu) return E_OUTOFMEMORY_;
+  if (i == shaders_.size()) shaders_.push_back(slot);
+  else shaders_[i] = slot;
+  *handle = kShaderHandleBase + static_cast<uint32_t>(i);
+  return OK;
 }
 
-Result GLDevice::DeleteVertexShader(uint32_t) { return ERR_INVALIDCALL; }
+Result GLDevice::DeleteVertexShader(uint32_t handle) {
+  if (handle < kShaderHandleBase) return ERR_INVALIDCALL;
+  const uint32_t i = handle - kShaderHandleBase;
+  if (i >= shaders_.size() || !shaders_[i].live) return ERR_INVALIDCALL;
+  shaders_[i] = ShaderSlot{};
+  // Its programs stay cached: they belong to the selection, not the handle.
+  if (activeShader_ == static_cast<int>(i)) {
+    activeShader_ = -1;
+    fvf_ = 0;
+    current_ = 0;
+    keyDirty_ = true;
+  }
+  return OK;
+}
 
 Result GLDevice::SetVertexShaderConstant(uint32_t reg, const float* data, uint32_t count4) {
   if (!data || reg > kGLVertexShaderConstants || count4 > kGLVertexShaderConstants - reg) return ERR_INVALIDCALL;
   std::memcpy(vsConst_ + size_t{reg} * 4, data, size_t{count4} * 4 * sizeof(float));
+  ++serialConst_;
   return OK;
+}
+
+uint32_t GLDevice::VertexBytes() const {
+  if (const ShaderSlot* sh = ActiveShader()) return sh->span;
+  return VertexSize(fvf_);
 }
 
 Result GLDevice::SetStreamSource(uint32_t stream, VertexBuffer* vb, uint32_t stride) {
@@ -1293,15 +1371,33 @@ Result GLDevice::SetIndices(IndexBuffer* ib, uint32_t baseVertex) {
 // ---------------------------------------------------------------- draw setup
 void GLDevice::BuildKey(GLProgramKey* key) const {
   *key = GLProgramKey{};
-  key->rhw = (fvf_ & FVF_POSITION_MASK) == FVF_XYZRHW;
-  key->diffuse = (fvf_ & FVF_DIFFUSE) != 0;
-  key->specular = (fvf_ & FVF_SPECULAR) != 0;
-  key->texCount = static_cast<uint8_t>(std::min<uint32_t>((fvf_ & FVF_TEXCOUNT_MASK) >> FVF_TEXCOUNT_SHIFT, 4));
-  key->alphaFunc = rs_[RS_ALPHATESTENABLE] ? static_cast<uint8_t>(rs_[RS_ALPHAFUNC]) : 0;
-  if (rs_[RS_FOGENABLE]) {
-    const bool vertexFog = rs_[RS_FOGTABLEMODE] == FOG_NONE && (key->rhw || rs_[RS_FOGVERTEXMODE] == FOG_NONE);
-    key->fog = (vertexFog && key->specular) ? kFogSpecularAlpha : kFogLinearDepth;
+  if (const ShaderSlot* sh = ActiveShader()) {
+    // The shader writes oD0, oT0/oT1 and oFog; the stages read them as the
+    // fixed-function stages read a format's colour and coordinates.
+    const VertexShaderDesc& d = sh->desc;
+    GLShaderKey& k = key->shader;
+    k.on = 1;
+    k.kind = static_cast<uint8_t>(d.kind);
+    k.transform = d.transform;
+    k.lighting = d.lighting;
+    k.effect = d.effect;
+    k.fog = d.fog;
+    std::copy(std::begin(d.inputType), std::end(d.inputType), std::begin(k.inputType));
+    key->diffuse = 1;
+    key->texCount = kShaderTexCoords;
+    if (rs_[RS_FOGENABLE]) key->fog = kFogShader;
+  } else {
+    key->rhw = (fvf_ & FVF_POSITION_MASK) == FVF_XYZRHW;
+    key->diffuse = (fvf_ & FVF_DIFFUSE) != 0;
+    key->specular = (fvf_ & FVF_SPECULAR) != 0;
+    key->texCount = static_cast<uint8_t>(std::min<uint32_t>((fvf_ & FVF_TEXCOUNT_MASK) >> FVF_TEXCOUNT_SHIFT, 4));
+    if (rs_[RS_FOGENABLE]) {
+      const bool vertexFog = rs_[RS_FOGTABLEMODE] == FOG_NONE && (key->rhw || rs_[RS_FOGVERTEXMODE] == FOG_NONE);
+      key->fog = (vertexFog && key->specular) ? kFogSpecularAlpha : kFogLinearDepth;
+    }
   }
+  key->clip = canClip_ && (rs_[RS_CLIPPLANEENABLE] & ((1u << kMaxClipPlanes) - 1)) != 0;
+  key->alphaFunc = rs_[RS_ALPHATESTENABLE] ? static_cast<uint8_t>(rs_[RS_ALPHAFUNC]) : 0;
   key->specularAdd = rs_[RS_SPECULARENABLE] ? 1 : 0;
   key->flat = rs_[RS_SHADEMODE] == SHADE_FLAT;
   for (int i = 0; i < kMaxTextureStages; ++i) {
@@ -1348,11 +1444,16 @@ Program* GLDevice::ProgramFor(const GLProgramKey& key) {
     p.id = gl.CreateProgram();
     gl.AttachShader(p.id, vs);
     gl.AttachShader(p.id, fs);
-    gl.BindAttribLocation(p.id, kAttribPos, "aPos");
-    gl.BindAttribLocation(p.id, kAttribDiffuse, "aDiffuse");
-    gl.BindAttribLocation(p.id, kAttribSpecular, "aSpecular");
-    for (int i = 0; i < 4; ++i)
-      gl.BindAttribLocation(p.id, kAttribTex0 + i, ("aTex" + std::to_string(i)).c_str());
+    if (key.shader.on) {
+      for (uint32_t i = 0; i < kVertexShaderInputs; ++i)
+        gl.BindAttribLocation(p.id, i, ("aV" + std::to_string(i)).c_str());
+    } else {
+      gl.BindAttribLocation(p.id, kAttribPos, "aPos");
+      gl.BindAttribLocation(p.id, kAttribDiffuse, "aDiffuse");
+      gl.BindAttribLocation(p.id, kAttribSpecular, "aSpecular");
+      for (int i = 0; i < 4; ++i)
+        gl.BindAttribLocation(p.id, kAttribTex0 + i, ("aTex" + std::to_string(i)).c_str());
+    }
     gl.LinkProgram(p.id);
     GLint ok = 0;
     gl.GetProgramiv(p.id, GL_LINK_STATUS, &ok);
@@ -1375,6 +1476,10 @@ Program* GLDevice::ProgramFor(const GLProgramKey& key) {
     p.locFogColor = gl.GetUniformLocation(p.id, "uFogColor");
     p.locTFactor = gl.GetUniformLocation(p.id, "uTFactor");
     p.locAlphaRef = gl.GetUniformLocation(p.id, "uAlphaRef");
+    p.locConst = gl.GetUniformLocation(p.id, "c");
+    if (p.locConst < 0) p.locConst = gl.GetUniformLocation(p.id, "c[0]");
+    p.locClip = gl.GetUniformLocation(p.id, "uClip");
+    if (p.locClip < 0) p.locClip = gl.GetUniformLocation(p.id, "uClip[0]");
     gl.UseProgram(p.id);
     usedProgram_ = p.id;
     for (int i = 0; i < kMaxTextureStages; ++i) {
@@ -1457,6 +1562,26 @@ void GLDevice::ApplyUniforms(Program& p) {
     gl.Uniform1f(p.locAlphaRef, static_cast<float>(rs_[RS_ALPHAREF] & 0xFF));
     p.seenMisc = serialMisc_;
   }
+  if (p.locConst >= 0 && p.seenConst != serialConst_) {
+    gl.Uniform4fv(p.locConst, static_cast<GLsizei>(kGLVertexShaderConstants), vsConst_);
+    p.seenConst = serialConst_;
+  }
+  if (p.locClip >= 0 && p.seenClip != serialClip_) {
+    gl.Uniform4fv(p.locClip, static_cast<GLsizei>(kMaxClipPlanes), &clipPlanes_[0][0]);
+    p.seenClip = serialClip_;
+  }
+}
+
+// Switches GL's user clip distances to the planes the draw uses.
+void GLDevice::ApplyClipEnables() {
+  const uint32_t want = key_.clip ? (rs_[RS_CLIPPLANEENABLE] & ((1u << kMaxClipPlanes) - 1)) : 0u;
+  if (want == clipEnabled_) return;
+  for (uint32_t i = 0; i < kMaxClipPlanes; ++i) {
+    const uint32_t bit = 1u << i;
+    if ((want & bit) && !(clipEnabled_ & bit)) glEnable(GL_CLIP_DISTANCE0 + i);
+    if (!(want & bit) && (clipEnabled_ & bit)) glDisable(GL_CLIP_DISTANCE0 + i);
+  }
+  clipEnabled_ = want;
 }
 
 void GLDevice::BindStageTextures(const GLProgramKey& key) {
@@ -1487,8 +1612,11 @@ void GLDevice::BindStageTextures(const GLProgramKey& key) {
 }
 
 Result GLDevice::PrepareDraw(uint32_t stride) {
-  const uint32_t pos = fvf_ & FVF_POSITION_MASK;
-  if (pos == 0 || stride < VertexSize(fvf_)) return ERR_INVALIDCALL;
+  if (const ShaderSlot* sh = ActiveShader()) {
+    if (stride < sh->span) return ERR_INVALIDCALL;
+  } else if ((fvf_ & FVF_POSITION_MASK) == 0 || stride < VertexSize(fvf_)) {
+    return ERR_INVALIDCALL;
+  }
   ctx_->Use();
   if (keyDirty_ || !program_) {
     GLProgramKey key;
@@ -1505,6 +1633,7 @@ Result GLDevice::PrepareDraw(uint32_t stride) {
     usedProgram_ = program_->id;
   }
   ApplyUniforms(*program_);
+  ApplyClipEnables();
   if (stateDirty_) ApplyFixedState();
   BindStageTextures(key_);
   return OK;
@@ -1513,10 +1642,26 @@ Result GLDevice::PrepareDraw(uint32_t stride) {
 // Points the attributes of the current format at base (an offset into the
 // bound array buffer).
 void GLDevice::SetupAttributes(uintptr_t base, uint32_t stride) {
-  const uint32_t pos = fvf_ & FVF_POSITION_MASK;
-  uint32_t want = 1u << kAttribPos;
   const auto st = static_cast<GLsizei>(stride);
   auto ptr = [base](uint32_t off) { return reinterpret_cast<const void*>(base + off); };
+  if (const ShaderSlot* sh = ActiveShader()) {
+    // Input registers v0..v7 from the shader's declaration.
+    uint32_t want = 0;
+    for (uint32_t i = 0; i < kVertexShaderInputs; ++i) {
+      const uint32_t off = sh->desc.inputOffset[i];
+      switch (sh->desc.inputType[i]) {
+        case VIN_FLOAT2: gl.VertexAttribPointer(i, 2, GL_FLOAT, GL_FALSE, st, ptr(off)); break;
+        case VIN_FLOAT3: gl.VertexAttribPointer(i, 3, GL_FLOAT, GL_FALSE, st, ptr(off)); break;
+        case VIN_COLOR: gl.VertexAttribPointer(i, 4, GL_UNSIGNED_BYTE, GL_TRUE, st, ptr(off)); break;
+        default: continue;
+      }
+      want |= 1u << i;
+    }
+    EnableAttributes(want);
+    return;
+  }
+  const uint32_t pos = fvf_ & FVF_POSITION_MASK;
+  uint32_t want = 1u << kAttribPos;
   gl.VertexAttribPointer(kAttribPos, pos == FVF_XYZRHW ? 4 : 3, GL_FLOAT, GL_FALSE, st, ptr(0));
   uint32_t off = VertexSize(pos);
   if (fvf_ & FVF_NORMAL) off += 12;
@@ -1536,7 +1681,11 @@ void GLDevice::SetupAttributes(uintptr_t base, uint32_t stride) {
     gl.VertexAttribPointer(kAttribTex0 + i, 2, GL_FLOAT, GL_FALSE, st, ptr(off));
     want |= 1u << (kAttribTex0 + i);
   }
-  for (uint32_t a = 0; a < kAttribTex0 + 4; ++a) {
+  EnableAttributes(want);
+}
+
+void GLDevice::EnableAttributes(uint32_t want) {
+  for (uint32_t a = 0; a < kAttribCount; ++a) {
     const uint32_t bit = 1u << a;
     if ((want & bit) && !(enabledAttribs_ & bit)) gl.EnableVertexAttribArray(a);
     if (!(want & bit) && (enabledAttribs_ & bit)) gl.DisableVertexAttribArray(a);
@@ -1552,7 +1701,7 @@ Result GLDevice::DrawPrimitiveUP(PrimitiveType type, uint32_t primCount, const v
   if (primCount == 0) return OK;
   Result r = PrepareDraw(stride);
   if (r != OK) return r;
-  const size_t bytes = size_t{n - 1} * stride + VertexSize(fvf_);
+  const size_t bytes = size_t{n - 1} * stride + VertexBytes();
   gl.BindBuffer(GL_ARRAY_BUFFER, streamVbo_);
   gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes), vertices, GL_STREAM_DRAW);
   SetupAttributes(0, stride);
@@ -1578,7 +1727,7 @@ Result GLDevice::DrawIndexedPrimitiveUP(PrimitiveType type, uint32_t, uint32_t, 
   uint32_t lo, hi;
   IndexRange(indices, wide, n, &lo, &hi);
   if (!gl.DrawElementsBaseVertex) lo = 0;
-  const size_t bytes = size_t{hi - lo} * stride + VertexSize(fvf_);
+  const size_t bytes = size_t{hi - lo} * stride + VertexBytes();
   gl.BindBuffer(GL_ARRAY_BUFFER, streamVbo_);
   gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes), static_cast<const uint8_t*>(vertices) + size_t{lo} * stride,
                 GL_STREAM_DRAW);
@@ -1599,7 +1748,7 @@ Result GLDevice::DrawPrimitive(PrimitiveType type, uint32_t startVertex, uint32_
   uint32_t n;
   if (!stream_ || !PrimitiveInfo(type, primCount, &mode, &n)) return ERR_INVALIDCALL;
   if (primCount == 0) return OK;
-  const uint64_t end = (uint64_t{startVertex} + n - 1) * streamStride_ + VertexSize(fvf_);
+  const uint64_t end = (uint64_t{startVertex} + n - 1) * streamStride_ + VertexBytes();
   if (end > stream_->Length()) return ERR_INVALIDCALL;
   Result r = PrepareDraw(streamStride_);
   if (r != OK) return r;
@@ -1622,7 +1771,7 @@ Result GLDevice::DrawIndexedPrimitive(PrimitiveType type, uint32_t, uint32_t, ui
   // Every index must land inside the vertex buffer.
   uint32_t lo, hi;
   IndexRange(indices_->Data().Data() + size_t{startIndex} * isz, wide, n, &lo, &hi);
-  if ((uint64_t{baseVertex_} + hi) * streamStride_ + VertexSize(fvf_) > stream_->Length()) return ERR_INVALIDCALL;
+  if ((uint64_t{baseVertex_} + hi) * streamStride_ + VertexBytes() > stream_->Length()) return ERR_INVALIDCALL;
   Result r = PrepareDraw(streamStride_);
   if (r != OK) return r;
   stream_->Data().Bind();

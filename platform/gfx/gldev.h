@@ -17,8 +17,15 @@
 // - XYZRHW vertices are screen pixels: +0.5 moves Direct3D's pixel centres
 //   onto GL's. Transformed vertices get the same half-pixel shift, clip z
 //   0..1 is mapped to GL's -1..1 and y is flipped.
-// - Vertex shaders (handles >= kShaderHandleBase) are not supported yet:
-//   SetVertexShader refuses them; their constants are kept.
+// - Vertex shaders (handles >= kShaderHandleBase) are generated GLSL too:
+//   the selection and input layout of CreateVertexShader shape the vertex
+//   program (inputs v0..v7 as generic attributes, constants c0..c95 as a
+//   uniform array), the stage combiners the fragment program as above.
+//   The shader's clip position gets the same half-pixel shift, y flip and
+//   depth mapping.
+// - User clip planes (SetClipPlane, RS_CLIPPLANEENABLE) are tested on the
+//   Direct3D clip-space position through gl_ClipDistance (GLSL 1.30; on an
+//   older context they are ignored). Pre-transformed vertices are not clipped.
 #pragma once
 #include "platform/gfx/device.h"
 #include "platform/gfx/device_internal.h"
@@ -28,7 +35,7 @@ namespace platform::gfx {
 // Memory the GL device reports as available for textures when no test
 // override is set.
 constexpr uint32_t kGLTextureMemory = 256u * 1024u * 1024u;
-// Vertex-shader constant registers kept for the shaders to come.
+// Vertex-shader constant registers.
 constexpr uint32_t kGLVertexShaderConstants = 96;
 
 }  // namespace platform::gfx

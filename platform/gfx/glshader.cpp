@@ -1,5 +1,7 @@
 #include "platform/gfx/glshader.h"
 
+#include <initializer_list>
+
 namespace platform::gfx {
 namespace {
 
@@ -124,13 +126,200 @@ struct Dialect {
 };
 
 Dialect DialectOf(const GLProgramKey& k) {
-  // Flat shading needs the "flat" qualifier of GLSL 1.30; everything else
-  // stays at GLSL 1.20 so a 2.1 context is enough.
-  if (k.flat) return {"#version 130\n", "in", "out", "in", "flat "};
+  // Flat shading needs the "flat" qualifier and user clipping needs
+  // gl_ClipDistance of GLSL 1.30; everything else stays at GLSL 1.20 so a
+  // 2.1 context is enough.
+  if (k.flat || k.clip) return {"#version 130\n", "in", "out", "in", k.flat ? "flat " : ""};
   return {"#version 120\n", "attribute", "varying", "varying", ""};
 }
 
+
+// Direct3D clip space (r1) to GL's: half-pixel shift, y flipped (rows are
+// stored top first), z 0..w to -w..w; user planes are tested on r1 itself.
+std::string ClipOutput(const GLProgramKey& k, const char* pos) {
+  std::string s;
+  if (k.clip)
+    for (int i = 0; i < static_cast<int>(kMaxClipPlanes); ++i)
+      s += "  gl_ClipDistance[" + Num(i) + "] = dot(uClip[" + Num(i) + "], " + pos + ");\n";
+  s += std::string("  gl_Position = vec4(") + pos + ".x + " + pos + ".w * uViewport.z, -" + pos + ".y + " + pos +
+       ".w * uViewport.w, " + pos + ".z * 2.0 - " + pos + ".w, " + pos + ".w);\n";
+  return s;
+}
+
+bool OneOf(uint32_t v, std::initializer_list<uint32_t> set) {
+  for (uint32_t x : set)
+    if (v == x) return true;
+  return false;
+}
+
+// The skinning of the composed shaders: three bones of the palette at
+// c26 + 3i, their register offsets delivered as colour bytes (byte / 255 *
+// 765.01, rounded down as the address register does). The third weight is
+// 1 - w0 - w1: the slot after the two weights holds the index bytes.
+std::string SkinText(const char* p, const char* n) {
+  std::string s =
+      "  vec3 bw = vec3(v4.x, v4.y, 1.0 - v4.x - v4.y);\n"
+      "  vec4 r3 = v5.zyxw * c[0].w;\n"
+      "  r0 = vec4(0.0);\n  r2 = vec4(0.0);\n";
+  for (int j = 0; j < 3; ++j) {
+    const std::string a = "a" + Num(j), w = "bw[" + Num(j) + "]";
+    s += "  int " + a + " = clamp(int(floor(r3[" + Num(j) + "])), 0, 67) + 26;\n";
+    s += std::string("  r0.xyz += vec3(dot(") + p + ", c[" + a + "]), dot(" + p + ", c[" + a + " + 1]), dot(" + p +
+         ", c[" + a + " + 2])) * " + w + ";\n";
+    s += std::string("  r2.xyz += vec3(dot(") + n + ".xyz, c[" + a + "].xyz), dot(" + n + ".xyz, c[" + a +
+         " + 1].xyz), dot(" + n + ".xyz, c[" + a + " + 2].xyz)) * " + w + ";\n";
+  }
+  s += "  r0.w = c[0].z;\n  r2.w = c[0].z;\n";
+  return s;
+}
+
+// Vertex program of a vertex shader: the registers of the Direct3D
+// shader text become locals (r0 object position, r2 object normal, r1 clip
+// position), the constant registers the uniform array c.
+std::string GenerateShaderVertexSource(const GLProgramKey& k) {
+  const Dialect d = DialectOf(k);
+  const GLShaderKey& sh = k.shader;
+  std::string s = d.version;
+  for (uint32_t i = 0; i < kVertexShaderInputs; ++i)
+    if (sh.inputType[i] != VIN_NONE) s += std::string(d.attr) + " vec4 aV" + Num(static_cast<int>(i)) + ";\n";
+  s += "uniform vec4 c[" + Num(static_cast<int>(kVertexShaderConstants)) + "];\nuniform vec4 uViewport;\n";
+  if (k.clip) s += "uniform vec4 uClip[" + Num(static_cast<int>(kMaxClipPlanes)) + "];\n";
+  s += std::string(d.colorQ) + d.vout + " vec4 vDif;\n";
+  s += std::string(d.colorQ) + d.vout + " vec4 vSpc;\n";
+  for (int i = 0; i < k.texCount; ++i) s += std::string(d.vout) + " vec2 vTex" + Num(i) + ";\n";
+  s += std::string(d.vout) + " float vFog;\n";
+  s += "void main() {\n";
+  for (uint32_t i = 0; i < kVertexShaderInputs; ++i) {
+    const std::string v = "v" + Num(static_cast<int>(i)), a = "aV" + Num(static_cast<int>(i));
+    switch (sh.inputType[i]) {
+      case VIN_NONE: s += "  vec4 " + v + " = vec4(0.0, 0.0, 0.0, 1.0);\n"; break;
+      case VIN_COLOR: s += "  vec4 " + v + " = " + a + ".zyxw;\n"; break;  // stored B, G, R, A
+      default: s += "  vec4 " + v + " = " + a + ";\n"; break;
+    }
+  }
+  s += "  vec4 r0 = v0;\n  vec4 r1;\n  vec4 r2 = v1;\n  vec4 oD0 = vec4(1.0);\n"
+       "  vec2 oT0 = vec2(0.0);\n  vec2 oT1 = vec2(0.0);\n  float oFog = 1.0;\n";
+  if (sh.kind == VSKIND_SCENE) {
+    s += "  r1 = vec4(dot(v0, c[0]), dot(v0, c[1]), dot(v0, c[2]), dot(v0, c[3]));\n"
+         "  oD0 = v1 * c[4];\n  oT0 = v2.xy;\n";
+  } else {
+    // ---- transform
+    switch (sh.transform) {
+      case VS_TRANSFORM_MORPH:
+        s += "  r0 = vec4(v0.xyz + (v2.xyz - v0.xyz) * c[12].z, c[0].z);\n"
+             "  r2 = vec4(v1.xyz + (v3.xyz - v1.xyz) * c[12].z, 0.0);\n";
+        break;
+      case VS_TRANSFORM_SKIN:
+        s += SkinText("v0", "v1");
+        break;
+      case VS_TRANSFORM_SKINMORPH:
+        s += "  vec4 r6 = vec4(v0.xyz + (v2.xyz - v0.xyz) * c[12].z, c[0].z);\n"
+             "  vec4 r7 = vec4(v1.xyz + (v3.xyz - v1.xyz) * c[12].z, 0.0);\n";
+        s += SkinText("r6", "r7");
+        break;
+      default:  // plain
+        break;
+    }
+    s += "  r0.xyz = r2.xyz * c[12].y + r0.xyz;\n"
+         "  r1 = vec4(dot(r0, c[20]), dot(r0, c[21]), dot(r0, c[22]), dot(r0, c[23]));\n";
+    // ---- lighting
+    switch (sh.lighting) {
+      case VS_LIGHT_NONE: s += "  oD0 = vec4(c[0].z);\n"; break;
+      case VS_LIGHT_VERTEX: s += "  oD0 = v6;\n"; break;
+      case VS_LIGHT_MATERIAL: s += "  oD0 = c[11];\n"; break;
+      case VS_LIGHT_DIRECTIONAL:
+        s += "  vec4 ls = vec4(dot(r2.xyz, c[3].xyz), dot(r2.xyz, c[4].xyz), dot(r2.xyz, c[5].xyz),"
+             " dot(r2.xyz, c[6].xyz)) + c[2].w;\n"
+             "  vec4 lc = ls.x * c[7] + ls.y * c[8] + ls.z * c[9] + ls.w * c[10];\n"
+             "  lc.w = c[0].z;\n"
+             "  oD0 = min(lc * c[11], vec4(c[0].z));\n";
+        break;
+      case VS_LIGHT_HEMISPHERE:
+        s += "  vec4 lc = (dot(r2.xyz, c[3].xyz) + c[2].w) * c[7];\n"
+             "  float lt = dot(r2.xyz, c[4].xyz) * c[0].x + c[0].x;\n"
+             "  vec4 lh = (c[7] - c[8]) * lt + c[8];\n"
+             "  lc = min(lc * lh, vec4(c[0].z));\n  lc.w = c[0].z;\n"
+             "  oD0 = lc * c[11];\n";
+        break;
+      case VS_LIGHT_DEPTH: s += "  oD0 = vec4(vec3(r1.z / r1.w), c[0].z);\n"; break;
+      default: break;
+    }
+    // ---- texture coordinates
+    const uint32_t e = sh.effect;
+    const char* base = "v7.xy + c[1].xy";
+    const char* toon = "vec2((dot(r2.xyz, c[3].xyz) + c[0].z) * c[0].x)";
+    const char* stealth =
+        "(r1.xy / r1.w * c[0].xy + c[0].x + vec2(dot(r2.xyz, c[16].xyz), dot(r2.xyz, c[17].xyz)) * c[12].x)";
+    const bool needReflect = OneOf(e, {VS_EFFECT_REFLECT0, VS_EFFECT_REFLECT1, VS_EFFECT_TOON_REFLECT,
+                                       VS_EFFECT_REFLECT_TOON});
+    if (needReflect)
+      s += "  vec3 wp = vec3(dot(r0, c[16]), dot(r0, c[17]), dot(r0, c[18]));\n"
+           "  vec3 wn = vec3(dot(r2.xyz, c[16].xyz), dot(r2.xyz, c[17].xyz), dot(r2.xyz, c[18].xyz));\n"
+           "  vec3 we = c[2].xyz - wp;\n  we = we * inversesqrt(dot(we, we));\n"
+           "  vec3 wr = 2.0 * dot(we, wn) * wn - we;\n"
+           "  vec2 reflectT = wr.xy * c[0].xy + c[0].x;\n";
+    if (OneOf(e, {VS_EFFECT_SHADOW0, VS_EFFECT_SHADOW1}))
+      s += "  vec4 sq = vec4(dot(r0, c[16]), dot(r0, c[17]), 0.0, dot(r0, c[19]));\n"
+           "  vec2 shadowT = sq.xy / sq.w * c[0].xy + c[0].x;\n";
+    auto set = [&s](int stage, const std::string& value) { s += "  oT" + Num(stage) + " = " + value + ";\n"; };
+    switch (e) {
+      case VS_EFFECT_TEXTURE: set(0, base); break;
+      case VS_EFFECT_TOON0: set(0, toon); set(1, base); break;
+      case VS_EFFECT_TOON1: set(0, base); set(1, toon); break;
+      case VS_EFFECT_STEALTH0: set(0, stealth); set(1, base); break;
+      case VS_EFFECT_STEALTH1: set(0, base); set(1, stealth); break;
+      case VS_EFFECT_REFLECT0: set(0, "reflectT"); set(1, base); break;
+      case VS_EFFECT_REFLECT1: set(0, base); set(1, "reflectT"); break;
+      case VS_EFFECT_SHADOW0: set(0, "shadowT"); set(1, base); break;
+      case VS_EFFECT_SHADOW1: set(0, base); set(1, "shadowT"); break;
+      case VS_EFFECT_TOON_REFLECT: set(0, toon); set(1, "reflectT"); break;
+      case VS_EFFECT_REFLECT_TOON: set(0, "reflectT"); set(1, toon); break;
+      default: break;
+    }
+    // ---- fog
+    if (sh.fog == VS_FOG_LINEAR) {
+      s += "  oFog = dot(r0, c[15]) * c[1].z + c[1].w;\n";
+    } else if (sh.fog == VS_FOG_RADIAL) {
+      s += "  vec3 fp = vec3(dot(r0, c[13]), dot(r0, c[14]), dot(r0, c[15]));\n"
+           "  oFog = dot(fp, fp) * c[1].z + c[1].w;\n";
+    }
+  }
+  // Colour and fog outputs are saturated per vertex, as Direct3D does.
+  s += "  vDif = clamp(oD0, 0.0, 1.0);\n  vSpc = vec4(0.0);\n";
+  if (k.texCount > 0) s += "  vTex0 = oT0;\n";
+  if (k.texCount > 1) s += "  vTex1 = oT1;\n";
+  s += "  vFog = clamp(oFog, 0.0, 1.0);\n";
+  s += ClipOutput(k, "r1");
+  s += "}\n";
+  return s;
+}
+
 }  // namespace
+
+bool ValidShaderDesc(const VertexShaderDesc& desc) {
+  if (desc.kind != VSKIND_COMPOSED && desc.kind != VSKIND_SCENE) return false;
+  if (desc.stride == 0 || desc.inputType[0] == VIN_NONE) return false;
+  for (uint32_t i = 0; i < kVertexShaderInputs; ++i) {
+    const uint8_t t = desc.inputType[i];
+    uint32_t size = 0;
+    switch (t) {
+      case VIN_NONE: continue;
+      case VIN_FLOAT2: size = 8; break;
+      case VIN_FLOAT3: size = 12; break;
+      case VIN_COLOR: size = 4; break;
+      default: return false;
+    }
+    if (desc.inputOffset[i] > desc.stride || size > desc.stride - desc.inputOffset[i]) return false;
+  }
+  if (desc.kind == VSKIND_SCENE) return true;
+  return OneOf(desc.transform, {VS_TRANSFORM_PLAIN, VS_TRANSFORM_MORPH, VS_TRANSFORM_SKIN, VS_TRANSFORM_SKINMORPH}) &&
+         OneOf(desc.lighting, {VS_LIGHT_NONE, VS_LIGHT_VERTEX, VS_LIGHT_MATERIAL, VS_LIGHT_DIRECTIONAL,
+                               VS_LIGHT_HEMISPHERE, VS_LIGHT_DEPTH}) &&
+         OneOf(desc.effect, {VS_EFFECT_TEXTURE, VS_EFFECT_TOON0, VS_EFFECT_TOON1, VS_EFFECT_STEALTH0,
+                             VS_EFFECT_STEALTH1, VS_EFFECT_REFLECT0, VS_EFFECT_REFLECT1, VS_EFFECT_SHADOW0,
+                             VS_EFFECT_SHADOW1, VS_EFFECT_TOON_REFLECT, VS_EFFECT_REFLECT_TOON}) &&
+         OneOf(desc.fog, {VS_FOG_NONE, VS_FOG_LINEAR, VS_FOG_RADIAL});
+}
 
 void CanonicalizeKey(GLProgramKey* key) {
   bool disabled = false;
@@ -161,9 +350,16 @@ void CanonicalizeKey(GLProgramKey* key) {
     if (key->fog == kFogSpecularAlpha) key->fog = kFogOff;
   }
   if (key->alphaFunc == CMP_ALWAYS) key->alphaFunc = 0;
+  if (key->rhw) key->clip = 0;  // pre-transformed vertices are not clipped by user planes
+  if (!key->shader.on) {
+    key->shader = GLShaderKey{};
+  } else if (key->shader.kind == VSKIND_SCENE) {
+    key->shader.transform = key->shader.lighting = key->shader.effect = key->shader.fog = 0;
+  }
 }
 
 std::string GenerateVertexSource(const GLProgramKey& k) {
+  if (k.shader.on) return GenerateShaderVertexSource(k);
   const Dialect d = DialectOf(k);
   std::string s = d.version;
   s += std::string(d.attr) + " vec4 aPos;\n";
@@ -171,6 +367,7 @@ std::string GenerateVertexSource(const GLProgramKey& k) {
   if (k.specular) s += std::string(d.attr) + " vec4 aSpecular;\n";
   for (int i = 0; i < k.texCount; ++i) s += std::string(d.attr) + " vec2 aTex" + Num(i) + ";\n";
   s += "uniform vec4 uViewport;\nuniform vec2 uDepth;\nuniform mat4 uWVP;\nuniform mat4 uWV;\nuniform vec2 uFogParams;\n";
+  if (k.clip) s += "uniform vec4 uClip[" + Num(static_cast<int>(kMaxClipPlanes)) + "];\n";
   s += std::string(d.colorQ) + d.vout + " vec4 vDif;\n";
   s += std::string(d.colorQ) + d.vout + " vec4 vSpc;\n";
   for (int i = 0; i < k.texCount; ++i) s += std::string(d.vout) + " vec2 vTex" + Num(i) + ";\n";
@@ -186,11 +383,8 @@ std::string GenerateVertexSource(const GLProgramKey& k) {
   } else {
     // Row vectors times row-major matrices: uploading them untransposed
     // gives the same product with GLSL's column vectors.
-    s += "  vec4 c = uWVP * vec4(aPos.xyz, 1.0);\n"
-         "  c.x = c.x + c.w * uViewport.z;\n"
-         "  c.y = -c.y + c.w * uViewport.w;\n"
-         "  c.z = c.z * 2.0 - c.w;\n"
-         "  gl_Position = c;\n";
+    s += "  vec4 c = uWVP * vec4(aPos.xyz, 1.0);\n";
+    s += ClipOutput(k, "c");
   }
   // Colours are stored B, G, R, A in memory.
   s += k.diffuse ? "  vDif = aDiffuse.zyxw;\n" : "  vDif = vec4(1.0);\n";
