@@ -3,6 +3,10 @@
 // card are needed (SDL's dummy drivers), and the source and build folders are
 // known for fixtures and generated data.
 #include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include <unistd.h>
 
 namespace {
 
@@ -12,7 +16,25 @@ struct TestEnvironment {
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     setenv("TR2_SOURCE_DIR", TR2_TEST_SOURCE_DIR, 0);
     setenv("TR2_BINARY_DIR", TR2_TEST_BINARY_DIR, 0);
+    // CTest runs every test case as its own process, many at once: each gets
+    // its own folder for the single-copy lock, so runs of one program never
+    // refuse each other.
+    if (std::getenv("TR2_LOCK_DIR") == nullptr) {
+      lockDir = std::filesystem::temp_directory_path() / ("tr2-test-lock-" + std::to_string(::getpid()));
+      std::error_code ec;
+      std::filesystem::create_directories(lockDir, ec);
+      setenv("TR2_LOCK_DIR", lockDir.c_str(), 1);
+      owner = ::getpid();
+    }
   }
+  ~TestEnvironment() {
+    if (owner == ::getpid() && !lockDir.empty()) {
+      std::error_code ec;
+      std::filesystem::remove_all(lockDir, ec);
+    }
+  }
+  std::filesystem::path lockDir;
+  pid_t owner = 0;
 } g_testEnvironment;
 
 }  // namespace
