@@ -1,5 +1,6 @@
 // Kiva composed vertex shaders and the Scene service (see vshader.h).
 #include "engine/model/vshader.h"
+#include "platform/file.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -291,7 +292,7 @@ bool VertexShader::CreateFromFile(const char* path, const VertexDeclaration* dec
   for (char& ch : full)
     if (ch == '\\') ch = '/';
   if (!full.empty() && full[0] != '/') full = std::string(GetModuleDirectory()) + "/" + full;
-  FILE* f = std::fopen(full.c_str(), "rb");
+  FILE* f = platform::OpenFile(full.c_str(), "rb");
   if (!f) return false;
   std::string text;
   char buf[4096];

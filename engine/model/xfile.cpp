@@ -1,5 +1,6 @@
 // Kiva X-file models (see xfile.h).
 #include "engine/model/xfile.h"
+#include "platform/file.h"
 
 #include <algorithm>
 #include <cctype>
@@ -710,7 +711,7 @@ Model* CreateModelFromX(const char* path, ProgressCallback progress) {
   LogPrintf("%s {\n", path ? path : "");
   std::string text;
   bool opened = false;
-  if (FILE* f = std::fopen(file.c_str(), "rb")) {
+  if (FILE* f = platform::OpenFile(file.c_str(), "rb")) {
     opened = true;
     char buf[65536];
     size_t n;

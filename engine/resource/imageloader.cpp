@@ -1,4 +1,5 @@
 #include "engine/resource/imageloader.h"
+#include "platform/file.h"
 
 #include <png.h>
 // jpeglib.h needs FILE and size_t declared first.
@@ -252,7 +253,7 @@ bool DecodeJpeg(const uint8_t* data, size_t size, uint8_t** out, int* width, int
 
 // Reads a whole file; false when it cannot be opened or read.
 bool ReadWholeFile(const char* path, std::vector<uint8_t>* out) {
-  FilePtr f(std::fopen(path, "rb"));
+  FilePtr f(platform::OpenFile(path, "rb"));
   if (!f) return false;
   if (std::fseek(f.get(), 0, SEEK_END) != 0) return false;
   const long size = std::ftell(f.get());
@@ -377,7 +378,7 @@ void ImageLoader::ConvertPixels(int width, int height, int srcFormat, const void
 
 const char* ImageLoader::LoadFromPlugin(const char* imagePath, const char*, ProgressCallback progress) {
   if (imagePath == nullptr) return kMsgCantOpenFile;
-  FilePtr f(std::fopen(imagePath, "rb"));
+  FilePtr f(platform::OpenFile(imagePath, "rb"));
   if (!f) return kMsgCantOpenFile;
   if (progress != nullptr) progress(0);
   if (std::fseek(f.get(), 0, SEEK_END) != 0) return kMsgCantOpenFile;
@@ -399,7 +400,7 @@ int ImageLoader::IsCompressedFormat(int format) { return format >= 4 && format <
 int ImageLoader::ReadPackEntry(const char* packPath, const char* foldedName, int* width, int* height,
                                void* data, int dataCapacity, int* format, ProgressCallback progress) {
   if (packPath == nullptr || foldedName == nullptr) return 0;
-  FilePtr f(std::fopen(packPath, "rb"));
+  FilePtr f(platform::OpenFile(packPath, "rb"));
   if (!f) return 0;
   if (std::fseek(f.get(), 0, SEEK_END) != 0) return 0;
   const long fileSize = std::ftell(f.get());

@@ -1,4 +1,5 @@
 #include "engine/sprite/fontsprite.h"
+#include "platform/file.h"
 
 #include <cstdio>
 #include <cstring>
@@ -580,7 +581,7 @@ FontSprite* CreateFontSpriteFromFile(const char* qfnPath, const char* packPath, 
   std::string path = qfnPath != nullptr ? qfnPath : "";
   for (char& ch : path)
     if (ch == '\\') ch = '/';
-  std::unique_ptr<std::FILE, FileCloser> file(path.empty() ? nullptr : std::fopen(path.c_str(), "rb"));
+  std::unique_ptr<std::FILE, FileCloser> file(path.empty() ? nullptr : platform::OpenFile(path.c_str(), "rb"));
   if (file) {
     uint8_t header[kQfnHeaderBytes];
     const size_t got = std::fread(header, 1, sizeof header, file.get());

@@ -1,4 +1,5 @@
 #include "game/shell/music.h"
+#include "platform/file.h"
 
 #include <cstdio>
 #include <vector>
@@ -89,7 +90,7 @@ bool ReadPieceBytes(const BgmTrack& range) {
   char path[520];
   const char* base = kiva::GetModuleDirectory();
   std::snprintf(path, sizeof path, "%s/%s", base[0] != '\0' ? base : ".", kBgmFileName);
-  std::FILE* f = std::fopen(path, "rb");
+  std::FILE* f = platform::OpenFile(path, "rb");
   if (f == nullptr) {
     kiva::LogPrintf("▲%s を開けません\n", kBgmFileName);
     return false;

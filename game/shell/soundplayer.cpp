@@ -1,4 +1,5 @@
 #include "game/shell/soundplayer.h"
+#include "platform/file.h"
 
 #include <cstdio>
 #include <cstring>
@@ -69,7 +70,7 @@ enum class PackLookup { Found, NoEntry, CannotOpen, Damaged };
 // stored sizes.
 PackLookup FindPackEntry(const char* path, const char* wanted, platform::PcmFormat* format,
                          std::vector<uint8_t>* pcm) {
-  std::FILE* f = std::fopen(path, "rb");
+  std::FILE* f = platform::OpenFile(path, "rb");
   if (f == nullptr) return PackLookup::CannotOpen;
   PackLookup result = PackLookup::NoEntry;
   long fileSize = -1;
