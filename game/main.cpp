@@ -8,32 +8,31 @@
 
 #include "engine/app/app.h"
 #include "engine/gfx/device.h"
+#include "game/shell/mainloop.h"
 #include "platform/window.h"
 
 namespace {
-
-constexpr uintptr_t kVkEscape = 0x1B;
 
 struct CommandLine {
   bool headless = false;
   bool windowed = true;
   bool noDialog = false;
+  bool windowChosen = false;
   std::string logFile;
-  long frames = 180;
+  long frames = -1;  // headless: 180 unless given
 };
 
 CommandLine g_options;
-long g_framesRun = 0;
 
 void PrintUsage(std::FILE* out) {
   std::fprintf(out,
                "usage: tr2 [--headless] [--window | --fullscreen] [--no-dialog] [--log FILE] [--frames N]\n"
                "  --headless     no window, no sound card, null graphics device, no frame pacing\n"
-               "  --window       windowed 800x600 (default)\n"
+               "  --window       windowed 800x600 (default: the saved setting)\n"
                "  --fullscreen   full screen 800x600\n"
-               "  --no-dialog    start without the launch-options dialog\n"
+               "  --no-dialog    start without the launch-options dialog (the saved settings)\n"
                "  --log FILE     append the engine log to FILE (also: environment TR2_LOG)\n"
-               "  --frames N     headless: stop after N frames (default 180)\n");
+               "  --frames N     stop after N frames (headless default 180)\n");
 }
 
 // Returns 0 to go on, else the exit code.
@@ -45,8 +44,10 @@ int ParseCommandLine(int argc, char** argv, CommandLine* out) {
       out->headless = true;
     } else if (std::strcmp(arg, "--window") == 0) {
       out->windowed = true;
+      out->windowChosen = true;
     } else if (std::strcmp(arg, "--fullscreen") == 0) {
       out->windowed = false;
+      out->windowChosen = true;
     } else if (std::strcmp(arg, "--no-dialog") == 0) {
       out->noDialog = true;
     } else if (std::strcmp(arg, "--log") == 0) {
@@ -80,33 +81,6 @@ int ParseCommandLine(int argc, char** argv, CommandLine* out) {
   return 0;
 }
 
-void OnKeyDown(uintptr_t wParam, intptr_t /*lParam*/) {
-  if (wParam == kVkEscape) kiva::RequestExit();
-}
-
-void GameInit() {
-  kiva::SetApplicationName("Tempest Rondo 2 ver1.0 Trial");
-  kiva::SetScreenSize(800, 600);
-  kiva::SetFrameRate(g_options.headless ? 0 : 60);
-  kiva::SetWindowMode(g_options.windowed ? 1 : 0);
-  kiva::SetShowCursor(1);
-  kiva::SetUseServices(kiva::SERVICE_GRAPHICS | kiva::SERVICE_INPUT);
-  kiva::SetLogToWindow(0);
-  kiva::AddMessageHook(platform::WM_KEYDOWN, OnKeyDown);
-}
-
-int GameMain(int /*argc*/, char** /*argv*/) {
-  while (kiva::RunFrame() != 0) {
-    if (kiva::gfx::Device* device = kiva::GetDevice()) {
-      device->Clear(0, nullptr, kiva::gfx::CLEAR_TARGET, 0xFF000000u, 1.0f, 0);
-    }
-    kiva::FlipScreen();
-    ++g_framesRun;
-    if (g_options.headless && g_framesRun >= g_options.frames && kiva::IsExitRequested() == 0) kiva::RequestExit();
-  }
-  return 0;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -128,11 +102,22 @@ int main(int argc, char** argv) {
     kiva::SetGraphicsBackend(kiva::gfx::Backend::GL);
   }
 
-  const kiva::GameCallbacks game{GameInit, GameMain};
-  const int code = kiva::EngineMain(game, argc, argv);
+  MainLoopOptions options;
+  options.skipDialog = g_options.noDialog || g_options.headless;
+  options.windowMode = g_options.windowChosen ? (g_options.windowed ? 1 : 0) : -1;
+  options.unpaced = g_options.headless;
+  options.maxFrames = g_options.frames >= 0 ? g_options.frames : (g_options.headless ? 180 : -1);
+  SetMainLoopOptions(options);
+
+  const kiva::GameCallbacks game{OnEngineInit, MainLoop};
+  int code = kiva::EngineMain(game, argc, argv);
+  if (IsLaunchCancelled()) {
+    std::printf("tr2: launch options closed, not started\n");
+    return -1;
+  }
 
   const char* device = kiva::GetGraphicsBackend() == kiva::gfx::Backend::Null ? "null" : "gl";
   std::printf("tr2: %s run: %ld frames, %s device, exit %d\n", g_options.headless ? "headless" : (g_options.windowed ? "windowed" : "full-screen"),
-              g_framesRun, device, code);
+              GetMainLoopFrames(), device, code);
   return code;
 }

@@ -338,6 +338,15 @@ void CanonicalizeKey(GLProgramKey* key) {
     }
     CanonOp(&s.colorOp, &s.colorArg0, &s.colorArg1, &s.colorArg2, false);
     CanonOp(&s.alphaOp, &s.alphaArg0, &s.alphaArg1, &s.alphaArg2, true);
+    // A later stage that reads a texture while none is set ends the cascade:
+    // it adds nothing to what the stages before it made. (Stage 0 reads
+    // opaque white instead, so untextured 2D draws show their colour.)
+    if (i > 0 && !s.hasTexture && StageReadsTexture(s)) {
+      s = GLStageKey{};
+      s.colorOp = TOP_DISABLE;
+      disabled = true;
+      continue;
+    }
     if (!StageReadsTexture(s)) {
       s.hasTexture = 0;
       s.texCoord = 0;

@@ -1,0 +1,266 @@
+// The main loop, the scene state machine, the key hook and the launch dialog.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "engine/app/app.h"
+#include "engine/gfx/device.h"
+#include "game/shell/config.h"
+#include "game/shell/fade.h"
+#include "game/shell/mainloop.h"
+#include "game/shell/registry.h"
+#include "game/shell/savepath.h"
+#include "platform/dialog.h"
+#include "platform/window.h"
+#include "support/savepath_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<int32_t> g_visited;
+SceneUpdateFn g_saved[kSceneCount];
+
+template <int Id>
+void Recorder() {
+  if (g_visited.empty() || g_visited.back() != Id || SceneNeedsInit != 0) g_visited.push_back(Id);
+  if (g_saved[Id] != nullptr) g_saved[Id]();
+}
+constexpr SceneUpdateFn kRecorders[kSceneCount] = {
+    Recorder<0>, Recorder<1>, Recorder<2>, Recorder<3>, Recorder<4>,  Recorder<5>, Recorder<6>,
+    Recorder<7>, Recorder<8>, Recorder<9>, Recorder<10>, Recorder<11>, Recorder<12>};
+
+class MainLoopTest : public SaveFolderTest {
+ protected:
+  void SetUp() override {
+    SaveFolderTest::SetUp();
+    setenv("TR2_LOCK_DIR", documents_.c_str(), 1);
+    log_ = (documents_ / "log.txt").string();
+    kiva::ResetApplicationState();
+    platform::SetMessageBoxesEnabled(false);
+    for (int i = 0; i < kSceneCount; ++i) {
+      g_saved[i] = SceneUpdateTable[i];
+      SceneUpdateTable[i] = kRecorders[i];
+    }
+    g_visited.clear();
+  }
+  void TearDown() override {
+    for (int i = 0; i < kSceneCount; ++i) SceneUpdateTable[i] = g_saved[i];
+    platform::SetDialogScript(nullptr);
+    kiva::SetLogFileName("");
+    kiva::ResetApplicationState();
+    unsetenv("TR2_LOCK_DIR");
+    SaveFolderTest::TearDown();
+  }
+  int RunGame(long maxFrames) {
+    MainLoopOptions options;
+    options.skipDialog = true;
+    options.unpaced = true;
+    options.maxFrames = maxFrames;
+    SetMainLoopOptions(options);
+    kiva::SetLogFileName(log_.c_str());
+    kiva::SetHeadless(1);
+    kiva::SetGraphicsBackend(kiva::gfx::Backend::Null);
+    char arg0[] = "tr2";
+    char* argv[] = {arg0, nullptr};
+    return kiva::EngineMain(kiva::GameCallbacks{OnEngineInit, MainLoop}, 1, argv);
+  }
+  std::string Log() const {
+    std::ifstream in(log_, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  // Positions of the lines in the log, in the given order; fails when one is missing or out of order.
+  void ExpectInOrder(const std::vector<std::string>& lines) const {
+    const std::string log = Log();
+    size_t at = 0;
+    for (const std::string& line : lines) {
+      const size_t found = log.find(line, at);
+      ASSERT_NE(found, std::string::npos) << "missing or out of order: " << line;
+      at = found + line.size();
+    }
+  }
+  std::string log_;
+};
+
+TEST_F(MainLoopTest, HeadlessRunStartsModulesRunsScenesToCloseAndStopsModules) {
+  StandInDrawEnabled = false;  // the route only: drawing is checked with the drawing target
+  const int rc = RunGame(100000);
+  StandInDrawEnabled = true;
+  ASSERT_EQ(rc, 0);
+  EXPECT_EQ(CurrentScene, SCENE_QUIT);
+  // The stand-ins pass control along the game's road and the fourth title
+  // menu closes the window.
+  const std::vector<int32_t> want = {1, 4, 8, 2, 3, 11, 4, 6, 2, 3, 4, 10, 4};
+  EXPECT_EQ(g_visited, want);
+  EXPECT_LT(GetMainLoopFrames(), 100000);
+  auto init = [](const char* m) { return std::string("->> ") + m + " Init start"; };
+  auto exit = [](const char* m) { return std::string("->> ") + m + " Exit start"; };
+  ExpectInOrder({init("ApplicationData"), init("ConfigData"), init("DebugOption"), "Start Application",
+                 "NetworkConfigLoad", init("SystemData"), init("ExtOption"), init("ConfigData"), "3Dmode Init start",
+                 "NetworkInit", init("Announce"), init("Comment"), init("SoundEffect"), init("Bgm"),
+                 "BackgroundRegisterAll", init("Fade"), "EnemyMotionInit", "\"loading\"", "3Dmode Exit start",
+                 "NetworkExit", "BackgroundExitAll", exit("Fade"), "EnemyMotionExit", exit("Announce"),
+                 exit("Comment"), exit("SoundEffect"), exit("Bgm"), "Exit Application"});
+}
+
+TEST_F(MainLoopTest, FrameLimitStopsTheLoop) {
+  ASSERT_EQ(RunGame(5), 0);
+  EXPECT_EQ(GetMainLoopFrames(), 5);
+  EXPECT_EQ(g_visited, std::vector<int32_t>{1});
+}
+
+void PressKeysOnFirstFrame() {
+  static int frames = 0;
+  if (SceneNeedsInit != 0) frames = 0;
+  SceneNeedsInit = 0;
+  if (++frames == 1) {
+    platform::PostMessage(platform::WM_KEYDOWN, 32, 0);
+    platform::PostMessage(platform::WM_KEYDOWN, 32, 0);
+    platform::PostMessage(platform::WM_KEYDOWN, 27, 0);
+  }
+}
+
+TEST_F(MainLoopTest, SpaceSavesScreenshotsUnderFreeNumbersAndEscapeQuits) {
+  g_saved[SCENE_LOGO] = PressKeysOnFirstFrame;
+  ASSERT_TRUE(SavePathInit());
+  const fs::path screen = fs::path(SavePath) / "screen";
+  fs::create_directories(screen);
+  WriteBytes(screen / "screen000.bmp", {'o', 'l', 'd'});
+  ASSERT_EQ(RunGame(1000), 0);
+  EXPECT_LE(GetMainLoopFrames(), 3);
+  EXPECT_EQ(ReadBytes(screen / "screen000.bmp"), (std::vector<unsigned char>{'o', 'l', 'd'}));
+  EXPECT_EQ(fs::file_size(screen / "screen001.bmp"), 1440054u);
+  EXPECT_EQ(fs::file_size(screen / "screen002.bmp"), 1440054u);
+  EXPECT_FALSE(fs::exists(screen / "screen003.bmp"));
+}
+
+TEST_F(MainLoopTest, ScreenshotNamesHaveThreeDigitsBelowAThousand) {
+  ASSERT_TRUE(SavePathInit());
+  struct Case {
+    int32_t n;
+    const char* name;
+  } cases[] = {{0, "screen000.bmp"}, {9, "screen009.bmp"}, {10, "screen010.bmp"},
+               {99, "screen099.bmp"}, {100, "screen100.bmp"}, {1234, "screen1234.bmp"}};
+  for (const Case& c : cases) {
+    char path[512];
+    ASSERT_TRUE(MakeScreenshotPath(path, sizeof path, c.n));
+    EXPECT_EQ(std::string(path), std::string(SavePath) + "/screen/" + c.name);
+  }
+  char small[8];
+  EXPECT_FALSE(MakeScreenshotPath(small, sizeof small, 1));
+}
+
+TEST_F(MainLoopTest, SceneOutsideOneToTwelveRunsNoSceneButServicesRun) {
+  for (int32_t scene : {0, 13, -1}) {
+    g_visited.clear();
+    CurrentScene = scene;
+    FadeSet(1);
+    for (int i = 0; i < 21; ++i) RunSceneFrame();
+    EXPECT_TRUE(g_visited.empty()) << scene;
+    EXPECT_FALSE(FadeRunning()) << scene;
+  }
+  g_saved[SCENE_MENU] = nullptr;
+  CurrentScene = SCENE_MENU;
+  SceneNeedsInit = 1;
+  RunSceneFrame();
+  EXPECT_EQ(g_visited, std::vector<int32_t>{SCENE_MENU});
+  SceneChange(SCENE_MENU, SCENE_SELECT);
+  EXPECT_EQ(PreviousScene, SCENE_MENU);
+  EXPECT_EQ(CurrentScene, SCENE_SELECT);
+  EXPECT_EQ(SceneNeedsInit, 1);
+  CurrentScene = 0;
+}
+
+// ---------------------------------------------------------------- launch dialog
+
+int g_scriptCase = 0;
+std::vector<std::string> g_notes;
+
+void LaunchScript(platform::Dialog* d, int turn) {
+  const std::string caption = platform::GetDialogCaption(d);
+  if (caption == "Tempest Rondo 2 のゲーム情報") {
+    g_notes.push_back(std::string("info:") + (platform::GetDialogItemText(d, 210)[0] != '\0' ? "text" : "empty"));
+    platform::ClickDialogItem(d, 201);
+    return;
+  }
+  ASSERT_EQ(caption, "起動オプション");
+  if (turn != 0) return;
+  g_notes.push_back(platform::IsDialogItemVisible(d, 130) ? "language shown" : "language hidden");
+  g_notes.push_back(std::to_string(platform::GetComboItemCount(d, 131)) + " aspects");
+  switch (g_scriptCase) {
+    case 0:  // choose and start
+      platform::ClickDialogItem(d, 113);
+      platform::ClickDialogItem(d, 110);
+      platform::ChooseComboItem(d, 131, 2);
+      platform::ChooseComboItem(d, 130, 1);  // hidden: ignored
+      platform::ClickDialogItem(d, 114);
+      platform::ClickDialogItem(d, 101);
+      break;
+    case 1:  // change something, then the close box
+      platform::ClickDialogItem(d, 113);
+      platform::CloseDialogBox(d);
+      break;
+    case 2:  // information dialog, network settings program, then start
+      platform::ClickDialogItem(d, 102);
+      g_notes.push_back(platform::IsDialogEnabled(d) ? "enabled again" : "still disabled");
+      platform::ClickDialogItem(d, 103);
+      g_notes.push_back("open after peerset");
+      platform::ClickDialogItem(d, 101);
+      break;
+  }
+}
+
+TEST_F(MainLoopTest, StartButtonSavesTheDialogsChoices) {
+  ApplicationDataInit();
+  ConfigDataSetDefaults();
+  g_scriptCase = 0;
+  g_notes.clear();
+  platform::SetDialogScript(LaunchScript);
+  EXPECT_EQ(ShowLaunchOptionsDialog(), 1);
+  EXPECT_EQ(g_notes, (std::vector<std::string>{"language hidden", "3 aspects"}));
+  ConfigDataSetDefaults();
+  ASSERT_TRUE(ConfigDataLoad());
+  EXPECT_EQ(ConfigData.fullScreen, 1);
+  EXPECT_EQ(ConfigData.aspect, 2);
+  EXPECT_EQ(ConfigData.fullColourScreen, 0);  // on by default, clicked off
+  EXPECT_EQ(ConfigData.fullColourTexture, 1);
+  EXPECT_EQ(ConfigData.showLaunchDialog, 0);
+}
+
+TEST_F(MainLoopTest, ClosingTheDialogEndsWithoutWindowOrConfiguration) {
+  g_scriptCase = 1;
+  g_notes.clear();
+  platform::SetDialogScript(LaunchScript);
+  MainLoopOptions options;
+  SetMainLoopOptions(options);
+  kiva::SetLogFileName(log_.c_str());
+  char arg0[] = "tr2";
+  char* argv[] = {arg0, nullptr};
+  EXPECT_EQ(kiva::EngineMain(kiva::GameCallbacks{OnEngineInit, MainLoop}, 1, argv), 0);
+  EXPECT_TRUE(IsLaunchCancelled());
+  EXPECT_EQ(Log().find("Start Application"), std::string::npos);
+  // The defaults were written at start; the close box saved no choice.
+  const std::vector<unsigned char> cfg = ReadBytes(SaveFile("game.cfg"));
+  ASSERT_EQ(cfg.size(), 72u);
+  EXPECT_EQ(cfg[56], 0) << "full-screen flag";
+}
+
+TEST_F(MainLoopTest, InformationDialogAndFailedNetworkProgramKeepTheDialogOpen) {
+  ApplicationDataInit();
+  g_scriptCase = 2;
+  g_notes.clear();
+  kiva::SetLogFileName(log_.c_str());
+  platform::SetDialogScript(LaunchScript);
+  EXPECT_EQ(ShowLaunchOptionsDialog(), 1);
+  EXPECT_EQ(g_notes, (std::vector<std::string>{"language hidden", "3 aspects", "info:text", "enabled again",
+                                               "open after peerset"}));
+  // No "peerset" beside the test program.
+  EXPECT_NE(Log().find("メモ帳の起動に失敗しました (rc=2)"), std::string::npos);
+}
+
+}  // namespace
