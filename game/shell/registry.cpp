@@ -1,6 +1,9 @@
 #include "game/shell/registry.h"
 
 #include "engine/app/app.h"
+#include "game/battle/commonact.h"
+#include "game/effects/commoneffect.h"
+#include "game/battle/condition.h"
 #include "game/shell/charparam.h"
 #include "game/shell/config.h"
 #include "game/shell/savepath.h"
@@ -50,9 +53,9 @@ struct ActionPair {
 #define ACTION_REAL(Owner, Move) ActionPair{&Owner##Act##Move, &Owner##Draw##Move}
 
 // Common actions and status conditions (battle core).
-#define COMMON_ACTION ACTION_PENDING
-#define CONDITION(Name) Pending<ConditionFn>()  // real: &Condition##Name
-#define COMMON_LOAD Pending<CharaLoadFn>()       // real: &CommonLoad
+#define COMMON_ACTION ACTION_REAL
+#define CONDITION(Name) (&Condition##Name)
+#define COMMON_LOAD (&CommonLoad)
 
 // Character modules.
 #define PELLA_ACTION ACTION_PENDING
@@ -487,7 +490,7 @@ void FillModuleSlotTables() {
   FillUnfilled(EffectCreateTable);
   FillUnfilled(EffectUpdateTable);
   FillUnfilled(EffectDrawTable);
-  const EffectSlots common = EFFECT_SLOTS(Common);
+  const EffectSlots common = EFFECT_REAL(Common);
   EffectCreateTable[CHARA_NONE] = common.create;
   EffectUpdateTable[CHARA_NONE] = common.update;
   EffectDrawTable[CHARA_NONE] = common.draw;

@@ -1,0 +1,92 @@
+// Battle frames per second of a computer-against-computer battle, headless:
+// the update alone, and the whole frame (update and draw, no device).
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "game/battle/battle.h"
+#include "game/battle/battlecamera.h"
+#include "game/battle/pending.h"
+#include "game/shell/config.h"
+#include "game/shell/fade.h"
+#include "game/shell/registry.h"
+
+namespace {
+
+MatchSetupData CpuVsCpu() {
+  MatchSetupData m{};
+  m.mode = GAMEMODE_MATCH;
+  m.playType = PLAYTYPE_VS_CPU;
+  m.difficulty = DIFFICULTY_NORMAL;
+  m.controller[0] = m.controller[1] = CONTROLLER_CPU;
+  m.chara[0] = CHARA_PELLA;
+  m.chara[1] = CHARA_ROSK;
+  m.handicap[0] = m.handicap[1] = 2;
+  m.stage = 5;
+  m.bgm = 10;
+  return m;
+}
+
+void Prepare() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  const auto dir = std::filesystem::temp_directory_path() / "tr2_battle_bench";
+  std::filesystem::create_directories(dir);
+  setenv("TR2_DOCUMENTS_DIR", dir.c_str(), 1);
+  ApplicationDataInit();
+  ConfigDataSetDefaults();
+  FadeInit();
+}
+
+// Whole battles, start to end; counts battle frames.
+void BM_BattleWhole(benchmark::State& state) {
+  Prepare();
+  int64_t frames = 0;
+  for (auto _ : state) {
+    const HeadlessBattleResult r = RunBattleHeadless(CpuVsCpu(), nullptr, nullptr, 20000);
+    frames += r.frames;
+    benchmark::DoNotOptimize(r.hashes.data());
+  }
+  state.counters["frames/s"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_BattleWhole)->Unit(benchmark::kMillisecond);
+
+// The update of one frame in the middle of a battle.
+void BM_BattleUpdate(benchmark::State& state) {
+  Prepare();
+  MatchSetup = CpuVsCpu();
+  CurrentScene = 2;
+  SceneNeedsInit = 1;
+  GameUpdate();
+  for (auto _ : state) {
+    PlayerUpdate();
+    CameraUpdate();
+    if (GameTimer < 5) GameTimer = 180;  // never end
+    benchmark::DoNotOptimize(PlayerList.data());
+  }
+  GameEndReason = END_REASON_QUIT;
+  GameExit();
+  state.counters["frames/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_BattleUpdate);
+
+// GameUpdate (update and draw) of one frame, timer held open.
+void BM_BattleFrame(benchmark::State& state) {
+  Prepare();
+  MatchSetup = CpuVsCpu();
+  CurrentScene = 2;
+  SceneNeedsInit = 1;
+  GameUpdate();
+  for (auto _ : state) {
+    GameUpdate();
+    if (GameTimer < 5) GameTimer = 180;
+  }
+  GameEndReason = END_REASON_QUIT;
+  GameExit();
+  state.counters["frames/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_BattleFrame);
+
+}  // namespace

@@ -1,0 +1,46 @@
+// The battle scene (scene 2): start, per-frame update and draw, timer, end of
+// the match with its winner, score and grade, and the next scene.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "game/battle/battleinput.h"
+#include "game/battle/player.h"
+#include "game/shell/tables.h"
+
+// One frame of the battle; the main loop's entry for scene 2.
+void GameUpdate();
+// The scene-table name of the same entry.
+inline void BattleScene() { GameUpdate(); }
+
+void GameInit();
+void GameDraw();
+void GameExit();
+int GameSelectWinMessage(int winner, int stored);
+int GameComputeGrade(BattleResult result);
+void GameDrawLoading();
+void GameDrawConnecting();
+void GameSetRenderState();
+float* GameWorldToScreen(float pos[3]);
+float GameGetPlayerDistance(bool recompute);
+bool GameIsInsideArena(const float pos[2], float margin);
+
+// The time bonus of a battle of s whole seconds (0..10000).
+int GameTimeBonus(int seconds);
+
+// A hash of the battle state after a frame: both fighters, the battle
+// counters, the camera, the random state and the module list sizes.
+uint64_t BattleStateHash();
+
+struct HeadlessBattleResult {
+  int frames = 0;          // battle frames updated
+  bool ended = false;      // the battle reached its own end (GameExit)
+  int32_t nextScene = 0;   // CurrentScene after the end
+  std::vector<uint64_t> hashes;  // BattleStateHash after every update
+};
+// Runs a whole battle of the setup without the main loop, at most maxFrames
+// calls of GameUpdate. Local sides read the script (when given). A battle that
+// has not ended by then is closed as a quit. The fade is advanced as the main
+// loop would.
+HeadlessBattleResult RunBattleHeadless(const MatchSetupData& setup, BattleKeyScript script, void* context,
+                                       int maxFrames);

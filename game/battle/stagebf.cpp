@@ -1,0 +1,243 @@
+#include "game/battle/stagebf.h"
+
+#include "engine/app/app.h"
+#include "engine/app/math.h"
+#include "engine/gfx/camera.h"
+#include "engine/gfx/renderstate.h"
+#include "engine/gfx/texture.h"
+#include "engine/model/genmodel.h"
+#include "engine/model/model.h"
+#include "game/battle/stage.h"
+#include "game/shell/gamemath.h"
+#include "game/shell/sound.h"
+
+namespace gfx = platform::gfx;
+
+BackgroundBFState BackgroundBF;
+std::vector<BFExplosion> BFExplosionList;
+
+namespace {
+
+constexpr int kSoundBomb2 = 52;  // "bomb2.wav"
+
+void ResetCounters() {
+  BackgroundBF.frameCount = 0;
+  BackgroundBF.cameraPhase = 0.0f;
+  BackgroundBF.cloudPhase = 0.0f;
+  BackgroundBF.cloud2Phase = 0.0f;
+  BFExplosionList.clear();
+}
+
+void AdvancePhase(float& phase, float step) {
+  phase += step;
+  if (phase > kPi) phase -= kTwoPi;
+}
+
+kiva::Model* MakeSphere(float rx, float ry, float rz, kiva::Texture* texture) {
+  kiva::Model* m = kiva::CreateSphereModel(rx, ry, rz, 20, 20, nullptr);
+  StageApplyTexture(m, texture);
+  return m;
+}
+
+kiva::Model* MakeExplosionBillboard(kiva::Texture* texture) {
+  kiva::Model* m = kiva::CreateBillboardModel(50.0f, 50.0f, nullptr);
+  StageApplyTexture(m, texture);
+  if (m != nullptr) {
+    m->SetLightType(0x400, -1);  // material diffuse
+    m->BuildShader(-1);
+  }
+  return m;
+}
+
+}  // namespace
+
+void BackgroundBFInit() {
+  kiva::LogPrintf("-------------------------->> Background Init start <<--------------------------\n");
+  ResetCounters();
+  BFExplosionList.reserve(16);
+  BackgroundBFState& s = BackgroundBF;
+  s.texSky = StageLoadTexture("BF_sky");
+  s.texCloud = StageLoadTexture("BF_cloud");
+  s.texCloud2 = StageLoadTexture("BF_cloud2");
+  s.texExp0 = StageLoadTexture("BF_exp0");
+  s.texExp1 = StageLoadTexture("BF_exp1");
+  s.sky = MakeSphere(500.0f, 400.0f, 500.0f, s.texSky);
+  s.cloud = MakeSphere(400.0f, 400.0f, 400.0f, s.texCloud);
+  s.cloud2 = MakeSphere(495.0f, 400.0f, 495.0f, s.texCloud2);
+  s.exp0 = MakeExplosionBillboard(s.texExp0);
+  s.exp1 = MakeExplosionBillboard(s.texExp1);
+  s.lightRed = 1.0f;
+  s.lightGreen = 1.0f;
+  s.lightBlue = 1.0f;
+  s.ambientLevel = 1.0f;
+  s.camera = kiva::CreateCamera();
+  kiva::LogPrintf("-------------------------->> Background Init orver <<--------------------------\n");
+}
+
+void BackgroundBFReload() { ResetCounters(); }
+
+void BackgroundBFExit() {
+  kiva::LogPrintf("-------------------------->> Background Exit start <<--------------------------\n");
+  BackgroundBFState& s = BackgroundBF;
+  StageRelease(s.texSky);
+  StageRelease(s.texCloud);
+  StageRelease(s.texCloud2);
+  StageRelease(s.texExp0);
+  StageRelease(s.texExp1);
+  StageRelease(s.sky);
+  StageRelease(s.cloud);
+  StageRelease(s.cloud2);
+  StageRelease(s.exp0);
+  StageRelease(s.exp1);
+  StageRelease(s.camera);
+  BFExplosionList.clear();
+  BFExplosionList.shrink_to_fit();
+  kiva::LogPrintf("-------------------------->> Background Exit orver <<--------------------------\n");
+}
+
+void BackgroundBFLightFlash() {
+  BackgroundBF.lightGreen = 0.8f;
+  BackgroundBF.lightBlue = 0.6f;
+  BackgroundBF.ambientLevel = 1.0f;
+}
+
+void BackgroundBFUpdate() {
+  BackgroundBFState& s = BackgroundBF;
+  // 1. Phases.
+  AdvancePhase(s.cameraPhase, 0.0025f);
+  AdvancePhase(s.cloudPhase, 0.0025f);
+  AdvancePhase(s.cloud2Phase, 0.00175f);
+
+  // 2. Explosions drift along their ring and fade.
+  for (size_t i = 0; i < BFExplosionList.size();) {
+    BFExplosion& e = BFExplosionList[i];
+    e.alpha -= 0.025f;
+    if (e.age >= 5) e.scale -= 0.01f;
+    e.angle -= 0.00185f;
+    e.x = GameCos(e.angle) * e.radius;
+    e.z = GameSin(e.angle) * e.radius;
+    e.y = e.height;
+    if (e.alpha <= 0.0f) {
+      BFExplosionList.erase(BFExplosionList.begin() + static_cast<std::ptrdiff_t>(i));
+      continue;
+    }
+    ++e.age;
+    ++i;
+  }
+
+  // 3. The light recovers from a flash.
+  if (s.lightGreen < 1.0f) {
+    s.lightGreen += 0.002f;
+    if (s.lightGreen > 1.0f) s.lightGreen = 1.0f;
+  }
+  if (s.lightBlue < 1.0f) {
+    s.lightBlue += 0.005f;
+    if (s.lightBlue > 1.0f) s.lightBlue = 1.0f;
+  }
+  if (s.ambientLevel > 0.6f) {
+    s.ambientLevel -= 0.005f;
+    if (s.ambientLevel < 0.6f) s.ambientLevel = 0.6f;
+  }
+
+  // 4. Spawning: likeliest at the start and end of each 300-frame cycle.
+  if (s.frameCount > 100 && s.frameCount % 5 == 0) {
+    const float chance = GameSin(static_cast<float>(s.frameCount % 300) / 300.0f * kPi) * 100.0f;
+    const float r = kiva::RandFloat(0.0f, 120.0f);
+    if (r >= chance) {
+      BFExplosion e{};
+      e.age = 0;
+      e.alpha = 1.0f;
+      e.scale = 1.0f;
+      e.x = 0.0f;
+      e.y = 0.0f;
+      e.z = -1000.0f;
+      e.height = kiva::RandFloat(-200.0f, 0.0f);
+      const float turn = kiva::RandFloat(-1.0f, 1.0f);
+      e.angle = kHalfPi + turn;
+      e.radius = kiva::RandFloat(100.0f, 300.0f);
+      BFExplosionList.push_back(e);
+      if (s.frameCount % 100 == 0) {
+        if (StageInBattle()) PlaySoundEffect(kSoundBomb2);
+        BackgroundBFLightFlash();
+      }
+    }
+  }
+
+  // 5.
+  ++s.frameCount;
+}
+
+float BackgroundBFFieldOfView() {
+  return StageInBattle() ? 10.0f * StageBattleZoom() + 30.0f : 70.0f;
+}
+
+void BackgroundBFSetCamera() {
+  const BackgroundBFState& s = BackgroundBF;
+  const kiva::Vector3 eye{0.0f, 0.0f, -200.0f};
+  const kiva::Vector3 target{0.0f, GameSin(s.cameraPhase) * 20.0f - 50.0f + static_cast<float>(s.frameCount) * 0.01f,
+                             0.0f};
+  StageSetCamera(s.camera, BackgroundBFFieldOfView(), 2000.0f, eye, target);
+}
+
+void BackgroundBFSetRenderState() {
+  kiva::SetRenderStateCached(gfx::RS_ALPHABLENDENABLE, 1);
+  kiva::SetRenderStateCached(gfx::RS_SRCBLEND, gfx::BLEND_SRCALPHA);
+  kiva::SetRenderStateCached(gfx::RS_ZENABLE, 0);
+  kiva::SetRenderStateCached(gfx::RS_ZWRITEENABLE, 0);
+  kiva::SetRenderStateCached(gfx::RS_FOGENABLE, 0);
+  kiva::EnableLight(0, 1);
+}
+
+void BackgroundBFSetLight() {
+  const BackgroundBFState& s = BackgroundBF;
+  StageSetLight(s.ambientLevel, s.lightRed, s.lightGreen, s.lightBlue);
+}
+
+void BackgroundBFDraw(int layer) {
+  if (layer != 1) return;
+  const BackgroundBFState& s = BackgroundBF;
+  BackgroundBFSetCamera();
+  BackgroundBFSetRenderState();
+  BackgroundBFSetLight();
+
+  // 1. The sky dome, turned a fixed half turn.
+  kiva::SetBlendMode(kiva::BlendNormal);
+  StageModelDraw sky;
+  sky.turnY = kiva::DegToAngle(180);
+  StageDrawModel(s.sky, sky);
+
+  // 2. The outer cloud shell.
+  StageModelDraw cloud2;
+  cloud2.turnY = kiva::RadToAngle(s.cloud2Phase);
+  StageDrawModel(s.cloud2, cloud2);
+
+  // 3. Explosions: two shared billboards re-placed for each one.
+  kiva::SetBlendMode(kiva::BlendAdd);
+  for (const BFExplosion& e : BFExplosionList) {
+    StageModelDraw flare;
+    flare.scale = e.scale;
+    flare.setDiffuse = true;
+    flare.x = e.x;
+    flare.y = e.y;
+    flare.z = e.z;
+    flare.alpha = e.alpha * 0.5f;
+    flare.red = 1.0f;
+    flare.green = e.alpha - 0.5f;
+    flare.blue = e.alpha - 0.5f;
+    StageDrawModel(s.exp0, flare);
+    StageModelDraw core = flare;
+    core.alpha = e.alpha * 0.4f;
+    core.green = 1.0f;
+    core.blue = 1.0f;
+    StageDrawModel(s.exp1, core);
+  }
+
+  // 4. The inner cloud shell.
+  kiva::SetBlendMode(kiva::BlendNormal);
+  StageModelDraw cloud;
+  cloud.turnY = kiva::RadToAngle(s.cloudPhase);
+  StageDrawModel(s.cloud, cloud);
+
+  // 5.
+  BackgroundSetRenderState();
+}

@@ -1,0 +1,254 @@
+// Fighter rules, common actions, status conditions and the camera, driven
+// through whole battle frames with scripted keys.
+#include <gtest/gtest.h>
+
+#include "engine/app/math.h"
+#include "game/battle/battlecamera.h"
+#include "game/battle/pending.h"
+#include "game/shell/charparam.h"
+#include "support/battle_fixture.h"
+
+namespace {
+
+class BattleRulesTest : public BattleTest {
+ protected:
+  void Begin() {
+    Start(LocalSetup());
+    StepToFrame(200);  // past the opening masks
+  }
+  PlayerData& P1() { return PlayerList[0]; }
+  PlayerData& P2() { return PlayerList[1]; }
+};
+
+TEST_F(BattleRulesTest, HandicapLife) {
+  const int cases[][2] = {{0, 4500}, {1, 6750}, {2, 9000}, {3, 13500}, {4, 18000}, {5, 27000}, {9, 9000}, {-1, 9000}};
+  for (const auto& c : cases) {
+    MatchSetupData m = LocalSetup();
+    m.handicap[0] = c[0];
+    Start(m);
+    Step(1);
+    EXPECT_EQ(P1().maxLife, c[1]) << c[0];
+    EXPECT_EQ(P1().life, c[1]);
+    GameEndReason = END_REASON_QUIT;
+    GameExit();
+  }
+}
+
+TEST_F(BattleRulesTest, DamageHeatComboAndRecoverable) {
+  Begin();
+  P2().heat = 1.5f;
+  PlayerDamage(&P2(), 1000, 1, 0.0f);
+  EXPECT_EQ(P2().life, 9000 - 1500);
+  EXPECT_EQ(P2().recoverableLife, 9000 - 800);
+  EXPECT_NEAR(P2().hyper, 0.15f, 1e-6f);
+  EXPECT_EQ(P1().comboDamage, 1500);
+  EXPECT_EQ(P1().comboHits, 1);
+  PlayerDamage(&P2(), 1000, 2, 0.0f);
+  EXPECT_EQ(P2().life, 9000 - 2500);
+  EXPECT_EQ(P1().comboDamage, 2500);
+  EXPECT_EQ(P1().comboHits, 2);
+  // the best values are stored when the window runs out, 120 frames later
+  Step(119);
+  EXPECT_EQ(P1().bestComboDamage, 0);
+  Step(1);
+  EXPECT_EQ(P1().bestComboDamage, 2500);
+  EXPECT_EQ(P1().bestComboHits, 2);
+}
+
+TEST_F(BattleRulesTest, ComboHitsCapAt99) {
+  Begin();
+  P2().maxLife = P2().life = P2().recoverableLife = 1000000;
+  for (int i = 0; i < 120; ++i) PlayerDamage(&P2(), 10, 2, 0.0f);
+  EXPECT_EQ(P1().comboHits, 99);
+}
+
+TEST_F(BattleRulesTest, StaggerKnocksBackOnThirdHitWithinWindow) {
+  Begin();
+  EXPECT_FALSE(PlayerDamage(&P2(), 10, 2, 0.4f));
+  Step(29);
+  EXPECT_FALSE(PlayerDamage(&P2(), 10, 2, 0.4f));
+  Step(29);
+  EXPECT_TRUE(PlayerDamage(&P2(), 10, 2, 0.4f));
+  // a gap of 30 frames starts the count again
+  Step(31);
+  EXPECT_FLOAT_EQ(P2().stagger, 0.0f);
+  EXPECT_FALSE(PlayerDamage(&P2(), 10, 2, 0.4f));
+}
+
+TEST_F(BattleRulesTest, RecoverableCeilingAndLastThird) {
+  Begin();
+  PlayerDamage(&P2(), 4000, 2, 0.0f);  // life 5000, recoverable 5800
+  Step(1);
+  EXPECT_EQ(P2().recoverableLife, 5800);
+  PlayerHeal(&P2(), 100000);
+  EXPECT_EQ(P2().life, 5800);
+  EXPECT_FLOAT_EQ(P2().hyperGain, 1.0f);
+  P2().recoverableLife = 8000;
+  Step(1);
+  EXPECT_EQ(P2().recoverableLife, 6000);
+  PlayerDamage(&P2(), 2800, 2, 0.0f);  // life 3000
+  Step(1);
+  EXPECT_FLOAT_EQ(P2().hyperGain, 1.5f);
+}
+
+TEST_F(BattleRulesTest, SpendingNeverOverdraws) {
+  Begin();
+  P1().hyper = 0.5f;
+  EXPECT_FALSE(PlayerUseHyper(&P1(), 1.0f));
+  EXPECT_FLOAT_EQ(P1().hyper, 0.5f);
+  EXPECT_TRUE(PlayerUseHyper(&P1(), 0.5f));
+  EXPECT_FLOAT_EQ(P1().hyper, 0.0f);
+}
+
+TEST_F(BattleRulesTest, EnergiesRefillInNeutral) {
+  Begin();
+  P1().energyA = 0.5f;
+  P1().energyB = -0.2f;
+  Step(1);
+  EXPECT_NEAR(P1().energyA, 0.51f, 1e-5f);
+  EXPECT_NEAR(P1().energyB, 0.01f, 1e-5f);
+}
+
+TEST_F(BattleRulesTest, DashFromKeysHeatAndGlide) {
+  Begin();
+  script.Hold(0, 210, 211, BUTTON_DASH);  // a tap: pressed, then released
+  StepToFrame(211);
+  EXPECT_EQ(P1().action, ACTION_DASH);
+  EXPECT_NEAR(P1().heat, 0.3f - 0.01f, 1e-5f);  // a fresh dash, then one frame of cooling
+  EXPECT_FLOAT_EQ(P1().moveAngle, 0.0f);        // no direction: toward the opponent's side
+  const float x0 = P1().pos[0];
+  int frames = 0;
+  while (P1().action == ACTION_DASH && frames < 200) {
+    Step(1);
+    ++frames;
+  }
+  EXPECT_EQ(P1().action, ACTION_NEUTRAL);
+  EXPECT_GT(P1().pos[0], x0);
+  EXPECT_LT(frames, 200);
+}
+
+TEST_F(BattleRulesTest, NoDashConditionRefusesDash) {
+  Begin();
+  PlayerApplyCondition(&P1(), CONDITION_NO_DASH, 50);
+  PlayerStartDash(&P1(), 0);
+  EXPECT_EQ(P1().action, ACTION_NEUTRAL);
+  EXPECT_FLOAT_EQ(P1().heat, 0.0f);
+}
+
+TEST_F(BattleRulesTest, ShieldFromGuardOpensAsShape) {
+  Begin();
+  script.Tap(0, 210, BUTTON_GUARD);
+  StepToFrame(211);
+  EXPECT_EQ(P1().action, ACTION_SHIELD);
+  EXPECT_EQ(P1().shieldKind, 1);
+  EXPECT_EQ(P1().shieldTimer, 59);
+  EXPECT_NEAR(P1().shape.radius, 0.1f * 120.0f * 0.8f, 1e-4f);
+  Step(40);  // shield timer 19: closing, no shape
+  EXPECT_FLOAT_EQ(P1().shape.radius, 0.0f);
+  EXPECT_EQ(P1().action, ACTION_NEUTRAL);  // the pose ended at frame 20
+}
+
+TEST_F(BattleRulesTest, KnockbackBurstCostsOneHyperAndBreaksShield) {
+  Begin();
+  // bring the fighters within 150
+  P2().pos[0] = P1().pos[0] + 100.0f;
+  PlayerStartKnockback(&P1(), kPi, 0.0f);
+  P1().hyper = 0.9f;
+  script.Tap(0, 205, BUTTON_GUARD);
+  StepToFrame(206);
+  EXPECT_EQ(P1().action, ACTION_KNOCKBACK);  // not enough hyper: the knock-back goes on
+  P1().hyper = 1.2f;
+  PlayerSetShieldKind(&P2(), 1);  // 120 frames
+  script.Tap(0, 208, BUTTON_GUARD);
+  StepToFrame(209);
+  EXPECT_EQ(P1().action, ACTION_SHIELD_PUSH);
+  EXPECT_NEAR(P1().hyper, 0.2f, 1e-5f);
+  EXPECT_EQ(P2().action, ACTION_KNOCKBACK);
+  EXPECT_LE(P2().shieldTimer, 10);
+}
+
+TEST_F(BattleRulesTest, ConditionsTimeOut) {
+  Begin();
+  PlayerApplyCondition(&P1(), CONDITION_HEAT, 60);
+  PlayerApplyCondition(&P1(), CONDITION_HEAT, 30);  // never shortened
+  EXPECT_EQ(P1().conditionTimer[CONDITION_HEAT], 60);
+  P1().action = 20;  // a character move: cooling 0.005
+  Step(60);
+  EXPECT_EQ(P1().conditionOn[CONDITION_HEAT], 0);
+
+  PlayerApplyCondition(&P2(), CONDITION_OVERHEAT, 10);
+  Step(9);
+  EXPECT_GE(P2().heat, 2.0f);
+  Step(1);
+  EXPECT_EQ(P2().conditionOn[CONDITION_OVERHEAT], 0);
+  EXPECT_NEAR(P2().heat, 1.0f - 0.01f, 1e-5f);  // 1.0 at the end, then neutral cooling
+
+  PlayerDamage(&P2(), 3000, 2, 0.0f);
+  PlayerApplyCondition(&P2(), CONDITION_DRAIN, 100);
+  Step(50);
+  EXPECT_GE(P2().recoverableLife, P2().life);
+  PlayerApplyCondition(&P2(), CONDITION_SLOW, 500);
+  PlayerDamage(&P2(), 100000, 2, 0.0f);
+  Step(1);
+  EXPECT_EQ(P2().conditionOn[CONDITION_SLOW], 0);
+  EXPECT_EQ(P2().conditionOn[CONDITION_DRAIN], 0);
+  PlayerApplyCondition(&P2(), CONDITION_HEAT, 10);  // ignored when knocked out
+  EXPECT_EQ(P2().conditionOn[CONDITION_HEAT], 0);
+}
+
+TEST_F(BattleRulesTest, HeatConditionAddsPerFrame) {
+  Begin();
+  P1().action = 20;
+  P1().heat = 1.0f;
+  PlayerApplyCondition(&P1(), CONDITION_HEAT, 60);
+  Step(60);
+  EXPECT_NEAR(P1().heat, 1.0f + 60 * (0.007f - 0.005f), 1e-4f);
+}
+
+TEST_F(BattleRulesTest, CameraZoomFollowsDistance) {
+  Start(LocalSetup());
+  Step(1);
+  EXPECT_NEAR(CameraBaseZoom, 2.0f - 0.0075f, 1e-5f);
+  StepToFrame(180);
+  EXPECT_NEAR(CameraZoom, 300.0f / 420.0f, 1e-4f);
+  // apart: at once
+  P1().pos[0] = -500.0f;
+  P2().pos[0] = 500.0f;
+  Step(1);
+  EXPECT_FLOAT_EQ(CameraZoom, 2.0f);
+  // close: 0.0075 per frame
+  P1().pos[0] = -100.0f;
+  P2().pos[0] = 100.0f;
+  Step(1);
+  EXPECT_NEAR(CameraZoom, 2.0f - 0.0075f, 1e-5f);
+  StepToFrame(GameFrame + 300);
+  EXPECT_NEAR(CameraZoom, 0.65f, 1e-5f);
+}
+
+TEST_F(BattleRulesTest, CameraFocusBlendsAndPushClears) {
+  Start(LocalSetup());
+  StepToFrame(250);
+  const float at[3] = {100.0f, 200.0f, 0.0f};
+  CameraAddFocus(40, -1, at, 1.0f);
+  Step(20);
+  EXPECT_NEAR(CameraCentre[0], 100.0f, 1e-3f);
+  EXPECT_NEAR(CameraCentre[1], 200.0f, 1e-3f);
+  EXPECT_NEAR(CameraZoom, 1.0f, 1e-4f);
+  Step(60);
+  EXPECT_TRUE(CameraFocusList.empty());
+  CameraAddFocus(40, P2().serial, nullptr, 1.0f);
+  Step(1);
+  P1().pos[0] = P2().pos[0] - 50.0f;
+  EXPECT_TRUE(PlayerPushOpponent(&P1(), 150.0f, 18.0f));
+  EXPECT_TRUE(CameraFocusList.empty());
+}
+
+TEST_F(BattleRulesTest, ArenaWallClamps) {
+  Begin();
+  P1().pos[0] = -700.0f;
+  P1().pos[1] = 0.0f;
+  Step(1);
+  EXPECT_NEAR(P1().pos[0], -540.0f, 1e-3f);
+}
+
+}  // namespace

@@ -1,0 +1,39 @@
+// Shared by the battle tests: a save folder, the registry's tables, default
+// settings, a match setup of two local sides and scripted key words.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "game/battle/battle.h"
+#include "support/savepath_fixture.h"
+
+// Key words by frame: each entry holds a word for the frames [from, to).
+struct KeyScript {
+  struct Span {
+    int side, from, to;
+    ButtonWord word;
+  };
+  std::vector<Span> spans;
+  void Hold(int side, int from, int to, ButtonWord word) { spans.push_back({side, from, to, word}); }
+  void Tap(int side, int frame, ButtonWord word) { spans.push_back({side, frame, frame + 1, word}); }
+  static ButtonWord Read(void* self, int side, int frame);
+};
+
+class BattleTest : public SaveFolderTest {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  // MATCH mode, two local sides (devices 0 and 1), PELLA against ROSK.
+  static MatchSetupData LocalSetup();
+  // Makes the setup current and asks for the battle's start; keys from script.
+  void Start(const MatchSetupData& setup);
+  // Runs GameUpdate (and the main loop's fade step) n times, or until the
+  // battle ends; returns the frames run.
+  int Step(int n);
+  // Runs until GameFrame reaches the value (or the battle ends).
+  void StepToFrame(int frame);
+  bool Ended() const;
+  KeyScript script;
+  bool begun = false;  // GameUpdate ran since Start
+};
