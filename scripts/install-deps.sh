@@ -3,7 +3,7 @@
 # Runs apt-get as root (directly, or through sudo) only when a package is missing.
 set -euo pipefail
 PKGS=(build-essential cmake pkg-config ccache
-      libsdl2-dev libsdl2-mixer-dev libvorbis-dev libogg-dev vorbis-tools
+      libsdl2-dev libsdl2-mixer-dev libvorbis-dev libogg-dev vorbis-tools libcairo2-dev
       libfreetype-dev libfontconfig-dev libpng-dev libjpeg-dev zlib1g-dev
       libgl-dev libegl-dev libgl1-mesa-dri libegl-mesa0
       libgtest-dev libgmock-dev libbenchmark-dev

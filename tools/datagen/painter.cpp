@@ -1,0 +1,769 @@
+#include "tools/datagen/painter.h"
+
+#include <cairo-ft.h>
+#include <cairo.h>
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <cstdlib>
+#include <functional>
+#include <map>
+
+namespace datagen {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+FT_Library g_ft = nullptr;
+FT_Face g_face = nullptr;
+cairo_font_face_t* g_font = nullptr;
+
+struct Rgba {
+  double r = 1, g = 1, b = 1, a = 1;
+};
+
+// A fixed generator so every run draws the same speckles.
+struct Lcg {
+  uint32_t s;
+  explicit Lcg(uint32_t seed) : s(seed * 2654435761u + 12345u) {}
+  uint32_t Next() {
+    s = s * 1103515245u + 12345u;
+    return (s >> 8) & 0xffffffu;
+  }
+  double Unit() { return Next() / 16777216.0; }
+};
+
+uint32_t HashText(const std::string& s) {
+  uint32_t h = 2166136261u;
+  for (unsigned char c : s) h = (h ^ c) * 16777619u;
+  return h;
+}
+
+class OpError {
+ public:
+  std::string text;
+};
+
+struct Args {
+  const DrawOp* op;
+  size_t Count() const { return op->words.size() - 1; }
+  const std::string& Word(size_t i) const {
+    if (i + 1 >= op->words.size()) throw OpError{"missing argument " + std::to_string(i + 1)};
+    return op->words[i + 1];
+  }
+  double Num(size_t i) const {
+    const std::string& w = Word(i);
+    char* end = nullptr;
+    const double v = std::strtod(w.c_str(), &end);
+    if (end == w.c_str() || *end != '\0') throw OpError{"not a number: " + w};
+    return v;
+  }
+  double NumOr(size_t i, double dflt) const { return i + 1 < op->words.size() ? Num(i) : dflt; }
+  Rgba Colour(size_t i) const {
+    const std::string& w = Word(i);
+    if (w.size() != 7 && w.size() != 9) throw OpError{"not a colour: " + w};
+    if (w[0] != '#') throw OpError{"not a colour: " + w};
+    const unsigned long v = std::strtoul(w.c_str() + 1, nullptr, 16);
+    Rgba c;
+    if (w.size() == 7) {
+      c.r = ((v >> 16) & 255) / 255.0;
+      c.g = ((v >> 8) & 255) / 255.0;
+      c.b = (v & 255) / 255.0;
+    } else {
+      c.r = ((v >> 24) & 255) / 255.0;
+      c.g = ((v >> 16) & 255) / 255.0;
+      c.b = ((v >> 8) & 255) / 255.0;
+      c.a = (v & 255) / 255.0;
+    }
+    return c;
+  }
+};
+
+void Set(cairo_t* cr, const Rgba& c, double alphaScale = 1.0) {
+  cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a * alphaScale);
+}
+
+Rgba Mix(const Rgba& a, const Rgba& b, double t) {
+  return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
+}
+
+Rgba Dark(const Rgba& c, double f) { return {c.r * f, c.g * f, c.b * f, c.a}; }
+
+void Glow(cairo_t* cr, double cx, double cy, double r, const Rgba& c) {
+  cairo_pattern_t* p = cairo_pattern_create_radial(cx, cy, 0, cx, cy, r);
+  cairo_pattern_add_color_stop_rgba(p, 0.0, 1, 1, 1, c.a);
+  cairo_pattern_add_color_stop_rgba(p, 0.25, c.r, c.g, c.b, c.a * 0.9);
+  cairo_pattern_add_color_stop_rgba(p, 1.0, c.r, c.g, c.b, 0);
+  cairo_set_source(cr, p);
+  cairo_arc(cr, cx, cy, r, 0, 2 * kPi);
+  cairo_fill(cr);
+  cairo_pattern_destroy(p);
+}
+
+// Text centred in a box, scaled down to fit.
+void TextBox(cairo_t* cr, double x, double y, double w, double h, const Rgba& c,
+             const std::string& text, bool outline) {
+  if (text.empty()) return;
+  cairo_save(cr);
+  cairo_set_font_face(cr, g_font);
+  double size = h * 0.8;
+  cairo_set_font_size(cr, size);
+  cairo_text_extents_t ext;
+  cairo_text_extents(cr, text.c_str(), &ext);
+  if (ext.x_advance > w * 0.94 && ext.x_advance > 0) {
+    size *= w * 0.94 / ext.x_advance;
+    cairo_set_font_size(cr, size);
+    cairo_text_extents(cr, text.c_str(), &ext);
+  }
+  cairo_font_extents_t fe;
+  cairo_font_extents(cr, &fe);
+  const double tx = x + (w - ext.x_advance) / 2;
+  const double ty = y + h / 2 + (fe.ascent - fe.descent) / 2;
+  cairo_move_to(cr, tx, ty);
+  cairo_text_path(cr, text.c_str());
+  if (outline) {
+    cairo_set_source_rgba(cr, 0, 0, 0, c.a * 0.8);
+    cairo_set_line_width(cr, std::max(1.0, size / 10));
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_stroke_preserve(cr);
+  }
+  Set(cr, c);
+  cairo_fill(cr);
+  cairo_restore(cr);
+}
+
+// ---- fighter figures ----
+
+struct Pose {
+  double lean = 0;         // torso tilt, degrees, positive leans forward (right)
+  double armF = 200;       // front arm from straight up, clockwise, degrees
+  double armB = 160;       // back arm
+  double legF = 170;       // front leg
+  double legB = 190;       // back leg
+  double spin = 0;         // whole-figure rotation
+  double bob = 0;          // vertical offset, fraction of height
+  int prop = 0;            // 0 none, 1 rifle, 2 sword, 3 shield, 4 streaks, 5 aura, 6 stars
+  double propAngle = 0;    // sword arc / flash
+  bool flash = false;
+};
+
+Pose PoseFor(const std::string& name, int frame, int count) {
+  Pose p;
+  const double t = count > 1 ? static_cast<double>(frame) / (count - 1) : 0.0;
+  const double wave = std::sin(frame * 2.1);
+  if (name == "std") {
+    p.armF = 195 + 8 * wave;
+    p.armB = 165 - 8 * wave;
+    p.bob = 0.02 * wave;
+  } else if (name == "fwd") {
+    p.lean = 25;
+    p.armF = 215;
+    p.armB = 140;
+    p.legF = 200;
+    p.legB = 230;
+    p.bob = 0.015 * wave;
+  } else if (name == "bck") {
+    p.lean = -20;
+    p.armF = 150;
+    p.armB = 200;
+    p.legF = 140;
+    p.legB = 160;
+    p.bob = 0.015 * wave;
+  } else if (name == "los" || name == "knk") {
+    p.spin = -30 - 35 * frame;
+    p.armF = 100 + 20 * wave;
+    p.armB = 280 - 20 * wave;
+    p.legF = 140;
+    p.legB = 220;
+    p.prop = 6;
+  } else if (name == "sld") {
+    p.lean = -5;
+    p.armF = 120;
+    p.armB = 110;
+    p.prop = 3;
+    p.propAngle = 0.5 + 0.5 * t;
+  } else if (name == "dsh") {
+    const bool back = frame >= 6;
+    p.lean = back ? -35 : 55;
+    p.armF = back ? 120 : 240;
+    p.armB = back ? 100 : 250;
+    p.legF = back ? 140 : 230;
+    p.legB = back ? 150 : 250;
+    p.prop = 4;
+    p.propAngle = frame;
+  } else if (name == "rfl" || name == "gun" || name == "sht") {
+    p.armF = 90 - 6 * t;
+    p.armB = 120;
+    p.prop = 1;
+    p.flash = frame >= 2 && frame <= 3;
+    p.lean = -5 * t;
+  } else if (name == "swdA" || name == "swdB" || name == "swdC" || name == "swd" || name == "atk" ||
+             name == "pch" || name == "knf") {
+    const double from = name == "swdA" ? -20 : name == "swdB" ? 70 : name == "swdC" ? 190 : 0;
+    const double to = name == "swdA" ? 200 : name == "swdB" ? 100 : name == "swdC" ? 10 : 180;
+    p.armF = from + (to - from) * t;
+    p.armB = 200;
+    p.lean = name == "swdB" ? 20 : 10 * std::sin(t * kPi);
+    p.prop = 2;
+    p.propAngle = p.armF;
+  } else if (name == "hyp" || name == "spc" || name == "win") {
+    p.armF = 20 + 20 * wave;
+    p.armB = 340 - 20 * wave;
+    p.legF = 165;
+    p.legB = 195;
+    p.prop = 5;
+    p.propAngle = t;
+  } else {
+    const uint32_t h = HashText(name);
+    p.lean = static_cast<int>(h % 41) - 20;
+    p.armF = 40 + (h >> 6) % 200 + 15 * wave;
+    p.armB = 120 + (h >> 14) % 120;
+    p.legF = 150 + (h >> 20) % 60;
+    p.legB = 180 + (h >> 24) % 50;
+    p.prop = static_cast<int>((h >> 28) % 3);
+    p.propAngle = p.armF;
+  }
+  return p;
+}
+
+void Limb(cairo_t* cr, double x, double y, double angleDeg, double len, double width, const Rgba& c,
+          double* ex = nullptr, double* ey = nullptr) {
+  const double a = angleDeg * kPi / 180.0;
+  const double x2 = x + std::sin(a) * len;
+  const double y2 = y - std::cos(a) * len;
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+  cairo_set_line_width(cr, width + 2.5 * width / 8);
+  cairo_set_source_rgba(cr, 0.05, 0.05, 0.08, c.a);
+  cairo_move_to(cr, x, y);
+  cairo_line_to(cr, x2, y2);
+  cairo_stroke(cr);
+  cairo_set_line_width(cr, width);
+  Set(cr, c);
+  cairo_move_to(cr, x, y);
+  cairo_line_to(cr, x2, y2);
+  cairo_stroke(cr);
+  if (ex) *ex = x2;
+  if (ey) *ey = y2;
+}
+
+void Figure(cairo_t* cr, double W, double H, const std::string& pose, int frame, int count,
+            const Rgba& c1, const Rgba& c2) {
+  const Pose p = PoseFor(pose, frame, count);
+  const double s = std::min(W, H) / 100.0;  // the figure lives in a 100 x 100 box
+  cairo_save(cr);
+  cairo_translate(cr, W / 2, H / 2 + p.bob * 100 * s);
+  cairo_rotate(cr, p.spin * kPi / 180.0);
+  cairo_scale(cr, s, s);
+  if (p.prop == 4) {  // speed streaks behind
+    const double dir = p.lean >= 0 ? -1 : 1;
+    for (int k = 0; k < 5; ++k) {
+      const double y = -30 + k * 14 + ((static_cast<int>(p.propAngle) + k) % 3) * 2;
+      cairo_set_line_width(cr, 2.5);
+      Set(cr, c2, 0.7);
+      cairo_move_to(cr, dir * 18, y);
+      cairo_line_to(cr, dir * (38 + 6 * ((k + static_cast<int>(p.propAngle)) % 3)), y);
+      cairo_stroke(cr);
+    }
+  }
+  if (p.prop == 5) Glow(cr, 0, 0, 40 + 8 * p.propAngle, {c2.r, c2.g, c2.b, 0.55});
+  cairo_rotate(cr, p.lean * kPi / 180.0);
+  const double hipY = 8, shoulderY = -18;
+  // back limbs, darker
+  const Rgba back = Dark(c1, 0.6);
+  Limb(cr, -2, hipY, p.legB, 26, 7, Dark(c2, 0.6));
+  Limb(cr, -2, shoulderY, p.armB, 20, 6, back);
+  // torso
+  cairo_save(cr);
+  cairo_translate(cr, 0, (hipY + shoulderY) / 2);
+  cairo_scale(cr, 9, 16);
+  cairo_arc(cr, 0, 0, 1, 0, 2 * kPi);
+  cairo_restore(cr);
+  cairo_set_source_rgba(cr, 0.05, 0.05, 0.08, c1.a);
+  cairo_set_line_width(cr, 2);
+  cairo_stroke_preserve(cr);
+  Set(cr, c1);
+  cairo_fill(cr);
+  // chest mark in the second colour
+  cairo_rectangle(cr, -4, -12, 8, 5);
+  Set(cr, c2);
+  cairo_fill(cr);
+  // head with a visor facing right
+  cairo_arc(cr, 0, -29, 8, 0, 2 * kPi);
+  cairo_set_source_rgba(cr, 0.05, 0.05, 0.08, c1.a);
+  cairo_stroke_preserve(cr);
+  Set(cr, Mix(c1, {1, 1, 1, 1}, 0.35));
+  cairo_fill(cr);
+  cairo_rectangle(cr, 1, -32, 7, 4);
+  Set(cr, c2);
+  cairo_fill(cr);
+  // front limbs
+  Limb(cr, 2, hipY, p.legF, 26, 7, c2);
+  double hx = 0, hy = 0;
+  Limb(cr, 2, shoulderY, p.armF, 20, 6, c1, &hx, &hy);
+  if (p.prop == 1) {  // rifle along the arm
+    const double a = p.armF * kPi / 180.0;
+    const double dx = std::sin(a), dy = -std::cos(a);
+    cairo_set_line_width(cr, 4);
+    cairo_set_source_rgba(cr, 0.25, 0.25, 0.3, 1);
+    cairo_move_to(cr, hx - dx * 6, hy - dy * 6);
+    cairo_line_to(cr, hx + dx * 26, hy + dy * 26);
+    cairo_stroke(cr);
+    if (p.flash) Glow(cr, hx + dx * 30, hy + dy * 30, 10, {1, 0.9, 0.3, 1});
+  } else if (p.prop == 2) {  // sword from the hand, with a swing arc
+    const double a = p.propAngle * kPi / 180.0;
+    const double dx = std::sin(a), dy = -std::cos(a);
+    cairo_set_line_width(cr, 3);
+    cairo_set_source_rgba(cr, 0.85, 0.9, 1.0, 1);
+    cairo_move_to(cr, hx, hy);
+    cairo_line_to(cr, hx + dx * 34, hy + dy * 34);
+    cairo_stroke(cr);
+    cairo_set_line_width(cr, 5);
+    Set(cr, c2, 0.45);
+    cairo_arc(cr, 2, shoulderY, 48, a - kPi / 2 - 0.9, a - kPi / 2);
+    cairo_stroke(cr);
+  } else if (p.prop == 3) {  // shield bubble in front
+    cairo_arc(cr, 18, -8, 16 + 14 * p.propAngle, -1.3, 1.3);
+    cairo_set_line_width(cr, 4);
+    Set(cr, {0.6, 0.9, 1.0, 0.9});
+    cairo_stroke(cr);
+  } else if (p.prop == 6) {  // stars around a hit head
+    for (int k = 0; k < 3; ++k) {
+      const double a = k * 2.1 + frame * 0.7;
+      Glow(cr, std::cos(a) * 14, -40 + std::sin(a) * 4, 5, {1, 1, 0.4, 1});
+    }
+  }
+  cairo_restore(cr);
+}
+
+// ---- shots and effects ----
+
+void Star(cairo_t* cr, double cx, double cy, double rOut, double rIn, int points, double rot) {
+  for (int k = 0; k < points * 2; ++k) {
+    const double a = rot + k * kPi / points;
+    const double r = (k % 2 == 0) ? rOut : rIn;
+    if (k == 0) {
+      cairo_move_to(cr, cx + std::cos(a) * r, cy + std::sin(a) * r);
+    } else {
+      cairo_line_to(cr, cx + std::cos(a) * r, cy + std::sin(a) * r);
+    }
+  }
+  cairo_close_path(cr);
+}
+
+void Shape(cairo_t* cr, const std::string& kind, double x, double y, double w, double h,
+           const Rgba& c, int frame) {
+  const double cx = x + w / 2, cy = y + h / 2, r = std::min(w, h) / 2;
+  const double ph = frame * 0.6;
+  cairo_save(cr);
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+  if (kind == "round" || kind == "sphere" || kind == "ball") {
+    Glow(cr, cx, cy, r * (0.9 + 0.1 * std::sin(ph)), c);
+    cairo_arc(cr, cx, cy, r * 0.35, 0, 2 * kPi);
+    cairo_set_source_rgba(cr, 1, 1, 1, c.a);
+    cairo_fill(cr);
+  } else if (kind == "glow" || kind == "field" || kind == "aura") {
+    Glow(cr, cx, cy, r, {c.r, c.g, c.b, c.a * 0.8});
+  } else if (kind == "lance" || kind == "laser" || kind == "beam") {
+    cairo_pattern_t* p = cairo_pattern_create_linear(x, cy - h / 2, x, cy + h / 2);
+    cairo_pattern_add_color_stop_rgba(p, 0, c.r, c.g, c.b, 0);
+    cairo_pattern_add_color_stop_rgba(p, 0.4, c.r, c.g, c.b, c.a);
+    cairo_pattern_add_color_stop_rgba(p, 0.5, 1, 1, 1, c.a);
+    cairo_pattern_add_color_stop_rgba(p, 0.6, c.r, c.g, c.b, c.a);
+    cairo_pattern_add_color_stop_rgba(p, 1, c.r, c.g, c.b, 0);
+    cairo_set_source(cr, p);
+    if (kind == "lance") {
+      cairo_move_to(cr, x, cy);
+      cairo_curve_to(cr, x + w * 0.3, y, x + w * 0.7, y, x + w, cy);
+      cairo_curve_to(cr, x + w * 0.7, y + h, x + w * 0.3, y + h, x, cy);
+    } else {
+      cairo_rectangle(cr, x, y, w, h);
+    }
+    cairo_fill(cr);
+    cairo_pattern_destroy(p);
+  } else if (kind == "missile" || kind == "rocket" || kind == "bomb" || kind == "grenade") {
+    const double L = w * 0.8, T = h * 0.22;
+    cairo_move_to(cr, cx - L / 2, cy - T / 2);
+    cairo_line_to(cr, cx + L / 2 - T, cy - T / 2);
+    cairo_line_to(cr, cx + L / 2, cy);
+    cairo_line_to(cr, cx + L / 2 - T, cy + T / 2);
+    cairo_line_to(cr, cx - L / 2, cy + T / 2);
+    cairo_close_path(cr);
+    Set(cr, c);
+    cairo_fill_preserve(cr);
+    cairo_set_source_rgba(cr, 0.1, 0.1, 0.1, c.a);
+    cairo_set_line_width(cr, std::max(1.0, r / 16));
+    cairo_stroke(cr);
+    cairo_move_to(cr, cx - L / 2, cy - T * 1.2);
+    cairo_line_to(cr, cx - L / 2 + T, cy);
+    cairo_line_to(cr, cx - L / 2, cy + T * 1.2);
+    cairo_close_path(cr);
+    Set(cr, Dark(c, 0.6));
+    cairo_fill(cr);
+    if (kind == "bomb" || kind == "grenade") Glow(cr, cx, cy, T * (1 + 0.3 * std::sin(ph)), {1, 0.3, 0.2, 1});
+  } else if (kind == "flame" || kind == "fire" || kind == "exhaust") {
+    cairo_move_to(cr, x + w, cy);
+    cairo_curve_to(cr, x + w * 0.6, y + h * (0.1 + 0.05 * std::sin(ph)), x, y + h * 0.3, x, cy);
+    cairo_curve_to(cr, x, y + h * 0.7, x + w * 0.6, y + h * (0.9 - 0.05 * std::sin(ph)), x + w, cy);
+    cairo_pattern_t* p = cairo_pattern_create_linear(x, cy, x + w, cy);
+    cairo_pattern_add_color_stop_rgba(p, 0, c.r, c.g, c.b, 0);
+    cairo_pattern_add_color_stop_rgba(p, 0.6, c.r, c.g, c.b, c.a);
+    cairo_pattern_add_color_stop_rgba(p, 1, 1, 1, 1, c.a);
+    cairo_set_source(cr, p);
+    cairo_fill(cr);
+    cairo_pattern_destroy(p);
+  } else if (kind == "star" || kind == "spark") {
+    Star(cr, cx, cy, r, r * (kind == "spark" ? 0.18 : 0.45), kind == "spark" ? 4 : 5, ph - kPi / 2);
+    Set(cr, c);
+    cairo_fill(cr);
+    Glow(cr, cx, cy, r * 0.4, c);
+  } else if (kind == "burst" || kind == "explosion" || kind == "exp" || kind == "impact") {
+    Glow(cr, cx, cy, r, {c.r, c.g, c.b, c.a * 0.7});
+    Star(cr, cx, cy, r * (0.75 + 0.1 * frame), r * 0.35, 9, ph);
+    Set(cr, Mix(c, {1, 1, 0.8, c.a}, 0.5));
+    cairo_fill(cr);
+  } else if (kind == "ring" || kind == "shock" || kind == "wave") {
+    cairo_arc(cr, cx, cy, r * (0.55 + 0.1 * frame) - r * 0.08, 0, 2 * kPi);
+    cairo_set_line_width(cr, r * 0.14);
+    Set(cr, c);
+    cairo_stroke(cr);
+  } else if (kind == "slash" || kind == "crescent" || kind == "moon") {
+    const double a0 = -2.2 + frame * 0.4;
+    cairo_arc(cr, cx, cy, r * 0.9, a0, a0 + 2.4);
+    cairo_arc_negative(cr, cx + r * 0.15, cy + r * 0.1, r * 0.7, a0 + 2.3, a0 + 0.1);
+    cairo_close_path(cr);
+    Set(cr, c);
+    cairo_fill(cr);
+  } else if (kind == "blade" || kind == "knife" || kind == "pile" || kind == "icicle") {
+    cairo_move_to(cr, x + w * 0.05, cy - h * 0.08);
+    cairo_line_to(cr, x + w * 0.95, cy);
+    cairo_line_to(cr, x + w * 0.05, cy + h * 0.08);
+    cairo_close_path(cr);
+    Set(cr, Mix(c, {1, 1, 1, c.a}, 0.4));
+    cairo_fill_preserve(cr);
+    Set(cr, Dark(c, 0.5));
+    cairo_set_line_width(cr, std::max(1.0, r / 30));
+    cairo_stroke(cr);
+  } else if (kind == "cross") {
+    cairo_set_line_width(cr, r * 0.3);
+    Set(cr, c);
+    cairo_move_to(cr, cx - r * 0.8, cy);
+    cairo_line_to(cr, cx + r * 0.8, cy);
+    cairo_move_to(cr, cx, cy - r * 0.8);
+    cairo_line_to(cr, cx, cy + r * 0.8);
+    cairo_stroke(cr);
+  } else if (kind == "smoke" || kind == "cloud") {
+    Lcg rng(static_cast<uint32_t>(frame) + 7u);
+    for (int k = 0; k < 7; ++k) {
+      const double a = rng.Unit() * 2 * kPi, d = rng.Unit() * r * 0.45, rr = r * (0.3 + 0.25 * rng.Unit());
+      Glow(cr, cx + std::cos(a) * d, cy + std::sin(a) * d, rr, {c.r, c.g, c.b, c.a * 0.6});
+    }
+  } else if (kind == "chain") {
+    cairo_set_line_width(cr, std::max(1.5, h * 0.12));
+    Set(cr, c);
+    const int links = 4;
+    for (int k = 0; k < links; ++k) {
+      cairo_save(cr);
+      cairo_translate(cr, x + w * (k + 0.5) / links, cy);
+      cairo_scale(cr, w / links * 0.6, (k % 2 ? 0.15 : 0.3) * h);
+      cairo_arc(cr, 0, 0, 1, 0, 2 * kPi);
+      cairo_restore(cr);
+      cairo_stroke(cr);
+    }
+  } else if (kind == "petal" || kind == "leaf") {
+    cairo_save(cr);
+    cairo_translate(cr, cx, cy);
+    cairo_rotate(cr, ph);
+    cairo_move_to(cr, -r * 0.9, 0);
+    cairo_curve_to(cr, -r * 0.3, -r * 0.6, r * 0.3, -r * 0.6, r * 0.9, 0);
+    cairo_curve_to(cr, r * 0.3, r * 0.6, -r * 0.3, r * 0.6, -r * 0.9, 0);
+    cairo_restore(cr);
+    Set(cr, c);
+    cairo_fill(cr);
+  } else if (kind == "square" || kind == "panel" || kind == "cube") {
+    cairo_rectangle(cr, cx - r * 0.7, cy - r * 0.7, r * 1.4, r * 1.4);
+    Set(cr, c, 0.8);
+    cairo_fill_preserve(cr);
+    cairo_set_line_width(cr, std::max(1.0, r / 10));
+    Set(cr, Mix(c, {1, 1, 1, 1}, 0.5));
+    cairo_stroke(cr);
+  } else {  // diamond, turned by the kind's name so different kinds differ
+    const double rot = (HashText(kind) % 90) * kPi / 180.0 + ph * 0.2;
+    cairo_save(cr);
+    cairo_translate(cr, cx, cy);
+    cairo_rotate(cr, rot);
+    cairo_move_to(cr, 0, -r * 0.9);
+    cairo_line_to(cr, r * 0.55, 0);
+    cairo_line_to(cr, 0, r * 0.9);
+    cairo_line_to(cr, -r * 0.55, 0);
+    cairo_close_path(cr);
+    cairo_restore(cr);
+    Set(cr, c);
+    cairo_fill_preserve(cr);
+    cairo_set_source_rgba(cr, 1, 1, 1, c.a * 0.8);
+    cairo_set_line_width(cr, std::max(1.0, r / 14));
+    cairo_stroke(cr);
+  }
+  cairo_restore(cr);
+}
+
+void RunOp(cairo_t* cr, const ImageEntry& e, const Args& a) {
+  const std::string& op = a.op->words[0];
+  const double W = e.width, H = e.height;
+  if (op == "fill") {
+    Set(cr, a.Colour(0));
+    cairo_paint(cr);
+  } else if (op == "vgrad" || op == "hgrad") {
+    const double x = a.Num(0), y = a.Num(1), w = a.Num(2), h = a.Num(3);
+    const Rgba c1 = a.Colour(4), c2 = a.Colour(5);
+    cairo_pattern_t* p = op == "vgrad" ? cairo_pattern_create_linear(x, y, x, y + h)
+                                       : cairo_pattern_create_linear(x, y, x + w, y);
+    cairo_pattern_add_color_stop_rgba(p, 0, c1.r, c1.g, c1.b, c1.a);
+    cairo_pattern_add_color_stop_rgba(p, 1, c2.r, c2.g, c2.b, c2.a);
+    cairo_set_source(cr, p);
+    cairo_rectangle(cr, x, y, w, h);
+    cairo_fill(cr);
+    cairo_pattern_destroy(p);
+  } else if (op == "rgrad") {
+    Glow(cr, a.Num(0), a.Num(1), a.Num(2), a.Colour(3));
+  } else if (op == "rect") {
+    cairo_rectangle(cr, a.Num(0), a.Num(1), a.Num(2), a.Num(3));
+    Set(cr, a.Colour(4));
+    cairo_fill(cr);
+  } else if (op == "box") {
+    const double lw = a.NumOr(5, 2);
+    cairo_rectangle(cr, a.Num(0) + lw / 2, a.Num(1) + lw / 2, a.Num(2) - lw, a.Num(3) - lw);
+    Set(cr, a.Colour(4));
+    cairo_set_line_width(cr, lw);
+    cairo_stroke(cr);
+  } else if (op == "circle") {
+    cairo_arc(cr, a.Num(0), a.Num(1), a.Num(2), 0, 2 * kPi);
+    Set(cr, a.Colour(3));
+    cairo_fill(cr);
+  } else if (op == "ring") {
+    cairo_arc(cr, a.Num(0), a.Num(1), a.Num(2), 0, 2 * kPi);
+    cairo_set_line_width(cr, a.Num(3));
+    Set(cr, a.Colour(4));
+    cairo_stroke(cr);
+  } else if (op == "line") {
+    cairo_move_to(cr, a.Num(0), a.Num(1));
+    cairo_line_to(cr, a.Num(2), a.Num(3));
+    cairo_set_line_width(cr, a.Num(4));
+    Set(cr, a.Colour(5));
+    cairo_stroke(cr);
+  } else if (op == "text" || op == "plaintext") {
+    TextBox(cr, a.Num(0), a.Num(1), a.Num(2), a.Num(3), a.Colour(4), a.Word(5), op == "text");
+  } else if (op == "digits") {
+    // digits X Y CW CH COLS COLOUR [BACKING]: "0".."9" in cells, row by row
+    const double x = a.Num(0), y = a.Num(1), cw = a.Num(2), ch = a.Num(3);
+    const int cols = static_cast<int>(a.Num(4));
+    const Rgba c = a.Colour(5);
+    for (int d = 0; d < 10; ++d) {
+      const double cx = x + cw * (d % cols), cy = y + ch * (d / cols);
+      if (a.Count() > 6) {
+        cairo_rectangle(cr, cx + 1, cy + 1, cw - 2, ch - 2);
+        Set(cr, a.Colour(6));
+        cairo_fill(cr);
+      }
+      TextBox(cr, cx, cy, cw, ch, c, std::string(1, static_cast<char>('0' + d)), true);
+    }
+  } else if (op == "cells") {
+    // cells X Y CW CH COLS COLOUR "t0" "t1" ...: labels in successive cells
+    const double x = a.Num(0), y = a.Num(1), cw = a.Num(2), ch = a.Num(3);
+    const int cols = static_cast<int>(a.Num(4));
+    const Rgba c = a.Colour(5);
+    for (size_t k = 6; k < a.Count(); ++k) {
+      const int i = static_cast<int>(k - 6);
+      TextBox(cr, x + cw * (i % cols), y + ch * (i / cols), cw, ch, c, a.Word(k), true);
+    }
+  } else if (op == "figure") {
+    // figure POSE FRAME COUNT C1 C2: a fighter across the whole picture
+    Figure(cr, W, H, a.Word(0), static_cast<int>(a.Num(1)), static_cast<int>(a.Num(2)), a.Colour(3),
+           a.Colour(4));
+  } else if (op == "shape") {
+    // shape KIND X Y W H COLOUR [FRAME]
+    Shape(cr, a.Word(0), a.Num(1), a.Num(2), a.Num(3), a.Num(4), a.Colour(5),
+          static_cast<int>(a.NumOr(6, 0)));
+  } else if (op == "noise") {
+    // noise X Y W H COLOUR SEED [DENSITY]: horizontal static streaks
+    const double x = a.Num(0), y = a.Num(1), w = a.Num(2), h = a.Num(3);
+    const Rgba c = a.Colour(4);
+    Lcg rng(static_cast<uint32_t>(a.Num(5)));
+    const int count = static_cast<int>(w * h / 60 * a.NumOr(6, 1.0));
+    for (int k = 0; k < count; ++k) {
+      const double px = x + rng.Unit() * w, py = y + std::floor(rng.Unit() * h);
+      const double len = 2 + rng.Unit() * 14;
+      cairo_rectangle(cr, px, py, len, 1);
+      Set(cr, c, 0.3 + 0.7 * rng.Unit());
+      cairo_fill(cr);
+    }
+  } else if (op == "clouds") {
+    // clouds X Y W H COLOUR SEED COUNT: soft blobs
+    const double x = a.Num(0), y = a.Num(1), w = a.Num(2), h = a.Num(3);
+    const Rgba c = a.Colour(4);
+    Lcg rng(static_cast<uint32_t>(a.Num(5)));
+    const int count = static_cast<int>(a.NumOr(6, 24));
+    for (int k = 0; k < count; ++k) {
+      const double px = x + rng.Unit() * w, py = y + rng.Unit() * h;
+      const double rr = std::min(w, h) * (0.05 + 0.12 * rng.Unit());
+      Glow(cr, px, py, rr, {c.r, c.g, c.b, c.a * (0.4 + 0.5 * rng.Unit())});
+    }
+  } else if (op == "dots") {
+    // dots X Y W H COLOUR SEED COUNT RADIUS: stars
+    const double x = a.Num(0), y = a.Num(1), w = a.Num(2), h = a.Num(3);
+    const Rgba c = a.Colour(4);
+    Lcg rng(static_cast<uint32_t>(a.Num(5)));
+    const int count = static_cast<int>(a.Num(6));
+    for (int k = 0; k < count; ++k) {
+      const double px = x + rng.Unit() * w, py = y + rng.Unit() * h;
+      cairo_arc(cr, px, py, a.Num(7) * (0.4 + rng.Unit()), 0, 2 * kPi);
+      Set(cr, c, 0.5 + 0.5 * rng.Unit());
+      cairo_fill(cr);
+    }
+  } else if (op == "grid") {
+    // grid X Y W H STEP LINEWIDTH COLOUR
+    const double x = a.Num(0), y = a.Num(1), w = a.Num(2), h = a.Num(3), st = a.Num(4);
+    cairo_set_line_width(cr, a.Num(5));
+    Set(cr, a.Colour(6));
+    for (double gx = x; gx <= x + w + 0.01; gx += st) {
+      cairo_move_to(cr, gx, y);
+      cairo_line_to(cr, gx, y + h);
+    }
+    for (double gy = y; gy <= y + h + 0.01; gy += st) {
+      cairo_move_to(cr, x, gy);
+      cairo_line_to(cr, x + w, gy);
+    }
+    cairo_stroke(cr);
+  } else if (op == "checker") {
+    // checker X Y W H CELL C1 C2
+    const double x = a.Num(0), y = a.Num(1), w = a.Num(2), h = a.Num(3), cs = a.Num(4);
+    const Rgba c1 = a.Colour(5), c2 = a.Colour(6);
+    for (int j = 0; j * cs < h; ++j) {
+      for (int i = 0; i * cs < w; ++i) {
+        cairo_rectangle(cr, x + i * cs, y + j * cs, std::min(cs, w - i * cs), std::min(cs, h - j * cs));
+        Set(cr, (i + j) % 2 ? c2 : c1);
+        cairo_fill(cr);
+      }
+    }
+  } else if (op == "bumps") {
+    // bumps X Y W H SEED COUNT: grey height bumps for height maps
+    const double x = a.Num(0), y = a.Num(1), w = a.Num(2), h = a.Num(3);
+    Lcg rng(static_cast<uint32_t>(a.Num(4)));
+    const int count = static_cast<int>(a.Num(5));
+    for (int k = 0; k < count; ++k) {
+      const double px = x + rng.Unit() * w, py = y + rng.Unit() * h;
+      const double rr = std::min(w, h) * (0.05 + 0.2 * rng.Unit());
+      Glow(cr, px, py, rr, {1, 1, 1, 0.25 + 0.5 * rng.Unit()});
+    }
+  } else {
+    throw OpError{"unknown drawing step '" + op + "'"};
+  }
+}
+
+}  // namespace
+
+bool PainterInit(std::string* error) {
+  if (g_font != nullptr) return true;
+  FcInit();
+  FcPattern* pat = FcNameParse(reinterpret_cast<const FcChar8*>("IPAGothic:lang=ja"));
+  FcConfigSubstitute(nullptr, pat, FcMatchPattern);
+  FcDefaultSubstitute(pat);
+  FcResult res;
+  FcPattern* match = FcFontMatch(nullptr, pat, &res);
+  FcPatternDestroy(pat);
+  FcChar8* file = nullptr;
+  std::string path;
+  if (match != nullptr && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
+    path = reinterpret_cast<const char*>(file);
+  }
+  if (match != nullptr) FcPatternDestroy(match);
+  if (path.empty() || FT_Init_FreeType(&g_ft) != 0 || FT_New_Face(g_ft, path.c_str(), 0, &g_face) != 0) {
+    *error = "no Japanese font (IPAGothic) found";
+    return false;
+  }
+  g_font = cairo_ft_font_face_create_for_ft_face(g_face, 0);
+  return true;
+}
+
+void PainterExit() {
+  if (g_font != nullptr) cairo_font_face_destroy(g_font);
+  g_font = nullptr;
+  if (g_face != nullptr) FT_Done_Face(g_face);
+  g_face = nullptr;
+  if (g_ft != nullptr) FT_Done_FreeType(g_ft);
+  g_ft = nullptr;
+  cairo_debug_reset_static_data();
+  FcFini();
+}
+
+bool PaintEntry(const ImageEntry& e, std::vector<uint8_t>* bgra, std::string* error) {
+  cairo_surface_t* surf = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, e.width, e.height);
+  cairo_t* cr = cairo_create(surf);
+  cairo_font_options_t* fo = cairo_font_options_create();
+  cairo_font_options_set_hint_style(fo, CAIRO_HINT_STYLE_NONE);
+  cairo_font_options_set_hint_metrics(fo, CAIRO_HINT_METRICS_OFF);
+  cairo_font_options_set_antialias(fo, CAIRO_ANTIALIAS_GRAY);
+  cairo_set_font_options(cr, fo);
+  cairo_font_options_destroy(fo);
+  bool ok = true;
+  for (const DrawOp& op : e.ops) {
+    try {
+      cairo_save(cr);
+      RunOp(cr, e, Args{&op});
+      cairo_restore(cr);
+    } catch (const OpError& err) {
+      *error = "manifest line " + std::to_string(op.line) + ": " + err.text;
+      ok = false;
+      break;
+    }
+  }
+  cairo_destroy(cr);
+  cairo_surface_flush(surf);
+  if (ok) {
+    const int stride = cairo_image_surface_get_stride(surf);
+    const uint8_t* src = cairo_image_surface_get_data(surf);
+    bgra->assign(static_cast<size_t>(e.width) * e.height * 4, 0);
+    for (int y = 0; y < e.height; ++y) {
+      for (int x = 0; x < e.width; ++x) {
+        uint32_t px;
+        std::memcpy(&px, src + static_cast<size_t>(y) * stride + x * 4, 4);
+        const uint32_t A = px >> 24;
+        uint8_t* d = bgra->data() + (static_cast<size_t>(y) * e.width + x) * 4;
+        if (A == 0) continue;
+        // cairo keeps premultiplied colour; packs hold straight alpha
+        const uint32_t R = (px >> 16) & 255, G = (px >> 8) & 255, B = px & 255;
+        d[0] = static_cast<uint8_t>(std::min<uint32_t>(255, (B * 255 + A / 2) / A));
+        d[1] = static_cast<uint8_t>(std::min<uint32_t>(255, (G * 255 + A / 2) / A));
+        d[2] = static_cast<uint8_t>(std::min<uint32_t>(255, (R * 255 + A / 2) / A));
+        d[3] = static_cast<uint8_t>(A);
+      }
+    }
+  }
+  cairo_surface_destroy(surf);
+  return ok;
+}
+
+bool SavePreviewPng(const std::vector<uint8_t>& bgra, int width, int height, const std::string& path) {
+  cairo_surface_t* surf = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+  const int stride = cairo_image_surface_get_stride(surf);
+  uint8_t* dst = cairo_image_surface_get_data(surf);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const uint8_t* s = bgra.data() + (static_cast<size_t>(y) * width + x) * 4;
+      const uint32_t a = s[3];
+      const uint32_t px = a << 24 | (s[2] * a / 255) << 16 | (s[1] * a / 255) << 8 | (s[0] * a / 255);
+      std::memcpy(dst + static_cast<size_t>(y) * stride + x * 4, &px, 4);
+    }
+  }
+  cairo_surface_mark_dirty(surf);
+  const bool ok = cairo_surface_write_to_png(surf, path.c_str()) == CAIRO_STATUS_SUCCESS;
+  cairo_surface_destroy(surf);
+  return ok;
+}
+
+}  // namespace datagen
