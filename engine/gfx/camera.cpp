@@ -42,21 +42,6 @@ void SendTransforms(const Matrix4& view, const Matrix4& projection) {
   dev->SetTransform(gfx::TS_PROJECTION, projection.Data());
 }
 
-// The rotation's rows applied to the rows right, up, front.
-void RotateAxes(const Matrix4& r, Vector3* right, Vector3* up, Vector3* front) {
-  const Vector3 a[3] = {*right, *up, *front};
-  Vector3 out[3];
-  for (int i = 0; i < 3; ++i) {
-    const float r1 = r.Get(i + 1, 1), r2 = r.Get(i + 1, 2), r3 = r.Get(i + 1, 3);
-    out[i].x = r1 * a[0].x + r2 * a[1].x + r3 * a[2].x;
-    out[i].y = r1 * a[0].y + r2 * a[1].y + r3 * a[2].y;
-    out[i].z = r1 * a[0].z + r2 * a[1].z + r3 * a[2].z;
-  }
-  *right = out[0];
-  *up = out[1];
-  *front = out[2];
-}
-
 }  // namespace
 
 Camera::Camera() {
@@ -103,104 +88,46 @@ void Camera::GetView(Matrix4* out) const { out->Copy(view_); }
 void Camera::GetProjection(Matrix4* out) const { out->Copy(projection_); }
 
 int Camera::ResetTransform() {
-  front_ = {0.0f, 0.0f, 1.0f};
-  up_ = {0.0f, 1.0f, 0.0f};
-  right_ = {1.0f, 0.0f, 0.0f};
-  position_ = {0.0f, 0.0f, 0.0f};
+  transform_.Reset();
   return 0;
 }
 
 void Camera::Update() {
-  right_.Normalize();
-  up_.Normalize();
-  front_.Normalize();
-  view_.SetFloats(right_.x, up_.x, front_.x, 0.0f,  //
-                  right_.y, up_.y, front_.y, 0.0f,  //
-                  right_.z, up_.z, front_.z, 0.0f,  //
-                  -position_.Dot(right_), -position_.Dot(up_), -position_.Dot(front_), 1.0f);
+  transform_.NormalizeAxes();
+  transform_.GetViewMatrix(&view_);
   viewProjection_.Multiply(view_, projection_);
 }
 
-void Camera::Rotate(const Matrix4& r) { RotateAxes(r, &right_, &up_, &front_); }
-
-void Camera::RotateX(Angle16 angle) {
-  Matrix4 r;
-  r.RotationX(angle);
-  Rotate(r);
-}
-void Camera::RotateY(Angle16 angle) {
-  Matrix4 r;
-  r.RotationY(angle);
-  Rotate(r);
-}
-void Camera::RotateZ(Angle16 angle) {
-  Matrix4 r;
-  r.RotationZ(angle);
-  Rotate(r);
-}
-
-void Camera::Translate(float x, float y, float z) {
-  position_.x += x;
-  position_.y += y;
-  position_.z += z;
-}
-
 Vector3* Camera::LookAt(const Vector3& eye, const Vector3& target, const Vector3* up) {
-  Vector3 ref = up != nullptr ? *up : Vector3{0.0f, 1.0f, 0.0f};
-  Vector3 front{target.x - eye.x, target.y - eye.y, target.z - eye.z};
-  front.Normalize();
-  if (front.x == 0.0f && front.z == 0.0f && (front.y == 1.0f || front.y == -1.0f))
-    ref = {0.0f, 0.0f, -front.y};
-  Vector3 right;
-  right.Cross(front, ref);
-  right.Normalize();
-  right = {-right.x, -right.y, -right.z};
-  Vector3 newUp;
-  newUp.Cross(front, right);
-  newUp.Normalize();
-  front_ = front;
-  up_ = newUp;
-  right_ = right;
-  position_ = eye;
-  return &position_;
+  transform_.LookAt(eye, target, up, true);
+  return &transform_.position;
 }
 
+// Unlike LookAt, right is not negated: the view is turned half a turn about
+// front compared with LookAt along the same direction.
 void Camera::SetFromLight(int index) {
   if (index < 0 || index > 3) return;
   Vector3 position{}, direction{};
   GetLightPosition(index, &position);
   GetLightDirection(index, &direction);
-  position_ = position;
-  Vector3 front = direction;
-  front.Normalize();
-  Vector3 ref{0.0f, 1.0f, 0.0f};
-  if (front.x == 0.0f && front.z == 0.0f && (front.y == 1.0f || front.y == -1.0f))
-    ref = {0.0f, 0.0f, -front.y};
-  Vector3 right;
-  right.Cross(front, ref);
-  right.Normalize();
-  Vector3 up;
-  up.Cross(front, right);
-  up.Normalize();
-  front_ = front;
-  right_ = right;
-  up_ = up;
+  transform_.position = position;
+  transform_.Face(direction, Vector3{0.0f, 1.0f, 0.0f}, false, true);
 }
 
 void Camera::SetFromModel(const Model* model) {
   if (model == nullptr) return;
-  model->GetPosition(&position_);
-  model->GetFront(&front_);
-  model->GetUp(&up_);
-  model->GetRight(&right_);
+  model->GetPosition(&transform_.position);
+  model->GetFront(&transform_.front);
+  model->GetUp(&transform_.up);
+  model->GetRight(&transform_.right);
 }
 
 void Camera::SetAxes(const Vector3& front, const Vector3& up, const Vector3& right,
                      const Vector3& position) {
-  front_ = front;
-  up_ = up;
-  right_ = right;
-  position_ = position;
+  transform_.front = front;
+  transform_.up = up;
+  transform_.right = right;
+  transform_.position = position;
 }
 
 void Camera::SetViewMatrix(const Matrix4& m) {
@@ -214,7 +141,7 @@ void Camera::Apply() {
   c.view.Copy(view_);
   c.projection.Copy(projection_);
   c.viewProjection.Copy(viewProjection_);
-  c.position = position_;
+  c.position = transform_.position;
   c.applied = true;
 
   Matrix4 inverse;

@@ -8,6 +8,7 @@
 #include "engine/app/math.h"
 #include "engine/app/refobject.h"
 #include "engine/gfx/cull.h"
+#include "engine/gfx/transform.h"
 
 namespace kiva {
 
@@ -32,19 +33,19 @@ class Camera : public RefObject {
   virtual void Pitch(Angle16 angle) { RotateX(angle); }
   virtual void Roll(Angle16 angle) { RotateZ(angle); }
   // Turn the axes about the camera's own right, up and front axes.
-  virtual void RotateX(Angle16 angle);
-  virtual void RotateY(Angle16 angle);
-  virtual void RotateZ(Angle16 angle);
-  virtual void Translate(float x, float y, float z);
+  virtual void RotateX(Angle16 angle) { transform_.RotateX(angle); }
+  virtual void RotateY(Angle16 angle) { transform_.RotateY(angle); }
+  virtual void RotateZ(Angle16 angle) { transform_.RotateZ(angle); }
+  virtual void Translate(float x, float y, float z) { transform_.Translate(x, y, z); }
   // up null: (0, 1, 0). Returns the position.
   virtual Vector3* LookAt(const Vector3& eye, const Vector3& target, const Vector3* up);
   // From light 0-3 (its position and direction); other indices change nothing.
   virtual void SetFromLight(int index);
   virtual void SetFromModel(const Model* model);
-  virtual void GetFront(Vector3* out) const { *out = front_; }
-  virtual void GetUp(Vector3* out) const { *out = up_; }
-  virtual void GetRight(Vector3* out) const { *out = right_; }
-  virtual void GetPosition(Vector3* out) const { *out = position_; }
+  virtual void GetFront(Vector3* out) const { *out = transform_.front; }
+  virtual void GetUp(Vector3* out) const { *out = transform_.up; }
+  virtual void GetRight(Vector3* out) const { *out = transform_.right; }
+  virtual void GetPosition(Vector3* out) const { *out = transform_.position; }
   virtual void SetViewMatrix(const Matrix4& m);
   // Sends view and projection to the device and makes this the current camera.
   virtual void Apply();
@@ -58,15 +59,10 @@ class Camera : public RefObject {
                const Vector3& position);
 
  private:
-  void Rotate(const Matrix4& r);
-
   Matrix4 projection_;
   Matrix4 view_;
   Matrix4 viewProjection_;
-  Vector3 front_{0.0f, 0.0f, 1.0f};
-  Vector3 up_{0.0f, 1.0f, 0.0f};
-  Vector3 right_{1.0f, 0.0f, 0.0f};
-  Vector3 position_{0.0f, 0.0f, 0.0f};
+  Transform3D transform_;
   float nearZ_ = 0.0f;
   float farZ_ = 0.0f;
   float aspect_ = 0.0f;

@@ -236,57 +236,13 @@ int Primitive3D::AddStrip(int kind, const Vertex3D* centres, const float* halfWi
 }
 
 int Primitive3D::ResetTransform() {
-  front_ = {0.0f, 0.0f, 1.0f};
-  up_ = {0.0f, 1.0f, 0.0f};
-  right_ = {1.0f, 0.0f, 0.0f};
-  position_ = {0.0f, 0.0f, 0.0f};
+  transform_.Reset();
   return 0;
 }
 
 void Primitive3D::Update() {
-  right_.Normalize();
-  up_.Normalize();
-  front_.Normalize();
-  world_.SetFloats(right_.x, right_.y, right_.z, 0.0f,  //
-                   up_.x, up_.y, up_.z, 0.0f,           //
-                   front_.x, front_.y, front_.z, 0.0f,  //
-                   position_.x, position_.y, position_.z, 1.0f);
-}
-
-void Primitive3D::Rotate(const Matrix4& r) {
-  const Vector3 a[3] = {right_, up_, front_};
-  Vector3 out[3];
-  for (int i = 0; i < 3; ++i) {
-    const float r1 = r.Get(i + 1, 1), r2 = r.Get(i + 1, 2), r3 = r.Get(i + 1, 3);
-    out[i].x = r1 * a[0].x + r2 * a[1].x + r3 * a[2].x;
-    out[i].y = r1 * a[0].y + r2 * a[1].y + r3 * a[2].y;
-    out[i].z = r1 * a[0].z + r2 * a[1].z + r3 * a[2].z;
-  }
-  right_ = out[0];
-  up_ = out[1];
-  front_ = out[2];
-}
-
-void Primitive3D::RotateX(Angle16 angle) {
-  Matrix4 r;
-  r.RotationX(angle);
-  Rotate(r);
-}
-void Primitive3D::RotateY(Angle16 angle) {
-  Matrix4 r;
-  r.RotationY(angle);
-  Rotate(r);
-}
-void Primitive3D::RotateZ(Angle16 angle) {
-  Matrix4 r;
-  r.RotationZ(angle);
-  Rotate(r);
-}
-
-void Primitive3D::Translate(float x, float y, float z) {
-  position_.x += x;
-  position_.y += y;
-  position_.z += z;
+  transform_.NormalizeAxes();
+  transform_.GetMatrix(&world_);
 }
 
 Primitive3D* CreatePrimitive3D(int maxPolygons, int blendMode, int /*unused*/) {

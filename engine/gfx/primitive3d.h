@@ -8,6 +8,7 @@
 #include "engine/app/math.h"
 #include "engine/app/refobject.h"
 #include "engine/gfx/texture.h"
+#include "engine/gfx/transform.h"
 #include "platform/gfx/device.h"
 
 namespace kiva {
@@ -55,10 +56,10 @@ class Primitive3D : public RefObject {
   virtual void Yaw(Angle16 angle) { RotateY(angle); }
   virtual void Pitch(Angle16 angle) { RotateX(angle); }
   virtual void Roll(Angle16 angle) { RotateZ(angle); }
-  virtual void RotateX(Angle16 angle);
-  virtual void RotateY(Angle16 angle);
-  virtual void RotateZ(Angle16 angle);
-  virtual void Translate(float x, float y, float z);
+  virtual void RotateX(Angle16 angle) { transform_.RotateX(angle); }
+  virtual void RotateY(Angle16 angle) { transform_.RotateY(angle); }
+  virtual void RotateZ(Angle16 angle) { transform_.RotateZ(angle); }
+  virtual void Translate(float x, float y, float z) { transform_.Translate(x, y, z); }
 
   int GetPrimitiveCount() const { return primitiveCount_; }
   int GetMaxPolygons() const { return maxPolygons_; }
@@ -72,7 +73,6 @@ class Primitive3D : public RefObject {
  private:
   friend Primitive3D* CreatePrimitive3D(int maxPolygons, int blendMode, int unused);
   int AddTexel(const Vertex3D* vertices, int count);
-  void Rotate(const Matrix4& r);
 
   Texture* texture_ = nullptr;
   platform::gfx::VertexBuffer* vertexBuffer_ = nullptr;
@@ -82,10 +82,7 @@ class Primitive3D : public RefObject {
   int bytesUsed_ = 0;
   int verticesPerPrimitive_ = 0;
   Vertex3D* vertices_ = nullptr;
-  Vector3 front_{0.0f, 0.0f, 1.0f};
-  Vector3 up_{0.0f, 1.0f, 0.0f};
-  Vector3 right_{1.0f, 0.0f, 0.0f};
-  Vector3 position_{0.0f, 0.0f, 0.0f};
+  Transform3D transform_;
   Matrix4 world_;
   int countedBytes_ = 0;
 };

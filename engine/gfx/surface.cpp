@@ -1,6 +1,7 @@
 #include "engine/gfx/surface.h"
 
 #include "engine/gfx/device.h"
+#include "engine/gfx/rectcopy.h"
 #include "engine/resource/imageloader.h"
 #include "platform/sysinfo.h"
 
@@ -51,30 +52,6 @@ gfx::Result MakeDepthBuffer(gfx::Device* dev, int width, int height, gfx::Format
   if (width <= 0 || height <= 0) return gfx::E_INVALIDARG_;
   return dev->CreateDepthStencilSurface(static_cast<uint32_t>(width),
                                         static_cast<uint32_t>(height), format, out);
-}
-
-// The clipping of the rectangle copies (see Texture): destination point
-// clamped to 0, source moved in, source cut at the destination's limit, and
-// kept inside the source surface. False when nothing is left.
-bool ClipCopy(int x, int y, int left, int top, int right, int bottom, int limitW, int limitH,
-              int srcW, int srcH, gfx::Rect* src, gfx::Point* dst) {
-  dst->x = x > 0 ? x : 0;
-  dst->y = y > 0 ? y : 0;
-  src->left = x < 0 ? left - x : left;
-  src->top = y < 0 ? top - y : top;
-  src->right = (x + right - left > limitW) ? left + limitW - x : right;
-  src->bottom = (y + bottom - top > limitH) ? top + limitH - y : bottom;
-  if (src->left < 0) {
-    dst->x -= src->left;
-    src->left = 0;
-  }
-  if (src->top < 0) {
-    dst->y -= src->top;
-    src->top = 0;
-  }
-  if (src->right > srcW) src->right = srcW;
-  if (src->bottom > srcH) src->bottom = srcH;
-  return src->right > src->left && src->bottom > src->top;
 }
 
 }  // namespace
@@ -164,38 +141,21 @@ void Surface::Unlock() {
   locked_ = 0;
 }
 
-// which: 0 this -> render target, 1 render target -> this, 2 back buffer -> this.
+// which: a DeviceCopyRoute (0 this -> render target, 1 render target -> this,
+// 2 back buffer -> this).
 void Surface::CopyRectDevice(int which, int x, int y, int left, int top, int right, int bottom) {
   if (!valid_ || surface_ == nullptr) return;
-  gfx::Device* dev = GetDevice();
-  if (dev == nullptr) return;
-  gfx::Surface* other = nullptr;
-  gfx::Result r = which == 2 ? dev->GetBackBuffer(&other) : dev->GetRenderTarget(&other);
-  if (!Failed(r) && other != nullptr) {
-    gfx::Surface* src = which == 0 ? surface_ : other;
-    gfx::Surface* dst = which == 0 ? other : surface_;
-    const gfx::SurfaceDesc dd = dst->GetDesc();
-    const gfx::SurfaceDesc sd = src->GetDesc();
-    gfx::Rect rect{};
-    gfx::Point point{};
-    if (ClipCopy(x, y, left, top, right, bottom, static_cast<int>(dd.width),
-                 static_cast<int>(dd.height), static_cast<int>(sd.width),
-                 static_cast<int>(sd.height), &rect, &point))
-      dev->CopyRects(src, &rect, 1, dst, &point);
-  }
-  // Every surface taken from the device for the copy goes back at once, so
-  // the device stays resettable.
-  if (other != nullptr) other->Release();
+  CopyDeviceRect(surface_, which, x, y, left, top, right, bottom);
 }
 
 void Surface::CopyToRenderTarget(int x, int y, int left, int top, int right, int bottom) {
-  CopyRectDevice(0, x, y, left, top, right, bottom);
+  CopyRectDevice(COPY_TO_RENDER_TARGET, x, y, left, top, right, bottom);
 }
 void Surface::CopyFromRenderTarget(int x, int y, int left, int top, int right, int bottom) {
-  CopyRectDevice(1, x, y, left, top, right, bottom);
+  CopyRectDevice(COPY_FROM_RENDER_TARGET, x, y, left, top, right, bottom);
 }
 void Surface::CopyFromBackBuffer(int x, int y, int left, int top, int right, int bottom) {
-  CopyRectDevice(2, x, y, left, top, right, bottom);
+  CopyRectDevice(COPY_FROM_BACK_BUFFER, x, y, left, top, right, bottom);
 }
 
 // ---------------------------------------------------------------- factories

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/gfx/device.h"
+#include "engine/gfx/rectcopy.h"
 #include "engine/gfx/renderstate.h"
 #include "engine/gfx/surface.h"
 #include "engine/resource/imageloader.h"
@@ -62,37 +63,6 @@ gfx::Result UploadTexture(gfx::Texture* from, gfx::Texture* to) {
 // the device, so the quads do too rather than trusting a cached key.
 void SetVertexFormat(uint32_t fvf) {
   if (gfx::Device* dev = GetDevice()) dev->SetVertexShader(fvf);
-}
-
-// Clips a rectangle copy to a destination of limitW x limitH: the source
-// rectangle moves in by what lies left of or above the destination, and is cut
-// where it would run past the destination's right or bottom edge. Returns false
-// when nothing is left to copy.
-bool ClipCopy(int x, int y, int left, int top, int right, int bottom, int limitW, int limitH,
-              gfx::Rect* src, gfx::Point* dst) {
-  dst->x = x > 0 ? x : 0;
-  dst->y = y > 0 ? y : 0;
-  src->left = x < 0 ? left - x : left;
-  src->top = y < 0 ? top - y : top;
-  src->right = (x + right - left > limitW) ? left + limitW - x : right;
-  src->bottom = (y + bottom - top > limitH) ? top + limitH - y : bottom;
-  return src->right > src->left && src->bottom > src->top;
-}
-
-// Keeps a source rectangle inside its own surface (srcW x srcH), moving the
-// destination point along. Returns false when nothing is left.
-bool ClipToSource(gfx::Rect* src, gfx::Point* dst, int srcW, int srcH) {
-  if (src->left < 0) {
-    dst->x -= src->left;
-    src->left = 0;
-  }
-  if (src->top < 0) {
-    dst->y -= src->top;
-    src->top = 0;
-  }
-  if (src->right > srcW) src->right = srcW;
-  if (src->bottom > srcH) src->bottom = srcH;
-  return src->right > src->left && src->bottom > src->top;
 }
 
 void PutLE16(uint8_t* p, uint32_t v) {
@@ -262,40 +232,24 @@ void Texture::Update() {
   if (Failed(r)) LogPrintf("テクスチャの更新に失敗 [%s]\n", ErrorText(r));
 }
 
-// which: 0 texture -> render target, 1 render target -> texture,
-// 2 back buffer -> texture.
+// which: a DeviceCopyRoute (0 texture -> render target, 1 render target ->
+// texture, 2 back buffer -> texture).
 void Texture::CopyRectDevice(int which, int x, int y, int left, int top, int right, int bottom) {
-  if (!valid_ || texture_ == nullptr) return;
-  gfx::Device* dev = GetDevice();
-  if (dev == nullptr) return;
+  if (!valid_ || texture_ == nullptr || GetDevice() == nullptr) return;
   gfx::Surface* level = nullptr;
   if (Failed(texture_->GetSurfaceLevel(0, &level)) || level == nullptr) return;
-  gfx::Surface* other = nullptr;
-  gfx::Result r = which == 2 ? dev->GetBackBuffer(&other) : dev->GetRenderTarget(&other);
-  if (!Failed(r) && other != nullptr) {
-    gfx::Surface* src = which == 0 ? level : other;
-    gfx::Surface* dst = which == 0 ? other : level;
-    const gfx::SurfaceDesc dd = dst->GetDesc();
-    const gfx::SurfaceDesc sd = src->GetDesc();
-    gfx::Rect rect{};
-    gfx::Point point{};
-    if (ClipCopy(x, y, left, top, right, bottom, static_cast<int>(dd.width),
-                 static_cast<int>(dd.height), &rect, &point) &&
-        ClipToSource(&rect, &point, static_cast<int>(sd.width), static_cast<int>(sd.height)))
-      dev->CopyRects(src, &rect, 1, dst, &point);
-  }
-  if (other != nullptr) other->Release();
+  CopyDeviceRect(level, which, x, y, left, top, right, bottom);
   level->Release();
 }
 
 void Texture::CopyToRenderTarget(int x, int y, int left, int top, int right, int bottom) {
-  CopyRectDevice(0, x, y, left, top, right, bottom);
+  CopyRectDevice(COPY_TO_RENDER_TARGET, x, y, left, top, right, bottom);
 }
 void Texture::CopyFromRenderTarget(int x, int y, int left, int top, int right, int bottom) {
-  CopyRectDevice(1, x, y, left, top, right, bottom);
+  CopyRectDevice(COPY_FROM_RENDER_TARGET, x, y, left, top, right, bottom);
 }
 void Texture::CopyFromBackBuffer(int x, int y, int left, int top, int right, int bottom) {
-  CopyRectDevice(2, x, y, left, top, right, bottom);
+  CopyRectDevice(COPY_FROM_BACK_BUFFER, x, y, left, top, right, bottom);
 }
 
 void Texture::CopyFromSurfaceRect(int x, int y, int left, int top, int right, int bottom,
@@ -305,9 +259,9 @@ void Texture::CopyFromSurfaceRect(int x, int y, int left, int top, int right, in
   if (s == nullptr || surface->GetFormat() != format_) return;
   gfx::Rect rect{};
   gfx::Point point{};
-  if (!ClipCopy(x, y, left, top, right, bottom, textureWidth_, textureHeight_, &rect, &point))
+  if (!ClipRectCopy(x, y, left, top, right, bottom, textureWidth_, textureHeight_,
+                    surface->GetWidth(), surface->GetHeight(), &rect, &point))
     return;
-  if (!ClipToSource(&rect, &point, surface->GetWidth(), surface->GetHeight())) return;
   gfx::LockedRect dstLock{};
   if (Failed(backup_->LockRect(0, &dstLock, nullptr, 0))) return;
   gfx::LockedRect srcLock{};

@@ -48,6 +48,24 @@ Mesh* AddMesh(Model* model, Frame* frame, const char* name) {
   return m;
 }
 
+// The frame "Frame_<label>_NN" and its mesh "Mesh_<label>_NN" of a generated
+// shape, NN being the shape's next serial.
+Mesh* AddShapeMesh(Model* model, Shape shape, const char* label) {
+  const unsigned serial = NextShapeSerial(shape);
+  char name[64];
+  std::snprintf(name, sizeof name, "Frame_%s_%02u", label, serial);
+  Frame* frame = AddFrame(model, name);
+  std::snprintf(name, sizeof name, "Mesh_%s_%02u", label, serial);
+  return AddMesh(model, frame, name);
+}
+
+// v / |v|, or v itself when its length is 0.
+Vector3 NormalizedOrZero(Vector3 v) {
+  const float len = std::sqrt(v.Dot(v));
+  if (len > 0.0f) v = Vector3{v.x / len, v.y / len, v.z / len};
+  return v;
+}
+
 // Sets the counts and the material range, builds buffers and shader.
 void Finish(Mesh* mesh, ProgressCallback progress) {
   mesh->SyncCounts();
@@ -55,20 +73,28 @@ void Finish(Mesh* mesh, ProgressCallback progress) {
   mesh->Rebuild(progress);
 }
 
-void LogComplete(const Mesh* m) {
-  LogPrintf("Vertex %d, Index %d, (%8.3lf,%8.3lf,%8.3lf)-(%8.3lf,%8.3lf,%8.3lf), %.3lfKB / Complete!\n",
-            m->GetVertexCount(), m->GetIndexCount(), static_cast<double>(m->BoxMin().x),
-            static_cast<double>(m->BoxMin().y), static_cast<double>(m->BoxMin().z),
-            static_cast<double>(m->BoxMax().x), static_cast<double>(m->BoxMax().y),
-            static_cast<double>(m->BoxMax().z), m->GetMemorySize() / 1024.0);
-}
+// "Vertex n, Index n, (box min)-(box max), n.nnnKB" of a finished mesh.
+struct MeshStats {
+  char text[512];
+  explicit MeshStats(const Mesh* m) {
+    std::snprintf(text, sizeof text, "Vertex %d, Index %d, (%8.3lf,%8.3lf,%8.3lf)-(%8.3lf,%8.3lf,%8.3lf), %.3lfKB",
+                  m->GetVertexCount(), m->GetIndexCount(), static_cast<double>(m->BoxMin().x),
+                  static_cast<double>(m->BoxMin().y), static_cast<double>(m->BoxMin().z),
+                  static_cast<double>(m->BoxMax().x), static_cast<double>(m->BoxMax().y),
+                  static_cast<double>(m->BoxMax().z), m->GetMemorySize() / 1024.0);
+  }
+};
 
-void QuadIndices(std::vector<uint16_t>* out, int columns, int rows) {
+void LogComplete(const Mesh* m) { LogPrintf("%s / Complete!\n", MeshStats(m).text); }
+
+// Two triangles per quad of a columns x rows vertex grid.
+template <class Index>
+void QuadIndices(std::vector<Index>* out, int columns, int rows) {
   for (int i = 0; i + 1 < rows; ++i)
     for (int j = 0; j + 1 < columns; ++j) {
       const int t = i * columns + j, b = t + columns;
       const int tri[6] = {b, t + 1, t, b + 1, t + 1, b};
-      for (int v : tri) out->push_back(static_cast<uint16_t>(v));
+      for (int v : tri) out->push_back(static_cast<Index>(v));
     }
 }
 
@@ -80,12 +106,7 @@ Model* CreatePlane(bool xz, float width, float height, int columns, int rows, fl
     LogPrintf("Error 頂点数は最低でも各軸2つ必要です\n");
     return model;
   }
-  const unsigned serial = NextShapeSerial(kPlane);
-  char name[64];
-  std::snprintf(name, sizeof name, "Frame_Plane_%02u", serial);
-  Frame* frame = AddFrame(model, name);
-  std::snprintf(name, sizeof name, "Mesh_Plane_%02u", serial);
-  Mesh* mesh = AddMesh(model, frame, name);
+  Mesh* mesh = AddShapeMesh(model, kPlane, "Plane");
   auto& v = mesh->Vertices();
   v.reserve(static_cast<size_t>(columns) * rows);
   for (int i = 0; i < rows; ++i)
@@ -109,12 +130,7 @@ Model* CreatePlane(bool xz, float width, float height, int columns, int rows, fl
 Model* CreateBillboardModel(float width, float height, ProgressCallback progress) {
   Model* model = NewModel();
   if (progress) progress(0);
-  const unsigned serial = NextShapeSerial(kBillboard);
-  char name[64];
-  std::snprintf(name, sizeof name, "Frame_Billboard_%02u", serial);
-  Frame* frame = AddFrame(model, name);
-  std::snprintf(name, sizeof name, "Mesh_Billboard_%02u", serial);
-  Mesh* mesh = AddMesh(model, frame, name);
+  Mesh* mesh = AddShapeMesh(model, kBillboard, "Billboard");
   model->faceCamera = 1;
   const float w = width / 2.0f, h = height / 2.0f;
   mesh->Vertices() = {MakeVertex(-w, h, 0, 0, 0, -1, 0, 0), MakeVertex(w, h, 0, 0, 0, -1, 1, 0),
@@ -136,12 +152,7 @@ Model* CreatePlaneModelXZ(float width, float height, int columns, int rows, floa
 Model* CreateCubeModel(float width, float height, float depth, ProgressCallback progress) {
   Model* model = NewModel();
   if (progress) progress(0);
-  const unsigned serial = NextShapeSerial(kCube);
-  char name[64];
-  std::snprintf(name, sizeof name, "Frame_Cube_%02u", serial);
-  Frame* frame = AddFrame(model, name);
-  std::snprintf(name, sizeof name, "Mesh_Cube_%02u", serial);
-  Mesh* mesh = AddMesh(model, frame, name);
+  Mesh* mesh = AddShapeMesh(model, kCube, "Cube");
   static const int kFaces[6][3 + 12] = {
       {0, 1, 0, -1, 1, 1, 1, 1, 1, -1, 1, -1, 1, 1, -1},     {0, -1, 0, 1, -1, 1, -1, -1, 1, 1, -1, -1, -1, -1, -1},
       {0, 0, -1, -1, 1, -1, 1, 1, -1, -1, -1, -1, 1, -1, -1}, {0, 0, 1, 1, 1, 1, -1, 1, 1, 1, -1, 1, -1, -1, 1},
@@ -174,12 +185,7 @@ Model* CreateSphereModel(float radiusX, float radiusY, float radiusZ, int rings,
     LogPrintf("Error スライスとスタックが少なすぎます\n");
     return model;
   }
-  const unsigned serial = NextShapeSerial(kSphere);
-  char name[64];
-  std::snprintf(name, sizeof name, "Frame_Sphere_%02u", serial);
-  Frame* frame = AddFrame(model, name);
-  std::snprintf(name, sizeof name, "Mesh_Sphere_%02u", serial);
-  Mesh* mesh = AddMesh(model, frame, name);
+  Mesh* mesh = AddShapeMesh(model, kSphere, "Sphere");
   auto& v = mesh->Vertices();
   v.reserve(static_cast<size_t>(rings) * (segments + 1));
   for (int i = 0; i < rings; ++i) {
@@ -189,10 +195,8 @@ Model* CreateSphereModel(float radiusX, float radiusY, float radiusZ, int rings,
       const float qx = static_cast<float>(std::sin(theta) * std::sin(phi));
       const float qy = static_cast<float>(std::cos(theta));
       const float qz = static_cast<float>(std::sin(theta) * std::cos(phi));
-      Vector3 p{qx * radiusX, qy * radiusY, qz * radiusZ};
-      Vector3 n = p;
-      const float len = std::sqrt(n.Dot(n));
-      if (len > 0.0f) n = Vector3{n.x / len, n.y / len, n.z / len};
+      const Vector3 p{qx * radiusX, qy * radiusY, qz * radiusZ};
+      const Vector3 n = NormalizedOrZero(p);
       v.push_back(MakeVertex(p.x, p.y, p.z, n.x, n.y, n.z,
                              1.0f - static_cast<float>(j) / static_cast<float>(segments), (1.0f - qy) * 0.5f));
     }
@@ -271,12 +275,7 @@ Model* CreateHeightFieldModel(Surface* surface, int n, float width, float depth,
   if (progress) progress(0);
   std::vector<uint32_t> fullIndices;
   fullIndices.reserve(static_cast<size_t>(W - 1) * (H - 1) * 6);
-  for (int r = 0; r + 1 < H; ++r)
-    for (int c = 0; c + 1 < W; ++c) {
-      const uint32_t t = static_cast<uint32_t>(r * W + c), b = t + static_cast<uint32_t>(W);
-      const uint32_t tri[6] = {b, t + 1, t, b + 1, t + 1, b};
-      fullIndices.insert(fullIndices.end(), tri, tri + 6);
-    }
+  QuadIndices(&fullIndices, W, H);
   full->ComputeNormals(fullIndices.data(), static_cast<int>(fullIndices.size()));
   if (progress) progress(0);
   double total = 0.0;
@@ -299,11 +298,7 @@ Model* CreateHeightFieldModel(Surface* surface, int n, float width, float depth,
       if (ic > 65535) LogPrintf("ERROR : Index Overflow!!! [%u]\n", static_cast<unsigned>(ic));
       Finish(cell, progress);
       total += cell->GetMemorySize();
-      LogPrintf("\tMesh { No.%02d, Vertex %d, Index %d, (%8.3lf,%8.3lf,%8.3lf)-(%8.3lf,%8.3lf,%8.3lf), %.3lfKB}\n",
-                J + D * n, cell->GetVertexCount(), cell->GetIndexCount(), static_cast<double>(cell->BoxMin().x),
-                static_cast<double>(cell->BoxMin().y), static_cast<double>(cell->BoxMin().z),
-                static_cast<double>(cell->BoxMax().x), static_cast<double>(cell->BoxMax().y),
-                static_cast<double>(cell->BoxMax().z), cell->GetMemorySize() / 1024.0);
+      LogPrintf("\tMesh { No.%02d, %s}\n", J + D * n, MeshStats(cell).text);
     }
   total += sizeof(Model) + static_cast<double>(n) * n * sizeof(int);
   LogPrintf("} %.3lfM ByteUse / Complete!\n", total / (1024.0 * 1024.0));
@@ -409,10 +404,7 @@ float Model::GetGroundHeight(float x, float z, Vector3* normal) const {
   if (d0 == d1 || (d0 > 0.0f && d1 > 0.0f) || (d0 < 0.0f && d1 < 0.0f)) return 0.0f;
   const float t = d0 / (d0 - d1);
   if (normal) {
-    Vector3 nn{-p.a, -p.b, -p.c};
-    const float len = std::sqrt(nn.Dot(nn));
-    if (len > 0.0f) nn = Vector3{nn.x / len, nn.y / len, nn.z / len};
-    *normal = nn;
+    *normal = NormalizedOrZero(Vector3{-p.a, -p.b, -p.c});
   }
   return s0.y + t * (s1.y - s0.y);
 }

@@ -20,23 +20,6 @@ int g_mirrored = 0;
 char g_texturePack[256] = {};
 unsigned g_serials[5] = {};
 
-constexpr double kAngleScale = 10430.378;
-
-Angle16 ToAngle(double radians) { return static_cast<int>(radians * kAngleScale) & 0xFFFF; }
-
-Vector3 Normalized(Vector3 v) {
-  v.Normalize();
-  return v;
-}
-
-Vector3 CrossOf(const Vector3& a, const Vector3& b) {
-  Vector3 r{};
-  r.Cross(a, b);
-  return r;
-}
-
-Vector3 Neg(const Vector3& v) { return Vector3{-v.x, -v.y, -v.z}; }
-
 // The rotation matrix of a quaternion in the X-file (D3DX) convention.
 void QuaternionMatrix(Matrix4* m, float x, float y, float z, float w) {
   m->SetFloats(1.0f - 2.0f * (y * y + z * z), 2.0f * (x * y + z * w), 2.0f * (x * z - y * w), 0.0f,
@@ -212,23 +195,24 @@ void Model::ForMeshes(int meshId, F f) const {
 }
 
 Vector3* Model::GetPosition(Vector3* out) const {
-  *out = position_;
+  *out = transform_.position;
   return out;
 }
 
 void Model::GetViewPosition(Vector3* out) const {
   Matrix4 view;
   GetCurrentView(&view);
-  out->TransformAffine(position_, view);
+  out->TransformAffine(transform_.position, view);
 }
 
 bool Model::GetScreenPosition(Vector3* out, float* outW) const {
   Matrix4 vp;
   GetCurrentViewProjection(&vp);
-  const float x = position_.x * vp.Get(1, 1) + position_.y * vp.Get(2, 1) + position_.z * vp.Get(3, 1) + vp.Get(4, 1);
-  const float y = position_.x * vp.Get(1, 2) + position_.y * vp.Get(2, 2) + position_.z * vp.Get(3, 2) + vp.Get(4, 2);
-  const float z = position_.x * vp.Get(1, 3) + position_.y * vp.Get(2, 3) + position_.z * vp.Get(3, 3) + vp.Get(4, 3);
-  const float w = position_.x * vp.Get(1, 4) + position_.y * vp.Get(2, 4) + position_.z * vp.Get(3, 4) + vp.Get(4, 4);
+  const Vector3& p = transform_.position;
+  const float x = p.x * vp.Get(1, 1) + p.y * vp.Get(2, 1) + p.z * vp.Get(3, 1) + vp.Get(4, 1);
+  const float y = p.x * vp.Get(1, 2) + p.y * vp.Get(2, 2) + p.z * vp.Get(3, 2) + vp.Get(4, 2);
+  const float z = p.x * vp.Get(1, 3) + p.y * vp.Get(2, 3) + p.z * vp.Get(3, 3) + vp.Get(4, 3);
+  const float w = p.x * vp.Get(1, 4) + p.y * vp.Get(2, 4) + p.z * vp.Get(3, 4) + vp.Get(4, 4);
   if (w == 0.0f) return false;
   const float d = z / w;
   if (d < 0.0f || d >= w) return false;
@@ -243,10 +227,7 @@ bool Model::GetScreenPosition(Vector3* out, float* outW) const {
 }
 
 int Model::ResetTransform() {
-  front_ = Vector3{0.0f, 0.0f, 1.0f};
-  up_ = Vector3{0.0f, 1.0f, 0.0f};
-  right_ = Vector3{1.0f, 0.0f, 0.0f};
-  position_ = Vector3{0.0f, 0.0f, 0.0f};
+  transform_.Reset();
   scale_ = Vector3{1.0f, 1.0f, 1.0f};
   return 0;
 }
@@ -264,18 +245,18 @@ void Model::UpdateMeshesAndNodes() {
   }
 }
 
-void Model::Update(float time) {
-  if (faceCamera) {
-    Vector3 cam{0.0f, 0.0f, 0.0f};
-    GetCurrentCameraPosition(&cam);
-    const Vector3 eye = position_, up = up_;
-    LookAt(&eye, &cam, &up);
-  }
-  Matrix4 s, m;
-  s.Scaling(scale_.x, scale_.y, scale_.z);
-  m.SetFloats(right_.x, right_.y, right_.z, 0.0f, up_.x, up_.y, up_.z, 0.0f, front_.x, front_.y, front_.z, 0.0f,
-              position_.x, position_.y, position_.z, 1.0f);
-  world_.Multiply(s, m);
+// Billboards turn to face the current camera before their world matrix is built.
+void Model::FaceCameraIfAsked() {
+  if (!faceCamera) return;
+  Vector3 cam{0.0f, 0.0f, 0.0f};
+  GetCurrentCameraPosition(&cam);
+  const Vector3 eye = transform_.position, up = transform_.up;
+  LookAt(&eye, &cam, &up);
+}
+
+// The world matrix is set: animate the frames (and the attached model's) and
+// move the meshes' and cull nodes' world boxes.
+void Model::FinishUpdate(float time) {
   UpdateFrames(time);
   if (attached_) {
     attached_->world_ = world_;
@@ -284,118 +265,56 @@ void Model::Update(float time) {
   UpdateMeshesAndNodes();
 }
 
+void Model::Update(float time) {
+  FaceCameraIfAsked();
+  Matrix4 s, m;
+  s.Scaling(scale_.x, scale_.y, scale_.z);
+  transform_.GetMatrix(&m);
+  world_.Multiply(s, m);
+  FinishUpdate(time);
+}
+
 void Model::UpdateWithMatrix(const Matrix4& matrix) {
-  if (faceCamera) {
-    Vector3 cam{0.0f, 0.0f, 0.0f};
-    GetCurrentCameraPosition(&cam);
-    const Vector3 eye = position_, up = up_;
-    LookAt(&eye, &cam, &up);
-  }
+  FaceCameraIfAsked();
   world_ = matrix;
-  UpdateFrames(0.0f);
-  if (attached_) {
-    attached_->world_ = world_;
-    attached_->UpdateFrames(0.0f);
-  }
-  UpdateMeshesAndNodes();
+  FinishUpdate(0.0f);
 }
 
-namespace {
-void RotateAxes(const Matrix4& r, Vector3* right, Vector3* up, Vector3* front) {
-  const Vector3 q[3] = {*right, *up, *front};
-  Vector3* out[3] = {right, up, front};
-  for (int i = 0; i < 3; ++i) {
-    const float a = r.Get(i + 1, 1), b = r.Get(i + 1, 2), c = r.Get(i + 1, 3);
-    *out[i] = Vector3{a * q[0].x + b * q[1].x + c * q[2].x, a * q[0].y + b * q[1].y + c * q[2].y,
-                      a * q[0].z + b * q[1].z + c * q[2].z};
-  }
-}
-}  // namespace
-
-void Model::RotateX(Angle16 a) {
-  Matrix4 r;
-  r.RotationX(a);
-  RotateAxes(r, &right_, &up_, &front_);
-}
-void Model::RotateY(Angle16 a) {
-  Matrix4 r;
-  r.RotationY(a);
-  RotateAxes(r, &right_, &up_, &front_);
-}
-void Model::RotateZ(Angle16 a) {
-  Matrix4 r;
-  r.RotationZ(a);
-  RotateAxes(r, &right_, &up_, &front_);
-}
-
-void Model::SetPosition(float x, float y, float z) { position_ = Vector3{x, y, z}; }
+void Model::SetPosition(float x, float y, float z) { transform_.position = Vector3{x, y, z}; }
 void Model::SetScale(float x, float y, float z) { scale_ = Vector3{x, y, z}; }
 
 void Model::LookAt(const Vector3* eye, const Vector3* target, const Vector3* up) {
   if (!eye || !target) return;
-  Vector3 u = up ? *up : Vector3{0.0f, 1.0f, 0.0f};
-  const Vector3 f = Normalized(Vector3{target->x - eye->x, target->y - eye->y, target->z - eye->z});
-  if (f.x == 0.0f && f.z == 0.0f && (f.y == 1.0f || f.y == -1.0f)) u = Vector3{0.0f, 0.0f, -f.y};
-  right_ = Neg(Normalized(CrossOf(f, u)));
-  up_ = CrossOf(f, right_);
-  front_ = f;
-  position_ = *eye;
+  transform_.LookAt(*eye, *target, up, false);
 }
 
 void Model::SetAxes(const Vector3* front, const Vector3* up, const Vector3* right) {
-  if (front) front_ = *front;
-  if (up) up_ = *up;
-  if (right) right_ = *right;
+  if (front) transform_.front = *front;
+  if (up) transform_.up = *up;
+  if (right) transform_.right = *right;
 }
 
 void Model::SetFront(const Vector3* f) {
-  if (!f) return;
-  right_ = Neg(Normalized(CrossOf(*f, up_)));
-  up_ = CrossOf(*f, right_);
-  front_ = *f;
+  if (f) transform_.SetFront(*f);
 }
 
 void Model::SetRight(const Vector3* r) {
-  if (!r) return;
-  front_ = Neg(Normalized(CrossOf(up_, *r)));
-  up_ = CrossOf(front_, *r);
-  right_ = *r;
+  if (r) transform_.SetRight(*r);
 }
 
 void Model::SetUp(const Vector3* u) {
-  if (!u) return;
-  up_ = Normalized(*u);
-  front_ = Neg(Normalized(CrossOf(up_, right_)));
-  right_ = CrossOf(up_, front_);
+  if (u) transform_.SetUp(*u);
 }
 
 void Model::SetAxesFromMatrix(const Matrix4& m) {
-  right_ = Vector3{m.Get(1, 1), m.Get(1, 2), m.Get(1, 3)};
-  up_ = Vector3{m.Get(2, 1), m.Get(2, 2), m.Get(2, 3)};
-  front_ = Vector3{m.Get(3, 1), m.Get(3, 2), m.Get(3, 3)};
-  position_ = Vector3{m.Get(4, 1), m.Get(4, 2), m.Get(4, 3)};
+  transform_.SetAxesFromRows(m);
+  transform_.position = Vector3{m.Get(4, 1), m.Get(4, 2), m.Get(4, 3)};
 }
 
 void Model::SetRotation(float x, float y, float z, float w) {
   Matrix4 m;
   m.RotationQuaternion(x, y, z, w);
-  right_ = Vector3{m.Get(1, 1), m.Get(1, 2), m.Get(1, 3)};
-  up_ = Vector3{m.Get(2, 1), m.Get(2, 2), m.Get(2, 3)};
-  front_ = Vector3{m.Get(3, 1), m.Get(3, 2), m.Get(3, 3)};
-}
-
-Angle16 Model::GetPitch() const { return ToAngle(std::asin(static_cast<double>(front_.y))); }
-
-Angle16 Model::GetYaw() const {
-  if (front_.y == 1.0f || front_.y == -1.0f)
-    return ToAngle(std::atan2(static_cast<double>(up_.x), static_cast<double>(up_.z)));
-  return ToAngle(std::atan2(static_cast<double>(front_.x), static_cast<double>(front_.z)));
-}
-
-Angle16 Model::GetRoll() const {
-  const double fy = front_.y;
-  const double r = std::asin(static_cast<double>(right_.y) / std::sqrt(1.0 - fy * fy));
-  return ToAngle(up_.y < 0.0f ? 3.14159265358979323846 - r : r);
+  transform_.SetAxesFromRows(m);
 }
 
 void Model::UpdateFrames(float time) {

@@ -11,6 +11,7 @@
 #include "engine/app/refobject.h"
 #include "engine/gfx/cull.h"
 #include "engine/gfx/renderstate.h"
+#include "engine/gfx/transform.h"
 #include "engine/model/mesh.h"
 
 namespace kiva {
@@ -111,9 +112,9 @@ class Model : public RefObject {
   virtual void Yaw(Angle16 a) { RotateY(a); }
   virtual void Pitch(Angle16 a) { RotateX(a); }
   virtual void Roll(Angle16 a) { RotateZ(a); }
-  virtual void RotateX(Angle16 a);
-  virtual void RotateY(Angle16 a);
-  virtual void RotateZ(Angle16 a);
+  virtual void RotateX(Angle16 a) { transform_.RotateX(a); }
+  virtual void RotateY(Angle16 a) { transform_.RotateY(a); }
+  virtual void RotateZ(Angle16 a) { transform_.RotateZ(a); }
   virtual void SetPosition(float x, float y, float z);
   virtual void SetScale(float x, float y, float z);
   virtual void LookAt(const Vector3* eye, const Vector3* target, const Vector3* up);
@@ -123,12 +124,12 @@ class Model : public RefObject {
   virtual void SetUp(const Vector3* u);
   virtual void SetAxesFromMatrix(const Matrix4& m);
   virtual void SetRotation(float x, float y, float z, float w);
-  virtual Angle16 GetPitch() const;
-  virtual Angle16 GetYaw() const;
-  virtual Angle16 GetRoll() const;
-  virtual Vector3* GetFront(Vector3* out) const { *out = front_; return out; }
-  virtual Vector3* GetRight(Vector3* out) const { *out = right_; return out; }
-  virtual Vector3* GetUp(Vector3* out) const { *out = up_; return out; }
+  virtual Angle16 GetPitch() const { return transform_.GetPitch(); }
+  virtual Angle16 GetYaw() const { return transform_.GetYaw(); }
+  virtual Angle16 GetRoll() const { return transform_.GetRoll(); }
+  virtual Vector3* GetFront(Vector3* out) const { *out = transform_.front; return out; }
+  virtual Vector3* GetRight(Vector3* out) const { *out = transform_.right; return out; }
+  virtual Vector3* GetUp(Vector3* out) const { *out = transform_.up; return out; }
   virtual int GetMeshCount() const { return meshes_.Count(); }
 
   // ---- drawing ----
@@ -204,13 +205,12 @@ class Model : public RefObject {
   void RenderMeshes();
   void EvaluateFrame(Frame* f, float time);
   void UpdateMeshesAndNodes();
+  void FaceCameraIfAsked();
+  void FinishUpdate(float time);
 
   Frame* master_ = nullptr;
   Matrix4 world_;
-  Vector3 front_{0.0f, 0.0f, 1.0f};
-  Vector3 up_{0.0f, 1.0f, 0.0f};
-  Vector3 right_{1.0f, 0.0f, 0.0f};
-  Vector3 position_{0.0f, 0.0f, 0.0f};
+  Transform3D transform_;
   Vector3 scale_{1.0f, 1.0f, 1.0f};
   ObjectList frames_;
   ObjectList meshes_;

@@ -39,34 +39,35 @@ uint16_t Pack4444(Color32 c) {
                                ((c & 0xFF) / 16));
 }
 
-// Visits the set bits of a one-bit source block and calls put(dstPixel).
-template <typename Pixel, typename Put>
-void ForMonoBits(const GlyphBlock& dst, const GlyphBlock& src, Put put) {
+// Walks the source block's pixels with the destination pixel each lands on,
+// calling visit(sourceRow, sourceX, dstPixel).
+template <typename Pixel, typename Visit>
+void ForGlyphPixels(const GlyphBlock& dst, const GlyphBlock& src, Visit visit) {
   const int32_t dstPitch = dst.pitch & ~static_cast<int32_t>(sizeof(Pixel) - 1);
   uint8_t* row = dst.bits + static_cast<ptrdiff_t>(dst.rect.top) * dstPitch +
                  static_cast<ptrdiff_t>(dst.rect.left) * static_cast<ptrdiff_t>(sizeof(Pixel));
   for (int32_t sy = src.rect.top; sy < src.rect.bottom; ++sy, row += dstPitch) {
     const uint8_t* s = src.bits + static_cast<ptrdiff_t>(sy) * src.pitch;
     auto* d = reinterpret_cast<Pixel*>(row);
-    for (int32_t sx = src.rect.left; sx < src.rect.right; ++sx, ++d) {
-      if ((s[sx >> 3] & (0x80 >> (sx & 7))) != 0) put(d);
-    }
+    for (int32_t sx = src.rect.left; sx < src.rect.right; ++sx, ++d) visit(s, sx, d);
   }
 }
 
+// Writes the pixel value v wherever the one-bit source block has a set bit.
+template <typename Pixel>
+void WriteMonoBits(const GlyphBlock& dst, const GlyphBlock& src, Pixel v) {
+  ForGlyphPixels<Pixel>(dst, src, [v](const uint8_t* s, int32_t sx, Pixel* d) {
+    if ((s[sx >> 3] & (0x80 >> (sx & 7))) != 0) std::memcpy(d, &v, sizeof(Pixel));
+  });
+}
+
+// Writes make(level) for every pixel of a 17-level (0-16) gray source block.
 template <typename Pixel, typename Make>
 void ForGrayLevels(const GlyphBlock& dst, const GlyphBlock& src, Make make) {
-  const int32_t dstPitch = dst.pitch & ~static_cast<int32_t>(sizeof(Pixel) - 1);
-  uint8_t* row = dst.bits + static_cast<ptrdiff_t>(dst.rect.top) * dstPitch +
-                 static_cast<ptrdiff_t>(dst.rect.left) * static_cast<ptrdiff_t>(sizeof(Pixel));
-  for (int32_t sy = src.rect.top; sy < src.rect.bottom; ++sy, row += dstPitch) {
-    const uint8_t* s = src.bits + static_cast<ptrdiff_t>(sy) * src.pitch;
-    auto* d = reinterpret_cast<Pixel*>(row);
-    for (int32_t sx = src.rect.left; sx < src.rect.right; ++sx, ++d) {
-      const uint8_t level = s[sx] > 16 ? 16 : s[sx];
-      *d = make(level);
-    }
-  }
+  ForGlyphPixels<Pixel>(dst, src, [&make](const uint8_t* s, int32_t sx, Pixel* d) {
+    const uint8_t level = s[sx] > 16 ? 16 : s[sx];
+    *d = make(level);
+  });
 }
 
 }  // namespace
@@ -220,23 +221,19 @@ int Font::ClipGlyphRect(RectI* dst, RectI* src, int width, int height) {
 }
 
 void Font::WriteMono8888(Color32 color, const GlyphBlock& dst, const GlyphBlock& src) {
-  const uint32_t v = 0xFF000000u | (color & 0xFFFFFFu);
-  ForMonoBits<uint32_t>(dst, src, [v](uint32_t* d) { std::memcpy(d, &v, 4); });
+  WriteMonoBits<uint32_t>(dst, src, 0xFF000000u | (color & 0xFFFFFFu));
 }
 
 void Font::WriteMono565(Color32 color, const GlyphBlock& dst, const GlyphBlock& src) {
-  const uint16_t v = Pack565(color);
-  ForMonoBits<uint16_t>(dst, src, [v](uint16_t* d) { std::memcpy(d, &v, 2); });
+  WriteMonoBits<uint16_t>(dst, src, Pack565(color));
 }
 
 void Font::WriteMono1555(Color32 color, const GlyphBlock& dst, const GlyphBlock& src) {
-  const uint16_t v = Pack1555(color);
-  ForMonoBits<uint16_t>(dst, src, [v](uint16_t* d) { std::memcpy(d, &v, 2); });
+  WriteMonoBits<uint16_t>(dst, src, Pack1555(color));
 }
 
 void Font::WriteMono4444(Color32 color, const GlyphBlock& dst, const GlyphBlock& src) {
-  const uint16_t v = Pack4444(color);
-  ForMonoBits<uint16_t>(dst, src, [v](uint16_t* d) { std::memcpy(d, &v, 2); });
+  WriteMonoBits<uint16_t>(dst, src, Pack4444(color));
 }
 
 void Font::WriteGray8888(Color32 color, const GlyphBlock& dst, const GlyphBlock& src) {
@@ -285,28 +282,24 @@ bool DrawsNothing(uint16_t code) {
 }
 }  // namespace
 
-void Font::DrawChar(int x, int y, Color32 color, uint16_t code) {
+void Font::DrawOneChar(int x, int y, Color32 color, uint16_t code, int gray) {
   void* bits = nullptr;
   int32_t pitch = 0;
   if (!Lock(&bits, &pitch)) return;
   CharABC abc{};
   GetCharMetrics(code, &abc);
-  if (!DrawsNothing(code)) PutGlyph(x, y, color, code, 0, static_cast<uint8_t*>(bits), pitch);
+  if (!DrawsNothing(code)) PutGlyph(x, y, color, code, gray, static_cast<uint8_t*>(bits), pitch);
   Unlock();
 }
+
+void Font::DrawChar(int x, int y, Color32 color, uint16_t code) { DrawOneChar(x, y, color, code, 0); }
 
 void Font::DrawCharAA(int x, int y, Color32 color, uint16_t code) {
   if (!grayCapable_) {
     DrawChar(x, y, color, code);
     return;
   }
-  void* bits = nullptr;
-  int32_t pitch = 0;
-  if (!Lock(&bits, &pitch)) return;
-  CharABC abc{};
-  GetCharMetrics(code, &abc);
-  if (!DrawsNothing(code)) PutGlyph(x, y, color, code, 1, static_cast<uint8_t*>(bits), pitch);
-  Unlock();
+  DrawOneChar(x, y, color, code, 1);
 }
 
 int Font::DrawTextV(int x, int y, Color32 color, int gray, int tight, const char* format, va_list args) {

@@ -88,6 +88,8 @@ class Font : public RefObject {
   // Writes one glyph at the pen (steps 4 to 6 of a character draw) into the
   // locked pixels.
   void PutGlyph(int x, int y, Color32 color, uint16_t code, int gray, uint8_t* bits, int32_t pitch);
+  // Locks the target, draws one character (gray: anti-aliased) and unlocks.
+  void DrawOneChar(int x, int y, Color32 color, uint16_t code, int gray);
   int DrawTextV(int x, int y, Color32 color, int gray, int tight, const char* format, va_list args);
 
   platform::SystemFont* face_ = nullptr;

@@ -48,29 +48,11 @@ uint16_t NetPacketFrame(const NetPacket& packet) {
   return static_cast<uint16_t>(packet.body[13] | (packet.body[14] << 8));
 }
 
-KeyInfoPacket ToKeyInfoPacket(const NetPacket& packet) {
-  KeyInfoPacket k;
-  std::memcpy(&k, &packet, sizeof k);
-  return k;
-}
-
-NetPacket FromKeyInfoPacket(const KeyInfoPacket& info) {
-  NetPacket p;
-  std::memcpy(&p, &info, sizeof p);
-  return p;
-}
-
-KeyRequestPacket ToKeyRequestPacket(const NetPacket& packet) {
-  KeyRequestPacket r;
-  std::memcpy(&r, &packet, sizeof r);
-  return r;
-}
-
-NetPacket FromKeyRequestPacket(const KeyRequestPacket& request) {
-  NetPacket p;
-  std::memcpy(&p, &request, sizeof p);
-  return p;
-}
+// The layouts are the same 16 bytes read differently (see udplink.h).
+KeyInfoPacket ToKeyInfoPacket(const NetPacket& packet) { return std::bit_cast<KeyInfoPacket>(packet); }
+NetPacket FromKeyInfoPacket(const KeyInfoPacket& info) { return std::bit_cast<NetPacket>(info); }
+KeyRequestPacket ToKeyRequestPacket(const NetPacket& packet) { return std::bit_cast<KeyRequestPacket>(packet); }
+NetPacket FromKeyRequestPacket(const KeyRequestPacket& request) { return std::bit_cast<NetPacket>(request); }
 
 NetPacket MakeKeyRequestPacket(uint16_t frame) {
   KeyRequestPacket r{};

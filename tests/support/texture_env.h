@@ -1,7 +1,8 @@
 // Shared by the texture, surface, camera and primitive tests: starts the
 // graphics device on the null backend with the drawable-resource services,
 // gives each test a temporary folder and a log file to read back, writes
-// small pack fixtures and reads the back buffer.
+// small pack fixtures and reads the back buffer. Fixtures that need other
+// services (sprite_env.h) override StartServices / StopServices.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -62,7 +63,7 @@ class GfxTest : public ::testing::Test {
 
   void SetUp() override {
     dir_ = fs::temp_directory_path() /
-           ("kiva_gfx_" + std::to_string(::getpid()) + "_" +
+           (std::string(FolderPrefix()) + std::to_string(::getpid()) + "_" +
             ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir_);
     fs::create_directories(dir_);
@@ -78,19 +79,13 @@ class GfxTest : public ::testing::Test {
     SetGraphicsBackend(platform::gfx::Backend::Null);
     SetFullColorTexture();
     ASSERT_EQ(InitializeDirectXGraphics(), 1);
-    InitializeCamera();
-    InitializeTexture();
-    InitializeSurface();
-    InitializePrimitive();
+    StartServices();
     started_ = true;
   }
 
   void TearDown() override {
     if (started_) {
-      DestroyPrimitive();
-      DestroySurface();
-      DestroyTexture();
-      DestroyCamera();
+      StopServices();
       DestroyDirectXGraphics();
     }
     platform::gfx::SetAvailableTextureMemOverride(0);
@@ -98,6 +93,22 @@ class GfxTest : public ::testing::Test {
     std::error_code ec;
     fs::remove_all(dir_, ec);
   }
+
+  // The services started after the device, and their ends in reverse order.
+  virtual void StartServices() {
+    InitializeCamera();
+    InitializeTexture();
+    InitializeSurface();
+    InitializePrimitive();
+  }
+  virtual void StopServices() {
+    DestroyPrimitive();
+    DestroySurface();
+    DestroyTexture();
+    DestroyCamera();
+  }
+  // Start of each test's temporary folder name.
+  virtual const char* FolderPrefix() const { return "kiva_gfx_"; }
 
   virtual int ScreenW() const { return kScreenW; }
   virtual int ScreenH() const { return kScreenH; }
