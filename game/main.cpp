@@ -8,7 +8,9 @@
 
 #include "engine/app/app.h"
 #include "engine/gfx/device.h"
+#include "game/battle/replaycheck.h"
 #include "game/shell/mainloop.h"
+#include "platform/gfx/nulldev.h"
 #include "platform/window.h"
 
 namespace {
@@ -20,6 +22,8 @@ struct CommandLine {
   bool windowChosen = false;
   std::string logFile;
   long frames = -1;  // headless: 180 unless given
+  std::string replayToCheck;  // --replay: play this file back and check it
+  std::string demoReplay;     // --record-demo: record a computer battle here
 };
 
 CommandLine g_options;
@@ -32,7 +36,9 @@ void PrintUsage(std::FILE* out) {
                "  --fullscreen   full screen 800x600\n"
                "  --no-dialog    start without the launch-options dialog (the saved settings)\n"
                "  --log FILE     append the engine log to FILE (also: environment TR2_LOG)\n"
-               "  --frames N     stop after N frames (headless default 180)\n");
+               "  --frames N     stop after N frames (headless default 180)\n"
+               "  --record-demo FILE  run a computer-vs-computer battle without a window and save its replay\n"
+               "  --replay FILE  play a replay back without a window and check it ends as recorded\n");
 }
 
 // Returns 0 to go on, else the exit code.
@@ -69,6 +75,12 @@ int ParseCommandLine(int argc, char** argv, CommandLine* out) {
         return 2;
       }
       out->frames = n;
+    } else if (std::strcmp(arg, "--replay") == 0 || std::strcmp(arg, "--record-demo") == 0) {
+      if (i + 1 >= argc) {
+        std::fprintf(stderr, "tr2: %s needs a file name\n", arg);
+        return 2;
+      }
+      (std::strcmp(arg, "--replay") == 0 ? out->replayToCheck : out->demoReplay) = argv[++i];
     } else if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
       PrintUsage(stdout);
       return -1;
@@ -87,6 +99,9 @@ int main(int argc, char** argv) {
   const int parsed = ParseCommandLine(argc, argv, &g_options);
   if (parsed == -1) return 0;
   if (parsed != 0) return parsed;
+  // Battles checked from the command line need no window, device or sound.
+  if (!g_options.demoReplay.empty()) return RunDemoBattle(g_options.demoReplay.c_str(), stdout);
+  if (!g_options.replayToCheck.empty()) return RunReplayCheck(g_options.replayToCheck.c_str(), stdout);
 
   if (!g_options.logFile.empty()) {
     // The engine moves into the program's folder before it logs anything:
@@ -98,6 +113,9 @@ int main(int argc, char** argv) {
   if (g_options.headless) {
     kiva::SetHeadless(1);
     kiva::SetGraphicsBackend(kiva::gfx::Backend::Null);
+    // Nobody looks at a headless run's pictures: the null device only counts
+    // the draws, so a run goes at full speed.
+    platform::gfx::SetNullRasterisation(false);
   } else {
     kiva::SetGraphicsBackend(kiva::gfx::Backend::GL);
   }

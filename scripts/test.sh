@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 JOBS=$(nproc)
 BUILD=${TR2_TEST_BUILD_DIR:-build-test}
-cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=Debug -DTR2_SANITIZE=ON -DTR2_TESTS=ON -DTR2_BENCH=OFF >/dev/null
+cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTR2_SANITIZE=ON -DTR2_TESTS=ON -DTR2_BENCH=OFF >/dev/null
 cmake --build "$BUILD" -j"$JOBS"
 # No display and no sound card are needed: SDL's dummy drivers (and its
 # offscreen GL driver for the rendering tests) stand in for them.
