@@ -1,10 +1,13 @@
 // Battle input gathering.
 #include "game/battle/battleinput.h"
 
+#include "game/characters/chara.h"
+
 #include "game/battle/battlenet.h"
 #include "game/battle/commonact.h"
 #include "game/battle/pending.h"
 #include "game/battle/player.h"
+#include "game/characters/chara.h"
 #include "game/shell/padinput.h"
 #include "game/shell/replay.h"
 
@@ -23,12 +26,8 @@ void ReadLocal(int side, int device, ButtonWord* word) {
 }
 
 CpuInputFn CpuGeneratorOf(const PlayerData& p) {
-  const int index = p.chara * 4 + MatchSetup.difficulty;
-  CpuInputFn fn = nullptr;
-  if (p.chara >= 0 && p.chara < kCharaCount && MatchSetup.difficulty >= 0 &&
-      MatchSetup.difficulty < kDifficultyCount) {
-    fn = CpuInputTable[index];
-  }
+  // Difficulty 3 has no generator of its own: it plays as level 2.
+  CpuInputFn fn = CharaCpuGenerator(p.chara, MatchSetup.difficulty);
   if (fn == nullptr || IsStandIn(fn)) return &CommonCpuInput;
   return fn;
 }
@@ -75,10 +74,15 @@ void GameGatherInputs() {
     words[s] = work;
     GameRecordKey(static_cast<int>(s), work);
   }
-  // 3. remote
+  // 3. remote (keys are exchanged until the match is decided; after that a
+  // remote side reads nothing, as the local sides do)
   if (network) {
     for (size_t s = 0; s < n; ++s) {
       if (PlayerList[s].inputSource != CONTROLLER_REMOTE) continue;
+      if (GameMatchOver != 0) {
+        GameRecordKey(static_cast<int>(s), 0);
+        continue;
+      }
       GamePollNetPackets(static_cast<int>(s));
       GameApplyKeyInfo(static_cast<int>(s), GameFrame, &words[s]);
     }
@@ -88,7 +92,10 @@ void GameGatherInputs() {
     const PlayerData& p = PlayerList[s];
     if (p.inputSource >= CONTROLLER_NONE) continue;
     ButtonWord word = 0;
-    if (!network || GameMatchOver != 0) {
+    if (network && GameMatchOver != 0) {
+      // Once the match is decided the machines stop exchanging keys: a local
+      // side then reads nothing, so both copies (and their replays) stay alike.
+    } else if (!network) {
       ReadLocal(static_cast<int>(s), p.inputSource, &word);
     } else {
       const int d = GameNetInputDelay() < 1 ? 1 : GameNetInputDelay();

@@ -15,14 +15,6 @@
 #include "game/battle/player.h"
 #include "game/shell/gamemath.h"
 
-// Actors (the "Enemy" module) take part in passes 2, 6, 9, 15 and 17. Until
-// game/actors/enemy.h exists those passes are compiled out and do nothing;
-// define TR2_COLLISION_ACTORS to 1 (here or on the compiler's command line)
-// once the actor module provides EnemyData, EnemyList and its tables.
-#ifndef TR2_COLLISION_ACTORS
-#define TR2_COLLISION_ACTORS 0
-#endif
-
 struct EnemyData;
 
 // The whole sequence, as the battle update runs it: nothing at all when the
@@ -64,9 +56,7 @@ bool HitIsGrazeTarget(const EffectData& effect);
 // actor record.
 int HitPushSideBox(const PlayerData& fighter, const float centre[3], float halfWidth, float halfHeight,
                    float angle);
-#if TR2_COLLISION_ACTORS
 int HitPushSide(const PlayerData& fighter, const EnemyData& actor);
-#endif
 // Pushes the fighter out of one solid shape (circle first, then box), as the
 // push-out pass does for each solid actor.
 void HitPushOutOfShape(PlayerData& fighter, const float centre[3], const HitShape& shape, float angle);

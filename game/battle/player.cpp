@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "engine/app/app.h"
 #include "engine/app/math.h"
 #include "game/battle/battlecamera.h"
 #include "game/battle/commonact.h"
@@ -60,7 +61,7 @@ int PlayerActionBase(int chara) {
 int PlayerNewSerial() { return PlayerSerialCounter++; }
 
 void PlayerInit() {
-  std::printf("-------------------------->> Player Init start <<--------------------------\n");
+  kiva::LogPrintf("-------------------------->> Player Init start <<--------------------------\n");
   PlayerList.reserve(2);
   for (int i = 0; i < 2; ++i) {
     PlayerData p{};
@@ -83,12 +84,12 @@ void PlayerInit() {
     if (p.chara == CHARA_EMPTY) p.charaState = 100;
     PlayerList.push_back(p);
   }
-  std::printf("-------------------------->> Player Init orver <<--------------------------\n");
+  kiva::LogPrintf("-------------------------->> Player Init orver <<--------------------------\n");
 }
 
 void PlayerExit() {
-  std::printf("-------------------------->> Player Exit start <<--------------------------\n");
-  std::printf("-------------------------->> Player Exit orver <<--------------------------\n");
+  kiva::LogPrintf("-------------------------->> Player Exit start <<--------------------------\n");
+  kiva::LogPrintf("-------------------------->> Player Exit orver <<--------------------------\n");
 }
 
 PlayerData* PlayerGetBySide(int side) {

@@ -1,0 +1,809 @@
+// The netplay key exchange: datagram layouts and checks in one process, and
+// whole network battles of two processes on loopback (127.0.0.1 against
+// 127.0.0.2, one port), directly or through a small proxy on 127.0.0.3 that
+// loses, duplicates, reorders or adds malformed datagrams.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "game/battle/battlenet.h"
+#include "game/shell/fade.h"
+#include "game/shell/mainloop.h"
+#include "game/shell/netconfig.h"
+#include "game/shell/padinput.h"
+#include "game/shell/replay.h"
+#include "game/shell/udplink.h"
+#include "platform/udp.h"
+#include "support/battle_fixture.h"
+
+namespace {
+
+constexpr uint32_t kAddrA = 0x7F000001;  // 127.0.0.1
+constexpr uint32_t kAddrB = 0x7F000002;  // 127.0.0.2
+constexpr uint32_t kAddrC = 0x7F000003;  // 127.0.0.3: test peers and the proxy
+constexpr int kBattleFrames = 20000;
+
+NetplayTimings ShortTimings() {
+  NetplayTimings t;
+  t.receiveWaitMs = 20;
+  t.waitAttempts = 10;
+  t.requestEvery = 3;
+  t.syncPolls = 300;
+  t.syncPollSleepMs = 2;
+  t.syncRepeatPolls = 10;
+  return t;
+}
+
+KeyInfoPacket KeyInfo(uint16_t frame, ButtonWord w0, ButtonWord w1, ButtonWord w2) {
+  KeyInfoPacket k{};
+  k.type = kNetKeyInfo;
+  k.words[0] = k.copies[0] = w0;
+  k.words[1] = k.copies[1] = w1;
+  k.words[2] = k.copies[2] = w2;
+  k.frame = frame;
+  return k;
+}
+
+// A plain socket standing for a peer, a proxy or a stranger.
+struct RawSocket {
+  platform::UdpHandle h = platform::kUdpInvalid;
+  RawSocket(uint32_t address, uint16_t port) { h = platform::UdpOpen(address, port); }
+  ~RawSocket() { platform::UdpClose(h); }
+  bool Send(uint32_t address, uint16_t port, const void* data, size_t size) const {
+    return platform::UdpSendTo(h, platform::UdpEndpoint{address, port}, data, size);
+  }
+  bool Send(uint32_t address, uint16_t port, const NetPacket& p) const { return Send(address, port, &p, sizeof p); }
+  // One datagram of 16 bytes or less, or false after the wait.
+  bool Receive(NetPacket* p, int waitMs, platform::UdpEndpoint* from = nullptr) const {
+    unsigned char data[64];
+    size_t length = 0;
+    platform::UdpEndpoint sender;
+    if (platform::UdpReceive(h, data, sizeof data, waitMs, &length, &sender) != platform::UdpStatus::Ok) return false;
+    *p = NetPacket{};
+    std::memcpy(p, data, length < sizeof *p ? length : sizeof *p);
+    if (from != nullptr) *from = sender;
+    return true;
+  }
+};
+
+// Busy scripted input: a new random-looking word every few frames. The
+// script can also end the match or the process at a frame.
+struct NetScript {
+  int quitFrame = -1;  // GameNetDisconnect at this frame
+  int exitFrame = -1;  // the process ends at this frame without a word
+  int overFrame = -1;  // first frame the script saw the match over
+  static ButtonWord Word(int side, int frame) {
+    uint32_t x = static_cast<uint32_t>(side * 7919 + frame / 5) * 2654435761u;
+    x ^= x >> 15;
+    x *= 2246822519u;
+    x ^= x >> 13;
+    return static_cast<ButtonWord>(x & 0x3FFu);  // UP .. HYPER, never PAUSE
+  }
+  static ButtonWord Read(void* self, int side, int frame) {
+    auto* s = static_cast<NetScript*>(self);
+    if (frame == s->exitFrame) _exit(0);
+    if (frame == s->quitFrame) GameNetDisconnect();
+    return Word(side, frame);
+  }
+};
+
+// RunBattleHeadless, also noting the first frame the match is over.
+HeadlessBattleResult RunNetBattle(const MatchSetupData& setup, BattleKeyScript script, void* context) {
+  HeadlessBattleResult r;
+  r.hashes.reserve(kBattleFrames);
+  MatchSetup = setup;
+  CurrentScene = 2;
+  SceneNeedsInit = 1;
+  SetBattleKeyScript(script, context);
+  while (r.frames < kBattleFrames) {
+    GameUpdate();
+    ++r.frames;
+    FadeUpdate();
+    if (SceneNeedsInit != 0) {
+      r.ended = true;
+      break;
+    }
+    auto* ns = static_cast<NetScript*>(context);
+    if (ns != nullptr && GameMatchOver != 0 && ns->overFrame < 0) ns->overFrame = GameFrame;
+    r.hashes.push_back(BattleStateHash());
+  }
+  if (!r.ended) {
+    GameEndReason = END_REASON_QUIT;
+    GameExit();
+  }
+  r.nextScene = CurrentScene;
+  SetBattleKeyScript(nullptr, nullptr);
+  return r;
+}
+
+// What one machine of a network battle reports.
+struct SideReport {
+  struct Head {
+    int frames, ended, nextScene, endReason, overFrame;
+    NetplayStats stats;
+    BattleResult result;
+    size_t hashCount, keyCount;
+  } head{};
+  std::vector<uint64_t> hashes;
+  std::vector<ButtonWord> keys[2];
+};
+
+bool WriteReport(const std::string& path, const SideReport& r) {
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (f == nullptr) return false;
+  std::fwrite(&r.head, sizeof r.head, 1, f);
+  std::fwrite(r.hashes.data(), sizeof(uint64_t), r.hashes.size(), f);
+  for (const auto& k : r.keys) std::fwrite(k.data(), sizeof(ButtonWord), k.size(), f);
+  return std::fclose(f) == 0;
+}
+
+bool ReadReport(const std::string& path, SideReport* r) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (f == nullptr) return false;
+  bool ok = std::fread(&r->head, sizeof r->head, 1, f) == 1 && r->head.hashCount <= 100000 && r->head.keyCount <= 100000;
+  if (ok) {
+    r->hashes.resize(r->head.hashCount);
+    ok = std::fread(r->hashes.data(), sizeof(uint64_t), r->hashes.size(), f) == r->hashes.size();
+    for (auto& k : r->keys) {
+      k.resize(r->head.keyCount);
+      ok = ok && std::fread(k.data(), sizeof(ButtonWord), k.size(), f) == k.size();
+    }
+  }
+  std::fclose(f);
+  return ok;
+}
+
+struct PairOptions {
+  int delay = 1;
+  bool proxy = false;  // both machines talk to 127.0.0.3, the proxy
+  int lossPct = 0, dupPct = 0, reorderPct = 0;
+  int fuzzEvery = 0;   // the proxy adds a malformed datagram after this many
+  int32_t errorTiming[3] = {-1, -1, -1};
+  int quitFrame[2] = {-1, -1};
+  int exitFrame[2] = {-1, -1};
+};
+
+class NetplayTest : public BattleTest {
+ protected:
+  void SetUp() override {
+    BattleTest::SetUp();
+    NetworkInit();
+    NetConfigSetup(1, 0);
+    NetplaySetTimings(ShortTimings());
+    port = static_cast<uint16_t>(20000 + getpid() % 40000);
+  }
+  void TearDown() override {
+    if (NetworkIsOpen()) NetworkClose();
+    NetworkSetBindAddress(nullptr);
+    NetplaySetTimings(NetplayTimings{});
+    BattleTest::TearDown();
+  }
+  static void NetConfigSetup(int delay, int side) {
+    NetworkConfigSetDefaults();
+    NetConfig.inputDelay = delay;
+    NetConfig.playSide = side;
+  }
+  // A network match in which this machine plays the side.
+  static MatchSetupData NetSetup(int side) {
+    MatchSetupData m = LocalSetup();
+    m.playType = PLAYTYPE_NETWORK;
+    m.controller[side] = 0;
+    m.controller[1 - side] = CONTROLLER_REMOTE;
+    return m;
+  }
+  // The game's link from 127.0.0.1 (side 0) or 127.0.0.2 (side 1) to the peer.
+  bool OpenLink(int side, const char* peer) {
+    NetworkSetBindAddress(side == 0 ? "127.0.0.1" : "127.0.0.2");
+    return NetworkOpen(peer, port);
+  }
+  HeadlessBattleResult RunNet(int side, NetScript* s) {
+    return RunNetBattle(NetSetup(side), &NetScript::Read, s);
+  }
+  SideReport Report(const HeadlessBattleResult& r, const NetScript& s) {
+    SideReport out;
+    out.head.frames = r.frames;
+    out.head.ended = r.ended ? 1 : 0;
+    out.head.nextScene = r.nextScene;
+    out.head.endReason = GameEndReason;
+    out.head.overFrame = s.overFrame;
+    out.head.stats = NetplayGetStats();
+    out.head.result = ResultData;
+    out.hashes = r.hashes;
+    out.head.hashCount = r.hashes.size();
+    out.head.keyCount = ReplayData.keys[0].size();
+    out.keys[0] = ReplayData.keys[0];
+    out.keys[1] = ReplayData.keys[1];
+    out.keys[1].resize(out.head.keyCount, BUTTON_NOT_RECEIVED);
+    return out;
+  }
+  // One machine of the pair, in a child process.
+  [[noreturn]] void RunChild(int side, const PairOptions& o, const std::string& path) {
+    NetConfigSetup(o.delay, side);
+    for (int i = 0; i < 3; ++i) DebugOption.netErrorTiming[i] = o.errorTiming[i];
+    const char* peer = o.proxy ? "127.0.0.3" : (side == 0 ? "127.0.0.2" : "127.0.0.1");
+    if (!OpenLink(side, peer)) _exit(3);
+    NetScript s;
+    s.quitFrame = o.quitFrame[side];
+    s.exitFrame = o.exitFrame[side];
+    const HeadlessBattleResult r = RunNet(side, &s);
+    _exit(WriteReport(path, Report(r, s)) ? 0 : 4);
+  }
+  // The proxy between the two machines until both children are gone.
+  void Proxy(const PairOptions& o, pid_t pids[2], int status[2]) {
+    proxyCounts = ProxyCounts{};
+    RawSocket proxy(kAddrC, port);
+    RawSocket stranger(kAddrC, static_cast<uint16_t>(port + 1));
+    ASSERT_NE(proxy.h, platform::kUdpInvalid);
+    uint32_t rng = 12345;
+    auto roll = [&rng](int pct) {
+      rng = rng * 1103515245u + 12345u;
+      return static_cast<int>((rng >> 16) % 100) < pct;
+    };
+    NetPacket held{};
+    uint32_t heldTo = 0;
+    int forwarded = 0, fuzzIndex = 0;
+    bool alive[2] = {true, true};
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while ((alive[0] || alive[1]) && std::chrono::steady_clock::now() < deadline) {
+      for (int i = 0; i < 2; ++i) {
+        if (alive[i] && waitpid(pids[i], &status[i], WNOHANG) == pids[i]) alive[i] = false;
+      }
+      NetPacket p{};
+      platform::UdpEndpoint from;
+      if (!proxy.Receive(&p, 5, &from)) {
+        if (heldTo != 0) proxy.Send(heldTo, port, held);
+        heldTo = 0;
+        continue;
+      }
+      const uint32_t to = from.address == kAddrA ? kAddrB : kAddrA;
+      if (roll(o.lossPct)) {
+        ++proxyCounts.lost;
+        continue;
+      }
+      if (heldTo == 0 && roll(o.reorderPct)) {
+        ++proxyCounts.reordered;
+        held = p;
+        heldTo = to;
+        continue;
+      }
+      proxy.Send(to, port, p);
+      if (roll(o.dupPct)) {
+        ++proxyCounts.duplicated;
+        proxy.Send(to, port, p);
+      }
+      if (heldTo != 0) {
+        proxy.Send(heldTo, port, held);
+        heldTo = 0;
+      }
+      if (o.fuzzEvery > 0 && ++forwarded % o.fuzzEvery == 0) SendFuzz(proxy, stranger, to, fuzzIndex++);
+    }
+    for (int i = 0; i < 2; ++i) {
+      if (alive[i]) {
+        kill(pids[i], SIGKILL);
+        waitpid(pids[i], &status[i], 0);
+        ADD_FAILURE() << "side " << i << " did not finish";
+      }
+    }
+  }
+  // Malformed datagrams, one kind per call, from the proxy (the peer's address
+  // as the machine sees it) and from a stranger.
+  void SendFuzz(const RawSocket& proxy, const RawSocket& stranger, uint32_t to, int index) {
+    const unsigned char one = kNetKeyInfo;
+    KeyInfoPacket bad = KeyInfo(400, 0x3FF, 0x3FF, 0x3FF);
+    bad.copies[0] = 1;
+    bad.copies[1] = 2;
+    bad.copies[2] = 3;
+    NetPacket unknown = MakeNetPacket(77);
+    std::memset(unknown.body, 0xFF, sizeof unknown.body);
+    switch (index % 10) {
+      case 0: proxy.Send(to, port, &one, 1); break;
+      case 1: proxy.Send(to, port, unknown); break;
+      case 2: proxy.Send(to, port, FromKeyInfoPacket(bad)); break;
+      case 3: proxy.Send(to, port, FromKeyInfoPacket(KeyInfo(0, 0x3FF, 0x3FF, 0x3FF))); break;
+      case 4: proxy.Send(to, port, FromKeyInfoPacket(KeyInfo(65535, 0x3FF, 0x3FF, 0x3FF))); break;
+      case 5: proxy.Send(to, port, FromKeyInfoPacket(KeyInfo(30000, 0x3FF, 0x3FF, 0x3FF))); break;
+      case 6: proxy.Send(to, port, MakeKeyRequestPacket(65535)); break;
+      case 7: proxy.Send(to, port, FromKeyInfoPacket(KeyInfo(12001, 0x3FF, 0x3FF, 0x3FF))); break;
+      case 8: proxy.Send(to, port, MakeSyncPacket(kNetSyncRequest, 29)); break;
+      default: stranger.Send(to, port, FromKeyInfoPacket(KeyInfo(400, 0x3FF, 0x3FF, 0x3FF))); break;
+    }
+  }
+  // Both machines of a network battle in two processes.
+  void RunPair(const PairOptions& o, SideReport out[2]) {
+    std::string paths[2];
+    pid_t pids[2];
+    int status[2] = {0, 0};
+    for (int side = 0; side < 2; ++side) {
+      paths[side] = SaveFile(side == 0 ? "side0.bin" : "side1.bin").string();
+      std::remove(paths[side].c_str());
+      pids[side] = fork();
+      ASSERT_GE(pids[side], 0);
+      if (pids[side] == 0) RunChild(side, o, paths[side]);
+    }
+    if (o.proxy) {
+      Proxy(o, pids, status);
+    } else {
+      for (int side = 0; side < 2; ++side) waitpid(pids[side], &status[side], 0);
+    }
+    for (int side = 0; side < 2; ++side) {
+      const bool killed = o.exitFrame[side] >= 0;
+      if (killed) continue;
+      ASSERT_TRUE(WIFEXITED(status[side]) && WEXITSTATUS(status[side]) == 0) << "side " << side;
+      ASSERT_TRUE(ReadReport(paths[side], &out[side])) << "side " << side;
+    }
+  }
+  // Two reports of a match that ran in step to its own end.
+  static void ExpectInStep(const SideReport r[2]) {
+    for (int side = 0; side < 2; ++side) {
+      EXPECT_EQ(r[side].head.ended, 1);
+      EXPECT_EQ(r[side].head.endReason, END_REASON_NORMAL);
+      EXPECT_EQ(r[side].head.nextScene, 3);
+      EXPECT_EQ(r[side].head.stats.endCause, NETPLAY_END_NONE);
+      EXPECT_GT(r[side].head.overFrame, 0);
+    }
+    // Every frame has the same state on both machines, to the battle's end:
+    // once the match is over neither machine reads its local side any more.
+    const int over = r[0].head.overFrame;
+    EXPECT_EQ(over, r[1].head.overFrame);
+    ASSERT_EQ(r[0].hashes.size(), r[1].hashes.size());
+    ASSERT_GE(r[0].hashes.size(), static_cast<size_t>(over));
+    for (size_t f = 0; f < r[0].hashes.size(); ++f) {
+      ASSERT_EQ(r[0].hashes[f], r[1].hashes[f]) << "first different frame " << f << ", over at " << over;
+    }
+    EXPECT_EQ(std::memcmp(&r[0].head.result, &r[1].head.result, sizeof(BattleResult)), 0);
+    // The replays agree on every frame.
+    for (int side = 0; side < 2; ++side) {
+      ASSERT_EQ(r[0].keys[side].size(), r[1].keys[side].size());
+      ASSERT_GE(r[0].keys[side].size(), static_cast<size_t>(over));
+      for (size_t f = 0; f < r[0].keys[side].size(); ++f) {
+        ASSERT_EQ(r[0].keys[side][f], r[1].keys[side][f]) << "side " << side << " frame " << f;
+      }
+    }
+  }
+  // Every word sampled at frame t is applied at the frames t + d .. t + 2d - 1
+  // on both machines, and nothing during the first d frames.
+  static void ExpectDelay(const SideReport& r, int d) {
+    const int over = r.head.overFrame;
+    for (int side = 0; side < 2; ++side) {
+      for (int f = 0; f < d; ++f) ASSERT_EQ(r.keys[side][f], BUTTON_NOT_RECEIVED) << f;
+      for (int t = 0; t + 2 * d <= over; t += d) {
+        for (int f = t + d; f < t + 2 * d; ++f) {
+          ASSERT_EQ(r.keys[side][f], NetScript::Word(side, t)) << "side " << side << " frame " << f;
+        }
+      }
+    }
+  }
+
+  uint16_t port = 0;
+  struct ProxyCounts {
+    int lost = 0, duplicated = 0, reordered = 0;
+  } proxyCounts;
+};
+
+// ---------------------------------------------------------------- one process
+
+class NetplayKeysTest : public NetplayTest {
+ protected:
+  void SetUp() override {
+    NetplayTest::SetUp();
+    NetConfigSetup(3, 0);
+    NetplayReset();
+    for (auto& k : ReplayData.keys) k.assign(12000, BUTTON_NOT_RECEIVED);
+    GameFrame = 30;
+    GameMatchOver = 0;
+  }
+  static ButtonWord Key(int side, int frame) { return ReplayData.keys[side][static_cast<size_t>(frame)]; }
+  static bool Receive(const KeyInfoPacket& k) { return GameReceiveKeyInfo(1, FromKeyInfoPacket(k)); }
+};
+
+TEST_F(NetplayKeysTest, BlockAndItsTwoCopiesFillThreeBlocks) {
+  // d = 3: the word sampled at frame 30 belongs to frames 33..35; the datagram
+  // also carries the blocks at 30 and 27.
+  ASSERT_TRUE(Receive(KeyInfo(33, 0x11, 0x22, 0x33)));
+  for (int f = 27; f < 36; ++f) EXPECT_EQ(Key(1, f), f >= 33 ? 0x11 : f >= 30 ? 0x22 : 0x33) << f;
+  EXPECT_EQ(Key(1, 26), BUTTON_NOT_RECEIVED);
+  EXPECT_EQ(Key(1, 36), BUTTON_NOT_RECEIVED);
+  EXPECT_EQ(Key(0, 33), BUTTON_NOT_RECEIVED);  // only the named side
+}
+
+TEST_F(NetplayKeysTest, DamagedPairIsDroppedOthersStillArrive) {
+  KeyInfoPacket k = KeyInfo(33, 0x11, 0x22, 0x33);
+  k.copies[0] = 0x10;
+  ASSERT_TRUE(Receive(k));
+  EXPECT_EQ(Key(1, 33), BUTTON_NOT_RECEIVED);
+  EXPECT_EQ(Key(1, 30), 0x22);
+  EXPECT_EQ(Key(1, 27), 0x33);
+  EXPECT_EQ(NetplayGetStats().damaged, 1);
+}
+
+TEST_F(NetplayKeysTest, EarlyDatagramsWriteOnlyTheirOwnBlock) {
+  // Up to f = 3d the older words are no words yet: a stray value in them
+  // must not land in the earlier blocks.
+  GameFrame = 3;
+  ReplayData.keys[1][3] = 0x44;
+  ASSERT_TRUE(Receive(KeyInfo(6, 0x55, 0x66, 0x77)));
+  EXPECT_EQ(Key(1, 6), 0x55);
+  EXPECT_EQ(Key(1, 3), 0x44);
+  EXPECT_EQ(Key(1, 4), BUTTON_NOT_RECEIVED);
+  EXPECT_EQ(Key(1, 1), BUTTON_NOT_RECEIVED);
+  ASSERT_TRUE(Receive(KeyInfo(9, 0x58, 0x55, 0x66)));
+  EXPECT_EQ(Key(1, 6), 0x55);
+  EXPECT_EQ(Key(1, 9), 0x58);
+  EXPECT_EQ(Key(1, 4), BUTTON_NOT_RECEIVED);
+}
+
+TEST_F(NetplayKeysTest, FirstWordForAFrameWins) {
+  ASSERT_TRUE(Receive(KeyInfo(33, 0x11, 0x22, 0x33)));
+  ASSERT_TRUE(Receive(KeyInfo(33, 0x99, 0x22, 0x33)));  // a duplicate that lies
+  ASSERT_TRUE(Receive(KeyInfo(36, 0x44, 0x11, 0x22)));  // the honest next one
+  EXPECT_EQ(Key(1, 33), 0x11);
+  EXPECT_EQ(Key(1, 36), 0x44);
+  EXPECT_EQ(NetplayGetStats().conflicts, 3);
+}
+
+TEST_F(NetplayKeysTest, DatagramsOutsideTheWindowOrVectorsAreDropped) {
+  // d = 3. Each datagram writes nothing: not a block start, too far from
+  // the current frame, or (frame 0) before the first block.
+  struct Case {
+    int gameFrame;
+    uint16_t frame;
+  } cases[] = {{30, 34}, {30, 0}, {0, 0}, {30, 65535}, {30, 45}, {30, 12000}, {0, 65535}, {100, 60}, {11990, 12006}};
+  for (const Case& c : cases) {
+    GameFrame = c.gameFrame;
+    Receive(KeyInfo(c.frame, 0x11, 0x22, 0x33));
+    for (int side = 0; side < 2; ++side) {
+      for (int f = 0; f < 12000; ++f) {
+        ASSERT_EQ(Key(side, f), BUTTON_NOT_RECEIVED) << "game frame " << c.gameFrame << " datagram " << c.frame;
+      }
+    }
+  }
+  EXPECT_EQ(NetplayGetStats().dropped, 8);
+  // At the end of the vectors only the blocks that fit are written.
+  GameFrame = 11990;
+  ASSERT_TRUE(Receive(KeyInfo(12000, 0x11, 0x22, 0x33)));
+  for (int f = 11990; f < 12000; ++f) EXPECT_EQ(Key(1, f), f >= 11997 ? 0x22 : f >= 11994 ? 0x33 : BUTTON_NOT_RECEIVED) << f;
+}
+
+TEST_F(NetplayKeysTest, ShortVectorsAreNeverOverrun) {
+  for (auto& k : ReplayData.keys) k.assign(34, BUTTON_NOT_RECEIVED);
+  ASSERT_TRUE(Receive(KeyInfo(33, 0x11, 0x22, 0x33)));  // 33..35 do not fit
+  EXPECT_EQ(Key(1, 33), BUTTON_NOT_RECEIVED);
+  EXPECT_EQ(Key(1, 30), 0x22);
+  // A frame outside the vector is applied as no word and never waited for.
+  ButtonWord w = 0;
+  EXPECT_TRUE(GameApplyKeyInfo(1, 40, &w));
+  EXPECT_EQ(w, BUTTON_NOT_RECEIVED);
+  for (auto& k : ReplayData.keys) k.clear();
+  EXPECT_TRUE(Receive(KeyInfo(33, 0x11, 0x22, 0x33)));
+  EXPECT_TRUE(GameApplyKeyInfo(0, 33, &w));
+  EXPECT_TRUE(GameApplyKeyInfo(5, 33, &w));
+  EXPECT_TRUE(GameApplyKeyInfo(1, -1, &w));
+  EXPECT_EQ(w, BUTTON_NOT_RECEIVED);
+  EXPECT_EQ(NetplayGetStats().waits, 0);
+  EXPECT_EQ(GameMatchOver, 0);
+}
+
+class NetplayLinkTest : public NetplayKeysTest {
+ protected:
+  void SetUp() override {
+    NetplayKeysTest::SetUp();
+    ASSERT_TRUE(OpenLink(0, "127.0.0.2"));
+  }
+  // Everything the game sent to 127.0.0.2 that arrives within the wait.
+  std::vector<NetPacket> Collect(const RawSocket& peer, int waitMs = 50) {
+    std::vector<NetPacket> got;
+    NetPacket p{};
+    while (peer.Receive(&p, waitMs)) got.push_back(p);
+    return got;
+  }
+};
+
+TEST_F(NetplayLinkTest, SentDatagramCarriesTheBlockAndTwoOlderOnes) {
+  RawSocket peer(kAddrB, port);
+  ReplayData.keys[0][30] = 0x22;
+  ReplayData.keys[0][27] = 0x33;
+  GameSendKeyInfo(0, 0x11);
+  GameFrame = 3;  // f = 6 <= 3d: no older words
+  GameSendKeyInfo(0, 0x44);
+  const std::vector<NetPacket> got = Collect(peer);
+  ASSERT_EQ(got.size(), 2u);
+  const KeyInfoPacket a = ToKeyInfoPacket(got[0]);
+  EXPECT_EQ(a.type, kNetKeyInfo);
+  EXPECT_EQ(a.frame, 33);
+  EXPECT_EQ(a.words[0], 0x11);
+  EXPECT_EQ(a.words[1], 0x22);
+  EXPECT_EQ(a.words[2], 0x33);
+  EXPECT_EQ(std::memcmp(a.words, a.copies, sizeof a.words), 0);
+  const KeyInfoPacket b = ToKeyInfoPacket(got[1]);
+  EXPECT_EQ(b.frame, 6);
+  EXPECT_EQ(b.words[0], 0x44);
+  EXPECT_EQ(b.words[1], 0);
+  EXPECT_EQ(b.words[2], 0);
+}
+
+TEST_F(NetplayLinkTest, DebugErrorTimingHoldsDatagramsBack) {
+  RawSocket peer(kAddrB, port);
+  DebugOption.netErrorTiming[0] = -1;
+  DebugOption.netErrorTiming[1] = 35;
+  DebugOption.netErrorTiming[2] = -1;
+  for (int frame : {99, 102, 105, 108, 210}) {
+    GameFrame = frame;
+    GameSendKeyInfo(0, 0x11);
+  }
+  const std::vector<NetPacket> got = Collect(peer);
+  ASSERT_EQ(got.size(), 3u);  // 105 and 210 held back; 99 is before frame 100
+  EXPECT_EQ(ToKeyInfoPacket(got[0]).frame, 102);
+  EXPECT_EQ(ToKeyInfoPacket(got[2]).frame, 111);
+  EXPECT_EQ(NetplayGetStats().injected, 2);
+}
+
+TEST_F(NetplayLinkTest, ResendAnswersFromTheLocalSideWithinTheWindow) {
+  RawSocket peer(kAddrB, port);
+  for (int f = 30; f < 33; ++f) ReplayData.keys[0][f] = 0x21;
+  for (int f = 27; f < 30; ++f) ReplayData.keys[0][f] = 0x31;
+  for (int f = 24; f < 27; ++f) ReplayData.keys[0][f] = 0x41;
+  ReplayData.keys[1][30] = 0x77;  // the remote side's words are not ours to send
+  ASSERT_TRUE(peer.Send(kAddrA, port, MakeKeyRequestPacket(31)));  // inside the block at 30
+  ASSERT_TRUE(peer.Send(kAddrA, port, MakeKeyRequestPacket(65535)));
+  ASSERT_TRUE(peer.Send(kAddrA, port, MakeKeyRequestPacket(0)));
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_TRUE(GamePollNetPackets(1));
+  const std::vector<NetPacket> got = Collect(peer);
+  ASSERT_EQ(got.size(), 1u);
+  const KeyInfoPacket k = ToKeyInfoPacket(got[0]);
+  EXPECT_EQ(k.frame, 30);
+  EXPECT_EQ(k.words[0], 0x21);
+  EXPECT_EQ(k.words[1], 0x31);
+  EXPECT_EQ(k.words[2], 0x41);
+  EXPECT_EQ(NetplayGetStats().resends, 1);
+  EXPECT_EQ(NetplayGetStats().dropped, 2);
+}
+
+TEST_F(NetplayLinkTest, PollStoresKeysAndStopsAtAQuit) {
+  RawSocket peer(kAddrB, port);
+  ASSERT_TRUE(peer.Send(kAddrA, port, FromKeyInfoPacket(KeyInfo(33, 0x11, 0x22, 0x33))));
+  ASSERT_TRUE(peer.Send(kAddrA, port, MakeNetPacket(kNetQuit)));
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_FALSE(GamePollNetPackets(1));
+  EXPECT_EQ(Key(1, 33), 0x11);
+  EXPECT_EQ(GameMatchOver, 1);
+  EXPECT_EQ(GameEndReason, END_REASON_QUIT);
+  EXPECT_FALSE(NetworkIsOpen());
+  EXPECT_EQ(NetplayGetStats().endCause, NETPLAY_END_PEER_QUIT);
+  EXPECT_EQ(NetplayGetStats().disconnects, 1);
+  const std::vector<NetPacket> got = Collect(peer);
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].type, kNetQuit);
+}
+
+TEST_F(NetplayLinkTest, MissingWordIsWaitedForThenGivenUp) {
+  RawSocket peer(kAddrB, port);
+  // Arrives while waiting: the wait ends with the word.
+  ASSERT_TRUE(peer.Send(kAddrA, port, FromKeyInfoPacket(KeyInfo(30, 0x11, 0x22, 0x33))));
+  ButtonWord w = 0;
+  EXPECT_TRUE(GameApplyKeyInfo(1, 30, &w));
+  EXPECT_EQ(w, 0x11);
+  EXPECT_EQ(NetplayGetStats().waits, 1);
+  // Never arrives: three resend requests, then a quit and the end.
+  EXPECT_TRUE(GameApplyKeyInfo(1, 33, &w));
+  EXPECT_EQ(w, BUTTON_NOT_RECEIVED);
+  EXPECT_EQ(GameMatchOver, 1);
+  EXPECT_EQ(NetplayGetStats().endCause, NETPLAY_END_NO_KEYS);
+  const std::vector<NetPacket> got = Collect(peer);
+  ASSERT_EQ(got.size(), 4u);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(got[static_cast<size_t>(i)].type, kNetKeyRequest);
+    EXPECT_EQ(NetPacketFrame(got[static_cast<size_t>(i)]), 30);
+  }
+  EXPECT_EQ(got[3].type, kNetQuit);
+}
+
+TEST_F(NetplayLinkTest, WaitAnswersResendRequestsSoBothSidesMeet) {
+  // The peer lost our block and waits for it, as we wait for its block: the
+  // request it sends while we wait is answered at once.
+  RawSocket peer(kAddrB, port);
+  for (int f = 30; f < 33; ++f) ReplayData.keys[0][f] = 0x21;
+  ASSERT_TRUE(peer.Send(kAddrA, port, MakeKeyRequestPacket(30)));
+  std::thread answer([&] {
+    NetPacket p{};
+    if (peer.Receive(&p, 2000) && p.type == kNetKeyInfo) {
+      peer.Send(kAddrA, port, FromKeyInfoPacket(KeyInfo(30, 0x12, 0x22, 0x32)));
+    }
+  });
+  ButtonWord w = 0;
+  GameApplyKeyInfo(1, 30, &w);
+  answer.join();
+  EXPECT_EQ(w, 0x12);
+  EXPECT_EQ(NetplayGetStats().resends, 1);
+  EXPECT_EQ(GameMatchOver, 0);
+}
+
+// ---------------------------------------------------------------- handshake
+
+TEST_F(NetplayTest, SilentPeerIsGivenUpAfterThePolls) {
+  RawSocket peer(kAddrB, port);
+  ASSERT_TRUE(OpenLink(0, "127.0.0.2"));
+  NetScript s;
+  const HeadlessBattleResult r = RunNet(0, &s);
+  EXPECT_TRUE(r.ended);
+  EXPECT_LE(r.frames, 2);
+  EXPECT_EQ(r.nextScene, 4);  // a network match that ends early goes to the title
+  EXPECT_EQ(GameEndReason, END_REASON_QUIT);
+  EXPECT_EQ(NetplayGetStats().endCause, NETPLAY_END_NO_ANSWER);
+  EXPECT_EQ(NetplayGetStats().disconnects, 1);
+  EXPECT_FALSE(NetworkIsOpen());
+  std::vector<NetPacket> got;
+  NetPacket p{};
+  while (peer.Receive(&p, 50)) got.push_back(p);
+  const NetplayTimings t = ShortTimings();
+  ASSERT_EQ(got.size(), static_cast<size_t>(t.syncPolls / t.syncRepeatPolls + 1));
+  for (size_t i = 0; i + 1 < got.size(); ++i) {
+    EXPECT_EQ(got[i].type, kNetStartSync);
+    EXPECT_EQ(got[i].body[0], kNetSyncRequest);
+    EXPECT_EQ(got[i].body[1], 1);  // the input delay
+  }
+  EXPECT_EQ(got.back().type, kNetQuit);
+}
+
+// A fake peer in a child process: throws away what waits, answers the
+// handshake with the given input delay, then stays silent; its exit code
+// counts the resend requests (low 4 bits) and quits (bit 4) it received.
+pid_t StartFakePeer(uint16_t port, int delay) {
+  const pid_t pid = fork();
+  if (pid != 0) return pid;
+  RawSocket peer(kAddrB, port);
+  int requests = 0, quits = 0;
+  NetPacket p{};
+  for (int idle = 0; idle < 40 && quits == 0;) {
+    if (!peer.Receive(&p, 50)) {
+      ++idle;
+      continue;
+    }
+    if (p.type == kNetStartSync && p.body[0] == kNetSyncRequest) peer.Send(kAddrA, port, MakeSyncPacket(kNetSyncAnswer, delay));
+    if (p.type == kNetKeyRequest) ++requests;
+    if (p.type == kNetQuit) ++quits;
+  }
+  _exit((requests & 15) | (quits << 4));
+}
+
+TEST_F(NetplayTest, MatchDoesNotStartWhenTheDelaysDiffer) {
+  ASSERT_TRUE(OpenLink(0, "127.0.0.2"));
+  const pid_t pid = StartFakePeer(port, 2);
+  ASSERT_GT(pid, 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  NetScript s;
+  const HeadlessBattleResult r = RunNet(0, &s);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  EXPECT_TRUE(r.ended);
+  EXPECT_EQ(r.nextScene, 4);
+  EXPECT_EQ(NetplayGetStats().endCause, NETPLAY_END_DELAY_MISMATCH);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 16);  // told with a quit, nothing asked
+}
+
+TEST_F(NetplayTest, PeerSilentAfterTheHandshakeIsGivenUp) {
+  ASSERT_TRUE(OpenLink(0, "127.0.0.2"));
+  const pid_t pid = StartFakePeer(port, 1);
+  ASSERT_GT(pid, 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  NetScript s;
+  const HeadlessBattleResult r = RunNet(0, &s);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  EXPECT_TRUE(r.ended);
+  EXPECT_EQ(r.nextScene, 4);
+  EXPECT_EQ(NetplayGetStats().endCause, NETPLAY_END_NO_KEYS);
+  EXPECT_EQ(NetplayGetStats().waits, 1);  // frame d, the first that needs a remote word
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 16 | 3);  // three resend requests, then the quit
+}
+
+// ---------------------------------------------------------------- two processes
+
+class NetplayPairTest : public NetplayTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(NetplayPairTest, TwoMachinesPlayOneBattleInLockstep) {
+  PairOptions o;
+  o.delay = GetParam();
+  SideReport r[2];
+  RunPair(o, r);
+  if (HasFatalFailure()) return;
+  ExpectInStep(r);
+  ExpectDelay(r[0], o.delay);
+  ExpectDelay(r[1], o.delay);
+  EXPECT_GT(r[0].head.stats.sent, 100);
+}
+
+INSTANTIATE_TEST_SUITE_P(Delays, NetplayPairTest, ::testing::Values(1, 3));
+
+TEST_F(NetplayTest, LossyLinkStaysInStep) {
+  PairOptions o;
+  o.delay = 2;
+  o.proxy = true;
+  o.lossPct = 3;
+  o.dupPct = 3;
+  o.reorderPct = 3;
+  SideReport r[2];
+  RunPair(o, r);
+  if (HasFatalFailure()) return;
+  ExpectInStep(r);
+  ExpectDelay(r[1], o.delay);
+  EXPECT_GT(proxyCounts.lost, 0);
+  EXPECT_GT(proxyCounts.duplicated, 0);
+  EXPECT_GT(proxyCounts.reordered, 0);
+}
+
+TEST_F(NetplayTest, DebugErrorTimingStaysInStep) {
+  PairOptions o;
+  // Both machines hold back the same blocks: each time both wait for the
+  // other until a resend request is answered.
+  o.delay = 1;
+  o.errorTiming[0] = 293;
+  o.errorTiming[2] = 1009;
+  SideReport r[2];
+  RunPair(o, r);
+  if (HasFatalFailure()) return;
+  ExpectInStep(r);
+  EXPECT_GT(r[0].head.stats.injected, 5);
+  EXPECT_GT(r[0].head.stats.resends, 0);
+}
+
+TEST_F(NetplayTest, MalformedDatagramsDoNotDisturbTheMatch) {
+  PairOptions o;
+  o.delay = 2;
+  o.proxy = true;
+  o.fuzzEvery = 7;
+  SideReport r[2];
+  RunPair(o, r);
+  if (HasFatalFailure()) return;
+  ExpectInStep(r);
+  ExpectDelay(r[0], o.delay);
+  EXPECT_GT(r[0].head.stats.dropped, 50);
+  EXPECT_GT(r[1].head.stats.dropped, 50);
+  EXPECT_EQ(r[0].head.stats.conflicts + r[1].head.stats.conflicts, 0);
+}
+
+TEST_F(NetplayTest, QuittingPeerEndsBothToTheTitle) {
+  PairOptions o;
+  o.delay = 2;
+  o.quitFrame[1] = 600;
+  SideReport r[2];
+  RunPair(o, r);
+  if (HasFatalFailure()) return;
+  for (int side = 0; side < 2; ++side) {
+    EXPECT_EQ(r[side].head.ended, 1);
+    EXPECT_EQ(r[side].head.endReason, END_REASON_QUIT);
+    EXPECT_EQ(r[side].head.nextScene, 4);
+    EXPECT_EQ(r[side].head.stats.disconnects, 1);
+    EXPECT_LT(r[side].head.frames, 700);
+  }
+  EXPECT_EQ(r[0].head.stats.endCause, NETPLAY_END_PEER_QUIT);
+  EXPECT_EQ(r[1].head.stats.endCause, NETPLAY_END_LOCAL);
+}
+
+TEST_F(NetplayTest, KilledPeerIsGivenUp) {
+  PairOptions o;
+  o.delay = 2;
+  o.exitFrame[1] = 600;
+  SideReport r[2];
+  RunPair(o, r);
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(r[0].head.ended, 1);
+  EXPECT_EQ(r[0].head.endReason, END_REASON_QUIT);
+  EXPECT_EQ(r[0].head.nextScene, 4);
+  EXPECT_EQ(r[0].head.stats.endCause, NETPLAY_END_NO_KEYS);
+  EXPECT_EQ(r[0].head.stats.requests, 3);
+  EXPECT_LT(r[0].head.frames, 700);
+}
+
+}  // namespace
