@@ -1,0 +1,14 @@
+// GORSE's laser kinds. Laser 100, fired by GORSE's creature: the segment
+// laser with one strong hit every fourth frame, its own muzzle effect and
+// look.
+#pragma once
+
+#include "game/weapons/laser.h"
+
+struct PlayerData;
+
+// LaserCreateTable[8]: the new laser's index in LaserList, or -1.
+int GorseLaserCreate(int code, const float pos[3], float angle, int ownerKey, int side, int colourSlot);
+bool GorseLaserUpdate(LaserShot& laser);
+void GorseLaserDraw(LaserShot& laser);
+void GorseLaserOnHit(LaserShot& laser, int segmentIndex, PlayerData& player);

@@ -1,0 +1,688 @@
+// PELLA: her sprite sets against the generated packs, her draw handlers'
+// layers, scripted battles in both control schemes that run every move,
+// special and the hyper (spawns and energies checked against the move
+// tables), and her computer opponents playing whole battles.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/app/math.h"
+#include "engine/resource/imageloader.h"
+#include "game/battle/player.h"
+#include "game/characters/chara.h"
+#include "game/characters/pella.h"
+#include "game/effects/effect.h"
+#include "game/shell/charparam.h"
+#include "game/shell/mainloop.h"
+#include "game/shell/replay.h"
+#include "game/weapons/missile.h"
+#include "support/battle_fixture.h"
+
+namespace {
+
+// ---------------------------------------------------------------- sprite sets
+
+struct SetRow {
+  ActionCode code;
+  std::vector<std::string> keys;
+  float size;
+};
+
+std::vector<std::string> Keys(const char* stem, int frames) {
+  std::vector<std::string> out;
+  for (int i = 0; i < frames; ++i) out.push_back(stem + std::string(i < 10 ? "0" : "") + std::to_string(i));
+  return out;
+}
+
+// Her sets as the move tables list them, in load order.
+const std::vector<SetRow>& ExpectedSets() {
+  static const std::vector<SetRow> rows = {
+      {8, Keys("pl_std", 3), 96},     {13, Keys("pl_fwd", 3), 96},   {14, Keys("pl_bck", 3), 96},
+      {10, Keys("pl_los", 6), 96},    {12, Keys("pl_sld", 6), 96},   {9, Keys("pl_dsh", 9), 96},
+      {15, Keys("pl_rng", 2), 512},   {17, {"pl_system"}, 512},      {18, Keys("pl_rfl", 5), 96},
+      {24, Keys("pl_swdA", 7), 96},   {25, Keys("pl_swdB", 4), 96},  {26, Keys("pl_swdC", 6), 96},
+      {36, {"pl_Bfire", "pl_BfireB"}, 48}, {34, Keys("pl_msl", 5), 64}, {35, Keys("pl_rckt", 9), 96},
+      {37, Keys("pl_exp", 3), 256},   {38, {"pl_laser"}, 256},       {39, Keys("pl_rflC", 4), 256},
+      {40, Keys("pl_swdAS", 3), 192}, {41, Keys("pl_swdBS", 3), 96}, {42, Keys("pl_swdCS", 2), 192},
+      {45, Keys("pl_swdAB", 3), 192}, {46, Keys("pl_swdBB", 2), 96}, {47, Keys("pl_swdCB", 2), 192},
+  };
+  return rows;
+}
+
+// The loader's list expanded to (code, key, size) per frame, in order.
+std::vector<SetRow> LoaderSets() {
+  size_t n = 0;
+  const CharaSpriteSet* sets = PellaSpriteSets(&n);
+  std::vector<SetRow> out;
+  for (size_t s = 0; s < n; ++s) {
+    if (out.empty() || out.back().code != sets[s].code) out.push_back({sets[s].code, {}, sets[s].size});
+    EXPECT_EQ(out.back().size, sets[s].size) << sets[s].key;
+    for (int i = 0; i < sets[s].frames; ++i) {
+      char key[64];
+      EXPECT_TRUE(CharaFrameKey(key, sizeof key, sets[s].key, i));
+      out.back().keys.push_back(key);
+    }
+  }
+  return out;
+}
+
+int FramesOf(ActionCode code) {
+  for (const SetRow& r : ExpectedSets()) {
+    if (r.code == code) return static_cast<int>(r.keys.size());
+  }
+  return 0;
+}
+
+TEST(PellaLoader, AsksForExactlyHerSetsInOrder) {
+  const std::vector<SetRow> got = LoaderSets();
+  const std::vector<SetRow>& want = ExpectedSets();
+  ASSERT_EQ(got.size(), want.size());
+  for (size_t i = 0; i < want.size(); ++i) {
+    EXPECT_EQ(got[i].code, want[i].code) << i;
+    EXPECT_EQ(got[i].keys, want[i].keys) << want[i].code;
+    EXPECT_EQ(got[i].size, want[i].size) << want[i].code;
+  }
+  EXPECT_STREQ(CharaPackFor(0, kPellaPackA, kPellaPackB), "mdl\\charaPellaA.dat");
+  EXPECT_STREQ(CharaPackFor(1, kPellaPackA, kPellaPackB), "mdl\\charaPellaB.dat");
+}
+
+TEST(PellaLoader, EveryFrameIsInBothGeneratedPacks) {
+  const char* bin = std::getenv("TR2_BINARY_DIR");
+  if (bin == nullptr) GTEST_SKIP() << "TR2_BINARY_DIR not set";
+  size_t checked = 0;
+  for (const char* pack : {"/mdl/charaPellaA.dat", "/mdl/charaPellaB.dat"}) {
+    const std::string path = std::string(bin) + pack;
+    for (const SetRow& r : LoaderSets()) {
+      for (const std::string& key : r.keys) {
+        kiva::ImageLoader* loader = kiva::CreateImageLoader();
+        ASSERT_NE(loader, nullptr);
+        EXPECT_EQ(loader->LoadFromPack(path.c_str(), key.c_str(), nullptr), nullptr) << pack << " " << key;
+        loader->Release();
+        ++checked;
+      }
+    }
+  }
+  size_t frames = 0;
+  for (const SetRow& r : ExpectedSets()) frames += r.keys.size();
+  EXPECT_EQ(checked, 2u * frames);
+}
+
+// ---------------------------------------------------------------- draw layers
+
+class PellaDrawTest : public ::testing::Test {
+ protected:
+  void SetUp() override { p = PlayerData{}; }
+  std::vector<PellaLayer> Layers(ActionCode handler) {
+    PellaLayer l[kPellaMaxLayers];
+    const size_t n = PellaDrawLayers(handler, &p, l);
+    return std::vector<PellaLayer>(l, l + n);
+  }
+  PlayerData p;
+};
+
+const ActionCode kHandlers[] = {8, 9, 10, 11, 12, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33};
+
+TEST_F(PellaDrawTest, EveryHandlerStaysInsideItsSetsOverFrames0To300) {
+  const float facings[] = {0.3f, 2.5f, -2.0f};
+  for (ActionCode h : kHandlers) {
+    for (int f = 0; f <= 300; ++f) {
+      for (int variant = 0; variant < 12; ++variant) {
+        p = PlayerData{};
+        p.actionFrame = f;
+        p.facing = facings[variant % 3];
+        p.opponentOnRight = static_cast<uint8_t>(variant / 3 % 2);
+        GameFrame = f + variant / 6;
+        if (variant % 4 == 1) p.buttons.left = BUTTON_STATE_HELD;
+        if (variant % 4 == 2) p.buttons.up = BUTTON_STATE_HELD;
+        if (variant % 4 == 3) p.buttons.right = BUTTON_STATE_PRESSED;
+        for (const PellaLayer& l : Layers(h)) {
+          const int frames = FramesOf(l.set);
+          ASSERT_GT(frames, 0) << "handler " << h << " set " << l.set;
+          ASSERT_GE(l.index, 0) << "handler " << h << " frame " << f;
+          ASSERT_LT(l.index, frames) << "handler " << h << " set " << l.set << " frame " << f;
+          EXPECT_EQ(l.orientation, h == PELLA_STD ? CHARA_ORIENT_MIRROR : CHARA_ORIENT_FACING) << h;
+        }
+      }
+    }
+  }
+}
+
+// (handler, frame) -> body set and index, and whether the body is colour-reset and trailed.
+struct BodyCase {
+  ActionCode handler;
+  int frame;
+  ActionCode set;
+  int index;
+  bool reset, trail;
+};
+
+TEST_F(PellaDrawTest, BodySetIndexResetAndTrailPerMove) {
+  const BodyCase cases[] = {
+      {8, 0, 8, 0, true, true},       {8, 5, 8, 1, true, true},       {8, 10, 8, 2, true, true},
+      {8, 15, 8, 1, true, true},      {8, 20, 8, 0, true, true},      {11, 9, 10, 1, false, false},
+      {12, 3, 12, 0, false, false},   {12, 40, 12, 5, false, false},  {18, 11, 18, 0, false, false},
+      {18, 12, 18, 1, false, false},  {18, 30, 18, 4, false, false},  {19, 23, 18, 2, false, false},
+      {20, 99, 18, 0, false, false},  {20, 100, 18, 1, false, false}, {21, 5, 18, 1, false, false},
+      {22, 35, 18, 0, false, false},  {23, 39, 18, 2, false, false},  {25, 9, 25, 3, true, false},
+      {26, 7, 26, 0, true, true},     {26, 8, 26, 1, true, true},     {26, 50, 26, 5, true, true},
+      {27, 11, 26, 2, true, true},    {30, 7, 12, 1, false, false},   {31, 30, 12, 5, false, false},
+      {32, 4, 12, 1, false, false},   {33, 49, 18, 0, false, false},  {33, 50, 18, 1, false, false},
+      {33, 54, 18, 2, false, false},  {33, 58, 18, 3, false, false},  {33, 62, 18, 4, false, false},
+      {33, 66, 18, 3, false, false},  {33, 70, 18, 2, false, false},  {28, 16, 26, 0, true, true},
+      {28, 27, 25, 0, true, true},    {28, 33, 25, 3, true, true},    {28, 66, 26, 4, true, true},
+      {28, 80, 26, 5, true, true},    {29, 7, 24, 2, true, true},
+  };
+  for (const BodyCase& c : cases) {
+    p.actionFrame = c.frame;
+    bool found = false;
+    for (const PellaLayer& l : Layers(c.handler)) {
+      if (l.set != c.set) continue;
+      found = true;
+      EXPECT_EQ(l.index, c.index) << c.handler << " @" << c.frame;
+      EXPECT_EQ(l.resetColour, c.reset) << c.handler << " @" << c.frame;
+      EXPECT_EQ(l.trail, c.trail) << c.handler << " @" << c.frame;
+    }
+    EXPECT_TRUE(found) << c.handler << " @" << c.frame;
+  }
+}
+
+TEST_F(PellaDrawTest, StandingPoseByHeldDirectionAndSide) {
+  struct Case {
+    int up, down, left, right;
+    uint8_t onRight;
+    ActionCode set;
+  } cases[] = {
+      {0, 0, 0, 0, 0, 8},  {2, 0, 0, 0, 0, 13}, {0, 2, 0, 0, 1, 14}, {0, 0, 2, 0, 0, 13},
+      {0, 0, 2, 0, 1, 14}, {0, 0, 0, 3, 0, 14}, {0, 0, 0, 3, 1, 13}, {2, 0, 0, 2, 0, 14},
+  };
+  for (const Case& c : cases) {
+    p.buttons.up = c.up;
+    p.buttons.down = c.down;
+    p.buttons.left = c.left;
+    p.buttons.right = c.right;
+    p.opponentOnRight = c.onRight;
+    const auto l = Layers(PELLA_STD);
+    ASSERT_EQ(l.size(), 1u);
+    EXPECT_EQ(l[0].set, c.set);
+    EXPECT_EQ(l[0].orientation, CHARA_ORIENT_MIRROR);
+  }
+}
+
+TEST_F(PellaDrawTest, KnockOutFlickersAndVanishesAtFrame100AndDashByDirection) {
+  p.actionFrame = 4;
+  GameFrame = 10;
+  EXPECT_EQ(Layers(PELLA_LOSE)[0].index, 4);
+  GameFrame = 11;
+  EXPECT_EQ(Layers(PELLA_LOSE)[0].index, 1);
+  p.actionFrame = 99;
+  EXPECT_EQ(Layers(PELLA_LOSE).size(), 1u);
+  p.actionFrame = 100;
+  EXPECT_TRUE(Layers(PELLA_LOSE).empty());
+
+  p.opponentOnRight = 1;
+  p.facing = 0.2f;  // toward the opponent: forward frames every 2
+  p.actionFrame = 11;
+  EXPECT_EQ(Layers(PELLA_DASH)[0].index, 5);
+  p.facing = 3.0f;  // away: 6, 7, 8, 7 every 3
+  for (int f : {0, 3, 6, 9, 12}) {
+    p.actionFrame = f;
+    EXPECT_EQ(Layers(PELLA_DASH)[0].index, 6 + CharaCycle(f / 3)) << f;
+  }
+}
+
+TEST_F(PellaDrawTest, SwordLayerOrder) {
+  // SwordA, body index 0: blade behind, body, no slash.
+  p.actionFrame = 1;
+  auto l = Layers(PELLA_SWORD_A);
+  ASSERT_EQ(l.size(), 2u);
+  EXPECT_EQ(l[0].set, PELLA_BLADE_A);
+  EXPECT_EQ(l[1].set, PELLA_SWORD_A);
+  // body index 2: body, slash 1 between blend calls, blade 2 in front.
+  p.actionFrame = 6;
+  l = Layers(PELLA_SWORD_A);
+  ASSERT_EQ(l.size(), 3u);
+  EXPECT_EQ(l[0].set, PELLA_SWORD_A);
+  EXPECT_EQ(l[1].set, PELLA_SLASH_A);
+  EXPECT_EQ(l[1].index, 1);
+  EXPECT_TRUE(l[1].blendWrap);
+  EXPECT_FALSE(l[1].resetColour);
+  EXPECT_EQ(l[2].set, PELLA_BLADE_A);
+  EXPECT_EQ(l[2].index, 2);
+  // SwordSpecialEnd: the same layers, slash without blend calls, body trailed.
+  l = Layers(PELLA_SWORD_SPECIAL_END);
+  ASSERT_EQ(l.size(), 3u);
+  EXPECT_TRUE(l[0].trail);
+  EXPECT_FALSE(l[1].blendWrap);
+  // SwordB: the blade is absent at body index 1, the slash after frame 15.
+  p.actionFrame = 4;
+  l = Layers(PELLA_SWORD_B);
+  ASSERT_EQ(l.size(), 2u);
+  EXPECT_EQ(l[1].set, PELLA_SLASH_B);
+  p.actionFrame = 16;
+  l = Layers(PELLA_SWORD_B);
+  ASSERT_EQ(l.size(), 2u);
+  EXPECT_EQ(l[1].set, PELLA_BLADE_B);
+  // SwordC blends its slash, SwordRifle does not.
+  p.actionFrame = 12;
+  EXPECT_TRUE(Layers(PELLA_SWORD_C)[1].blendWrap);
+  EXPECT_FALSE(Layers(PELLA_SWORD_RIFLE)[1].blendWrap);
+  EXPECT_EQ(Layers(PELLA_SWORD_RIFLE)[1].set, PELLA_SLASH_C);
+}
+
+// ---------------------------------------------------------------- scripted battles
+
+struct Spawn {
+  char module;  // B beam, L laser, M missile, F strike, E her own effect
+  int code;
+  int action;
+  int frame;
+  float energyA, energyB, hyper;
+};
+std::vector<Spawn> g_log;
+BeamCreateFn g_beam;
+LaserCreateFn g_laser;
+MissileCreateFn g_missile;
+FlashCreateFn g_flash;
+EffectCreateFn g_effect;
+
+// Spawns are noted only while one of her act handlers runs (her shots'
+// own later spawns, such as the charged ball's blasts, are not her moves').
+int g_inAct = 0;
+ActionLogicFn g_acts[kActionCodeCount];
+template <int C>
+bool WatchedAct(PlayerData* p) {
+  ++g_inAct;
+  const bool r = g_acts[C](p);
+  --g_inAct;
+  return r;
+}
+template <int... C>
+void WatchActs(std::integer_sequence<int, C...>) {
+  ((g_acts[C + 8] = ActionLogicTable[C + 8], ActionLogicTable[C + 8] = &WatchedAct<C + 8>), ...);
+}
+
+void Note(char module, int code, int owner) {
+  const PlayerData* p = PlayerFindBySerial(owner);
+  if (g_inAct == 0 || p == nullptr || p->side != 1) return;
+  g_log.push_back({module, code, p->action, p->actionFrame, p->energyA, p->energyB, p->hyper});
+}
+int RecBeam(int code, const float pos[3], float angle, int owner, int age, int side) {
+  Note('B', code, owner);
+  return g_beam(code, pos, angle, owner, age, side);
+}
+int RecLaser(int code, const float pos[3], float angle, int owner, int side, int slot) {
+  Note('L', code, owner);
+  return g_laser(code, pos, angle, owner, side, slot);
+}
+int RecMissile(int code, const float pos[3], float angle, int owner, int age, int side, int slot) {
+  Note('M', code, owner);
+  return g_missile(code, pos, angle, owner, age, side, slot);
+}
+int RecFlash(int code, const float pos[3], float angle, int owner, int reserved, int side) {
+  Note('F', code, owner);
+  return g_flash(code, pos, angle, owner, reserved, side);
+}
+EffectData* RecEffect(int code, int sub, const float pos[3], float angle, int owner, int delay, int side) {
+  Note('E', code, owner);
+  return g_effect(code, sub, pos, angle, owner, delay, side);
+}
+
+// One expected spawn: module, code, the move it came from and its frame.
+struct Want {
+  char module;
+  int code, action, frame;
+};
+
+struct ScriptCase {
+  const char* name;
+  int scheme;
+  float distance;  // PELLA placed this far left of the opponent at the start frame
+  float hyper;
+  std::vector<KeyScript::Span> keys;  // frames relative to the start frame, side 1
+  int frames;                         // frames run
+  std::vector<Want> want;             // the weapon spawns, in order (a prefix when `prefixOnly`)
+  float energyA, energyB;             // energies at the last spawn
+  float hyperAfter;                   // the gauge after the move (-1: not checked)
+  bool prefixOnly = false;
+};
+
+constexpr int kT0 = 220;  // buttons are live from battle frame 200
+
+std::vector<Want> Every(char module, int code, int action, int from, int to, int step) {
+  std::vector<Want> out;
+  for (int f = from; f <= to; f += step) out.push_back({module, code, action, f});
+  return out;
+}
+[[maybe_unused]] std::vector<Want> Join(std::initializer_list<std::vector<Want>> parts) {
+  std::vector<Want> out;
+  for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
+  return out;
+}
+
+class PellaBattleTest : public BattleTest {
+ protected:
+  void SetUp() override {
+    BattleTest::SetUp();
+    g_beam = BeamCreateTable[CHARA_PELLA];
+    g_laser = LaserCreateTable[CHARA_PELLA];
+    g_missile = MissileCreateTable[CHARA_PELLA];
+    g_flash = FlashCreateTable[CHARA_PELLA];
+    g_effect = EffectCreateTable[CHARA_PELLA];
+    BeamCreateTable[CHARA_PELLA] = &RecBeam;
+    LaserCreateTable[CHARA_PELLA] = &RecLaser;
+    MissileCreateTable[CHARA_PELLA] = &RecMissile;
+    FlashCreateTable[CHARA_PELLA] = &RecFlash;
+    EffectCreateTable[CHARA_PELLA] = &RecEffect;
+    WatchActs(std::make_integer_sequence<int, 26>{});
+    g_log.clear();
+  }
+  PlayerData& P() { return PlayerList[0]; }
+  PlayerData& O() { return PlayerList[1]; }
+
+  // Starts a PELLA-vs-ROSK battle, runs to the start frame and sets the stage.
+  void Begin(int scheme, float distance, float hyper) {
+    MatchSetupData m = LocalSetup();
+    m.controlScheme[0] = scheme;
+    Start(m);
+    StepToFrame(kT0);
+    P().pos[0] = O().pos[0] - distance;
+    P().pos[1] = O().pos[1];
+    P().hyper = hyper;
+    P().energyA = P().energyB = 1.0f;
+    g_log.clear();
+  }
+  void Keys(int from, int to, ButtonWord w) { script.Hold(0, kT0 + from, kT0 + to, w); }
+  // Runs n frames, noting the action and frame after each.
+  std::vector<std::pair<int, int>> Run(int n) {
+    std::vector<std::pair<int, int>> trace;
+    for (int i = 0; i < n && !Ended(); ++i) {
+      Step(1);
+      trace.emplace_back(P().action, P().actionFrame);
+    }
+    return trace;
+  }
+  std::vector<Spawn> Weapons() const {
+    std::vector<Spawn> out;
+    for (const Spawn& s : g_log) {
+      if (s.module != 'E') out.push_back(s);
+    }
+    return out;
+  }
+};
+
+void ExpectSpawns(const ScriptCase& c, const std::vector<Spawn>& got) {
+  if (c.prefixOnly) {
+    ASSERT_GE(got.size(), c.want.size()) << c.name;
+  } else {
+    ASSERT_EQ(got.size(), c.want.size()) << c.name;
+  }
+  for (size_t i = 0; i < c.want.size(); ++i) {
+    EXPECT_EQ(got[i].module, c.want[i].module) << c.name << " #" << i;
+    EXPECT_EQ(got[i].code, c.want[i].code) << c.name << " #" << i;
+    EXPECT_EQ(got[i].action, c.want[i].action) << c.name << " #" << i;
+    EXPECT_EQ(got[i].frame, c.want[i].frame) << c.name << " #" << i;
+  }
+  if (!c.want.empty()) {
+    EXPECT_NEAR(got[c.want.size() - 1].energyA, c.energyA, 1e-4f) << c.name;
+    EXPECT_NEAR(got[c.want.size() - 1].energyB, c.energyB, 1e-4f) << c.name;
+  }
+}
+
+constexpr ButtonWord WA = BUTTON_WA, WB = BUTTON_WB, SP = BUTTON_SP, DASH = BUTTON_DASH, HYPER = BUTTON_HYPER,
+                     GUARD = BUTTON_GUARD;
+
+std::vector<ScriptCase> SchemeACases() {
+  return {
+      // WA pressed and let go by frame 9: the rifle's hand-over fires one bolt on frame 12.
+      {"rifle tap", 0, 300, 0, {{1, 0, 9, WA}}, 40, {{'B', 100, 18, 12}}, 0.75f, 1.0f, 0.04f},
+      // Held to frame 10: no hand-over; the release is seen on frame 15 (the uncharged shot).
+      {"rifle late release", 0, 300, 0, {{1, 0, 11, WA}}, 40, {{'B', 100, 20, 15}}, 0.75f, 1.0f, 0.04f},
+      // Released on frame 35: the charged shot, free of energy.
+      {"charged shot", 0, 300, 0, {{1, 0, 35, WA}}, 60, {{'B', 300, 20, 35}}, 1.0f, 1.0f, 0.1f},
+      // DASH held, WA pressed in the dash: six spread bolts.
+      {"dash rifle", 0, 300, 0, {{1, 0, 30, DASH}, {1, 3, 4, WA}}, 40, Every('B', 200, 19, 10, 20, 2), 0.4f, 1.0f,
+       0.06f},
+      // WB let go by frame 10: seven missiles.
+      {"missile tap", 0, 300, 0, {{1, 0, 10, WB}}, 50, Every('M', 100, 30, 12, 30, 3), 1.0f, 0.475f, 0.07f},
+      // WB held: four rockets.
+      {"rocket", 0, 300, 0, {{1, 0, 30, WB}}, 50, Every('M', 150, 31, 15, 24, 3), 1.0f, 0.4f, 0.08f},
+      {"laser A", 0, 300, 1, {{1, 0, 1, HYPER}}, 60, Every('L', 100, 22, 9, 36, 3), 1.0f, 1.0f, 0.0f},
+      {"laser dash A", 0, 300, 1, {{1, 0, 1, DASH | HYPER}}, 60, Every('L', 100, 23, 9, 36, 3), 1.0f, 1.0f, 0.0f},
+      {"rocket special A", 0, 300, 1, {{1, 0, 3, WB}, {1, 1, 2, HYPER}}, 50, Every('M', 150, 32, 12, 30, 2), 1.0f,
+       1.0f, 0.0f},
+      {"laser B", 1, 300, 1, {{1, 0, 3, HYPER}, {1, 1, 2, WA}}, 60, Every('L', 100, 22, 9, 36, 3), 1.0f, 1.0f,
+       0.0f},
+      {"laser dash B", 1, 300, 1, {{1, 0, 3, HYPER}, {1, 1, 2, DASH}}, 60, Every('L', 100, 23, 9, 36, 3), 1.0f,
+       1.0f, 0.0f},
+      {"rocket special B", 1, 300, 1, {{1, 0, 3, HYPER}, {1, 1, 2, WB}}, 50, Every('M', 150, 32, 12, 30, 2), 1.0f,
+       1.0f, 0.0f},
+      // The sword special from afar misses: no follow-up strikes.
+      {"sword special miss A", 0, 400, 1, {{1, 0, 3, SP}, {1, 1, 2, HYPER}}, 100, {{'F', 250, 28, 10}}, 1.0f, 1.0f,
+       0.0f},
+      {"sword special miss B", 1, 400, 1, {{1, 0, 3, HYPER}, {1, 1, 2, SP}}, 100, {{'F', 250, 28, 10}}, 1.0f, 1.0f,
+       0.0f},
+      // The hyper: 51 blasts along the beam sword, every fifth a big one.
+      {"hyper A", 0, 300, 3, {{1, 0, 3, SP | WB}, {1, 1, 2, HYPER}}, 120, {}, 1.0f, 1.0f, 0.0f},
+      {"hyper B", 1, 300, 3, {{1, 0, 3, HYPER}, {1, 1, 2, GUARD}}, 120, {}, 1.0f, 1.0f, 0.0f},
+  };
+}
+
+// The ordinary moves read the same buttons in both schemes: every scheme-A
+// case without HYPER or GUARD runs again under scheme B.
+std::vector<ScriptCase> Cases() {
+  std::vector<ScriptCase> all = SchemeACases();
+  const size_t n = all.size();
+  for (size_t i = 0; i < n; ++i) {
+    ScriptCase c = all[i];
+    bool ordinary = c.scheme == 0;
+    for (const KeyScript::Span& k : c.keys) ordinary = ordinary && (k.word & (BUTTON_HYPER | BUTTON_GUARD)) == 0;
+    if (!ordinary) continue;
+    c.scheme = 1;
+    all.push_back(c);
+  }
+  return all;
+}
+
+std::vector<Want> HyperStrikes() {
+  std::vector<Want> out;
+  for (int f = 10; f <= 60; ++f) out.push_back({'F', f % 5 == 0 ? 300 : 301, 33, f});
+  return out;
+}
+
+TEST_F(PellaBattleTest, ScriptedMovesSpawnAndSpendAsTheirTablesSay) {
+  for (ScriptCase c : Cases()) {
+    SCOPED_TRACE(c.name);
+    if (std::string(c.name).rfind("hyper", 0) == 0) c.want = HyperStrikes();
+    script.spans.clear();
+    Begin(c.scheme, c.distance, c.hyper);
+    for (const KeyScript::Span& s : c.keys) Keys(s.from, s.to, s.word);
+    Run(c.frames);
+    ExpectSpawns(c, Weapons());
+    if (c.hyperAfter >= 0.0f) {
+      EXPECT_NEAR(P().hyper, c.hyperAfter, 1e-4f);
+    }
+    if (std::string(c.name).rfind("hyper", 0) == 0) {
+      int body = 0, end = 0;
+      for (const Spawn& s : g_log) {
+        body += s.module == 'E' && s.code == 300;
+        end += s.module == 'E' && s.code == 350;
+      }
+      EXPECT_EQ(body, 51);
+      EXPECT_EQ(end, 1);
+    }
+    GameEndReason = END_REASON_QUIT;
+    GameExit();
+    SceneNeedsInit = 1;
+    CurrentScene = 0;
+  }
+}
+
+TEST_F(PellaBattleTest, RocketSpecialRocketsHitHarderAndFaceTheAim) {
+  Begin(0, 300, 1);
+  Keys(0, 3, WB);
+  Keys(1, 2, HYPER);
+  Run(14);  // frame 12 of the move has run
+  ASSERT_FALSE(MissileList.empty());
+  const MissileShot& m = MissileList.back();
+  EXPECT_EQ(m.code, 150);
+  EXPECT_EQ(m.damage, 200);
+  EXPECT_NEAR(m.angle, P().facing, 1e-5f);
+}
+
+TEST_F(PellaBattleTest, ChargeIsHeldInALoopFrom40To30) {
+  Begin(0, 300, 0);
+  Keys(0, 200, WA);
+  const auto trace = Run(80);
+  // frame 40 of the move becomes 30 (and 31 after the frame's count)
+  EXPECT_EQ(trace[40], std::make_pair(20, 31));
+  EXPECT_EQ(trace[50], std::make_pair(20, 31));
+  EXPECT_TRUE(Weapons().empty());
+}
+
+TEST_F(PellaBattleTest, SwordSpecialMissJumpsToFrame66AndCutsTheShield) {
+  Begin(0, 400, 1);
+  Keys(0, 3, SP);
+  Keys(1, 2, HYPER);
+  const auto trace = Run(40);
+  // pressed on relative frame 1 (move frame 0); its frame 11 runs on relative frame 12
+  EXPECT_EQ(trace[11], std::make_pair(28, 11));
+  EXPECT_EQ(trace[12], std::make_pair(28, 67));
+  EXPECT_LE(P().shieldTimer, 50);
+  EXPECT_GE(P().shieldTimer, 50 - 28);
+}
+
+TEST_F(PellaBattleTest, BothSwordChainsAndTheSpecialFinish) {
+  // SwordA -> SwordB -> SwordC, each chained on a connected strike.
+  Begin(0, 90, 0);
+  Keys(0, 40, SP);
+  Keys(0, 1, WA);
+  Keys(12, 13, WA);  // SwordA frame 12
+  Keys(24, 25, WA);  // SwordB frame 12
+  Run(60);
+  std::vector<Spawn> w = Weapons();
+  ASSERT_GE(w.size(), 3u);
+  EXPECT_EQ(w[0].code, 200);
+  EXPECT_EQ(w[0].action, 24);
+  EXPECT_EQ(w[1].code, 210);
+  EXPECT_EQ(w[1].action, 25);
+  EXPECT_EQ(w[1].frame, 10);
+  EXPECT_EQ(w[2].code, 220);
+  EXPECT_EQ(w[2].action, 26);
+  EXPECT_EQ(w[2].frame, 9);
+  GameEndReason = END_REASON_QUIT;
+  GameExit();
+
+  // SwordA -> SwordRifle (WB) -> RifleC (WA): the charged shot costs 0.4.
+  script.spans.clear();
+  g_log.clear();
+  Begin(0, 90, 0);
+  Keys(0, 40, SP);
+  Keys(0, 1, WA);
+  Keys(12, 13, WB);
+  Keys(23, 24, WA);  // SwordRifle frame 11
+  Run(60);
+  w = Weapons();
+  ASSERT_GE(w.size(), 3u);
+  EXPECT_EQ(w[1].code, 230);
+  EXPECT_EQ(w[1].action, 27);
+  EXPECT_EQ(w[1].frame, 9);
+  EXPECT_EQ(w[2].module, 'B');
+  EXPECT_EQ(w[2].code, 300);
+  EXPECT_EQ(w[2].action, 21);
+  EXPECT_EQ(w[2].frame, 5);
+  EXPECT_NEAR(w[2].energyA, 0.6f, 1e-4f);
+  GameEndReason = END_REASON_QUIT;
+  GameExit();
+
+  // SwordSpecial that connects: the follow-up strikes, then SwordSpecialEnd
+  // while the opponent is still knocked back on frame 65.
+  script.spans.clear();
+  Begin(0, 90, 1);
+  Keys(0, 3, SP);
+  Keys(1, 2, HYPER);
+  Run(120);
+  w = Weapons();
+  std::vector<int> codes;
+  for (const Spawn& s : w) codes.push_back(s.code);
+  ASSERT_GE(codes.size(), 6u);
+  EXPECT_EQ(std::vector<int>(codes.begin(), codes.begin() + 6), (std::vector<int>{250, 252, 251, 252, 251, 252}));
+  ASSERT_EQ(codes.size(), 7u);
+  EXPECT_EQ(codes[6], 260);
+  EXPECT_EQ(w[6].action, 29);
+  EXPECT_EQ(w[6].frame, 5);
+}
+
+TEST_F(PellaBattleTest, CancelDashOnlyFromTheMovesFrame) {
+  Begin(0, 300, 0);
+  Keys(0, 30, WB);  // rocket, cancel from 25
+  Keys(24, 25, DASH);
+  auto trace = Run(26);
+  EXPECT_EQ(trace[24].first, 31);  // frame 24: no cancel yet
+  GameEndReason = END_REASON_QUIT;
+  GameExit();
+  script.spans.clear();
+  Begin(0, 300, 0);
+  Keys(0, 30, WB);
+  Keys(25, 26, DASH);
+  const float heat = P().heat;
+  trace = Run(27);
+  EXPECT_EQ(trace[25].first, ACTION_DASH);
+  EXPECT_GT(P().heat, heat + 0.2f);
+}
+
+// ---------------------------------------------------------------- computer opponent
+
+TEST_F(PellaBattleTest, ModeSwitchDrawsOnlyForAFighterThatWasInMode1) {
+  PlayerList.assign(2, PlayerData{});
+  PlayerList[0].side = 1;
+  PlayerList[1].side = 2;
+  PlayerList[1].pos[0] = 300.0f;
+  PlayerList[0].cpuMode = 2;
+  GameFrame = 399;
+  kiva::SeedRandom(7);
+  ButtonWord key = 0;
+  PellaCpuInput(&PlayerList[0], &key);
+  EXPECT_EQ(PlayerList[0].cpuMode, 1);  // 2 -> 1, no draw for the way back in the same frame
+  const uint32_t afterOne = kiva::GetRandomState();
+  kiva::SeedRandom(7);
+  PlayerList[0].cpuMode = 1;
+  PellaCpuInput(&PlayerList[0], &key);
+  EXPECT_NE(kiva::GetRandomState(), afterOne);  // from mode 1 one more draw is made
+  PlayerList.clear();
+}
+
+class PellaCpuBattleTest : public PellaBattleTest,
+                           public ::testing::WithParamInterface<int> {};
+
+TEST_P(PellaCpuBattleTest, ComputerVsComputerRunsToAResultAndReplays) {
+  MatchSetupData m = LocalSetup();
+  m.playType = PLAYTYPE_VS_CPU;
+  m.controller[0] = m.controller[1] = CONTROLLER_CPU;
+  m.chara[1] = CHARA_PELLA;
+  m.difficulty = GetParam();
+  const HeadlessBattleResult a = RunBattleHeadless(m, nullptr, nullptr, 20000);
+  ASSERT_TRUE(a.ended);
+  const BattleResult ra = ResultData;
+  const ReplayRecord recorded = ReplayData;
+  const HeadlessBattleResult b = RunBattleHeadless(m, nullptr, nullptr, 20000);
+  EXPECT_EQ(a.hashes, b.hashes);
+  EXPECT_EQ(ra.winner, ResultData.winner);
+  EXPECT_EQ(ra.total, ResultData.total);
+  EXPECT_FALSE(g_log.empty());  // she fought
+
+  // The recorded keys play the same battle back.
+  ReplayData = recorded;
+  MatchSetupData r = m;
+  r.playType = PLAYTYPE_REPLAY;
+  const HeadlessBattleResult c = RunBattleHeadless(r, nullptr, nullptr, 20000);
+  ASSERT_TRUE(c.ended);
+  EXPECT_EQ(c.hashes, a.hashes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, PellaCpuBattleTest, ::testing::Values(0, 1, 2));
+
+}  // namespace
