@@ -8,6 +8,8 @@
 #include "engine/gfx/texture.h"
 #include "engine/model/model.h"
 #include "game/battle/stagebf.h"
+#include "game/battle/stagesl.h"
+#include "game/battle/stageft.h"
 #include "game/battle/battlecamera.h"
 #include "game/battle/pending.h"
 
@@ -67,6 +69,8 @@ constexpr StageEntries StandIn() {
 constexpr StageEntries kNoStage{nullptr, nullptr, nullptr, nullptr, nullptr, false};
 constexpr StageEntries kStageBF{&BackgroundBFInit, &BackgroundBFReload, &BackgroundBFExit, &BackgroundBFUpdate,
                                 &BackgroundBFDraw, false};
+constexpr StageEntries kStageSL{&BackgroundSLInit, &BackgroundSLReload, &BackgroundSLExit, &BackgroundSLUpdate,
+                                &BackgroundSLDraw, false};
 
 // The registry: every id's stage. A stage file, once built, takes the place
 // of its stand-in here, for example
@@ -79,7 +83,7 @@ const StageEntries kRegistry[kBackgroundIdCount] = {
     kNoStage,       // 1
     kNoStage,       // 2
     kNoStage,       // 3  registered with empty entries
-    StandIn<4>(),   // 4  SL  stage-selection backdrop
+    kStageSL,       // 4  SL  stage-selection backdrop
     StandIn<5>(),   // 5  TR
     kStageBF,       // 6  BF
     StandIn<7>(),   // 7  GR
@@ -90,7 +94,7 @@ const StageEntries kRegistry[kBackgroundIdCount] = {
     StandIn<12>(),  // 12 CY
     StandIn<13>(),  // 13 IW
     StandIn<12>(),  // 14 CY, the same stage as 12
-    StandIn<15>(),  // 15 FT  title-menu backdrop
+    {&BackgroundFTInit, &BackgroundFTReload, &BackgroundFTExit, &BackgroundFTUpdate, &BackgroundFTDraw, false},  // 15 FT  title-menu backdrop
     StandIn<16>(),  // 16 HL
     StandIn<16>(),  // 17 HL, the same stage as 16
     StandIn<18>(),  // 18 ML

@@ -121,7 +121,7 @@ TEST(StageRegistry, EveryIdHasItsStage) {
   EXPECT_EQ(BackgroundInitTable[6], &BackgroundBFInit);
   EXPECT_EQ(BackgroundDrawTable[6], &BackgroundBFDraw);
   EXPECT_FALSE(BackgroundIsStandIn(6));
-  EXPECT_TRUE(BackgroundIsStandIn(15));
+  EXPECT_TRUE(BackgroundIsStandIn(7));
   // The two pairs share one stage.
   EXPECT_EQ(BackgroundInitTable[12], BackgroundInitTable[14]);
   EXPECT_EQ(BackgroundDrawTable[12], BackgroundDrawTable[14]);
@@ -131,8 +131,8 @@ TEST(StageRegistry, EveryIdHasItsStage) {
 
 TEST_F(StageManagerTest, StandInDrawsOnlyOnLayerOne) {
   BackgroundRegisterAll();
-  BackgroundLoad(15);
-  BackgroundLoad(4);
+  BackgroundLoad(7);
+  BackgroundLoad(9);
   platform::gfx::ClearNullDrawLog();
   ASSERT_EQ(kiva::BeginScene(), 1);
   BackgroundDrawAll(0);
@@ -140,8 +140,8 @@ TEST_F(StageManagerTest, StandInDrawsOnlyOnLayerOne) {
   BackgroundDrawAll(1);
   EXPECT_EQ(Draws(), 2u);
   kiva::EndScene();
-  BackgroundUnload(15);
-  BackgroundUnload(4);
+  BackgroundUnload(7);
+  BackgroundUnload(9);
 }
 
 // ---------------------------------------------------------------- stage BF

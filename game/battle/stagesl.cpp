@@ -1,0 +1,142 @@
+#include "game/battle/stagesl.h"
+
+#include "engine/app/app.h"
+#include "engine/app/math.h"
+#include "engine/gfx/camera.h"
+#include "engine/gfx/renderstate.h"
+#include "engine/gfx/texture.h"
+#include "engine/model/genmodel.h"
+#include "engine/model/model.h"
+#include "game/battle/stage.h"
+#include "game/shell/gamemath.h"
+
+namespace gfx = platform::gfx;
+
+BackgroundSLState BackgroundSL;
+
+namespace {
+
+void ResetCounters() {
+  BackgroundSL.frameCount = 0;
+  BackgroundSL.atmosScroll = 0.0f;
+  BackgroundSL.rollScroll = 0.0f;
+}
+
+kiva::Model* MakeSphere(float rx, float ry, float rz, kiva::Texture* texture) {
+  kiva::Model* m = kiva::CreateSphereModel(rx, ry, rz, 80, 80, nullptr);
+  StageApplyTexture(m, texture);
+  return m;
+}
+
+void Scroll(float& value, float step) {
+  value += step;
+  if (value > 1.0f) value -= 1.0f;
+}
+
+}  // namespace
+
+void BackgroundSLInit() {
+  kiva::LogPrintf("-------------------------->> Background Init start <<--------------------------\n");
+  ResetCounters();
+  BackgroundSLState& s = BackgroundSL;
+  s.texSurface = StageLoadTexture("SL_shpere");
+  s.texUnder = StageLoadTexture("SL_shpereB");
+  s.texAtmos = StageLoadTexture("SL_atmos");
+  s.texRoll = StageLoadTexture("SL_roll");
+  s.surface = MakeSphere(400.0f, 400.0f, 400.0f, s.texSurface);
+  s.under = MakeSphere(400.0f, 400.0f, 400.0f, s.texUnder);
+  s.atmos = MakeSphere(400.0f, 400.0f, 400.0f, s.texAtmos);
+  s.roll = MakeSphere(600.0f, 100.0f, 600.0f, s.texRoll);
+  s.lightRed = s.lightGreen = s.lightBlue = s.ambientLevel = 1.0f;
+  s.camera = kiva::CreateCamera();
+  kiva::LogPrintf("-------------------------->> Background Init orver <<--------------------------\n");
+}
+
+void BackgroundSLReload() { ResetCounters(); }
+
+void BackgroundSLExit() {
+  kiva::LogPrintf("-------------------------->> Background Exit start <<--------------------------\n");
+  BackgroundSLState& s = BackgroundSL;
+  StageRelease(s.texSurface);
+  StageRelease(s.texUnder);
+  StageRelease(s.texAtmos);
+  StageRelease(s.texRoll);
+  StageRelease(s.surface);
+  StageRelease(s.under);
+  StageRelease(s.atmos);
+  StageRelease(s.roll);
+  StageRelease(s.camera);
+  kiva::LogPrintf("-------------------------->> Background Exit orver <<--------------------------\n");
+}
+
+void BackgroundSLUpdate() {
+  Scroll(BackgroundSL.atmosScroll, 0.00025f);
+  Scroll(BackgroundSL.rollScroll, 0.0025f);
+  ++BackgroundSL.frameCount;
+}
+
+float BackgroundSLUnderLevel() {
+  const float phase = kTwoPi * static_cast<float>(BackgroundSL.frameCount % 400) / 400.0f;
+  return GameSin(phase) * 0.05f + 0.05f;
+}
+
+void BackgroundSLSetCamera() {
+  const kiva::Vector3 eye{0.0f, 750.0f, 1500.0f};
+  const kiva::Vector3 target{0.0f, -200.0f, 0.0f};
+  StageSetCamera(BackgroundSL.camera, 50.0f, 3000.0f, eye, target);
+}
+
+void BackgroundSLSetRenderState() {
+  kiva::SetRenderStateCached(gfx::RS_ALPHABLENDENABLE, 1);
+  kiva::SetRenderStateCached(gfx::RS_SRCBLEND, gfx::BLEND_SRCALPHA);
+  kiva::SetRenderStateCached(gfx::RS_ZENABLE, 1);
+  kiva::SetRenderStateCached(gfx::RS_ZWRITEENABLE, 1);
+  kiva::SetRenderStateCached(gfx::RS_FOGENABLE, 0);
+  kiva::EnableLight(0, 0);
+}
+
+void BackgroundSLSetLight() {
+  const BackgroundSLState& s = BackgroundSL;
+  StageSetLight(s.ambientLevel, s.lightRed, s.lightGreen, s.lightBlue);
+}
+
+void BackgroundSLDraw(int layer) {
+  if (layer != 1) return;
+  const BackgroundSLState& s = BackgroundSL;
+  BackgroundSLSetCamera();
+  BackgroundSLSetRenderState();
+  BackgroundSLSetLight();
+  kiva::SetBlendMode(kiva::BlendNormal);
+
+  // The ring below the planet, its texture running along v.
+  if (s.roll != nullptr) s.roll->SetScrollV(-s.rollScroll, -1);
+  StageModelDraw ring;
+  ring.setDiffuse = true;
+  ring.alpha = 0.5f;
+  ring.y = -400.0f;
+  StageDrawModel(s.roll, ring);
+
+  // The dark under-layer, breathing between black and 0.1.
+  const float g = BackgroundSLUnderLevel();
+  StageModelDraw under;
+  under.setDiffuse = true;
+  under.red = under.green = under.blue = g;
+  StageDrawModel(s.under, under);
+
+  // Surface and atmosphere added on top without depth.
+  kiva::SetRenderStateCached(gfx::RS_ZENABLE, 0);
+  kiva::SetRenderStateCached(gfx::RS_ZWRITEENABLE, 0);
+  kiva::SetRenderStateCached(gfx::RS_FOGENABLE, 0);
+  kiva::EnableLight(0, 0);
+  kiva::SetBlendMode(kiva::BlendAdd);
+  StageModelDraw surface;
+  surface.setDiffuse = true;
+  StageDrawModel(s.surface, surface);
+  if (s.atmos != nullptr) s.atmos->SetScrollU(s.atmosScroll, -1);
+  StageModelDraw atmos;
+  atmos.setDiffuse = true;
+  atmos.alpha = 0.5f;
+  StageDrawModel(s.atmos, atmos);
+
+  BackgroundSetRenderState();
+}

@@ -1,0 +1,527 @@
+#include "game/scenes/menu.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "engine/app/app.h"
+#include "engine/gfx/renderstate.h"
+#include "engine/gfx/texture.h"
+#include "game/battle/player.h"
+#include "game/battle/stage.h"
+#include "game/scenes/scene.h"
+#include "game/shell/announce.h"
+#include "game/shell/arcade.h"
+#include "game/shell/fade.h"
+#include "game/shell/mainloop.h"
+#include "game/shell/netconfig.h"
+#include "game/shell/sound.h"
+
+MenuData Menu{};
+
+namespace {
+
+namespace gfx = platform::gfx;
+
+constexpr BackgroundId kMenuStage = 15;
+constexpr const char kMenuPack[] = "mdl\\menuMdl.dat";
+constexpr const char kVersionPack[] = "mdl\\ver.dat";
+constexpr kiva::Color32 kMenuClear = 0xff0055aau;
+constexpr kiva::Color32 kGrey = 0xa4a4a4u;
+
+// y 280, kind 1, align 2 (centred), until cleared.
+void MenuAnnounce(const char* key) {
+  int32_t params[kAnnounceParamCount] = {280, 1, 2, -1};
+  AnnounceSet(key, params);
+}
+
+void ResetLevels() { Menu.levels = MenuLevels{}; }
+
+void ResetCursors() {
+  Menu.choice = 0;
+  Menu.matchCursor = 0;
+  Menu.difficultyCursor = 0;
+  Menu.inputDevice = 0;
+  Menu.replayCursor = 0;
+  Menu.configCursor = 0;
+  Menu.rankingTable = 0;
+  Menu.unlockIndex = 0;
+}
+
+int Wrap(int value, int count) { return (value % count + count) % count; }
+
+void EnterMain(int sound) {
+  Menu.state = MENU_MAIN;
+  MenuAnnounceMainItem();
+  PlaySoundEffect(sound);
+}
+
+// ---------------------------------------------------------------- sub-states
+
+void UpdateTitle() {
+  if (Menu.frame >= 300 || ScenePressed(Menu.buttons.wa)) {
+    Menu.levels.flash = 1.0f;
+    Menu.state = MENU_MAIN;
+    Menu.frame = 0;
+    FadeState.running = 0;  // a fade in still running ends at once
+    MenuAnnounceMainItem();
+    PlaySoundEffect(SCENE_SE_CONFIRM);
+  }
+}
+
+void UpdateMain() {
+  const ButtonStates& b = Menu.buttons;
+  if (ScenePressed(b.right) || ScenePressed(b.left)) {
+    const bool right = ScenePressed(b.right);
+    Menu.choice = Wrap(Menu.choice + (right ? 1 : -1), 6);
+    Menu.levels.slide = right ? 1.0f : -1.0f;
+    MenuAnnounceMainItem();
+    PlaySoundEffect(SCENE_SE_CURSOR);
+  }
+  if (!ScenePressed(b.wa)) return;
+  switch (Menu.choice) {
+    case MENU_CHOICE_ARCADE:
+      Menu.state = MENU_DIFFICULTY;
+      MenuAnnounce("ANNOUNCE_SMENU_DIF");
+      PlaySoundEffect(SCENE_SE_CONFIRM);
+      break;
+    case MENU_CHOICE_MATCH:
+      MatchSetup.mode = GAMEMODE_MATCH;
+      Menu.state = MENU_MATCH;
+      MenuAnnounce("ANNOUNCE_SMENU_MATCH");
+      PlaySoundEffect(SCENE_SE_CONFIRM);
+      break;
+    case MENU_CHOICE_MEMORY:
+      Menu.state = MENU_REPLAY;
+      Menu.replayCursor = 0;
+      MenuAnnounce("ANNOUNCE_MEMORY");
+      PlaySoundEffect(SCENE_SE_CONFIRM);
+      break;
+    case MENU_CHOICE_RANKING:
+      Menu.state = MENU_RANKING;
+      Menu.rankingTable = 0;
+      PlaySoundEffect(SCENE_SE_CONFIRM);
+      break;
+    case MENU_CHOICE_CONFIG:
+      Menu.state = MENU_CONFIG;
+      Menu.configCursor = 0;
+      PlaySoundEffect(SCENE_SE_CONFIRM);
+      break;
+    default:  // EXIT
+      SceneLeave(&Menu.state, MENU_LEAVING, SCENE_FADE_OUT);
+      PlaySoundEffect(SCENE_SE_CONFIRM);
+      break;
+  }
+}
+
+void UpdateMatch() {
+  const ButtonStates& b = Menu.buttons;
+  if (ScenePressed(b.down) || ScenePressed(b.up)) {
+    Menu.matchCursor = Wrap(Menu.matchCursor + (ScenePressed(b.down) ? 1 : -1), 4);
+    PlaySoundEffect(SCENE_SE_CURSOR);
+  }
+  if (ScenePressed(b.dash)) {
+    EnterMain(SCENE_SE_BACK);
+    return;
+  }
+  if (!ScenePressed(b.wa)) return;
+  switch (Menu.matchCursor) {
+    case 0:
+      MatchSetup.playType = PLAYTYPE_VS_LOCAL;
+      SceneLeave(&Menu.state, MENU_LEAVING, SCENE_FADE_OUT);
+      break;
+    case 1:
+      MatchSetup.playType = PLAYTYPE_VS_CPU;
+      Menu.state = MENU_DIFFICULTY;
+      MenuAnnounce("ANNOUNCE_SMENU_DIF");
+      break;
+    case 2:
+      MatchSetup.playType = PLAYTYPE_NETWORK;
+      SceneLeave(&Menu.state, MENU_LEAVING, SCENE_FADE_OUT);
+      break;
+    default:
+      MatchSetup.mode = GAMEMODE_PRACTICE;
+      MatchSetup.playType = PLAYTYPE_VS_CPU;
+      SceneLeave(&Menu.state, MENU_LEAVING, SCENE_FADE_OUT);
+      break;
+  }
+  PlaySoundEffect(SCENE_SE_CONFIRM);
+}
+
+void UpdateDifficulty() {
+  const ButtonStates& b = Menu.buttons;
+  if (ScenePressed(b.down) || ScenePressed(b.up)) {
+    Menu.difficultyCursor = Wrap(Menu.difficultyCursor + (ScenePressed(b.down) ? 1 : -1), 3);
+    PlaySoundEffect(SCENE_SE_CURSOR);
+  }
+  if (ScenePressed(b.dash)) {
+    EnterMain(SCENE_SE_BACK);  // the main menu, also when entered through MATCH
+    return;
+  }
+  if (ScenePressed(b.wa)) {
+    SceneLeave(&Menu.state, MENU_LEAVING, SCENE_FADE_OUT);
+    PlaySoundEffect(SCENE_SE_CONFIRM);
+  }
+}
+
+// The replay list. WA loads the chosen file at once: a file that can no
+// longer be read, or whose header the battle cannot play, is refused here
+// (sound 3) instead of starting a battle from a record that was not loaded.
+void UpdateReplayList() {
+  const ButtonStates& b = Menu.buttons;
+  const int count = static_cast<int>(Menu.replayPaths.size());
+  if (ScenePressed(b.down) && Menu.replayCursor < count - 1) {
+    ++Menu.replayCursor;
+    PlaySoundEffect(SCENE_SE_CURSOR);
+  }
+  if (ScenePressed(b.up) && Menu.replayCursor > 0) {
+    --Menu.replayCursor;
+    PlaySoundEffect(SCENE_SE_CURSOR);
+  }
+  const bool back = ScenePressed(b.dash) || (ScenePressed(b.wa) && count == 0);
+  if (back) {
+    EnterMain(SCENE_SE_BACK);
+    return;
+  }
+  if (!ScenePressed(b.wa)) return;
+  const int i = std::clamp(Menu.replayCursor, 0, count - 1);
+  if (!ReplayLoad(Menu.replayPaths[static_cast<size_t>(i)].c_str(), ReplayData)) {
+    kiva::LogPrintf("▲リプレイ %s を再生できません : %s\n", Menu.replayPaths[static_cast<size_t>(i)].c_str(),
+                    ReplayLastError());
+    PlaySoundEffect(SCENE_SE_REFUSED);
+    return;
+  }
+  Menu.replayCursor = i;
+  SceneLeave(&Menu.state, MENU_LEAVING, SCENE_FADE_OUT);
+  PlaySoundEffect(SCENE_SE_CONFIRM);
+}
+
+// Plain handlers of the ranking, unlock and configuration screens: their
+// routes only.
+void UpdateRanking() {
+  if (ScenePressed(Menu.buttons.dash) || ScenePressed(Menu.buttons.wa)) {
+    ArcadeCourse.rankPlace = 10;
+    EnterMain(SCENE_SE_BACK);
+  }
+}
+
+void UpdateNameEntry() {
+  if (ScenePressed(Menu.buttons.dash) || ScenePressed(Menu.buttons.wa)) {
+    Menu.state = MENU_RANKING;
+    Menu.rankingTable = std::clamp(MatchSetup.difficulty, 0, 3);
+    PlaySoundEffect(SCENE_SE_CONFIRM);
+  }
+}
+
+void UpdateUnlock() {
+  if (!ScenePressed(Menu.buttons.wa)) return;
+  ++Menu.unlockIndex;
+  PlaySoundEffect(SCENE_SE_NOTICE);
+  if (Menu.unlockIndex >= static_cast<int>(ArcadeCourse.unlockNotices.size())) Menu.state = MENU_NAME_ENTRY;
+}
+
+void UpdateConfig() {
+  if (ScenePressed(Menu.buttons.dash)) EnterMain(SCENE_SE_BACK);
+}
+
+// ---------------------------------------------------------------- levels
+
+bool BandRises(int s) {
+  switch (s) {
+    case MENU_MAIN: case MENU_MATCH: case MENU_DIFFICULTY: case MENU_RANKING: case MENU_NAME_ENTRY:
+    case MENU_REPLAY: case MENU_CONFIG: case MENU_KEYCONFIG: case MENU_KEYCONFIG_PAD: case MENU_KEYCONFIG_ASSIGN:
+      return true;
+    default:
+      return false;
+  }
+}
+
+void AdvanceLevels() {
+  MenuLevels& l = Menu.levels;
+  const int s = Menu.state;
+  l.flash = std::max(l.flash - 0.025f, 0.0f);
+  if (s != MENU_LEAVING) {
+    SceneStepLevel(&l.logo, s == MENU_MAIN);
+    if (BandRises(s)) {
+      SceneStepLevel(&l.band, true);
+    } else if (s == MENU_TITLE || s == MENU_UNLOCK) {
+      SceneStepLevel(&l.band, false);
+    }
+    SceneStepLevel(&l.match, s == MENU_MATCH);
+    SceneStepLevel(&l.difficulty, s == MENU_DIFFICULTY);
+    SceneStepLevel(&l.ranking, s == MENU_RANKING);
+    SceneStepLevel(&l.nameEntry, s == MENU_NAME_ENTRY);
+    SceneStepLevel(&l.unlock, s == MENU_UNLOCK);
+    SceneStepLevel(&l.replay, s == MENU_REPLAY);
+    SceneStepLevel(&l.config, s == MENU_CONFIG);
+    SceneStepLevel(&l.keyConfig[0], s == MENU_KEYCONFIG);
+    SceneStepLevel(&l.keyConfig[1], s == MENU_KEYCONFIG_PAD);
+    SceneStepLevel(&l.keyConfig[2], s == MENU_KEYCONFIG_ASSIGN);
+  }
+  if (l.slide > 0.0f) {
+    l.slide = std::max(l.slide - 0.1f, 0.0f);
+  } else if (l.slide < 0.0f) {
+    l.slide = std::min(l.slide + 0.1f, 0.0f);
+  }
+}
+
+// ---------------------------------------------------------------- draw
+
+void Band(float y0, float y1, kiva::Color32 colour, bool edges) {
+  kiva::Begin2DBlend(kiva::BlendNormal);
+  kiva::DrawRect(gfx::Rect{kSceneScreenLeft, static_cast<int32_t>(y0), kSceneScreenRight, static_cast<int32_t>(y1)},
+                 colour);
+  if (edges) {
+    kiva::DrawLine(kSceneScreenLeft, y0, kSceneScreenRight, y0, colour & 0xff000000u);
+    kiva::DrawLine(kSceneScreenLeft, y1, kSceneScreenRight, y1, colour & 0xff000000u);
+  }
+  kiva::End2DBlend();
+}
+
+void DrawMainMenu() {
+  const MenuLevels& l = Menu.levels;
+  const float sub = l.match + l.difficulty + l.config + l.ranking + l.nameEntry + l.replay + l.keyConfig[0] +
+                    l.keyConfig[1] + l.keyConfig[2];
+  const float y = 752.0f - 490.0f * sub;
+  Band(y - 30.0f, y - 14.0f, SceneColour(0x97cbff, 128.0f * l.band), false);
+  SceneDrawTexture(Menu.texMenu, 112, static_cast<int>(y - 30.0f), 368, static_cast<int>(y - 7.0f), 256, 0, 512, 23,
+                   SceneWhite(l.band));
+  Band(y, y + 30.0f, SceneColour(0xffffff, 144.0f * l.band), true);
+  for (int i = -3; i <= 3; ++i) {
+    const int item = (Menu.choice + i + 6) % 6;
+    const float x = 512.0f + 200.0f * static_cast<float>(i) + 200.0f * l.slide;
+    const bool lit = i == 0 && Menu.state == MENU_MAIN;
+    const kiva::Color32 c = SceneColour(lit ? 0xffffffu : kGrey, 255.0f * l.band);
+    SceneDrawTexture(Menu.texMenu, static_cast<int>(x - 90.0f), static_cast<int>(y - 1.0f),
+                     static_cast<int>(x + 90.0f), static_cast<int>(y + 31.0f), 0, 32 * item, 179, 32 * item + 31, c);
+  }
+}
+
+void DrawRows(float level, int rows, float top, int cursor, int sheetX, int sheetW, int headingY, uint32_t headingRgb) {
+  const float shift = 480.0f * (1.0f - level);
+  Band(top - 60.0f + shift, top - 36.0f + shift, SceneColour(headingRgb, 192.0f * level), false);
+  SceneDrawTexture(Menu.texMenu, 112, static_cast<int>(top - 60.0f + shift), 368,
+                   static_cast<int>(top - 37.0f + shift), 256, headingY, 512, headingY + 23, SceneWhite(level));
+  for (int i = 0; i < rows; ++i) {
+    const float y = top + 80.0f * static_cast<float>(i) + shift;
+    Band(y - 32.0f, y + 32.0f, SceneColour(0xffffff, 144.0f * level), true);
+    const kiva::Color32 c = SceneColour(i == cursor ? 0xffffffu : kGrey, 255.0f * level);
+    SceneDrawTexture(Menu.texSubMenu, 512 - sheetW / 2, static_cast<int>(y - 32.0f), 512 + sheetW / 2,
+                     static_cast<int>(y + 31.0f), sheetX, 64 * i, sheetX + sheetW - 1, 64 * i + 63, c);
+  }
+}
+
+void DrawReplayList() {
+  const float level = Menu.levels.replay;
+  const int count = static_cast<int>(Menu.replayPaths.size());
+  Band(300.0f, 324.0f, SceneColour(0x9cffa5, 192.0f * level), false);
+  SceneDrawTexture(Menu.texMenu, 112, 300, 368, 323, 256, 120, 512, 143, SceneWhite(level));
+  if (count == 0) {
+    if ((Menu.frame / 25) % 2 == 0) {
+      Band(496.0f, 528.0f, SceneColour(0x404040, 192.0f * level), true);
+      SceneDrawTexture(Menu.texMenu, 392, 500, 632, 523, 0, 200, 239, 223, SceneWhite(level));
+    }
+    return;
+  }
+  int first = Menu.replayCursor - 5;
+  if (count - Menu.replayCursor < 5) first = count - 10;
+  first = std::max(first, 0);
+  for (int r = 0; r < 10 && first + r < count; ++r) {
+    const float y = 352.0f + 40.0f * static_cast<float>(r);
+    const bool lit = first + r == Menu.replayCursor;
+    Band(y - 16.0f, y + 16.0f, SceneColour(lit ? 0xffffffu : 0x404040u, 192.0f * level), true);
+    const ReplayHeader& h = Menu.replayHeaders[static_cast<size_t>(first + r)];
+    const int digits[2] = {((first + r) / 10) % 10, (first + r) % 10};
+    for (int d = 0; d < 2; ++d) {
+      kiva::Texture* t = Menu.letters.empty() ? nullptr : Menu.letters[static_cast<size_t>(26 + digits[d])];
+      SceneDrawTexture(t, 140 + 24 * d, static_cast<int>(y - 12.0f), 164 + 24 * d, static_cast<int>(y + 12.0f), 0, 0,
+                       63, 63, SceneWhite(level));
+    }
+    int kind = h.difficulty + 3;
+    if (h.mode == GAMEMODE_ARCADE) {
+      kind = h.difficulty;
+    } else if (h.playType == PLAYTYPE_NETWORK) {
+      kind = 7;
+    } else if (h.playType != PLAYTYPE_VS_CPU) {
+      kind = 6;
+    }
+    kind = std::clamp(kind, 0, 7);
+    SceneDrawTexture(Menu.texRanking, 220, static_cast<int>(y - 16.0f), 348, static_cast<int>(y + 15.0f), 0,
+                     256 + 32 * kind, 127, 287 + 32 * kind, SceneWhite(level));
+  }
+}
+
+}  // namespace
+
+void MenuAnnounceMainItem() {
+  static constexpr const char* kKeys[6] = {"ANNOUNCE_MENU_ARCADE",  "ANNOUNCE_MENU_MATCH",  "ANNOUNCE_MENU_MEMORY",
+                                           "ANNOUNCE_MENU_RANKING", "ANNOUNCE_MENU_CONFIG", "ANNOUNCE_MENU_EXIT"};
+  MenuAnnounce(kKeys[Wrap(Menu.choice, 6)]);
+}
+
+void MenuInit() {
+  SceneLogBanner("Menu", "Init", true);
+  if (PreviousScene == SCENE_RESULT && MatchSetup.playType == PLAYTYPE_REPLAY) {
+    Menu.state = MENU_REPLAY;
+    MenuAnnounce("ANNOUNCE_MEMORY");
+  } else if ((PreviousScene == SCENE_RESULT || PreviousScene == SCENE_ENDROLL) && MatchSetup.mode == GAMEMODE_ARCADE) {
+    Menu.unlockIndex = 0;
+    Menu.state = ArcadeCourse.unlockNotices.empty() ? MENU_NAME_ENTRY : MENU_UNLOCK;
+  } else if (PreviousScene == SCENE_BATTLE && MatchSetup.playType == PLAYTYPE_REPLAY) {
+    Menu.state = MENU_REPLAY;
+    MenuAnnounce("ANNOUNCE_MEMORY");
+    ResetLevels();
+    Menu.levels.replay = 1.0f;
+  } else {
+    Menu.state = MENU_TITLE;
+    ResetCursors();
+    ResetLevels();
+    ArcadeCourse.rankPlace = 10;
+  }
+  Menu.frame = 0;
+  SceneClearButtons(&Menu.buttons);
+  Menu.texLogo = SceneLoadTexture(kMenuPack, "ttl_logo");
+  Menu.texMenu = SceneLoadTexture(kMenuPack, "ttl_menu");
+  Menu.texSubMenu = SceneLoadTexture(kMenuPack, "ttl_smenu");
+  Menu.texConfig = SceneLoadTexture(kMenuPack, "ttl_config");
+  Menu.texRanking = SceneLoadTexture(kMenuPack, "ttl_ranking");
+  Menu.texFace = SceneLoadTexture(kMenuPack, "ttl_face");
+  Menu.texVersion = SceneLoadTexture(kVersionPack, "ver");
+  LoadLetterSprites(Menu.letters);
+  BackgroundLoad(kMenuStage);
+  ReplayList(Menu.replayHeaders, Menu.replayPaths);
+  // The list may have shrunk since the cursor was last used.
+  Menu.replayCursor = std::clamp(Menu.replayCursor, 0, std::max(0, static_cast<int>(Menu.replayPaths.size()) - 1));
+  FadeSet(SCENE_FADE_IN);
+  SceneNeedsInit = 0;
+  SceneLogBanner("Menu", "Init", false);
+}
+
+void MenuExit() {
+  SceneLogBanner("Menu", "Exit", true);
+  SceneRelease(Menu.texLogo);
+  SceneRelease(Menu.texMenu);
+  SceneRelease(Menu.texSubMenu);
+  SceneRelease(Menu.texConfig);
+  SceneRelease(Menu.texRanking);
+  SceneRelease(Menu.texFace);
+  SceneRelease(Menu.texVersion);
+  ReleaseLetterSprites(Menu.letters);
+  BackgroundUnload(kMenuStage);
+  SceneChange(SCENE_MENU, SCENE_MENU);
+
+  MatchSetupData& m = MatchSetup;
+  auto common = [&m](int mode, int playType, int difficulty, int c1, int c2) {
+    m.mode = mode;
+    m.playType = playType;
+    m.difficulty = difficulty;
+    m.controller[0] = c1;
+    m.controller[1] = c2;
+    m.chara[0] = m.chara[1] = 0;
+    m.controlScheme[0] = m.controlScheme[1] = 0;
+    m.handicap[0] = m.handicap[1] = 2;
+    m.stage = 0;
+  };
+  switch (Menu.choice) {
+    case MENU_CHOICE_ARCADE:
+      common(GAMEMODE_ARCADE, PLAYTYPE_VS_CPU, Menu.difficultyCursor, 0, CONTROLLER_CPU);
+      CurrentScene = SCENE_ARCSELECT;
+      break;
+    case MENU_CHOICE_MATCH:
+      if (m.mode == GAMEMODE_PRACTICE) {
+        common(GAMEMODE_PRACTICE, PLAYTYPE_VS_CPU, DIFFICULTY_NORMAL, 0, CONTROLLER_CPU);
+        CurrentScene = SCENE_SELECT;
+      } else if (m.playType == PLAYTYPE_VS_CPU) {
+        common(GAMEMODE_MATCH, PLAYTYPE_VS_CPU, Menu.difficultyCursor, 0, CONTROLLER_CPU);
+        CurrentScene = SCENE_SELECT;
+      } else if (m.playType == PLAYTYPE_VS_LOCAL) {
+        common(GAMEMODE_MATCH, PLAYTYPE_VS_LOCAL, DIFFICULTY_NORMAL, 0, 1);
+        CurrentScene = SCENE_SELECT;
+      } else {
+        const bool side1 = NetConfig.playSide == 0;
+        common(GAMEMODE_MATCH, PLAYTYPE_NETWORK, DIFFICULTY_NORMAL, side1 ? 0 : CONTROLLER_REMOTE,
+               side1 ? CONTROLLER_REMOTE : 0);
+        CurrentScene = SCENE_NETSELECT;
+      }
+      break;
+    case MENU_CHOICE_MEMORY: {
+      // ReplayData was loaded (and checked) when the replay was chosen.
+      const ReplayHeader& h = ReplayData.header;
+      m.mode = GAMEMODE_MATCH;
+      m.playType = PLAYTYPE_REPLAY;
+      m.difficulty = h.difficulty;
+      for (int s = 0; s < 2; ++s) {
+        m.controller[s] = h.controller[s];
+        m.chara[s] = h.chara[s];
+        m.colour[s] = h.colour[s];
+        m.handicap[s] = h.handicap[s];
+        m.controlScheme[s] = h.controlScheme[s];
+      }
+      m.stage = h.stage;
+      m.bgm = h.bgm;
+      GameTimer = h.timeLimit;
+      CurrentScene = SCENE_BATTLE;
+      break;
+    }
+    default:
+      CurrentScene = SCENE_QUIT;
+      break;
+  }
+  Menu.replayHeaders.clear();
+  Menu.replayPaths.clear();
+  SceneLogBanner("Menu", "Exit", false);
+}
+
+void MenuUpdate() {
+  if (SceneNeedsInit) MenuInit();
+  SceneReadInput(Menu.inputDevice, &Menu.buttons, true);
+  ReadPadButtons(0, Menu.padButtons[0]);
+  ReadPadButtons(1, Menu.padButtons[1]);
+  switch (Menu.state) {
+    case MENU_TITLE: UpdateTitle(); break;
+    case MENU_MAIN: UpdateMain(); break;
+    case MENU_MATCH: UpdateMatch(); break;
+    case MENU_DIFFICULTY: UpdateDifficulty(); break;
+    case MENU_RANKING: UpdateRanking(); break;
+    case MENU_NAME_ENTRY: UpdateNameEntry(); break;
+    case MENU_UNLOCK: UpdateUnlock(); break;
+    case MENU_REPLAY: UpdateReplayList(); break;
+    case MENU_CONFIG:
+    case MENU_KEYCONFIG:
+    case MENU_KEYCONFIG_PAD:
+    case MENU_KEYCONFIG_ASSIGN: UpdateConfig(); break;
+    default: break;
+  }
+  const bool leave = SceneLeaveReady(Menu.state);
+  AdvanceLevels();
+  if (leave) {
+    MenuExit();
+  } else {
+    MenuDraw();
+  }
+  BackgroundUpdateAll();
+  ++Menu.frame;
+}
+
+void MenuDraw() {
+  if (SceneDrawBegin(kMenuClear)) {
+    const MenuLevels& l = Menu.levels;
+    BackgroundDrawAll(1);
+    if (l.logo > 0.0f) {
+      SceneDrawTexture(Menu.texLogo, 256, 256, 768, 768, 0, 0, 511, 511, SceneWhite(l.logo));
+      SceneDrawTexture(Menu.texVersion, 788, 628, 916, 756, 0, 0, 127, 127, SceneWhite(l.logo));
+    }
+    if (l.band > 0.0f) DrawMainMenu();
+    if (l.match > 0.0f) DrawRows(l.match, 4, 392.0f, Menu.matchCursor, 256, 256, 48, 0x9cffa5);
+    if (l.difficulty > 0.0f) DrawRows(l.difficulty, 3, 432.0f, Menu.difficultyCursor, 0, 256, 24, 0xffed97);
+    if (l.replay > 0.0f) DrawReplayList();
+    if (l.flash > 0.0f) {
+      kiva::Begin2DBlend(kiva::BlendAdd);
+      kiva::DrawRect(gfx::Rect{kSceneScreenLeft, kSceneScreenTop, kSceneScreenRight, kSceneScreenBottom},
+                     SceneColour(0xffffff, 255.0f * l.flash));
+      kiva::End2DBlend();
+    }
+    AnnounceDraw();
+    FadeDraw();
+  }
+  SceneDrawEnd();
+}

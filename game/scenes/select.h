@@ -1,0 +1,27 @@
+// The Select scene (SceneId 6): a match against the computer, two players on
+// one machine, or practice. Each side chooses a character, then its
+// handicap, colour and control scheme; then the first player chooses the
+// stage and the music, and a white flash hands over to the battle. DASH on a
+// side's own character choice goes back to the title menu.
+#pragma once
+#include "game/shell/padinput.h"
+
+// Sub-states of the scene.
+enum SelectSubState : int32_t {
+  SELECT_STATE_CHARA = 100,    // characters and options
+  SELECT_STATE_STAGE = 200,    // stage and music (pad slot 0)
+  SELECT_STATE_FLASH = 300,    // white flash in
+  SELECT_STATE_VERSUS = 310,   // versus, flash out
+  SELECT_STATE_TO_BATTLE = 900,
+  SELECT_STATE_TO_MENU = 950,
+};
+
+// The main loop's entry: one frame, reading pad slots 0 and 1.
+void SelectUpdate();
+// The same frame with the two pad slots' words given.
+void SelectUpdateWithInput(const ButtonWord words[2]);
+void SelectInit();
+void SelectExit();
+void SelectDraw();
+// The roster and stage lists of this scene from the unlock flags.
+void SelectBuildLists();

@@ -1,0 +1,212 @@
+// The result scene: saving the replay, the board's skip, the continue
+// countdown, and where its exit leads by mode and play type.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "game/battle/player.h"
+#include "game/battle/stage.h"
+#include "game/scenes/result.h"
+#include "game/shell/arcade.h"
+#include "game/shell/charparam.h"
+#include "game/shell/ranking.h"
+#include "game/shell/replay.h"
+#include "game/shell/sysdata.h"
+#include "support/scene_fixture.h"
+
+namespace {
+
+using scenetest::SceneTest;
+namespace fs = std::filesystem;
+
+class ResultTest : public SceneTest {
+ protected:
+  void SetUp() override {
+    SceneTest::SetUp();
+    FillCharacterParams();
+    BackgroundRegisterAll();
+    SystemDataSetDefaults();
+    RankingSetDefaults();
+    MatchSetup = MatchSetupData{};
+    MatchSetup.mode = GAMEMODE_MATCH;
+    MatchSetup.playType = PLAYTYPE_VS_CPU;
+    MatchSetup.controller[1] = CONTROLLER_CPU;
+    ResultData = BattleResult{};
+    ResultData.winner = 0;
+    ResultData.winnerChara = 3;
+    std::strcpy(ResultData.winMessage, "WIN_PL_0");
+    ResultData.total = 12345;
+    MatchSetup.chara[0] = 3;
+    MatchSetup.chara[1] = 10;
+    MatchSetup.stage = 6;
+    MatchSetup.bgm = 12;
+    ReplayMakeHeader(ReplayData, MatchSetup);
+    ReplayData.header.timeLimit = 180;
+    ReplayData.header.bgm = 12;
+    ReplayData.keys[0].assign(60, 0);
+    ReplayData.keys[1].assign(60, 0);
+  }
+  void TearDown() override {
+    if (CurrentScene == SCENE_RESULT && SceneNeedsInit == 0) ResultExit();  // release what it holds
+    BackgroundExitAll();
+    SceneTest::TearDown();
+  }
+  static void Enter() {
+    PreviousScene = SCENE_BATTLE;
+    CurrentScene = SCENE_RESULT;
+    SceneNeedsInit = 1;
+    Frame();
+  }
+  static fs::path ReplayFile(int n) {
+    char name[32];
+    std::snprintf(name, sizeof name, "tmr2_%03d.rpl", n);
+    return fs::path(SavePath) / "replay" / name;
+  }
+};
+
+TEST_F(ResultTest, HyperSavesOnceIntoTheFirstFreeNumber) {
+  fs::create_directories(ReplayFile(0).parent_path());
+  std::ofstream(ReplayFile(0)) << "taken";
+  Enter();
+  EXPECT_EQ(ResultScene.subState, RESULT_BOARD);
+  Press(BUTTON_HYPER);
+  EXPECT_EQ(ResultScene.replaySaved, 1);
+  EXPECT_EQ(ResultScene.savedNumber, 1);
+  ASSERT_TRUE(fs::exists(ReplayFile(1)));
+  ReplayRecord back{};
+  ASSERT_TRUE(ReplayLoad(ReplayFile(1).string().c_str(), back)) << ReplayLastError();
+  EXPECT_EQ(back.keys[0].size(), 60u);
+  Press(BUTTON_HYPER);  // a second press writes nothing
+  EXPECT_FALSE(fs::exists(ReplayFile(2)));
+}
+
+TEST_F(ResultTest, AReplayPlaybackIsNeverSavedAgain) {
+  MatchSetup.playType = PLAYTYPE_REPLAY;
+  Enter();
+  EXPECT_EQ(ResultScene.replaySaved, 1);
+  Press(BUTTON_HYPER);
+  EXPECT_FALSE(fs::exists(ReplayFile(0)));
+}
+
+TEST_F(ResultTest, WaFirstSkipsTheBoardEntranceThenLeaves) {
+  Enter();
+  Frames(8);
+  Press(BUTTON_WA);
+  EXPECT_EQ(ResultScene.subState, RESULT_BOARD);
+  EXPECT_EQ(ResultScene.resultClock, 202);  // jumped to 200, then two frames
+  Press(BUTTON_WA);
+  EXPECT_EQ(ResultScene.subState, RESULT_LEAVING);
+  ASSERT_GT(RunUntilSceneChanges(200), 0);
+  EXPECT_EQ(CurrentScene, SCENE_SELECT);
+  EXPECT_EQ(PreviousScene, SCENE_RESULT);
+  EXPECT_EQ(SceneNeedsInit, 1);
+  EXPECT_EQ(ResultScene.texSystem, nullptr);
+}
+
+struct RouteCase {
+  int32_t mode, playType, scene;
+};
+class ResultRouteTest : public ResultTest, public ::testing::WithParamInterface<RouteCase> {};
+
+TEST_P(ResultRouteTest, ExitLeadsByModeAndPlayType) {
+  MatchSetup.mode = GetParam().mode;
+  MatchSetup.playType = GetParam().playType;
+  BackgroundLoad(6);
+  Enter();
+  Frames(200);
+  Press(BUTTON_WA);
+  ASSERT_GT(RunUntilSceneChanges(200), 0);
+  EXPECT_EQ(CurrentScene, GetParam().scene);
+  EXPECT_TRUE(BackgroundLoadedList.empty());  // the battle's stage goes here
+}
+
+INSTANTIATE_TEST_SUITE_P(Routes, ResultRouteTest,
+                         ::testing::Values(RouteCase{GAMEMODE_MATCH, PLAYTYPE_NETWORK, SCENE_NETSELECT},
+                                           RouteCase{GAMEMODE_MATCH, PLAYTYPE_REPLAY, SCENE_MENU},
+                                           RouteCase{GAMEMODE_MATCH, PLAYTYPE_VS_LOCAL, SCENE_SELECT},
+                                           RouteCase{GAMEMODE_PRACTICE, PLAYTYPE_VS_CPU, SCENE_SELECT}));
+
+// An arcade run of PELLA, standing at the result of its first battle.
+class ResultArcadeTest : public ResultTest {
+ protected:
+  void SetUp() override {
+    ResultTest::SetUp();
+    MatchSetup.mode = GAMEMODE_ARCADE;
+    MatchSetup.difficulty = DIFFICULTY_NORMAL;
+    ArcadeCourseBuild(3);
+    ArcadeCourseNext(0);  // the first battle
+    ASSERT_EQ(CurrentScene, SCENE_BATTLE);
+    opponent_ = MatchSetup.chara[1];
+    ArcadeCourse.totalScore = 5000;
+  }
+  int32_t opponent_ = 0;
+};
+
+TEST_F(ResultArcadeTest, AWonBattleCountsAPlayAndGoesOnWithTheCourse) {
+  ArcadeCourseNext(1);  // the battle's end: won, on to the result step
+  ASSERT_EQ(CurrentScene, SCENE_RESULT);
+  Enter();
+  Frames(200);
+  Press(BUTTON_WA);
+  ASSERT_GT(RunUntilSceneChanges(200), 0);
+  EXPECT_EQ(SystemData.playCount, 1);
+  EXPECT_EQ(CurrentScene, SCENE_BATTLE);  // the second battle
+  EXPECT_NE(MatchSetup.chara[1], opponent_);
+  EXPECT_EQ(MatchSetup.stage, 6);
+}
+
+TEST_F(ResultArcadeTest, ALostBattleCountsDownAndContinuesAgainstTheSameOpponent) {
+  ResultData.winner = 1;
+  ArcadeCourseNext(1);
+  ASSERT_EQ(CurrentScene, SCENE_RESULT);
+  Enter();
+  EXPECT_EQ(ResultScene.subState, RESULT_LOST);
+  Frames(200);
+  Press(BUTTON_WA);
+  ASSERT_EQ(ResultScene.subState, RESULT_CONTINUE);
+  EXPECT_EQ(ResultScene.gradeLevel, 0.0f);  // no board in a lost battle
+  for (int i = 0; i < 9; ++i) Press(BUTTON_DASH);
+  EXPECT_EQ(ResultScene.continueCount, 0);
+  EXPECT_EQ(ResultScene.subState, RESULT_CONTINUE);
+  Press(BUTTON_WA);
+  EXPECT_EQ(ResultScene.continueChosen, 1);
+  ASSERT_GT(RunUntilSceneChanges(200), 0);
+  EXPECT_EQ(CurrentScene, SCENE_BATTLE);
+  EXPECT_EQ(MatchSetup.chara[1], opponent_);
+  EXPECT_EQ(ArcadeCourse.continues, 1);
+  EXPECT_EQ(ArcadeCourse.totalScore, 0);
+}
+
+TEST_F(ResultArcadeTest, TheTenthDashEndsTheRunInTheRanking) {
+  ResultData.winner = 1;
+  ArcadeCourseNext(1);
+  Enter();
+  Frames(200);
+  Press(BUTTON_WA);
+  for (int i = 0; i < 10; ++i) Press(BUTTON_DASH);
+  EXPECT_EQ(ResultScene.gameOver, 1);
+  ASSERT_GT(RunUntilSceneChanges(200), 0);
+  EXPECT_EQ(CurrentScene, SCENE_MENU);
+  EXPECT_LT(ArcadeCourse.rankPlace, 10);
+  EXPECT_EQ(RankingTables[DIFFICULTY_NORMAL][ArcadeCourse.rankPlace].score, 5000);
+  EXPECT_EQ(RankingTables[DIFFICULTY_NORMAL][ArcadeCourse.rankPlace].chara, 3);
+}
+
+TEST_F(ResultArcadeTest, TheCountdownRunsOutByItselfEveryHundredFrames) {
+  ResultData.winner = 1;
+  ArcadeCourseNext(1);
+  Enter();
+  Frames(200);
+  Press(BUTTON_WA);
+  Frames(97);  // the countdown's first frame was the frame of the press
+  EXPECT_EQ(ResultScene.continueCount, 9);
+  Frames(2);
+  EXPECT_EQ(ResultScene.continueCount, 8);
+  ResultScene.continueCount = 0;
+  Frames(100);
+  EXPECT_EQ(ResultScene.gameOver, 1);
+}
+
+}  // namespace
