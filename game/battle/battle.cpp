@@ -5,20 +5,26 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/app/app.h"
 #include "engine/app/math.h"
 #include "engine/gfx/camera.h"
 #include "engine/gfx/primitive3d.h"
 #include "engine/gfx/renderstate.h"
 #include "engine/gfx/texture.h"
 #include "engine/model/model.h"
+#include "game/actors/actor.h"
 #include "game/battle/battlecamera.h"
 #include "game/battle/battleinput.h"
 #include "game/battle/battlenet.h"
 #include "game/battle/caption.h"
 #include "game/battle/collision.h"
+#include "game/battle/pause.h"
 #include "game/battle/pending.h"
 #include "game/battle/popup.h"
 #include "game/battle/stage.h"
+#include "game/effects/blur.h"
+#include "game/effects/dark.h"
+#include "game/effects/speedline.h"
 #include "game/weapons/beam.h"
 #include "game/weapons/flash.h"
 #include "game/weapons/laser.h"
@@ -279,7 +285,7 @@ int GameComputeGrade(BattleResult result) {
 // ---------------------------------------------------------------- init
 
 void GameInit() {
-  std::printf("-------------------------->> Game Init start <<--------------------------\n");
+  kiva::LogPrintf("-------------------------->> Game Init start <<--------------------------\n");
   GameDrawLoading();
 
   BattleCamera = kiva::CreateCamera();
@@ -397,7 +403,7 @@ void GameInit() {
     (void)GameNetStartSync();
   }
   BgmRequest(MatchSetup.bgm, true, true);
-  std::printf("-------------------------->> Game Init orver <<--------------------------\n");
+  kiva::LogPrintf("-------------------------->> Game Init orver <<--------------------------\n");
 }
 
 // ---------------------------------------------------------------- frame
@@ -509,8 +515,8 @@ void GameDraw() {
 // ---------------------------------------------------------------- exit
 
 void GameExit() {
-  std::printf("-------------------------->> Game Exit start <<--------------------------\n");
-  std::printf("○終了フレーム[%d]\n", GameFrame);
+  kiva::LogPrintf("-------------------------->> Game Exit start <<--------------------------\n");
+  kiva::LogPrintf("○終了フレーム[%d]\n", GameFrame);
   BgmRequest(0, true, false);
   StopSoundEffect(52);
   StopSoundEffect(53);
@@ -583,7 +589,7 @@ void GameExit() {
   SceneNeedsInit = 1;
   ChooseNextScene();
   if (!StageStays()) BackgroundUnload(GameStage);
-  std::printf("-------------------------->> Game Exit orver <<--------------------------\n");
+  kiva::LogPrintf("-------------------------->> Game Exit orver <<--------------------------\n");
 }
 
 // ---------------------------------------------------------------- tests
@@ -609,7 +615,9 @@ uint64_t BattleStateHash() {
   Fnv f;
   for (const PlayerData& p : PlayerList) {
     // Field by field: the record's padding bytes are not state.
-    f.Add(p.kind); f.Add(p.serial); f.Add(p.inputSource); f.Add(p.controlScheme); f.Add(p.chara);
+    // The input source is left out: it is local on one machine and remote on
+    // the other, while the battle itself is the same.
+    f.Add(p.kind); f.Add(p.serial); f.Add(p.controlScheme); f.Add(p.chara);
     f.Add(p.side); f.Add(p.colourSlot); f.Add(p.buttons); f.Add(p.shape); f.Add(p.pos); f.Add(p.prevPos);
     f.Add(p.facing); f.Add(p.aim); f.Add(p.opponentOnRight); f.Add(p.moveScratch); f.Add(p.moveAngle);
     f.Add(p.speed); f.Add(p.friction); f.Add(p.clampToArena); f.Add(p.active); f.Add(p.conditionOn);

@@ -8,8 +8,15 @@
 #include "engine/gfx/renderstate.h"
 #include "engine/gfx/texture.h"
 #include "engine/sprite/fontsprite.h"
+#include "game/actors/motion.h"
 #include "game/battle/battle.h"
 #include "game/battle/stage.h"
+#include "game/scenes/endroll.h"
+#include "game/scenes/logo.h"
+#include "game/scenes/menu.h"
+#include "game/scenes/result.h"
+#include "game/scenes/transit.h"
+#include "game/scenes/select.h"
 #include "game/shell/announce.h"
 #include "game/shell/config.h"
 #include "game/shell/fade.h"
@@ -170,20 +177,39 @@ void RunHook(void (*fn)(), const char* name) {
 
 // ================================================================ the scene table
 
+SceneUpdateFn SceneStandIn(int32_t id) {
+  static constexpr SceneUpdateFn kStandIns[kSceneCount] = {
+      nullptr,
+      StandInUpdate<SCENE_LOGO>,
+      StandInUpdate<SCENE_BATTLE>,
+      StandInUpdate<SCENE_RESULT>,
+      StandInUpdate<SCENE_MENU>,
+      StandInUpdate<SCENE_CONVERSATION>,
+      StandInUpdate<SCENE_SELECT>,
+      StandInUpdate<SCENE_NETSELECT>,
+      StandInUpdate<SCENE_ARCSELECT>,
+      StandInUpdate<SCENE_TRANSIT>,
+      StandInUpdate<SCENE_MEMORY>,
+      StandInUpdate<SCENE_ENDROLL>,
+      nullptr,
+  };
+  return id >= 0 && id < kSceneCount ? kStandIns[id] : nullptr;
+}
+
 // Plug each scene's update function in here (replace the stand-in).
 SceneUpdateFn SceneUpdateTable[kSceneCount] = {
     nullptr,                               // 0  none
-    StandInUpdate<SCENE_LOGO>,             // 1  LogoUpdate
+    LogoUpdate,                            // 1  LogoUpdate
     GameUpdate,                            // 2  battle
-    StandInUpdate<SCENE_RESULT>,           // 3  ResultUpdate
-    StandInUpdate<SCENE_MENU>,             // 4  MenuUpdate
+    ResultUpdate,                          // 3  ResultUpdate
+    MenuUpdate,                            // 4  MenuUpdate
     StandInUpdate<SCENE_CONVERSATION>,     // 5  ConversationUpdate
-    StandInUpdate<SCENE_SELECT>,           // 6  SelectUpdate
+    SelectUpdate,                          // 6  SelectUpdate
     StandInUpdate<SCENE_NETSELECT>,        // 7  NetSelectUpdate
     StandInUpdate<SCENE_ARCSELECT>,        // 8  ArcSelectUpdate
-    StandInUpdate<SCENE_TRANSIT>,          // 9  TransitUpdate
+    TransitUpdate,                         // 9  TransitUpdate
     StandInUpdate<SCENE_MEMORY>,           // 10 MemoryUpdate
-    StandInUpdate<SCENE_ENDROLL>,          // 11 EndrollUpdate
+    EndrollUpdate,                         // 11 EndrollUpdate
     nullptr,                               // 12 quit: RequestExit
 };
 
@@ -194,8 +220,8 @@ ShellModuleHooks ShellModules = {
     [] { NetworkExit(); },
     BackgroundRegisterAll,
     BackgroundExitAll,
-    nullptr,  // EnemyMotionInit
-    nullptr,  // EnemyMotionExit
+    EnemyMotionInit,
+    EnemyMotionExit,
 };
 
 void SceneChange(int32_t from, int32_t to) {

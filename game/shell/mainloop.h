@@ -49,6 +49,9 @@ using SceneUpdateFn = void (*)();
 // until the scenes exist); 0 and 12 stay null (12 closes the window). The table
 // is filled in mainloop.cpp, the one place where scenes are plugged in.
 extern SceneUpdateFn SceneUpdateTable[kSceneCount];
+// The stand-in of a scene: it shows the scene's name and passes control on
+// along the game's road (tests run the loop's route with them).
+SceneUpdateFn SceneStandIn(int32_t id);
 
 // Whether the stand-in scenes draw their frame (a test of the scene route
 // switches it off; the real scenes ignore it).

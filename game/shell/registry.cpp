@@ -2,7 +2,15 @@
 
 #include "engine/app/app.h"
 #include "game/battle/commonact.h"
+#include "game/characters/pella.h"
 #include "game/effects/commoneffect.h"
+#include "game/effects/pella_effect.h"
+#include "game/weapons/ebbe_laser.h"
+#include "game/weapons/gorse_laser.h"
+#include "game/weapons/pella_beam.h"
+#include "game/weapons/pella_flash.h"
+#include "game/weapons/pella_laser.h"
+#include "game/weapons/pella_missile.h"
 #include "game/battle/condition.h"
 #include "game/shell/charparam.h"
 #include "game/shell/config.h"
@@ -58,7 +66,7 @@ struct ActionPair {
 #define COMMON_LOAD (&CommonLoad)
 
 // Character modules.
-#define PELLA_ACTION ACTION_PENDING
+#define PELLA_ACTION ACTION_REAL
 #define VIRNE_ACTION ACTION_PENDING
 #define QUILL_ACTION ACTION_PENDING
 #define DOBRA_ACTION ACTION_PENDING
@@ -90,7 +98,7 @@ struct CharaSlots {
 #define CHARA_REAL_ONE_CPU(Owner) \
   CharaSlots{&Owner##Load, &Owner##SelectActionA, &Owner##SelectActionB, &Owner##CpuInput, &Owner##CpuInput}
 
-#define PELLA_CHARA CHARA_PENDING
+#define PELLA_CHARA CHARA_REAL
 #define VIRNE_CHARA CHARA_PENDING
 #define QUILL_CHARA CHARA_PENDING
 #define DOBRA_CHARA CHARA_PENDING
@@ -154,6 +162,69 @@ struct MissileSlots {
 #define MISSILE_SLOTS MISSILE_PENDING
 #define MISSILE_REFLECT(Owner) Pending<MissileOnReflectFn>()  // real: &Owner##MissileOnReflect
 
+// Weapon slots per character: switch one character's module from the
+// *_SLOTS default (pending) to *_REAL once its kinds exist.
+#define PELLA_LASER LASER_REAL
+#define PELLA_FLASH FLASH_REAL
+#define PELLA_BEAM BEAM_REAL
+#define PELLA_MISSILE MISSILE_REAL
+#define VIRNE_LASER LASER_SLOTS
+#define VIRNE_FLASH FLASH_SLOTS
+#define VIRNE_BEAM BEAM_SLOTS
+#define VIRNE_MISSILE MISSILE_SLOTS
+#define QUILL_LASER LASER_SLOTS
+#define QUILL_FLASH FLASH_SLOTS
+#define QUILL_BEAM BEAM_SLOTS
+#define QUILL_MISSILE MISSILE_SLOTS
+#define DOBRA_LASER LASER_SLOTS
+#define DOBRA_FLASH FLASH_SLOTS
+#define DOBRA_BEAM BEAM_SLOTS
+#define DOBRA_MISSILE MISSILE_SLOTS
+#define FENWY_LASER LASER_SLOTS
+#define FENWY_FLASH FLASH_SLOTS
+#define FENWY_BEAM BEAM_SLOTS
+#define FENWY_MISSILE MISSILE_SLOTS
+#define GORSE_LASER LASER_REAL
+#define GORSE_FLASH FLASH_SLOTS
+#define GORSE_BEAM BEAM_SLOTS
+#define GORSE_MISSILE MISSILE_SLOTS
+#define ROTOR_LASER LASER_SLOTS
+#define ROTOR_FLASH FLASH_SLOTS
+#define ROTOR_BEAM BEAM_SLOTS
+#define ROTOR_MISSILE MISSILE_SLOTS
+#define LUMEN_LASER LASER_SLOTS
+#define LUMEN_FLASH FLASH_SLOTS
+#define LUMEN_BEAM BEAM_SLOTS
+#define LUMEN_MISSILE MISSILE_SLOTS
+#define JESSA_LASER LASER_SLOTS
+#define JESSA_FLASH FLASH_SLOTS
+#define JESSA_BEAM BEAM_SLOTS
+#define JESSA_MISSILE MISSILE_SLOTS
+#define BEXIL_LASER LASER_SLOTS
+#define BEXIL_FLASH FLASH_SLOTS
+#define BEXIL_BEAM BEAM_SLOTS
+#define BEXIL_MISSILE MISSILE_SLOTS
+#define CORVI_LASER LASER_SLOTS
+#define CORVI_FLASH FLASH_SLOTS
+#define CORVI_BEAM BEAM_SLOTS
+#define CORVI_MISSILE MISSILE_SLOTS
+#define WREN_LASER LASER_SLOTS
+#define WREN_FLASH FLASH_SLOTS
+#define WREN_BEAM BEAM_SLOTS
+#define WREN_MISSILE MISSILE_SLOTS
+#define TAVIEL_LASER LASER_SLOTS
+#define TAVIEL_FLASH FLASH_SLOTS
+#define TAVIEL_BEAM BEAM_SLOTS
+#define TAVIEL_MISSILE MISSILE_SLOTS
+#define ROSK_LASER LASER_SLOTS
+#define ROSK_FLASH FLASH_SLOTS
+#define ROSK_BEAM BEAM_SLOTS
+#define ROSK_MISSILE MISSILE_SLOTS
+#define EBBE_LASER LASER_REAL
+#define EBBE_FLASH FLASH_SLOTS
+#define EBBE_BEAM BEAM_SLOTS
+#define EBBE_MISSILE MISSILE_SLOTS
+
 struct EffectSlots {
   EffectCreateFn create;
   EffectUpdateFn update;
@@ -162,6 +233,23 @@ struct EffectSlots {
 #define EFFECT_PENDING(Owner) EffectSlots{Pending<EffectCreateFn>(), Pending<EffectUpdateFn>(), Pending<EffectDrawFn>()}
 #define EFFECT_REAL(Owner) EffectSlots{&Owner##EffectCreate, &Owner##EffectUpdate, &Owner##EffectDraw}
 #define EFFECT_SLOTS EFFECT_PENDING
+// Effect sets per character: switch one from EFFECT_SLOTS to EFFECT_REAL once
+// its set exists.
+#define PELLA_EFFECT EFFECT_REAL
+#define VIRNE_EFFECT EFFECT_SLOTS
+#define QUILL_EFFECT EFFECT_SLOTS
+#define DOBRA_EFFECT EFFECT_SLOTS
+#define FENWY_EFFECT EFFECT_SLOTS
+#define GORSE_EFFECT EFFECT_SLOTS
+#define ROTOR_EFFECT EFFECT_SLOTS
+#define LUMEN_EFFECT EFFECT_SLOTS
+#define JESSA_EFFECT EFFECT_SLOTS
+#define BEXIL_EFFECT EFFECT_SLOTS
+#define CORVI_EFFECT EFFECT_SLOTS
+#define WREN_EFFECT EFFECT_SLOTS
+#define TAVIEL_EFFECT EFFECT_SLOTS
+#define ROSK_EFFECT EFFECT_SLOTS
+#define EBBE_EFFECT EFFECT_SLOTS
 
 struct WhipSlots {
   WhipCreateFn create;
@@ -373,10 +461,10 @@ struct LaserEntry {
 };
 // VIRNE, JESSA and WREN have no lasers.
 const LaserEntry kLaserEntries[] = {
-    {CHARA_PELLA, LASER_SLOTS(Pella)}, {CHARA_QUILL, LASER_SLOTS(Quill)},   {CHARA_DOBRA, LASER_SLOTS(Dobra)},
-    {CHARA_FENWY, LASER_SLOTS(Fenwy)}, {CHARA_GORSE, LASER_SLOTS(Gorse)},   {CHARA_ROTOR, LASER_SLOTS(Rotor)},
-    {CHARA_LUMEN, LASER_SLOTS(Lumen)}, {CHARA_BEXIL, LASER_SLOTS(Bexil)},   {CHARA_CORVI, LASER_SLOTS(Corvi)},
-    {CHARA_TAVIEL, LASER_SLOTS(Taviel)}, {CHARA_ROSK, LASER_SLOTS(Rosk)}, {CHARA_EBBE, LASER_SLOTS(Ebbe)},
+    {CHARA_PELLA, PELLA_LASER(Pella)}, {CHARA_QUILL, QUILL_LASER(Quill)},   {CHARA_DOBRA, DOBRA_LASER(Dobra)},
+    {CHARA_FENWY, FENWY_LASER(Fenwy)}, {CHARA_GORSE, GORSE_LASER(Gorse)},   {CHARA_ROTOR, ROTOR_LASER(Rotor)},
+    {CHARA_LUMEN, LUMEN_LASER(Lumen)}, {CHARA_BEXIL, BEXIL_LASER(Bexil)},   {CHARA_CORVI, CORVI_LASER(Corvi)},
+    {CHARA_TAVIEL, TAVIEL_LASER(Taviel)}, {CHARA_ROSK, ROSK_LASER(Rosk)}, {CHARA_EBBE, EBBE_LASER(Ebbe)},
 };
 
 // Flash, beam, missile and effect slots: every character.
@@ -387,14 +475,17 @@ struct FighterSlots {
   MissileSlots missile;
   EffectSlots effect;
 };
-#define FIGHTER_SLOTS(id, Owner) \
-  {id, FLASH_SLOTS(Owner), BEAM_SLOTS(Owner), MISSILE_SLOTS(Owner), EFFECT_SLOTS(Owner)}
+#define FIGHTER_SLOTS(id, Owner, CHARA) \
+  {id, CHARA##_FLASH(Owner), CHARA##_BEAM(Owner), CHARA##_MISSILE(Owner), CHARA##_EFFECT(Owner)}
 const FighterSlots kFighterEntries[] = {
-    FIGHTER_SLOTS(CHARA_PELLA, Pella), FIGHTER_SLOTS(CHARA_VIRNE, Virne), FIGHTER_SLOTS(CHARA_QUILL, Quill),
-    FIGHTER_SLOTS(CHARA_DOBRA, Dobra), FIGHTER_SLOTS(CHARA_FENWY, Fenwy), FIGHTER_SLOTS(CHARA_GORSE, Gorse),
-    FIGHTER_SLOTS(CHARA_ROTOR, Rotor), FIGHTER_SLOTS(CHARA_LUMEN, Lumen), FIGHTER_SLOTS(CHARA_JESSA, Jessa),
-    FIGHTER_SLOTS(CHARA_BEXIL, Bexil), FIGHTER_SLOTS(CHARA_CORVI, Corvi), FIGHTER_SLOTS(CHARA_WREN, Wren),
-    FIGHTER_SLOTS(CHARA_TAVIEL, Taviel), FIGHTER_SLOTS(CHARA_ROSK, Rosk), FIGHTER_SLOTS(CHARA_EBBE, Ebbe),
+    FIGHTER_SLOTS(CHARA_PELLA, Pella, PELLA), FIGHTER_SLOTS(CHARA_VIRNE, Virne, VIRNE),
+    FIGHTER_SLOTS(CHARA_QUILL, Quill, QUILL), FIGHTER_SLOTS(CHARA_DOBRA, Dobra, DOBRA),
+    FIGHTER_SLOTS(CHARA_FENWY, Fenwy, FENWY), FIGHTER_SLOTS(CHARA_GORSE, Gorse, GORSE),
+    FIGHTER_SLOTS(CHARA_ROTOR, Rotor, ROTOR), FIGHTER_SLOTS(CHARA_LUMEN, Lumen, LUMEN),
+    FIGHTER_SLOTS(CHARA_JESSA, Jessa, JESSA), FIGHTER_SLOTS(CHARA_BEXIL, Bexil, BEXIL),
+    FIGHTER_SLOTS(CHARA_CORVI, Corvi, CORVI), FIGHTER_SLOTS(CHARA_WREN, Wren, WREN),
+    FIGHTER_SLOTS(CHARA_TAVIEL, Taviel, TAVIEL), FIGHTER_SLOTS(CHARA_ROSK, Rosk, ROSK),
+    FIGHTER_SLOTS(CHARA_EBBE, Ebbe, EBBE),
 };
 
 struct ReflectEntry {

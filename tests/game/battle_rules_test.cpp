@@ -12,8 +12,16 @@ namespace {
 
 class BattleRulesTest : public BattleTest {
  protected:
+  // The fighter rules common to every character, on two characters whose
+  // modules are not built yet: they play the common actions only.
+  static MatchSetupData CommonSetup() {
+    MatchSetupData m = LocalSetup();
+    m.chara[0] = CHARA_WREN;
+    m.chara[1] = CHARA_ROSK;
+    return m;
+  }
   void Begin() {
-    Start(LocalSetup());
+    Start(CommonSetup());
     StepToFrame(200);  // past the opening masks
   }
   PlayerData& P1() { return PlayerList[0]; }
@@ -198,7 +206,7 @@ TEST_F(BattleRulesTest, ConditionsTimeOut) {
 
 TEST_F(BattleRulesTest, HeatConditionAddsPerFrame) {
   Begin();
-  P1().action = 20;
+  P1().action = 425;  // a move of a character not built yet: its stand-in keeps the action
   P1().heat = 1.0f;
   PlayerApplyCondition(&P1(), CONDITION_HEAT, 60);
   Step(60);

@@ -24,7 +24,8 @@ namespace {
 namespace fs = std::filesystem;
 
 std::vector<int32_t> g_visited;
-SceneUpdateFn g_saved[kSceneCount];
+SceneUpdateFn g_saved[kSceneCount];     // what each recorder calls on
+SceneUpdateFn g_original[kSceneCount];  // the table as the game fills it
 
 template <int Id>
 void Recorder() {
@@ -44,13 +45,13 @@ class MainLoopTest : public SaveFolderTest {
     kiva::ResetApplicationState();
     platform::SetMessageBoxesEnabled(false);
     for (int i = 0; i < kSceneCount; ++i) {
-      g_saved[i] = SceneUpdateTable[i];
+      g_original[i] = g_saved[i] = SceneUpdateTable[i];
       SceneUpdateTable[i] = kRecorders[i];
     }
     g_visited.clear();
   }
   void TearDown() override {
-    for (int i = 0; i < kSceneCount; ++i) SceneUpdateTable[i] = g_saved[i];
+    for (int i = 0; i < kSceneCount; ++i) SceneUpdateTable[i] = g_original[i];
     platform::SetDialogScript(nullptr);
     kiva::SetLogFileName("");
     kiva::ResetApplicationState();
@@ -89,6 +90,7 @@ class MainLoopTest : public SaveFolderTest {
 
 TEST_F(MainLoopTest, HeadlessRunStartsModulesRunsScenesToCloseAndStopsModules) {
   StandInDrawEnabled = false;  // the route only: drawing is checked with the drawing target
+  for (int i = 0; i < kSceneCount; ++i) g_saved[i] = SceneStandIn(i);
   const int rc = RunGame(100000);
   StandInDrawEnabled = true;
   ASSERT_EQ(rc, 0);
@@ -100,12 +102,13 @@ TEST_F(MainLoopTest, HeadlessRunStartsModulesRunsScenesToCloseAndStopsModules) {
   EXPECT_LT(GetMainLoopFrames(), 100000);
   auto init = [](const char* m) { return std::string("->> ") + m + " Init start"; };
   auto exit = [](const char* m) { return std::string("->> ") + m + " Exit start"; };
+  // (The stage registry and the motion curves start and stop between the
+  // named neighbours without log lines of their own.)
   ExpectInOrder({init("ApplicationData"), init("ConfigData"), init("DebugOption"), "Start Application",
-                 "NetworkConfigLoad", init("SystemData"), init("ExtOption"), init("ConfigData"), "3Dmode Init start",
-                 "NetworkInit", init("Announce"), init("Comment"), init("SoundEffect"), init("Bgm"),
-                 "BackgroundRegisterAll", init("Fade"), "EnemyMotionInit", "\"loading\"", "3Dmode Exit start",
-                 "NetworkExit", "BackgroundExitAll", exit("Fade"), "EnemyMotionExit", exit("Announce"),
-                 exit("Comment"), exit("SoundEffect"), exit("Bgm"), "Exit Application"});
+                 "NetworkConfig load start", init("SystemData"), init("ExtOption"), init("ConfigData"),
+                 "3Dmode Init start", init("Network"), init("Announce"), init("Comment"), init("SoundEffect"),
+                 init("Bgm"), init("Fade"), "\"loading\"", "3Dmode Exit start", exit("Network"), exit("Fade"),
+                 exit("Announce"), exit("Comment"), exit("SoundEffect"), exit("Bgm"), "Exit Application"});
 }
 
 TEST_F(MainLoopTest, FrameLimitStopsTheLoop) {
