@@ -654,6 +654,7 @@ HeadlessBattleResult RunBattleHeadless(const MatchSetupData& setup, BattleKeyScr
       r.ended = true;
       break;
     }
+    if (GameMatchOver != 0 && r.overFrame < 0) r.overFrame = GameFrame;
     r.hashes.push_back(BattleStateHash());
   }
   if (!r.ended) {

@@ -36,6 +36,7 @@ struct HeadlessBattleResult {
   int frames = 0;          // battle frames updated
   bool ended = false;      // the battle reached its own end (GameExit)
   int32_t nextScene = 0;   // CurrentScene after the end
+  int overFrame = -1;      // the first frame the match was decided on (-1: never)
   std::vector<uint64_t> hashes;  // BattleStateHash after every update
 };
 // Runs a whole battle of the setup without the main loop, at most maxFrames

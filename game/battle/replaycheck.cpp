@@ -29,23 +29,6 @@ void Report(std::FILE* out, const char* what, const HeadlessBattleResult& run) {
 
 }  // namespace
 
-MatchSetupData ReplayMatchSetup(const ReplayHeader& h) {
-  MatchSetupData m{};
-  m.mode = h.mode;
-  m.playType = PLAYTYPE_REPLAY;
-  m.difficulty = h.difficulty;
-  for (int i = 0; i < 2; ++i) {
-    m.controller[i] = h.controller[i];
-    m.controlScheme[i] = h.controlScheme[i];
-    m.chara[i] = h.chara[i];
-    m.colour[i] = h.colour[i];
-    m.handicap[i] = h.handicap[i];
-  }
-  m.stage = h.stage;
-  m.bgm = h.bgm;
-  return m;
-}
-
 int RunDemoBattle(const char* path, std::FILE* out) {
   PrepareShell();
   MatchSetupData m{};

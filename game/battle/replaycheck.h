@@ -7,9 +7,6 @@
 #include "game/shell/replay.h"
 #include "game/shell/tables.h"
 
-// The match a replay header describes, set up for playing it back.
-MatchSetupData ReplayMatchSetup(const ReplayHeader& header);
-
 // Runs a computer-vs-computer battle of PELLA against LUMEN on stage BF and
 // saves its replay to path. Returns 0 on success.
 int RunDemoBattle(const char* path, std::FILE* out);

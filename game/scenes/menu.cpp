@@ -446,18 +446,8 @@ void MenuExit() {
     case MENU_CHOICE_MEMORY: {
       // ReplayData was loaded (and checked) when the replay was chosen.
       const ReplayHeader& h = ReplayData.header;
+      m = ReplayMatchSetup(h);
       m.mode = GAMEMODE_MATCH;
-      m.playType = PLAYTYPE_REPLAY;
-      m.difficulty = h.difficulty;
-      for (int s = 0; s < 2; ++s) {
-        m.controller[s] = h.controller[s];
-        m.chara[s] = h.chara[s];
-        m.colour[s] = h.colour[s];
-        m.handicap[s] = h.handicap[s];
-        m.controlScheme[s] = h.controlScheme[s];
-      }
-      m.stage = h.stage;
-      m.bgm = h.bgm;
       GameTimer = h.timeLimit;
       CurrentScene = SCENE_BATTLE;
       break;

@@ -287,3 +287,20 @@ ButtonWord ReplayGetKey(const ReplayRecord& r, int side, int frame) {
 
 void DumpReplayKeys() {}
 void InputDebugHook(int, int, int) {}
+
+MatchSetupData ReplayMatchSetup(const ReplayHeader& h) {
+  MatchSetupData m{};
+  m.mode = h.mode;
+  m.playType = PLAYTYPE_REPLAY;
+  m.difficulty = h.difficulty;
+  for (int i = 0; i < 2; ++i) {
+    m.controller[i] = h.controller[i];
+    m.controlScheme[i] = h.controlScheme[i];
+    m.chara[i] = h.chara[i];
+    m.colour[i] = h.colour[i];
+    m.handicap[i] = h.handicap[i];
+  }
+  m.stage = h.stage;
+  m.bgm = h.bgm;
+  return m;
+}

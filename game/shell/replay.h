@@ -83,6 +83,9 @@ const char* ReplayCheckHeader(const ReplayHeader& h, uint64_t fileSize);
 // reserved 0, both key arrays emptied; other fields keep their values.
 void ReplayMakeHeader(ReplayRecord& r, const MatchSetupData& m);
 
+// The match a replay header describes, set up for playing it back.
+MatchSetupData ReplayMatchSetup(const ReplayHeader& header);
+
 // The headers and full paths of the playable replays in the "replay" folder,
 // in file-name order, at most 100. Unreadable and refused files are skipped
 // (and logged). Returns true.

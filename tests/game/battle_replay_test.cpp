@@ -58,20 +58,7 @@ TEST_F(BattleReplayTest, RecordSaveLoadPlayBack) {
   ReplayRecord loaded{};
   ASSERT_TRUE(ReplayLoad(path.c_str(), loaded)) << ReplayLastError();
   ReplayData = loaded;
-  const ReplayHeader& h = loaded.header;
-  MatchSetupData m{};
-  m.mode = h.mode;
-  m.playType = PLAYTYPE_REPLAY;
-  m.difficulty = h.difficulty;
-  for (int i = 0; i < 2; ++i) {
-    m.controller[i] = h.controller[i];
-    m.controlScheme[i] = h.controlScheme[i];
-    m.chara[i] = h.chara[i];
-    m.colour[i] = h.colour[i];
-    m.handicap[i] = h.handicap[i];
-  }
-  m.stage = h.stage;
-  m.bgm = h.bgm;
+  const MatchSetupData m = ReplayMatchSetup(loaded.header);
   ResultData = BattleResult{};
   const HeadlessBattleResult play = Run(m, false);
   ASSERT_TRUE(play.ended);

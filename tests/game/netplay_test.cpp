@@ -80,7 +80,6 @@ struct RawSocket {
 struct NetScript {
   int quitFrame = -1;  // GameNetDisconnect at this frame
   int exitFrame = -1;  // the process ends at this frame without a word
-  int overFrame = -1;  // first frame the script saw the match over
   static ButtonWord Word(int side, int frame) {
     uint32_t x = static_cast<uint32_t>(side * 7919 + frame / 5) * 2654435761u;
     x ^= x >> 15;
@@ -96,34 +95,6 @@ struct NetScript {
   }
 };
 
-// RunBattleHeadless, also noting the first frame the match is over.
-HeadlessBattleResult RunNetBattle(const MatchSetupData& setup, BattleKeyScript script, void* context) {
-  HeadlessBattleResult r;
-  r.hashes.reserve(kBattleFrames);
-  MatchSetup = setup;
-  CurrentScene = 2;
-  SceneNeedsInit = 1;
-  SetBattleKeyScript(script, context);
-  while (r.frames < kBattleFrames) {
-    GameUpdate();
-    ++r.frames;
-    FadeUpdate();
-    if (SceneNeedsInit != 0) {
-      r.ended = true;
-      break;
-    }
-    auto* ns = static_cast<NetScript*>(context);
-    if (ns != nullptr && GameMatchOver != 0 && ns->overFrame < 0) ns->overFrame = GameFrame;
-    r.hashes.push_back(BattleStateHash());
-  }
-  if (!r.ended) {
-    GameEndReason = END_REASON_QUIT;
-    GameExit();
-  }
-  r.nextScene = CurrentScene;
-  SetBattleKeyScript(nullptr, nullptr);
-  return r;
-}
 
 // What one machine of a network battle reports.
 struct SideReport {
@@ -206,15 +177,15 @@ class NetplayTest : public BattleTest {
     return NetworkOpen(peer, port);
   }
   HeadlessBattleResult RunNet(int side, NetScript* s) {
-    return RunNetBattle(NetSetup(side), &NetScript::Read, s);
+    return RunBattleHeadless(NetSetup(side), &NetScript::Read, s, kBattleFrames);
   }
-  SideReport Report(const HeadlessBattleResult& r, const NetScript& s) {
+  SideReport Report(const HeadlessBattleResult& r) {
     SideReport out;
     out.head.frames = r.frames;
     out.head.ended = r.ended ? 1 : 0;
     out.head.nextScene = r.nextScene;
     out.head.endReason = GameEndReason;
-    out.head.overFrame = s.overFrame;
+    out.head.overFrame = r.overFrame;
     out.head.stats = NetplayGetStats();
     out.head.result = ResultData;
     out.hashes = r.hashes;
@@ -235,7 +206,7 @@ class NetplayTest : public BattleTest {
     s.quitFrame = o.quitFrame[side];
     s.exitFrame = o.exitFrame[side];
     const HeadlessBattleResult r = RunNet(side, &s);
-    _exit(WriteReport(path, Report(r, s)) ? 0 : 4);
+    _exit(WriteReport(path, Report(r)) ? 0 : 4);
   }
   // The proxy between the two machines until both children are gone.
   void Proxy(const PairOptions& o, pid_t pids[2], int status[2]) {
