@@ -4,6 +4,7 @@
 // of the music track table decodes, and the text tables hold their keys.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -75,30 +76,198 @@ TEST_F(DataFolderTest, EveryPackEntryLoadsAtItsSize) {
   EXPECT_GT(checked, 300u);
 }
 
-// The entries that the engine and the battle load by fixed names, named here
-// independently of the manifest so a dropped manifest line is caught.
+// The entries that the engine, the battle, the effect and weapon modules and
+// the scenes load by fixed names, named here independently of the manifest so
+// a dropped manifest line is caught. A name holding %d is a numbered set
+// (frames first .. first + count - 1). Atlases give the smallest size that
+// holds every cell their draws read (0: any size).
+struct Need {
+  const char* pack;
+  const char* name;
+  int first = 0;
+  int count = 1;
+  int minWidth = 0;
+  int minHeight = 0;
+};
+
+const Need kNeeds[] = {
+    // system pictures (main loop, fade, battle HUD and captions, speed lines)
+    {"mdl/systemMdl.dat", "loading", 0, 1, 256, 64},
+    {"mdl/systemMdl.dat", "fade"},
+    {"mdl/systemMdl.dat", "system", 0, 1, 512, 512},
+    {"mdl/systemMdl.dat", "gauge", 0, 1, 512, 512},
+    {"mdl/systemMdl.dat", "damage", 0, 1, 480, 388},
+    {"mdl/systemMdl.dat", "bgm_name", 0, 1, 256, 384},
+    {"mdl/systemMdl.dat", "hyperB"},
+    {"mdl/systemMdl.dat", "hyperG"},
+    {"mdl/systemMdl.dat", "hyperR"},
+    {"mdl/systemMdl.dat", "noise%d", 0, 4, 256, 256},
+    {"mdl/systemMdl.dat", "speedline"},
+    {"mdl/charaCmnA.dat", "shield0%d", 0, 4},
+    {"mdl/msgMdl.dat", "msg_canl"},
+    {"mdl/msgMdl.dat", "msg_pass"},
+    {"mdl/msgMdl.dat", "msg_chrg"},
+    {"mdl/msgMdl.dat", "msg_gurd"},
+    // stages with loaders of their own
+    {"mdl/bgMdl.dat", "BF_sky"},
+    {"mdl/bgMdl.dat", "BF_cloud"},
+    {"mdl/bgMdl.dat", "BF_cloud2"},
+    {"mdl/bgMdl.dat", "BF_exp0"},
+    {"mdl/bgMdl.dat", "BF_exp1"},
+    {"mdl/bgMdl.dat", "FT_forest"},
+    {"mdl/bgMdl.dat", "FT_cloud2"},
+    {"mdl/bgMdl.dat", "SL_shpere"},
+    {"mdl/bgMdl.dat", "SL_shpereB"},
+    {"mdl/bgMdl.dat", "SL_atmos"},
+    {"mdl/bgMdl.dat", "SL_roll"},
+    {"mdl/bgMdl.dat", "SL_bgp", 0, 1, 800, 600},
+    // effect pictures, in the effect module's load order
+    {"mdl/effectMdl.dat", "bomb", 0, 1, 512, 512},
+    {"mdl/effectMdl.dat", "hyper", 0, 1, 256, 512},
+    {"mdl/effectMdl.dat", "gaze"},
+    {"mdl/effectMdl.dat", "halo"},
+    {"mdl/effectMdl.dat", "circle", 0, 1, 512, 512},
+    {"mdl/effectMdl.dat", "spread%d", 0, 2, 512, 512},
+    {"mdl/effectMdl.dat", "diffuse%d", 0, 4, 384, 512},
+    {"mdl/effectMdl.dat", "slash%d", 0, 2, 480, 500},
+    {"mdl/effectMdl.dat", "explosion%d", 0, 2, 512, 512},
+    {"mdl/effectMdl.dat", "burst%d", 0, 4},
+    {"mdl/effectMdl.dat", "impact%d", 0, 2, 512, 512},
+    {"mdl/effectMdl.dat", "impactD%d", 0, 2, 512, 512},
+    {"mdl/effectMdl.dat", "smoke_0%d", 0, 8},
+    {"mdl/effectMdl.dat", "gray_smoke_0%d", 0, 4},
+    {"mdl/effectMdl.dat", "flameR_0%d", 0, 6, 128, 128},
+    {"mdl/effectMdl.dat", "flameB_0%d", 0, 6, 128, 128},
+    {"mdl/effectMdl.dat", "blade0%d", 0, 10, 256, 256},
+    {"mdl/effectMdl.dat", "blade%d", 10, 22, 256, 256},
+    {"mdl/effectMdl.dat", "elect0%d", 0, 4, 128, 128},
+    // weapon atlases
+    {"mdl/beamMdl.dat", "beamSphere", 0, 1, 500, 500},
+    {"mdl/beamMdl.dat", "beamEmit", 0, 1, 512, 512},
+    {"mdl/beamMdl.dat", "beamEmitB", 0, 1, 480, 512},
+    // particles: core and glow per colour
+    {"mdl/particleMdl.dat", "sphBlue"},    {"mdl/particleMdl.dat", "sphBlueB"},
+    {"mdl/particleMdl.dat", "sphRed"},     {"mdl/particleMdl.dat", "sphRedB"},
+    {"mdl/particleMdl.dat", "sphGreen"},   {"mdl/particleMdl.dat", "sphGreenB"},
+    {"mdl/particleMdl.dat", "sphYellow"},  {"mdl/particleMdl.dat", "sphYellowB"},
+    {"mdl/particleMdl.dat", "sphViolet"},  {"mdl/particleMdl.dat", "sphVioletB"},
+    {"mdl/particleMdl.dat", "sphMagenta"}, {"mdl/particleMdl.dat", "sphMagentaB"},
+    {"mdl/particleMdl.dat", "sphAqua"},    {"mdl/particleMdl.dat", "sphAquaB"},
+    {"mdl/particleMdl.dat", "sphOrange"},  {"mdl/particleMdl.dat", "sphOrangeB"},
+    {"mdl/particleMdl.dat", "sphEmerald"}, {"mdl/particleMdl.dat", "sphEmeraldB"},
+    {"mdl/particleMdl.dat", "sphYGreen"},  {"mdl/particleMdl.dat", "sphYGreenB"},
+    {"mdl/particleMdl.dat", "sphCobalt"},  {"mdl/particleMdl.dat", "sphCobaltB"},
+    {"mdl/particleMdl.dat", "sphCarmine"}, {"mdl/particleMdl.dat", "sphCarmineB"},
+    // PELLA's sprite sets (both colours), her dash-trail sheet and result pictures
+    {"mdl/charaPellaA.dat", "pl_std0%d", 0, 3},   {"mdl/charaPellaB.dat", "pl_std0%d", 0, 3},
+    {"mdl/charaPellaA.dat", "pl_fwd0%d", 0, 3},   {"mdl/charaPellaB.dat", "pl_fwd0%d", 0, 3},
+    {"mdl/charaPellaA.dat", "pl_bck0%d", 0, 3},   {"mdl/charaPellaB.dat", "pl_bck0%d", 0, 3},
+    {"mdl/charaPellaA.dat", "pl_los0%d", 0, 6},   {"mdl/charaPellaB.dat", "pl_los0%d", 0, 6},
+    {"mdl/charaPellaA.dat", "pl_sld0%d", 0, 6},   {"mdl/charaPellaB.dat", "pl_sld0%d", 0, 6},
+    {"mdl/charaPellaA.dat", "pl_dsh0%d", 0, 9},   {"mdl/charaPellaB.dat", "pl_dsh0%d", 0, 9},
+    {"mdl/charaPellaA.dat", "pl_rng0%d", 0, 2, 512, 500},
+    {"mdl/charaPellaB.dat", "pl_rng0%d", 0, 2, 512, 500},
+    {"mdl/charaPellaA.dat", "pl_system", 0, 1, 384, 256},
+    {"mdl/charaPellaB.dat", "pl_system", 0, 1, 384, 256},
+    {"mdl/charaPellaA.dat", "pl_rfl0%d", 0, 5},   {"mdl/charaPellaB.dat", "pl_rfl0%d", 0, 5},
+    {"mdl/charaPellaA.dat", "pl_swdA0%d", 0, 7},  {"mdl/charaPellaB.dat", "pl_swdA0%d", 0, 7},
+    {"mdl/charaPellaA.dat", "pl_swdB0%d", 0, 4},  {"mdl/charaPellaB.dat", "pl_swdB0%d", 0, 4},
+    {"mdl/charaPellaA.dat", "pl_swdC0%d", 0, 6},  {"mdl/charaPellaB.dat", "pl_swdC0%d", 0, 6},
+    {"mdl/charaPellaA.dat", "pl_Bfire"},          {"mdl/charaPellaB.dat", "pl_Bfire"},
+    {"mdl/charaPellaA.dat", "pl_BfireB"},         {"mdl/charaPellaB.dat", "pl_BfireB"},
+    {"mdl/charaPellaA.dat", "pl_msl0%d", 0, 5},   {"mdl/charaPellaB.dat", "pl_msl0%d", 0, 5},
+    {"mdl/charaPellaA.dat", "pl_rckt0%d", 0, 9},  {"mdl/charaPellaB.dat", "pl_rckt0%d", 0, 9},
+    {"mdl/charaPellaA.dat", "pl_exp0%d", 0, 3},   {"mdl/charaPellaB.dat", "pl_exp0%d", 0, 3},
+    {"mdl/charaPellaA.dat", "pl_laser", 0, 1, 512, 128},
+    {"mdl/charaPellaB.dat", "pl_laser", 0, 1, 512, 128},
+    {"mdl/charaPellaA.dat", "pl_rflC0%d", 0, 4},  {"mdl/charaPellaB.dat", "pl_rflC0%d", 0, 4},
+    {"mdl/charaPellaA.dat", "pl_swdAS0%d", 0, 3}, {"mdl/charaPellaB.dat", "pl_swdAS0%d", 0, 3},
+    {"mdl/charaPellaA.dat", "pl_swdBS0%d", 0, 3}, {"mdl/charaPellaB.dat", "pl_swdBS0%d", 0, 3},
+    {"mdl/charaPellaA.dat", "pl_swdCS0%d", 0, 2}, {"mdl/charaPellaB.dat", "pl_swdCS0%d", 0, 2},
+    {"mdl/charaPellaA.dat", "pl_swdAB0%d", 0, 3}, {"mdl/charaPellaB.dat", "pl_swdAB0%d", 0, 3},
+    {"mdl/charaPellaA.dat", "pl_swdBB0%d", 0, 2}, {"mdl/charaPellaB.dat", "pl_swdBB0%d", 0, 2},
+    {"mdl/charaPellaA.dat", "pl_swdCB0%d", 0, 2}, {"mdl/charaPellaB.dat", "pl_swdCB0%d", 0, 2},
+    {"mdl/charaPellaA.dat", "res_chr", 0, 1, 1024, 1024},
+    {"mdl/charaPellaA.dat", "res_sys", 0, 1, 512, 96},
+    {"mdl/charaPellaA.dat", "res_bgp", 0, 1, 800, 600},
+    // title menu, logos, version mark, ranking letters
+    {"mdl/menuMdl.dat", "ttl_logo"},
+    {"mdl/menuMdl.dat", "ttl_menu", 0, 1, 512, 224},
+    {"mdl/menuMdl.dat", "ttl_smenu", 0, 1, 512, 256},
+    {"mdl/menuMdl.dat", "ttl_config"},
+    {"mdl/menuMdl.dat", "ttl_ranking", 0, 1, 128, 512},
+    {"mdl/menuMdl.dat", "ttl_face"},
+    {"mdl/menuMdl.dat", "brack", 0, 1, 800, 600},
+    {"mdl/menuMdl.dat", "kestor", 0, 1, 800, 600},
+    {"mdl/ver.dat", "ver"},
+    {"mdl/menuLetter.dat", "letter_l%02d", 0, 26},
+    {"mdl/menuLetter.dat", "letter_n0%d", 0, 10},
+    {"mdl/menuLetter.dat", "letter_s0%d", 0, 10},
+    // result and staff roll
+    {"mdl/resMdl.dat", "res_system", 0, 1, 512, 512},
+    {"mdl/resMdl.dat", "res_system2", 0, 1, 360, 100},
+    {"mdl/resMdl.dat", "res_tag", 0, 1, 512, 448},
+    {"mdl/resMdl.dat", "res_continue", 0, 1, 512, 296},
+    {"mdl/resMdl.dat", "ED_staff1"},
+    {"mdl/resMdl.dat", "ED_staff2"},
+    // select screens
+    {"mdl/selMdl.dat", "sel_system", 0, 1, 512, 320},
+    {"mdl/selMdl.dat", "sel_name0"},
+    {"mdl/selMdl.dat", "sel_icon0%d", 0, 2, 512, 512},
+    {"mdl/selMdl.dat", "sel_chara0%d", 0, 2, 960, 1024},
+    {"mdl/selMdl.dat", "LockB"},
+    {"mdl/selMdl.dat", "LockBB"},
+    {"mdl/selMdl.dat", "LockR"},
+    {"mdl/selMdl.dat", "LockRB"},
+    {"mdl/selMdl.dat", "sel_network"},
+    {"mdl/selMdl.dat", "sel_paraB", 0, 1, 256, 256},
+    {"mdl/selMdl.dat", "sel_paraR", 0, 1, 256, 256},
+    {"mdl/selMdl.dat", "stageRD"}, {"mdl/selMdl.dat", "stageTR"}, {"mdl/selMdl.dat", "stageBF"},
+    {"mdl/selMdl.dat", "stageGR"}, {"mdl/selMdl.dat", "stageDR"}, {"mdl/selMdl.dat", "stageRI"},
+    {"mdl/selMdl.dat", "stageBR"}, {"mdl/selMdl.dat", "stageCT"}, {"mdl/selMdl.dat", "stageIW"},
+    {"mdl/selMdl.dat", "stageFT"}, {"mdl/selMdl.dat", "stageHL"}, {"mdl/selMdl.dat", "stageML"},
+    {"mdl/selMdl.dat", "stageNZ%d", 0, 4},
+    {"mdl/selMdl.dat", "stagename"},
+    {"mdl/selMdl.dat", "sel_bgm"},
+    // standing poses of the select screens (both colours)
+    {"mdl/charaRndm.dat", "rm_std0%d", 0, 3},   {"mdl/charaHide.dat", "hd_std0%d", 0, 3},
+    {"mdl/charaVirneA.dat", "vn_std0%d", 0, 3}, {"mdl/charaVirneB.dat", "vn_std0%d", 0, 3},
+    {"mdl/charaQuillA.dat", "ql_std0%d", 0, 8}, {"mdl/charaQuillB.dat", "ql_std0%d", 0, 8},
+    {"mdl/charaDobraA.dat", "db_std0%d", 0, 3}, {"mdl/charaDobraB.dat", "db_std0%d", 0, 3},
+    {"mdl/charaFenwyA.dat", "fw_std0%d", 0, 3}, {"mdl/charaFenwyB.dat", "fw_std0%d", 0, 3},
+    {"mdl/charaGorseA.dat", "gs_std0%d", 0, 3}, {"mdl/charaGorseB.dat", "gs_std0%d", 0, 3},
+    {"mdl/charaRotorA.dat", "xr_std0%d", 0, 3}, {"mdl/charaRotorB.dat", "xr_std0%d", 0, 3},
+    {"mdl/charaLumenA.dat", "lm_std0%d", 0, 3}, {"mdl/charaLumenB.dat", "lm_std0%d", 0, 3},
+    {"mdl/charaJessaA.dat", "js_std0%d", 0, 3}, {"mdl/charaJessaB.dat", "js_std0%d", 0, 3},
+    {"mdl/charaBexilA.dat", "bx_std0%d", 0, 3}, {"mdl/charaBexilB.dat", "bx_std0%d", 0, 3},
+    {"mdl/charaCorviA.dat", "cv_std0%d", 0, 3}, {"mdl/charaCorviB.dat", "cv_std0%d", 0, 3},
+    {"mdl/charaWrenA.dat", "wn_std0%d", 0, 3},  {"mdl/charaWrenB.dat", "wn_std0%d", 0, 3},
+    {"mdl/charaTavielA.dat", "tv_std0%d", 0, 3}, {"mdl/charaTavielB.dat", "tv_std0%d", 0, 3},
+    {"mdl/charaRoskA.dat", "rk_std0%d", 0, 3},  {"mdl/charaRoskB.dat", "rk_std0%d", 0, 3},
+    {"mdl/charaAdd.dat", "ebB_std0%d", 0, 3},
+};
+
 TEST_F(DataFolderTest, FixedNamesOfTheGameArePresent) {
-  struct Need {
-    const char* pack;
-    const char* name;
-  };
-  const Need needs[] = {
-      {"mdl/systemMdl.dat", "loading"}, {"mdl/systemMdl.dat", "fade"},     {"mdl/systemMdl.dat", "system"},
-      {"mdl/systemMdl.dat", "gauge"},   {"mdl/systemMdl.dat", "damage"},   {"mdl/systemMdl.dat", "bgm_name"},
-      {"mdl/systemMdl.dat", "hyperB"},  {"mdl/systemMdl.dat", "hyperG"},   {"mdl/systemMdl.dat", "hyperR"},
-      {"mdl/systemMdl.dat", "noise3"},  {"mdl/charaCmnA.dat", "shield03"}, {"mdl/msgMdl.dat", "msg_gurd"},
-      {"mdl/menuLetter.dat", "letter_l25"}, {"mdl/menuLetter.dat", "letter_n09"},
-      {"mdl/menuLetter.dat", "letter_s09"}, {"mdl/bgMdl.dat", "BF_sky"},   {"mdl/bgMdl.dat", "SL_shpereB"},
-      {"mdl/bgMdl.dat", "FT_forest"},   {"mdl/charaPellaA.dat", "pl_system"},
-      {"mdl/charaPellaB.dat", "pl_swdCB01"}, {"mdl/charaPellaB.dat", "pl_Bfire"},
-  };
-  for (const Need& n : needs) {
-    kiva::ImageLoader* loader = kiva::CreateImageLoader();
-    ASSERT_NE(loader, nullptr);
-    EXPECT_EQ(loader->LoadFromPack((binary_ + "/" + n.pack).c_str(), n.name, nullptr), nullptr)
-        << n.pack << " : " << n.name;
-    loader->Release();
+  size_t checked = 0;
+  for (const Need& n : kNeeds) {
+    for (int i = n.first; i < n.first + n.count; ++i) {
+      char name[32];
+      std::snprintf(name, sizeof name, n.name, i);
+      kiva::ImageLoader* loader = kiva::CreateImageLoader();
+      ASSERT_NE(loader, nullptr);
+      const char* message = loader->LoadFromPack((binary_ + "/" + n.pack).c_str(), name, nullptr);
+      EXPECT_EQ(message, nullptr) << n.pack << " : " << name;
+      if (message == nullptr) {
+        int w = 0, h = 0;
+        loader->GetSize(&w, &h);
+        EXPECT_GE(w, n.minWidth) << n.pack << " : " << name << " is narrower than its cells";
+        EXPECT_GE(h, n.minHeight) << n.pack << " : " << name << " is lower than its cells";
+      }
+      loader->Release();
+      ++checked;
+    }
   }
+  EXPECT_GT(checked, 400u);
 }
 
 TEST_F(DataFolderTest, EverySoundEffectOfTheGameLoads) {

@@ -417,6 +417,31 @@ void Shape(cairo_t* cr, const std::string& kind, double x, double y, double w, d
     cairo_set_source(cr, p);
     cairo_fill(cr);
     cairo_pattern_destroy(p);
+  } else if (kind == "flameup") {  // a flame rising: the flame above turned tip-up
+    cairo_translate(cr, cx, cy);
+    cairo_rotate(cr, kPi / 2);
+    Shape(cr, "flame", -h / 2, -w / 2, h, w, c, frame);
+  } else if (kind == "zigzag" || kind == "electric") {  // jagged bolts out of the middle
+    Lcg rng(static_cast<uint32_t>(frame) * 7u + 31u);
+    for (int pass = 0; pass < 2; ++pass) {
+      Lcg bolt = rng;
+      cairo_set_line_width(cr, pass == 0 ? std::max(2.0, r / 12) : std::max(1.0, r / 30));
+      if (pass == 0) {
+        Set(cr, c);
+      } else {
+        cairo_set_source_rgba(cr, 1, 1, 1, c.a);
+      }
+      for (int k = 0; k < 5; ++k) {
+        const double a = (k + bolt.Unit() * 0.6) * 2 * kPi / 5;
+        cairo_move_to(cr, cx, cy);
+        for (int s = 1; s <= 4; ++s) {
+          const double d = r * 0.9 * s / 4;
+          const double jag = (bolt.Unit() - 0.5) * r * 0.35;
+          cairo_line_to(cr, cx + std::cos(a) * d - std::sin(a) * jag, cy + std::sin(a) * d + std::cos(a) * jag);
+        }
+      }
+      cairo_stroke(cr);
+    }
   } else if (kind == "star" || kind == "spark") {
     Star(cr, cx, cy, r, r * (kind == "spark" ? 0.18 : 0.45), kind == "spark" ? 4 : 5, ph - kPi / 2);
     Set(cr, c);
