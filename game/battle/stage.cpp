@@ -6,12 +6,14 @@
 #include "engine/gfx/camera.h"
 #include "engine/gfx/renderstate.h"
 #include "engine/gfx/texture.h"
+#include "engine/model/genmodel.h"
 #include "engine/model/model.h"
 #include "game/battle/stagebf.h"
 #include "game/battle/stagesl.h"
 #include "game/battle/stageft.h"
 #include "game/battle/battlecamera.h"
 #include "game/battle/pending.h"
+#include "game/shell/gamemath.h"
 
 namespace gfx = platform::gfx;
 
@@ -31,14 +33,14 @@ namespace {
 template <BackgroundId Id>
 struct StandInStage {
   static void Init() {
-    kiva::LogPrintf("-------------------------->> Background Init start <<--------------------------\n");
+    StageLogInitStart();
     kiva::LogPrintf("○背景[%d]は仮の背景で表示します。\n", static_cast<int>(Id));
-    kiva::LogPrintf("-------------------------->> Background Init orver <<--------------------------\n");
+    StageLogInitOver();
   }
   static void Reload() {}
   static void Exit() {
-    kiva::LogPrintf("-------------------------->> Background Exit start <<--------------------------\n");
-    kiva::LogPrintf("-------------------------->> Background Exit orver <<--------------------------\n");
+    StageLogExitStart();
+    StageLogExitOver();
   }
   static void Update() {}
   static void Draw(int layer) {
@@ -183,6 +185,19 @@ void BackgroundSetRenderState() {
 
 // ---------------------------------------------------------------- helpers
 
+void StageLogInitStart() {
+  kiva::LogPrintf("-------------------------->> Background Init start <<--------------------------\n");
+}
+void StageLogInitOver() {
+  kiva::LogPrintf("-------------------------->> Background Init orver <<--------------------------\n");
+}
+void StageLogExitStart() {
+  kiva::LogPrintf("-------------------------->> Background Exit start <<--------------------------\n");
+}
+void StageLogExitOver() {
+  kiva::LogPrintf("-------------------------->> Background Exit orver <<--------------------------\n");
+}
+
 kiva::Texture* StageLoadTexture(const char* name, int alpha) {
   kiva::Texture* t = kiva::CreateTextureFromPack(kBackgroundPack, name, alpha, nullptr);
   if (t != nullptr && !t->IsValid()) kiva::LogPrintf("▲背景テクスチャ[%s]を読み込めませんでした。\n", name);
@@ -207,6 +222,17 @@ void StageRelease(kiva::Camera*& camera) {
   camera = nullptr;
 }
 
+kiva::Model* StageTexturedSphere(float rx, float ry, float rz, int divisions, kiva::Texture* texture) {
+  kiva::Model* m = kiva::CreateSphereModel(rx, ry, rz, divisions, divisions, nullptr);
+  StageApplyTexture(m, texture);
+  return m;
+}
+
+void StageAdvancePhase(float& phase, float step, float limit) {
+  phase += step;
+  if (phase > limit) phase -= kTwoPi;
+}
+
 int StageCurrentScene() { return CurrentScene; }
 bool StageInBattle() { return StageCurrentScene() == 2; }
 float StageBattleZoom() { return CameraZoom; }
@@ -228,6 +254,17 @@ void StageSetLight(float ambient, float red, float green, float blue) {
   kiva::Vector3 down{0.0f, -1.0f, 0.0f};
   kiva::SetLightDirection(0, down);
   kiva::EnableLight(0, 1);
+}
+
+void StageResetLight(StageLightState& light) { light = StageLightState{}; }
+
+void StageSetDrawState(bool depth, bool fog, bool light) {
+  kiva::SetRenderStateCached(gfx::RS_ALPHABLENDENABLE, 1);
+  kiva::SetRenderStateCached(gfx::RS_SRCBLEND, gfx::BLEND_SRCALPHA);
+  kiva::SetRenderStateCached(gfx::RS_ZENABLE, depth ? 1u : 0u);
+  kiva::SetRenderStateCached(gfx::RS_ZWRITEENABLE, depth ? 1u : 0u);
+  kiva::SetRenderStateCached(gfx::RS_FOGENABLE, fog ? 1u : 0u);
+  kiva::EnableLight(0, light ? 1 : 0);
 }
 
 void StageDrawModel(kiva::Model* model, const StageModelDraw& how) {

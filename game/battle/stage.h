@@ -60,6 +60,12 @@ bool BackgroundIsStandIn(BackgroundId id);
 
 // ---------------------------------------------------------------- stage helpers
 
+// The log lines that frame a stage's init and exit.
+void StageLogInitStart();
+void StageLogInitOver();
+void StageLogExitStart();
+void StageLogExitOver();
+
 // The resource pack of every stage texture.
 inline constexpr const char* kBackgroundPack = "mdl\\bgMdl.dat";
 
@@ -74,6 +80,10 @@ void StageApplyTexture(kiva::Model* model, kiva::Texture* texture);
 void StageRelease(kiva::Texture*& texture);
 void StageRelease(kiva::Model*& model);
 void StageRelease(kiva::Camera*& camera);
+// A generated sphere (radii, `divisions` both ways) with the texture on it.
+kiva::Model* StageTexturedSphere(float rx, float ry, float rz, int divisions, kiva::Texture* texture);
+// A turning phase: phase += step, less 2 pi once it passes `limit`.
+void StageAdvancePhase(float& phase, float step, float limit);
 
 // The scene that runs now and the battle camera's zoom, as the stages read
 // them to choose their field of view and their sounds.
@@ -88,6 +98,20 @@ void StageSetCamera(kiva::Camera* camera, float fovDegrees, float farZ, const ki
                     const kiva::Vector3& target, kiva::Angle16 roll = 0);
 // Ambient level, light 0 colour and direction (0, -1, 0), light 0 on.
 void StageSetLight(float ambient, float red, float green, float blue);
+// The light a stage keeps in its state (white, full ambient at init).
+struct StageLightState {
+  float lightRed = 1.0f;
+  float lightGreen = 1.0f;
+  float lightBlue = 1.0f;
+  float ambientLevel = 1.0f;
+};
+void StageResetLight(StageLightState& light);
+inline void StageApplyLight(const StageLightState& light) {
+  StageSetLight(light.ambientLevel, light.lightRed, light.lightGreen, light.lightBlue);
+}
+// The render state a stage's draw starts from: alpha blending from the source
+// alpha, depth test and depth writes (both `depth`), fog, light 0 (`light`).
+void StageSetDrawState(bool depth, bool fog, bool light);
 
 // How a stage draws one model: reset; scale; diffuse (alpha, red, green,
 // blue on every mesh, only when setDiffuse); position; turn about y;

@@ -28,15 +28,8 @@ void ResetCounters() {
   BFExplosionList.clear();
 }
 
-void AdvancePhase(float& phase, float step) {
-  phase += step;
-  if (phase > kPi) phase -= kTwoPi;
-}
-
 kiva::Model* MakeSphere(float rx, float ry, float rz, kiva::Texture* texture) {
-  kiva::Model* m = kiva::CreateSphereModel(rx, ry, rz, 20, 20, nullptr);
-  StageApplyTexture(m, texture);
-  return m;
+  return StageTexturedSphere(rx, ry, rz, 20, texture);
 }
 
 kiva::Model* MakeExplosionBillboard(kiva::Texture* texture) {
@@ -52,7 +45,7 @@ kiva::Model* MakeExplosionBillboard(kiva::Texture* texture) {
 }  // namespace
 
 void BackgroundBFInit() {
-  kiva::LogPrintf("-------------------------->> Background Init start <<--------------------------\n");
+  StageLogInitStart();
   ResetCounters();
   BFExplosionList.reserve(16);
   BackgroundBFState& s = BackgroundBF;
@@ -66,18 +59,15 @@ void BackgroundBFInit() {
   s.cloud2 = MakeSphere(495.0f, 400.0f, 495.0f, s.texCloud2);
   s.exp0 = MakeExplosionBillboard(s.texExp0);
   s.exp1 = MakeExplosionBillboard(s.texExp1);
-  s.lightRed = 1.0f;
-  s.lightGreen = 1.0f;
-  s.lightBlue = 1.0f;
-  s.ambientLevel = 1.0f;
+  StageResetLight(s);
   s.camera = kiva::CreateCamera();
-  kiva::LogPrintf("-------------------------->> Background Init orver <<--------------------------\n");
+  StageLogInitOver();
 }
 
 void BackgroundBFReload() { ResetCounters(); }
 
 void BackgroundBFExit() {
-  kiva::LogPrintf("-------------------------->> Background Exit start <<--------------------------\n");
+  StageLogExitStart();
   BackgroundBFState& s = BackgroundBF;
   StageRelease(s.texSky);
   StageRelease(s.texCloud);
@@ -92,7 +82,7 @@ void BackgroundBFExit() {
   StageRelease(s.camera);
   BFExplosionList.clear();
   BFExplosionList.shrink_to_fit();
-  kiva::LogPrintf("-------------------------->> Background Exit orver <<--------------------------\n");
+  StageLogExitOver();
 }
 
 void BackgroundBFLightFlash() {
@@ -104,9 +94,9 @@ void BackgroundBFLightFlash() {
 void BackgroundBFUpdate() {
   BackgroundBFState& s = BackgroundBF;
   // 1. Phases.
-  AdvancePhase(s.cameraPhase, 0.0025f);
-  AdvancePhase(s.cloudPhase, 0.0025f);
-  AdvancePhase(s.cloud2Phase, 0.00175f);
+  StageAdvancePhase(s.cameraPhase, 0.0025f, kPi);
+  StageAdvancePhase(s.cloudPhase, 0.0025f, kPi);
+  StageAdvancePhase(s.cloud2Phase, 0.00175f, kPi);
 
   // 2. Explosions drift along their ring and fade.
   for (size_t i = 0; i < BFExplosionList.size();) {
@@ -179,19 +169,9 @@ void BackgroundBFSetCamera() {
   StageSetCamera(s.camera, BackgroundBFFieldOfView(), 2000.0f, eye, target);
 }
 
-void BackgroundBFSetRenderState() {
-  kiva::SetRenderStateCached(gfx::RS_ALPHABLENDENABLE, 1);
-  kiva::SetRenderStateCached(gfx::RS_SRCBLEND, gfx::BLEND_SRCALPHA);
-  kiva::SetRenderStateCached(gfx::RS_ZENABLE, 0);
-  kiva::SetRenderStateCached(gfx::RS_ZWRITEENABLE, 0);
-  kiva::SetRenderStateCached(gfx::RS_FOGENABLE, 0);
-  kiva::EnableLight(0, 1);
-}
+void BackgroundBFSetRenderState() { StageSetDrawState(false, false, true); }
 
-void BackgroundBFSetLight() {
-  const BackgroundBFState& s = BackgroundBF;
-  StageSetLight(s.ambientLevel, s.lightRed, s.lightGreen, s.lightBlue);
-}
+void BackgroundBFSetLight() { StageApplyLight(BackgroundBF); }
 
 void BackgroundBFDraw(int layer) {
   if (layer != 1) return;

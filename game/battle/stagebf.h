@@ -5,11 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace kiva {
-class Camera;
-class Model;
-class Texture;
-}  // namespace kiva
+#include "game/battle/stage.h"
 
 struct BFExplosion {
   int32_t age;   // frames since the spawn
@@ -21,7 +17,8 @@ struct BFExplosion {
   float radius;  // radius of the ring
 };
 
-struct BackgroundBFState {
+// The light fields (lightRed .. ambientLevel) come from StageLightState.
+struct BackgroundBFState : StageLightState {
   kiva::Texture* texSky = nullptr;
   kiva::Texture* texCloud = nullptr;
   kiva::Texture* texCloud2 = nullptr;
@@ -37,10 +34,6 @@ struct BackgroundBFState {
   float cameraPhase = 0.0f;
   float cloudPhase = 0.0f;
   float cloud2Phase = 0.0f;
-  float lightRed = 1.0f;
-  float lightGreen = 1.0f;
-  float lightBlue = 1.0f;
-  float ambientLevel = 1.0f;
 };
 
 extern BackgroundBFState BackgroundBF;

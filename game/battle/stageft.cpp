@@ -28,50 +28,41 @@ void ResetCounters() {
   BackgroundFT.cloudPhase = 0.0f;
 }
 
-void AdvancePhase(float& phase, float step, float limit) {
-  phase += step;
-  if (phase > limit) phase -= kTwoPi;
-}
-
 }  // namespace
 
 void BackgroundFTInit() {
-  kiva::LogPrintf("-------------------------->> Background Init start <<--------------------------\n");
+  StageLogInitStart();
   ResetCounters();
   BackgroundFTState& s = BackgroundFT;
   s.texForest = StageLoadTexture("FT_forest");
   s.texCloud = StageLoadTexture("FT_cloud2");
-  s.forest = kiva::CreateSphereModel(600.0f, 400.0f, 600.0f, 40, 40, nullptr);
-  StageApplyTexture(s.forest, s.texForest);
+  s.forest = StageTexturedSphere(600.0f, 400.0f, 600.0f, 40, s.texForest);
   s.cloud = kiva::CreatePlaneModelXZ(900.0f, 900.0f, 20, 20, 1.0f, nullptr);
   StageApplyTexture(s.cloud, s.texCloud);
-  s.lightRed = 1.0f;
-  s.lightGreen = 1.0f;
-  s.lightBlue = 1.0f;
-  s.ambientLevel = 1.0f;
+  StageResetLight(s);
   s.camera = kiva::CreateCamera();
-  kiva::LogPrintf("-------------------------->> Background Init orver <<--------------------------\n");
+  StageLogInitOver();
 }
 
 void BackgroundFTReload() { ResetCounters(); }
 
 void BackgroundFTExit() {
-  kiva::LogPrintf("-------------------------->> Background Exit start <<--------------------------\n");
+  StageLogExitStart();
   BackgroundFTState& s = BackgroundFT;
   StageRelease(s.texForest);
   StageRelease(s.texCloud);
   StageRelease(s.forest);
   StageRelease(s.cloud);
   StageRelease(s.camera);
-  kiva::LogPrintf("-------------------------->> Background Exit orver <<--------------------------\n");
+  StageLogExitOver();
 }
 
 void BackgroundFTUpdate() {
   BackgroundFTState& s = BackgroundFT;
-  AdvancePhase(s.cameraPhase, 0.0025f, kPi);
-  AdvancePhase(s.forestPhase, 0.002f, kPi);
-  AdvancePhase(s.cloudPhase, 0.0035f, kPi);
-  AdvancePhase(s.rollPhase, 0.00075f, kTwoPi);
+  StageAdvancePhase(s.cameraPhase, 0.0025f, kPi);
+  StageAdvancePhase(s.forestPhase, 0.002f, kPi);
+  StageAdvancePhase(s.cloudPhase, 0.0035f, kPi);
+  StageAdvancePhase(s.rollPhase, 0.00075f, kTwoPi);
   ++s.frameCount;
 }
 
@@ -96,19 +87,9 @@ void BackgroundFTSetCamera() {
                  kiva::RadToAngle(BackgroundFTRoll(s.rollPhase)));
 }
 
-void BackgroundFTSetRenderState() {
-  kiva::SetRenderStateCached(gfx::RS_ALPHABLENDENABLE, 1);
-  kiva::SetRenderStateCached(gfx::RS_SRCBLEND, gfx::BLEND_SRCALPHA);
-  kiva::SetRenderStateCached(gfx::RS_ZENABLE, 1);
-  kiva::SetRenderStateCached(gfx::RS_ZWRITEENABLE, 1);
-  kiva::SetRenderStateCached(gfx::RS_FOGENABLE, 1);
-  kiva::EnableLight(0, 1);
-}
+void BackgroundFTSetRenderState() { StageSetDrawState(true, true, true); }
 
-void BackgroundFTSetLight() {
-  const BackgroundFTState& s = BackgroundFT;
-  StageSetLight(s.ambientLevel, s.lightRed, s.lightGreen, s.lightBlue);
-}
+void BackgroundFTSetLight() { StageApplyLight(BackgroundFT); }
 
 void BackgroundFTDraw(int layer) {
   if (layer != 1) return;

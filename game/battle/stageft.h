@@ -4,13 +4,10 @@
 #pragma once
 #include <cstdint>
 
-namespace kiva {
-class Camera;
-class Model;
-class Texture;
-}  // namespace kiva
+#include "game/battle/stage.h"
 
-struct BackgroundFTState {
+// The light fields (lightRed .. ambientLevel) come from StageLightState.
+struct BackgroundFTState : StageLightState {
   kiva::Texture* texForest = nullptr;
   kiva::Texture* texCloud = nullptr;
   kiva::Model* forest = nullptr;  // the dome
@@ -21,10 +18,6 @@ struct BackgroundFTState {
   float rollPhase = 0.0f;
   float forestPhase = 0.0f;
   float cloudPhase = 0.0f;
-  float lightRed = 1.0f;
-  float lightGreen = 1.0f;
-  float lightBlue = 1.0f;
-  float ambientLevel = 1.0f;
 };
 
 extern BackgroundFTState BackgroundFT;

@@ -23,9 +23,7 @@ void ResetCounters() {
 }
 
 kiva::Model* MakeSphere(float rx, float ry, float rz, kiva::Texture* texture) {
-  kiva::Model* m = kiva::CreateSphereModel(rx, ry, rz, 80, 80, nullptr);
-  StageApplyTexture(m, texture);
-  return m;
+  return StageTexturedSphere(rx, ry, rz, 80, texture);
 }
 
 void Scroll(float& value, float step) {
@@ -36,7 +34,7 @@ void Scroll(float& value, float step) {
 }  // namespace
 
 void BackgroundSLInit() {
-  kiva::LogPrintf("-------------------------->> Background Init start <<--------------------------\n");
+  StageLogInitStart();
   ResetCounters();
   BackgroundSLState& s = BackgroundSL;
   s.texSurface = StageLoadTexture("SL_shpere");
@@ -47,15 +45,15 @@ void BackgroundSLInit() {
   s.under = MakeSphere(400.0f, 400.0f, 400.0f, s.texUnder);
   s.atmos = MakeSphere(400.0f, 400.0f, 400.0f, s.texAtmos);
   s.roll = MakeSphere(600.0f, 100.0f, 600.0f, s.texRoll);
-  s.lightRed = s.lightGreen = s.lightBlue = s.ambientLevel = 1.0f;
+  StageResetLight(s);
   s.camera = kiva::CreateCamera();
-  kiva::LogPrintf("-------------------------->> Background Init orver <<--------------------------\n");
+  StageLogInitOver();
 }
 
 void BackgroundSLReload() { ResetCounters(); }
 
 void BackgroundSLExit() {
-  kiva::LogPrintf("-------------------------->> Background Exit start <<--------------------------\n");
+  StageLogExitStart();
   BackgroundSLState& s = BackgroundSL;
   StageRelease(s.texSurface);
   StageRelease(s.texUnder);
@@ -66,7 +64,7 @@ void BackgroundSLExit() {
   StageRelease(s.atmos);
   StageRelease(s.roll);
   StageRelease(s.camera);
-  kiva::LogPrintf("-------------------------->> Background Exit orver <<--------------------------\n");
+  StageLogExitOver();
 }
 
 void BackgroundSLUpdate() {
@@ -86,19 +84,9 @@ void BackgroundSLSetCamera() {
   StageSetCamera(BackgroundSL.camera, 50.0f, 3000.0f, eye, target);
 }
 
-void BackgroundSLSetRenderState() {
-  kiva::SetRenderStateCached(gfx::RS_ALPHABLENDENABLE, 1);
-  kiva::SetRenderStateCached(gfx::RS_SRCBLEND, gfx::BLEND_SRCALPHA);
-  kiva::SetRenderStateCached(gfx::RS_ZENABLE, 1);
-  kiva::SetRenderStateCached(gfx::RS_ZWRITEENABLE, 1);
-  kiva::SetRenderStateCached(gfx::RS_FOGENABLE, 0);
-  kiva::EnableLight(0, 0);
-}
+void BackgroundSLSetRenderState() { StageSetDrawState(true, false, false); }
 
-void BackgroundSLSetLight() {
-  const BackgroundSLState& s = BackgroundSL;
-  StageSetLight(s.ambientLevel, s.lightRed, s.lightGreen, s.lightBlue);
-}
+void BackgroundSLSetLight() { StageApplyLight(BackgroundSL); }
 
 void BackgroundSLDraw(int layer) {
   if (layer != 1) return;

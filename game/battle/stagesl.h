@@ -4,13 +4,10 @@
 #pragma once
 #include <cstdint>
 
-namespace kiva {
-class Camera;
-class Model;
-class Texture;
-}  // namespace kiva
+#include "game/battle/stage.h"
 
-struct BackgroundSLState {
+// The light fields (lightRed .. ambientLevel) come from StageLightState.
+struct BackgroundSLState : StageLightState {
   kiva::Texture* texSurface = nullptr;  // "SL_shpere"
   kiva::Texture* texUnder = nullptr;    // "SL_shpereB"
   kiva::Texture* texAtmos = nullptr;    // "SL_atmos"
@@ -23,10 +20,6 @@ struct BackgroundSLState {
   int32_t frameCount = 0;
   float atmosScroll = 0.0f;  // u offset of the atmosphere
   float rollScroll = 0.0f;   // v offset of the ring
-  float lightRed = 1.0f;
-  float lightGreen = 1.0f;
-  float lightBlue = 1.0f;
-  float ambientLevel = 1.0f;
 };
 
 extern BackgroundSLState BackgroundSL;

@@ -328,6 +328,12 @@ int CharaFlash(const PlayerData* p, int code, const float pos[3], float angle) {
   return FlashCreateTable[p->chara](code, pos, angle, p->serial, 0, p->side);
 }
 
+int CharaFlashAhead(const PlayerData* p, float distance, int code, float angle) {
+  float at[3];
+  CharaAhead(p, distance, at);
+  return CharaFlash(p, code, at, angle);
+}
+
 EffectData* CharaOwnEffect(const PlayerData* p, int code, int sub, const float pos[3], float angle) {
   if (!InCharaTable(p->chara)) return nullptr;
   return EffectCreateTable[p->chara](code, sub, pos, angle, p->serial, 0, p->side);

@@ -178,6 +178,8 @@ int CharaBeam(const PlayerData* p, int code, const float pos[3], float angle);
 int CharaLaser(const PlayerData* p, int code, const float pos[3], float angle);
 int CharaMissile(const PlayerData* p, int code, const float pos[3], float angle);
 int CharaFlash(const PlayerData* p, int code, const float pos[3], float angle);
+// A melee strike `distance` ahead of the fighter (CharaAhead), at `angle`.
+int CharaFlashAhead(const PlayerData* p, float distance, int code, float angle);
 EffectData* CharaOwnEffect(const PlayerData* p, int code, int sub, const float pos[3], float angle);
 // The common effect slot (entry 0), owner key the fighter's serial.
 EffectData* CharaCommonEffect(const PlayerData* p, int code, int sub, const float pos[3], float angle);

@@ -108,6 +108,53 @@ bool LaserMove(PlayerData* p, bool fan) {
   return true;
 }
 
+// An aimed shot: aim at frame 0; at frame `fireFrame`, paid for by `cost`,
+// aim again and fire beam `beam` with `sound`. Cancel from n, else end after m.
+void AimedShot(PlayerData* p, int fireFrame, ActionCode cost, int beam, int sound, int cancelFrom, int endAfter) {
+  const int f = p->actionFrame;
+  if (f == 0) CharaAim(p);
+  if (f == fireFrame && CharaUseEnergy(p, cost)) {
+    CharaAim(p);
+    (void)CharaBeam(p, beam, p->pos, p->facing);
+    PlaySoundEffect(sound);
+  }
+  CharaCancelOrEnd(p, cancelFrom, endAfter);
+}
+
+// The straight lunge of SwordC and SwordRifle: stand aimed at frame 0, lunge
+// at `speed` with `sound` at frame 8, strike at the body at frame 9 (paid for
+// by `cost`), and the lunge trail every frame.
+void LungeStrike(PlayerData* p, float speed, int sound, ActionCode cost, int strike) {
+  const int f = p->actionFrame;
+  if (f == 0) {
+    CharaAim(p);
+    p->moveAngle = p->facing;
+    p->speed = 0.0f;
+  }
+  if (f == 8) {
+    CharaAim(p);
+    CharaLunge(p, p->facing, speed);
+    PlaySoundEffect(sound);
+  }
+  if (f == 9 && CharaUseEnergy(p, cost)) (void)CharaFlash(p, strike, p->pos, p->facing);
+  LungeTrail(p, 0.3f);
+}
+
+// A rocket launched to one side of the fighter (left: facing - r, else facing
+// + r, r random in [pi/3, 3pi/4]) from 50 behind plus [lengthMin, 80] along
+// that side, nose along the facing. Null when the create refused it.
+MissileShot* SideRocket(PlayerData* p, bool left, float lengthMin) {
+  const float r = kiva::RandFloat(1.0471976f, 2.3561945f);
+  const float angle = left ? p->facing - r : p->facing + r;
+  float origin[3];
+  LaunchPoint(p, 50.0f, angle, lengthMin, 80.0f, origin);
+  const int i = CharaMissile(p, kMissileRocket, origin, angle);
+  if (i < 0 || static_cast<size_t>(i) >= MissileList.size()) return nullptr;
+  MissileShot& m = MissileList[static_cast<size_t>(i)];
+  m.angle = p->facing;
+  return &m;
+}
+
 // Cancel from n; else end after m, gliding (half friction) in every frame
 // that is not cancelled.
 void CancelOrEndGliding(PlayerData* p, int cancelFrom, int endAfter) {
@@ -138,14 +185,7 @@ bool PellaActLose(PlayerData* p) { return CharaActStub(p); }
 // ---------------------------------------------------------------- rifle
 
 bool PellaActRifle(PlayerData* p) {
-  const int f = p->actionFrame;
-  if (f == 0) CharaAim(p);
-  if (f == 12 && CharaUseEnergy(p, PELLA_RIFLE)) {
-    CharaAim(p);
-    (void)CharaBeam(p, kBeamRifle, p->pos, p->facing);
-    PlaySoundEffect(kSoundRifle);
-  }
-  CharaCancelOrEnd(p, 20, 30);
+  AimedShot(p, 12, PELLA_RIFLE, kBeamRifle, kSoundRifle, 20, 30);
   return true;
 }
 
@@ -199,14 +239,7 @@ bool PellaActRifleDash(PlayerData* p) {
 }
 
 bool PellaActRifleC(PlayerData* p) {
-  const int f = p->actionFrame;
-  if (f == 0) CharaAim(p);
-  if (f == 5 && CharaUseEnergy(p, PELLA_RIFLE_C)) {
-    CharaAim(p);
-    (void)CharaBeam(p, kBeamCharged, p->pos, p->facing);
-    PlaySoundEffect(kSoundCharged);
-  }
-  CharaCancelOrEnd(p, 30, 40);
+  AimedShot(p, 5, PELLA_RIFLE_C, kBeamCharged, kSoundCharged, 30, 40);
   return true;
 }
 
@@ -222,11 +255,7 @@ bool PellaActSwordA(PlayerData* p) {
   if (f == 0) LungeAtOpponent(p, 14.0f, 14.0f);
   LungeTrail(p, 0.3f);
   if (f == 5) PlaySoundEffect(kSoundSwing);
-  if (f == 10 && CharaUseEnergy(p, PELLA_SWORD_A)) {
-    float at[3];
-    CharaAhead(p, 60.0f, at);
-    (void)CharaFlash(p, kStrikeSwordA, at, p->facing);
-  }
+  if (f == 10 && CharaUseEnergy(p, PELLA_SWORD_A)) (void)CharaFlashAhead(p, 60.0f, kStrikeSwordA, p->facing);
   if (f >= 10 && p->meleeConnected == 1) {
     if (CharaPressed(p->buttons.wb)) return Chain(p, PELLA_SWORD_RIFLE);
     if (CharaHeld(p->buttons.sp) && CharaPressed(p->buttons.wa)) return Chain(p, PELLA_SWORD_B);
@@ -239,11 +268,7 @@ bool PellaActSwordB(PlayerData* p) {
   const int f = p->actionFrame;
   if (f == 0) LungeAtOpponent(p, 15.0f, 10.0f);
   if (f == 5) PlaySoundEffect(kSoundSwing);
-  if (f == 10 && CharaUseEnergy(p, PELLA_SWORD_B)) {
-    float at[3];
-    CharaAhead(p, 40.0f, at);
-    (void)CharaFlash(p, kStrikeSwordB, at, p->facing);
-  }
+  if (f == 10 && CharaUseEnergy(p, PELLA_SWORD_B)) (void)CharaFlashAhead(p, 40.0f, kStrikeSwordB, p->facing);
   if (f >= 10 && p->meleeConnected == 1 && CharaHeld(p->buttons.sp) && CharaPressed(p->buttons.wa)) {
     return Chain(p, PELLA_SWORD_C);
   }
@@ -252,38 +277,14 @@ bool PellaActSwordB(PlayerData* p) {
 }
 
 bool PellaActSwordC(PlayerData* p) {
-  const int f = p->actionFrame;
-  if (f == 0) {
-    CharaAim(p);
-    p->moveAngle = p->facing;
-    p->speed = 0.0f;
-  }
-  if (f == 8) {
-    CharaAim(p);
-    CharaLunge(p, p->facing, 18.0f);
-    PlaySoundEffect(kSoundLunge);
-  }
-  if (f == 9 && CharaUseEnergy(p, PELLA_SWORD_C)) (void)CharaFlash(p, kStrikeSwordC, p->pos, p->facing);
-  LungeTrail(p, 0.3f);
+  LungeStrike(p, 18.0f, kSoundLunge, PELLA_SWORD_C, kStrikeSwordC);
   CancelOrEndGliding(p, 30, 40);
   return true;
 }
 
 bool PellaActSwordRifle(PlayerData* p) {
-  const int f = p->actionFrame;
-  if (f == 0) {
-    CharaAim(p);
-    p->moveAngle = p->facing;
-    p->speed = 0.0f;
-  }
-  if (f == 8) {
-    CharaAim(p);
-    CharaLunge(p, p->facing, 16.0f);
-    PlaySoundEffect(kSoundSwordRifle);
-  }
-  if (f == 9 && CharaUseEnergy(p, PELLA_SWORD_RIFLE)) (void)CharaFlash(p, kStrikeSwordRifle, p->pos, p->facing);
-  LungeTrail(p, 0.3f);
-  if (f >= 8 && p->meleeConnected == 1 && CharaPressed(p->buttons.wa)) return Chain(p, PELLA_RIFLE_C);
+  LungeStrike(p, 16.0f, kSoundSwordRifle, PELLA_SWORD_RIFLE, kStrikeSwordRifle);
+  if (p->actionFrame >= 8 && p->meleeConnected == 1 && CharaPressed(p->buttons.wa)) return Chain(p, PELLA_RIFLE_C);
   CancelOrEndGliding(p, 30, 40);
   return true;
 }
@@ -296,11 +297,7 @@ bool PellaActSwordSpecial(PlayerData* p) {
   if (p->actionFrame == 5) LungeAtOpponent(p, 15.0f, 12.0f);
   LungeTrail(p, 0.5f);
   if (p->actionFrame == 8) PlaySoundEffect(kSoundSwing);
-  if (p->actionFrame == 10) {
-    float at[3];
-    CharaAhead(p, 60.0f, at);
-    (void)CharaFlash(p, kStrikeSpecial, at, p->facing);
-  }
+  if (p->actionFrame == 10) (void)CharaFlashAhead(p, 60.0f, kStrikeSpecial, p->facing);
   // The first strike missed: skip the follow-ups and cut the shield short.
   if (InRange(p->actionFrame, 11, 59) && p->meleeConnected == 0) {
     p->actionFrame = 66;
@@ -308,15 +305,11 @@ bool PellaActSwordSpecial(PlayerData* p) {
   }
   const int f = p->actionFrame;
   const bool left = GameAbs(p->facing) > kHalfPi;
-  if (InRange(f, 11, 60) && (f - 10) % 20 == 0) {
-    float at[3];
-    CharaAhead(p, 60.0f, at);
-    (void)CharaFlash(p, kStrikeSpecialUp, at, left ? p->facing + 0.5f : p->facing - 0.5f);
-    PlaySoundEffect(kSoundSwing);
-  } else if (InRange(f, 11, 60) && (f - 10) % 10 == 0) {
-    float at[3];
-    CharaAhead(p, 60.0f, at);
-    (void)CharaFlash(p, kStrikeSpecialDown, at, left ? p->facing - 0.5f : p->facing + 0.5f);
+  if (InRange(f, 11, 60) && (f - 10) % 10 == 0) {
+    // Up-cuts every twentieth frame, down-cuts between them.
+    const bool up = (f - 10) % 20 == 0;
+    const float tilt = left == up ? 0.5f : -0.5f;
+    (void)CharaFlashAhead(p, 60.0f, up ? kStrikeSpecialUp : kStrikeSpecialDown, p->facing + tilt);
     PlaySoundEffect(kSoundSwing);
   }
   if (f == 65) {
@@ -368,12 +361,7 @@ bool PellaActRocket(PlayerData* p) {
   if (f == 0) CharaAim(p);
   if (f <= 10 && CharaUpOrReleased(p->buttons.wb)) return CharaHandOver(p, PELLA_MISSILE);
   if (InRange(f, 15, 24) && f % 3 == 0 && CharaUseEnergy(p, PELLA_ROCKET)) {
-    const float r = kiva::RandFloat(1.0471976f, 2.3561945f);
-    const float angle = (f / 3) % 2 == 1 ? p->facing - r : p->facing + r;
-    float origin[3];
-    LaunchPoint(p, 50.0f, angle, 40.0f, 80.0f, origin);
-    const int i = CharaMissile(p, kMissileRocket, origin, angle);
-    if (i >= 0 && static_cast<size_t>(i) < MissileList.size()) MissileList[static_cast<size_t>(i)].angle = p->facing;
+    (void)SideRocket(p, (f / 3) % 2 == 1, 40.0f);
     PlaySoundEffect(kSoundMissile);
   }
   CharaCancelOrEnd(p, 25, 50);
@@ -387,16 +375,7 @@ bool PellaActRocketSpecial(PlayerData* p) {
     CharaStartSequence(p, CharaSpecialFx(p->facing, kSpeedlineTilt));
   }
   if (InRange(f, 12, 30) && f % 2 == 0) {
-    const float r = kiva::RandFloat(1.0471976f, 2.3561945f);
-    const float angle = (f / 2) % 2 == 1 ? p->facing - r : p->facing + r;
-    float origin[3];
-    LaunchPoint(p, 50.0f, angle, 20.0f, 80.0f, origin);
-    const int i = CharaMissile(p, kMissileRocket, origin, angle);
-    if (i >= 0 && static_cast<size_t>(i) < MissileList.size()) {
-      MissileShot& m = MissileList[static_cast<size_t>(i)];
-      m.angle = p->facing;
-      m.damage = 200;
-    }
+    if (MissileShot* m = SideRocket(p, (f / 2) % 2 == 1, 20.0f)) m->damage = 200;
     PlaySoundEffectTimed(kSoundMissile, 4);
   }
   CharaCancelOrEnd(p, 30, 60);
@@ -463,7 +442,8 @@ ButtonWord g_cpuKeyEasy = 0;  // level 0
 constexpr ButtonWord kKeyWb = 0x20, kKeyWa = 0x10, kKeySwordA = 0x50, kKeySwordRifle = 0x60;
 constexpr ButtonWord kKeyLaser = 0x100, kKeySwordSpecial = 0x140;
 
-// Shared steps: geometry, mode, steering inside the window, mode switch.
+// Shared steps: geometry, mode, steering inside the window, mode switch; then
+// no SP from afar.
 void CpuSteer(ButtonWord& key, PlayerData* p, const PlayerData* o, float d, int window) {
   float orbit[2];
   CharaCpuOrbit(o, d, 50.0f, 300, orbit);
@@ -480,6 +460,22 @@ void CpuSteer(ButtonWord& key, PlayerData* p, const PlayerData* o, float d, int 
   // Mode 2 always turns to 1; only a fighter that was in mode 1 draws for
   // the way back (one switch per turn of the count).
   CharaCpuSwitchMode(p, 400, true);
+  if (CharaKeyHas(key, BUTTON_SP) && d > 500.0f) CharaKeyClear(key, BUTTON_SP);
+}
+
+// The melee choice at a shieldless opponent: the sword-rifle at a knocked one
+// within 400; within 200 of one out of neutral, at odds 10 in `odds` (always
+// when knocked) SwordA, or the sword special in the first 30 frames of every
+// `specialPeriod` with a full hyper gauge and the opponent not knocked.
+void CpuMelee(ButtonWord& k, const PlayerData* p, const PlayerData* o, float d, int odds, int specialPeriod) {
+  const bool oKnocked = o->action == ACTION_KNOCKBACK;
+  if (oKnocked && o->shieldTimer == 0 && d < 400.0f) k = kKeySwordRifle;
+  if (o->action != ACTION_NEUTRAL && o->shieldTimer == 0 && d < 200.0f) {
+    const bool chance = kiva::RandInt(0, odds) < 10;
+    if (chance || oKnocked) {
+      k = (GameFrame % specialPeriod < 30 && p->hyper >= 1.0f && !oKnocked) ? kKeySwordSpecial : kKeySwordA;
+    }
+  }
 }
 
 bool RocketVolleyAffordable(const PlayerData* p) { return 3.0f * CharaCost(PELLA_ROCKET).costB < p->energyB; }
@@ -496,20 +492,12 @@ void PellaCpuInput(PlayerData* p, ButtonWord* out) {
   }
   const float d = PlayerGetDistanceToOpponent(p);
   CpuSteer(k, p, o, d, 150);
-  if (CharaKeyHas(k, BUTTON_SP) && d > 500.0f) CharaKeyClear(k, BUTTON_SP);
   CharaCpuChase(k, o);
   if (GameFrame % 500 < 30 && d > 500.0f && RocketVolleyAffordable(p)) k = kKeyWb;
   if (p->action == PELLA_ROCKET && p->actionFrame == 10 && d < 400.0f && GameFrame % 3 == 1) k = 0;
   CharaCpuCancelAttempt(k, p, o);
-  const bool oKnocked = o->action == ACTION_KNOCKBACK;
-  if (oKnocked && o->shieldTimer == 0 && d < 400.0f) k = kKeySwordRifle;
-  if (o->action != ACTION_NEUTRAL && o->shieldTimer == 0 && d < 200.0f) {
-    const bool chance = kiva::RandInt(0, 200) < 10;
-    if (chance || oKnocked) {
-      k = (GameFrame % 300 < 30 && p->hyper >= 1.0f && !oKnocked) ? kKeySwordSpecial : kKeySwordA;
-    }
-  }
-  if (oKnocked) {
+  CpuMelee(k, p, o, d, 200, 300);
+  if (o->action == ACTION_KNOCKBACK) {
     const int f = p->actionFrame;
     if (p->action == PELLA_SWORD_A && f == 14) k = 0;
     if (p->action == PELLA_SWORD_A && f == 15) {
@@ -538,18 +526,10 @@ void PellaCpuInputEasy(PlayerData* p, ButtonWord* out) {
   }
   const float d = PlayerGetDistanceToOpponent(p);
   CpuSteer(k, p, o, d, 100);
-  if (CharaKeyHas(k, BUTTON_SP) && d > 500.0f) CharaKeyClear(k, BUTTON_SP);
   if (GameFrame % 1000 < 30 && d > 500.0f && RocketVolleyAffordable(p)) k = kKeyWb;
   if (p->action == PELLA_ROCKET && p->actionFrame == 10) k = 0;
-  const bool oKnocked = o->action == ACTION_KNOCKBACK;
-  if (oKnocked && o->shieldTimer == 0 && d < 400.0f) k = kKeySwordRifle;
-  if (o->action != ACTION_NEUTRAL && o->shieldTimer == 0 && d < 200.0f) {
-    const bool chance = kiva::RandInt(0, 300) < 10;
-    if (chance || oKnocked) {
-      k = (GameFrame % 400 < 30 && p->hyper >= 1.0f && !oKnocked) ? kKeySwordSpecial : kKeySwordA;
-    }
-  }
-  if (oKnocked) {
+  CpuMelee(k, p, o, d, 300, 400);
+  if (o->action == ACTION_KNOCKBACK) {
     const int f = p->actionFrame;
     if (p->action == PELLA_SWORD_A && f == 14) k = 0;
     if (p->action == PELLA_SWORD_A && f == 15) k = kKeySwordA;
@@ -609,9 +589,7 @@ void SwordSpecialLayers(LayerList& l, int f) {
     const int k = (f - 16) / 10;
     const int j = Cap(((f - 16) % 10) / 2, 3);
     if (k % 2 == 0) {
-      l.Facing(PELLA_SWORD_C, j, true, true);
-      l.Facing(PELLA_SLASH_C, j <= 3 ? kSlashC[j] : -1);
-      l.Facing(PELLA_BLADE_C, j == 0 ? 0 : 1, true);
+      SwordCLayers(l, j, false);
     } else {
       l.Facing(PELLA_SWORD_B, j, true, true);
       l.Facing(PELLA_SLASH_B, kSlashB[j]);
@@ -619,10 +597,7 @@ void SwordSpecialLayers(LayerList& l, int f) {
     }
     return;
   }
-  const int body = Cap((f - 66) / 3 + 4, 5);
-  l.Facing(PELLA_SWORD_C, body, true, true);
-  l.Facing(PELLA_SLASH_C, kSlashC[body]);
-  l.Facing(PELLA_BLADE_C, 1, true);
+  SwordCLayers(l, Cap((f - 66) / 3 + 4, 5), false);  // body 4 or 5: the second blade
 }
 
 void RenderLayers(PlayerData* p, ActionCode handler) {

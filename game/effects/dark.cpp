@@ -31,17 +31,10 @@ void DarkAdd(int frames, float strength) { DarkList.push_back(DarkRequest{frames
 void DarkUpdate() {
   for (size_t i = 0; i < DarkList.size();) {
     DarkRequest& r = DarkList[i];
-    r.frames -= 1;
-    if (r.frames > 0) {
-      r.level += 0.1f;
-    } else {
-      r.level -= 0.01f;
-    }
-    if (r.level > 1.0f) r.level = 1.0f;
-    if (r.level <= 0.0f) {
-      DarkList.erase(DarkList.begin() + static_cast<std::ptrdiff_t>(i));
-    } else {
+    if (OverlayRampStep(r.frames, r.level)) {
       ++i;
+    } else {
+      DarkList.erase(DarkList.begin() + static_cast<std::ptrdiff_t>(i));
     }
   }
 }

@@ -13,6 +13,20 @@ struct DarkRequest {
   float strength;  // the opacity reached at level 1
 };
 
+// The ramp of a screen overlay request (the darkening's, which the speed
+// lines share): frames counts down; the level rises by 0.1 while frames are
+// left, then falls by 0.01, and never passes 1. True while the level is above 0.
+inline bool OverlayRampStep(int32_t& frames, float& level) {
+  frames -= 1;
+  if (frames > 0) {
+    level += 0.1f;
+  } else {
+    level -= 0.01f;
+  }
+  if (level > 1.0f) level = 1.0f;
+  return level > 0.0f;
+}
+
 extern std::vector<DarkRequest> DarkList;
 constexpr size_t kDarkListReserve = 64;
 

@@ -7,6 +7,7 @@
 #include "engine/gfx/texture.h"
 #include "engine/model/genmodel.h"
 #include "engine/model/model.h"
+#include "game/effects/dark.h"
 
 std::vector<SpeedlineRequest> SpeedlineList;
 SpeedlineObjects SpeedlineParts;
@@ -68,19 +69,13 @@ void SpeedlineAdd(int frames, const float /*position*/[3], float spin, float til
 void SpeedlineUpdate() {
   for (size_t i = 0; i < SpeedlineList.size();) {
     SpeedlineRequest& r = SpeedlineList[i];
-    r.frames -= 1;
-    if (r.frames > 0) {
-      r.level += 0.1f;
-    } else {
-      r.level -= 0.01f;
-    }
-    if (r.level > 1.0f) r.level = 1.0f;
+    const bool alive = OverlayRampStep(r.frames, r.level);
     r.scroll += 0.025f;
     if (r.scroll > 1.0f) r.scroll -= 1.0f;
-    if (r.level <= 0.0f) {
-      SpeedlineList.erase(SpeedlineList.begin() + static_cast<std::ptrdiff_t>(i));
-    } else {
+    if (alive) {
       ++i;
+    } else {
+      SpeedlineList.erase(SpeedlineList.begin() + static_cast<std::ptrdiff_t>(i));
     }
   }
 }

@@ -55,6 +55,23 @@ void EnterMain(int sound) {
   PlaySoundEffect(sound);
 }
 
+// The menu fades out and the scene ends (to the route MatchSetup names).
+void LeaveMenu() { SceneLeave(&Menu.state, MENU_LEAVING, SCENE_FADE_OUT); }
+
+// A vertical list: down and up move the wrapping cursor over `count` rows
+// (cursor sound); DASH goes back to the main menu. True when it went back
+// (the caller returns at once).
+bool ListCursorOrBack(int& cursor, int count) {
+  const ButtonStates& b = Menu.buttons;
+  if (ScenePressed(b.down) || ScenePressed(b.up)) {
+    cursor = Wrap(cursor + (ScenePressed(b.down) ? 1 : -1), count);
+    PlaySoundEffect(SCENE_SE_CURSOR);
+  }
+  if (!ScenePressed(b.dash)) return false;
+  EnterMain(SCENE_SE_BACK);  // the main menu, also from DIFFICULTY entered through MATCH
+  return true;
+}
+
 // ---------------------------------------------------------------- sub-states
 
 void UpdateTitle() {
@@ -82,52 +99,39 @@ void UpdateMain() {
     case MENU_CHOICE_ARCADE:
       Menu.state = MENU_DIFFICULTY;
       MenuAnnounce("ANNOUNCE_SMENU_DIF");
-      PlaySoundEffect(SCENE_SE_CONFIRM);
       break;
     case MENU_CHOICE_MATCH:
       MatchSetup.mode = GAMEMODE_MATCH;
       Menu.state = MENU_MATCH;
       MenuAnnounce("ANNOUNCE_SMENU_MATCH");
-      PlaySoundEffect(SCENE_SE_CONFIRM);
       break;
     case MENU_CHOICE_MEMORY:
       Menu.state = MENU_REPLAY;
       Menu.replayCursor = 0;
       MenuAnnounce("ANNOUNCE_MEMORY");
-      PlaySoundEffect(SCENE_SE_CONFIRM);
       break;
     case MENU_CHOICE_RANKING:
       Menu.state = MENU_RANKING;
       Menu.rankingTable = 0;
-      PlaySoundEffect(SCENE_SE_CONFIRM);
       break;
     case MENU_CHOICE_CONFIG:
       Menu.state = MENU_CONFIG;
       Menu.configCursor = 0;
-      PlaySoundEffect(SCENE_SE_CONFIRM);
       break;
     default:  // EXIT
-      SceneLeave(&Menu.state, MENU_LEAVING, SCENE_FADE_OUT);
-      PlaySoundEffect(SCENE_SE_CONFIRM);
+      LeaveMenu();
       break;
   }
+  PlaySoundEffect(SCENE_SE_CONFIRM);
 }
 
 void UpdateMatch() {
-  const ButtonStates& b = Menu.buttons;
-  if (ScenePressed(b.down) || ScenePressed(b.up)) {
-    Menu.matchCursor = Wrap(Menu.matchCursor + (ScenePressed(b.down) ? 1 : -1), 4);
-    PlaySoundEffect(SCENE_SE_CURSOR);
-  }
-  if (ScenePressed(b.dash)) {
-    EnterMain(SCENE_SE_BACK);
-    return;
-  }
-  if (!ScenePressed(b.wa)) return;
+  if (ListCursorOrBack(Menu.matchCursor, 4)) return;
+  if (!ScenePressed(Menu.buttons.wa)) return;
   switch (Menu.matchCursor) {
     case 0:
       MatchSetup.playType = PLAYTYPE_VS_LOCAL;
-      SceneLeave(&Menu.state, MENU_LEAVING, SCENE_FADE_OUT);
+      LeaveMenu();
       break;
     case 1:
       MatchSetup.playType = PLAYTYPE_VS_CPU;
@@ -136,29 +140,21 @@ void UpdateMatch() {
       break;
     case 2:
       MatchSetup.playType = PLAYTYPE_NETWORK;
-      SceneLeave(&Menu.state, MENU_LEAVING, SCENE_FADE_OUT);
+      LeaveMenu();
       break;
     default:
       MatchSetup.mode = GAMEMODE_PRACTICE;
       MatchSetup.playType = PLAYTYPE_VS_CPU;
-      SceneLeave(&Menu.state, MENU_LEAVING, SCENE_FADE_OUT);
+      LeaveMenu();
       break;
   }
   PlaySoundEffect(SCENE_SE_CONFIRM);
 }
 
 void UpdateDifficulty() {
-  const ButtonStates& b = Menu.buttons;
-  if (ScenePressed(b.down) || ScenePressed(b.up)) {
-    Menu.difficultyCursor = Wrap(Menu.difficultyCursor + (ScenePressed(b.down) ? 1 : -1), 3);
-    PlaySoundEffect(SCENE_SE_CURSOR);
-  }
-  if (ScenePressed(b.dash)) {
-    EnterMain(SCENE_SE_BACK);  // the main menu, also when entered through MATCH
-    return;
-  }
-  if (ScenePressed(b.wa)) {
-    SceneLeave(&Menu.state, MENU_LEAVING, SCENE_FADE_OUT);
+  if (ListCursorOrBack(Menu.difficultyCursor, 3)) return;
+  if (ScenePressed(Menu.buttons.wa)) {
+    LeaveMenu();
     PlaySoundEffect(SCENE_SE_CONFIRM);
   }
 }
@@ -191,7 +187,7 @@ void UpdateReplayList() {
     return;
   }
   Menu.replayCursor = i;
-  SceneLeave(&Menu.state, MENU_LEAVING, SCENE_FADE_OUT);
+  LeaveMenu();
   PlaySoundEffect(SCENE_SE_CONFIRM);
 }
 

@@ -407,7 +407,8 @@ bool SegmentLaserUpdate(LaserShot& laser, const SegmentLaserMuzzle& muzzle) {
   laser.segments.clear();
   if (laser.age >= kSegmentLaserEndAge) return false;
   if (laser.age == 1) {
-    WeaponEffect(muzzle.chara, muzzle.code, muzzle.sub, laser.origin, laser.angle, laser.ownerKey, laser.side);
+    const int sub = muzzle.sideColumn >= 0 ? SideColour(laser.side, muzzle.sideColumn) : muzzle.sub;
+    WeaponEffect(muzzle.chara, muzzle.code, sub, laser.origin, laser.angle, laser.ownerKey, laser.side);
   }
   const float r = laser.age <= kSegmentLaserHitAge ? kSegmentLaserRadius : 0.0f;
   LaserBuildChain(laser, kSegmentLaserCount, kSegmentLaserStep, r);
@@ -448,4 +449,27 @@ void SegmentLaserOnHit(const LaserShot& laser, int segmentIndex, int column, boo
     CommonEffect(1110, c, at, laser.angle + 0.65f * static_cast<float>(i) + jitter, laser.ownerKey, laser.side);
   }
   if (sound) PlaySoundEffectTimed(19, 4);
+}
+
+namespace {
+const LaserKindRow kSegmentLaserRows[] = {kSegmentLaserRow};
+}  // namespace
+
+int SegmentLaserKindCreate(const SegmentLaserKind& kind, int code, const float pos[3], float angle, int ownerKey,
+                           int side, int colourSlot) {
+  return LaserCreateFromRows(kind.chara, kSegmentLaserRows, code, pos, angle, ownerKey, side, colourSlot,
+                             NoExtra{});
+}
+
+bool SegmentLaserKindUpdate(const SegmentLaserKind& kind, LaserShot& laser) {
+  if (laser.code != kSegmentLaserCode) return true;
+  return SegmentLaserUpdate(laser, kind.muzzle);
+}
+
+void SegmentLaserKindDraw(const SegmentLaserKind& kind, const LaserShot& laser) {
+  if (laser.code == kSegmentLaserCode) SegmentLaserDraw(laser, kind.look);
+}
+
+void SegmentLaserKindOnHit(const SegmentLaserKind& kind, const LaserShot& laser, int segmentIndex) {
+  if (laser.code == kSegmentLaserCode) SegmentLaserOnHit(laser, segmentIndex, kind.hitColumn, kind.hitSound);
 }

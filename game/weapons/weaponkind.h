@@ -404,6 +404,7 @@ struct SegmentLaserMuzzle {
   CharaId chara;
   int code;
   int sub;
+  int sideColumn = -1;  // 0..3: the sub is this colour column of the laser's side instead
 };
 constexpr int kSegmentLaserCount = 60;
 constexpr float kSegmentLaserStep = 30.0f;
@@ -439,3 +440,36 @@ void SegmentLaserDraw(const LaserShot& laser, const SegmentLaserLook& look);
 // fanned 0.65 apart (each jittered by RandFloat(-0.45, 0.45)) at segment k in
 // colour column `column`, then sound 19 (timed 4) when `sound` is set.
 void SegmentLaserOnHit(const LaserShot& laser, int segmentIndex, int column, bool sound);
+
+// A character's segment laser kind: laser 100 with the family's row, its
+// muzzle effect, its look, and the colour column and sound of its on-hit. A
+// character's laser table slots forward to the SegmentLaserKind* calls, which
+// leave every other code alone (create refuses it, update keeps it, draw and
+// on-hit do nothing).
+constexpr int kSegmentLaserCode = 100;
+constexpr LaserKindRow kSegmentLaserRow{kSegmentLaserCode, 10, 3, 2, 5.0f, 1};
+struct SegmentLaserKind {
+  CharaId chara;
+  SegmentLaserMuzzle muzzle;
+  SegmentLaserLook look;
+  int hitColumn;
+  bool hitSound;
+};
+int SegmentLaserKindCreate(const SegmentLaserKind& kind, int code, const float pos[3], float angle, int ownerKey,
+                           int side, int colourSlot);
+bool SegmentLaserKindUpdate(const SegmentLaserKind& kind, LaserShot& laser);
+void SegmentLaserKindDraw(const SegmentLaserKind& kind, const LaserShot& laser);
+void SegmentLaserKindOnHit(const SegmentLaserKind& kind, const LaserShot& laser, int segmentIndex);
+// PELLA's sheet layout ("pl_laser", shared by EBBE's sheet) with the sheet's
+// ActionCode: the muzzle flare and the two layers of the beam's body.
+constexpr SegmentLaserLook PellaSheetLaserLook(int sheet) {
+  return SegmentLaserLook{
+      sheet,
+      60.0f,
+      5.0f,
+      kiva::RectI{448, 64, 512, 127},
+      SegmentLaserQuad{80.0f, 50.0f, 60.0f, true, kiva::RectI{320, 64, 383, 127}, 32},
+      SegmentLaserQuad{120.0f, 20.0f, 20.0f, false, kiva::RectI{384, 64, 447, 127}, 32},
+      false,
+  };
+}

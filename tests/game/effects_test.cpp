@@ -21,19 +21,9 @@
 #include "game/shell/charparam.h"
 #include "game/shell/gamemath.h"
 #include "support/battle_fixture.h"
+#include "support/effect_fixture.h"
 
 namespace {
-
-// Number of generator outputs between two states (RandFloat takes one,
-// RandInt two).
-int RawDrawsBetween(uint32_t from, uint32_t to) {
-  uint32_t s = from;
-  for (int n = 0; n < 100000; ++n) {
-    if (s == to) return n;
-    s = s * 214013u + 2531011u;
-  }
-  return -1;
-}
 
 class DrawCounter {
  public:
@@ -98,14 +88,7 @@ void ProbeDraw(const EffectData &, int) { ++probe.draws; }
 class EffectTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (int i = 0; i < kCharaCount; ++i) {
-      EffectCreateTable[i] = &StandIn<EffectCreateFn>::Unfilled;
-      EffectUpdateTable[i] = &StandIn<EffectUpdateFn>::Unfilled;
-      EffectDrawTable[i] = &StandIn<EffectDrawFn>::Unfilled;
-    }
-    EffectCreateTable[0] = &CommonEffectCreate;
-    EffectUpdateTable[0] = &CommonEffectUpdate;
-    EffectDrawTable[0] = &CommonEffectDraw;
+    InstallCommonEffectSet();
     EffectCreateTable[3] = &ProbeCreate;
     EffectUpdateTable[3] = &ProbeUpdate;
     EffectDrawTable[3] = &ProbeDraw;

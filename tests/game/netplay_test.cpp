@@ -179,6 +179,10 @@ class NetplayTest : public BattleTest {
   HeadlessBattleResult RunNet(int side, NetScript* s) {
     return RunBattleHeadless(NetSetup(side), &NetScript::Read, s, kBattleFrames);
   }
+  // This machine (side 0) against a fake peer (StartFakePeer) answering with
+  // `delay`: the battle's result and the peer's exit status, once the peer has
+  // ended. The caller returns when a fatal failure was recorded.
+  void PlayAgainstFakePeer(int delay, HeadlessBattleResult* r, int* status);
   SideReport Report(const HeadlessBattleResult& r) {
     SideReport out;
     out.head.frames = r.frames;
@@ -646,15 +650,21 @@ pid_t StartFakePeer(uint16_t port, int delay) {
   _exit((requests & 15) | (quits << 4));
 }
 
-TEST_F(NetplayTest, MatchDoesNotStartWhenTheDelaysDiffer) {
+void NetplayTest::PlayAgainstFakePeer(int delay, HeadlessBattleResult* r, int* status) {
   ASSERT_TRUE(OpenLink(0, "127.0.0.2"));
-  const pid_t pid = StartFakePeer(port, 2);
+  const pid_t pid = StartFakePeer(port, delay);
   ASSERT_GT(pid, 0);
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
   NetScript s;
-  const HeadlessBattleResult r = RunNet(0, &s);
+  *r = RunNet(0, &s);
+  waitpid(pid, status, 0);
+}
+
+TEST_F(NetplayTest, MatchDoesNotStartWhenTheDelaysDiffer) {
+  HeadlessBattleResult r;
   int status = 0;
-  waitpid(pid, &status, 0);
+  PlayAgainstFakePeer(2, &r, &status);
+  if (HasFatalFailure()) return;
   EXPECT_TRUE(r.ended);
   EXPECT_EQ(r.nextScene, 4);
   EXPECT_EQ(NetplayGetStats().endCause, NETPLAY_END_DELAY_MISMATCH);
@@ -663,14 +673,10 @@ TEST_F(NetplayTest, MatchDoesNotStartWhenTheDelaysDiffer) {
 }
 
 TEST_F(NetplayTest, PeerSilentAfterTheHandshakeIsGivenUp) {
-  ASSERT_TRUE(OpenLink(0, "127.0.0.2"));
-  const pid_t pid = StartFakePeer(port, 1);
-  ASSERT_GT(pid, 0);
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  NetScript s;
-  const HeadlessBattleResult r = RunNet(0, &s);
+  HeadlessBattleResult r;
   int status = 0;
-  waitpid(pid, &status, 0);
+  PlayAgainstFakePeer(1, &r, &status);
+  if (HasFatalFailure()) return;
   EXPECT_TRUE(r.ended);
   EXPECT_EQ(r.nextScene, 4);
   EXPECT_EQ(NetplayGetStats().endCause, NETPLAY_END_NO_KEYS);

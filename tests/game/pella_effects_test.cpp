@@ -20,19 +20,10 @@
 #include "game/weapons/beam.h"
 #include "game/weapons/flash.h"
 #include "game/weapons/pella_flash.h"
+#include "support/effect_fixture.h"
 #include "support/savepath_fixture.h"
 
 namespace {
-
-// Generator outputs between two states (RandFloat takes one, RandInt two).
-int RawDrawsBetween(uint32_t from, uint32_t to) {
-  uint32_t s = from;
-  for (int n = 0; n < 100000; ++n) {
-    if (s == to) return n;
-    s = s * 214013u + 2531011u;
-  }
-  return -1;
-}
 
 struct Call {
   const kiva::Texture *texture;
@@ -64,14 +55,7 @@ constexpr int kSerial = 77;
 class PellaEffectTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (int i = 0; i < kCharaCount; ++i) {
-      EffectCreateTable[i] = &StandIn<EffectCreateFn>::Unfilled;
-      EffectUpdateTable[i] = &StandIn<EffectUpdateFn>::Unfilled;
-      EffectDrawTable[i] = &StandIn<EffectDrawFn>::Unfilled;
-    }
-    EffectCreateTable[0] = &CommonEffectCreate;
-    EffectUpdateTable[0] = &CommonEffectUpdate;
-    EffectDrawTable[0] = &CommonEffectDraw;
+    InstallCommonEffectSet();
     EffectCreateTable[CHARA_PELLA] = &PellaEffectCreate;
     EffectUpdateTable[CHARA_PELLA] = &PellaEffectUpdate;
     EffectDrawTable[CHARA_PELLA] = &PellaEffectDraw;

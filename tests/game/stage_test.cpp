@@ -2,6 +2,9 @@
 // and stage BF's animation, random draws, light and drawing.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -148,14 +151,24 @@ TEST_F(StageManagerTest, StandInDrawsOnlyOnLayerOne) {
 
 class StageBFTest : public BattleDrawTest {
  protected:
+  // The stage runs in an empty folder: no "mdl/bgMdl.dat" is found, whatever
+  // the build has generated beside the tests.
   void SetUp() override {
     BattleDrawTest::SetUp();
+    previous_ = std::filesystem::current_path();
+    empty_ = std::filesystem::temp_directory_path() / ("tr2_stagebf_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(empty_);
+    std::filesystem::current_path(empty_);
     BackgroundBFInit();
   }
   void TearDown() override {
     BackgroundBFExit();
+    std::filesystem::current_path(previous_);
+    std::filesystem::remove_all(empty_);
     BattleDrawTest::TearDown();
   }
+  std::filesystem::path previous_;
+  std::filesystem::path empty_;
   static void Updates(int n) {
     for (int i = 0; i < n; ++i) BackgroundBFUpdate();
   }
