@@ -820,9 +820,15 @@ class NullDevice final : public Device {
     r.top = std::max(r.top, 0);
     r.right = std::min(r.right, static_cast<int32_t>(s->width()));
     r.bottom = std::min(r.bottom, static_cast<int32_t>(s->height()));
-    for (int32_t y = r.top; y < r.bottom; ++y)
-      for (int32_t x = r.left; x < r.right; ++x)
-        Store(s->Pixel(static_cast<uint32_t>(x), static_cast<uint32_t>(y)), s->bpp(), value);
+    if (r.left >= r.right || r.top >= r.bottom) return;
+    // The first row pixel by pixel, the others as copies of it: every frame
+    // clears a whole target, and headless runs do that thousands of times.
+    for (int32_t x = r.left; x < r.right; ++x)
+      Store(s->Pixel(static_cast<uint32_t>(x), static_cast<uint32_t>(r.top)), s->bpp(), value);
+    const uint8_t* first = s->Pixel(static_cast<uint32_t>(r.left), static_cast<uint32_t>(r.top));
+    const size_t bytes = static_cast<size_t>(r.right - r.left) * s->bpp();
+    for (int32_t y = r.top + 1; y < r.bottom; ++y)
+      std::memcpy(s->Pixel(static_cast<uint32_t>(r.left), static_cast<uint32_t>(y)), first, bytes);
   }
 
   static uint32_t DepthValue(Format f, float z, uint32_t stencil) {
