@@ -6,9 +6,11 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -20,6 +22,7 @@
 #include "game/shell/soundplayer.h"
 #include "game/shell/texttable.h"
 #include "platform/audio.h"
+#include "platform/textcode.h"
 // The manifest reader of the data tool, so the test reads the manifest
 // exactly as the generator does.
 #include "tools/datagen/manifest.cpp"
@@ -331,6 +334,7 @@ TEST_F(DataFolderTest, EveryModelFileParses) {
 TEST_F(DataFolderTest, TextTablesHoldEveryKey) {
   SetTextTableFolder((binary_ + "/data/text").c_str());
   for (const auto& t : manifest_.texts) {
+    if (t.lineForm) continue;  // scripts and the face table: see below
     const std::string name = std::filesystem::path(t.path).stem().string();
     TextTableMap map;
     ASSERT_TRUE(TextTableLoad(name.c_str(), map, TextTableLog::Announce)) << name;
@@ -342,6 +346,129 @@ TEST_F(DataFolderTest, TextTablesHoldEveryKey) {
     EXPECT_TRUE(map.count("DUMMY")) << name;
   }
   SetTextTableFolder("data/text");
+}
+
+// The conversation scripts and their face table, read in the scene's own form:
+// CP932 lines ended by CR LF; a script is acts of six lines up to "[EOF]", the
+// face table "< KEY >[ PICTURE ]" lines up to "[EOF]".
+class ConversationDataTest : public DataFolderTest {
+ protected:
+  // The file's lines (UTF-8) up to and without "[EOF]"; false when it is
+  // missing, not CP932, has a line not ended by CR LF, or has no "[EOF]".
+  bool ReadLines(const std::string& name, std::vector<std::string>* lines) {
+    std::ifstream in(binary_ + "/data/text/" + name + ".txt", std::ios::binary);
+    if (!in) {
+      ADD_FAILURE() << name << " missing";
+      return false;
+    }
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string text = platform::Cp932ToUtf8(bytes);
+    if (text.find('?') != std::string::npos) {
+      ADD_FAILURE() << name << " is not CP932 text";
+      return false;
+    }
+    size_t at = 0;
+    while (at < text.size()) {
+      const size_t end = text.find("\r\n", at);
+      const std::string line = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
+      if (end == std::string::npos || line.find_first_of("\r\n") != std::string::npos) {
+        ADD_FAILURE() << name << ": line " << lines->size() + 1 << " not ended by CR LF";
+        return false;
+      }
+      at = end + 2;
+      if (line == "[EOF]") return true;
+      lines->push_back(line);
+    }
+    ADD_FAILURE() << name << " has no [EOF]";
+    return false;
+  }
+};
+
+// "< A >< B >..." into its words; false unless the whole line is of that form.
+bool SplitBracketed(const std::string& line, std::vector<std::string>* words) {
+  words->clear();
+  size_t at = 0;
+  while (at < line.size()) {
+    if (line.compare(at, 2, "< ") != 0) return false;
+    const size_t end = line.find(" >", at + 2);
+    if (end == std::string::npos) return false;
+    const std::string w = line.substr(at + 2, end - at - 2);
+    if (w.empty() || w.find(' ') != std::string::npos) return false;
+    words->push_back(w);
+    at = end + 2;
+  }
+  return !words->empty();
+}
+
+// One token: not empty and no single-byte blank.
+bool IsToken(const std::string& s) { return !s.empty() && s.find_first_of(" \t") == std::string::npos; }
+
+TEST_F(ConversationDataTest, ScriptsAndFacesReadInTheScenesForm) {
+  // Face table: 16 "< KEY >[ PICTURE ]" lines, the first for "なし".
+  std::vector<std::string> faceLines;
+  ASSERT_TRUE(ReadLines("TEXT_FACE", &faceLines));
+  std::map<std::string, std::string> faces;
+  for (const std::string& line : faceLines) {
+    const size_t mid = line.find(" >[ ");
+    ASSERT_TRUE(line.rfind("< ", 0) == 0 && mid != std::string::npos && line.size() >= mid + 6 &&
+                line.compare(line.size() - 2, 2, " ]") == 0)
+        << "face line: " << line;
+    const std::string key = line.substr(2, mid - 2);
+    const std::string picture = line.substr(mid + 4, line.size() - 2 - (mid + 4));
+    ASSERT_TRUE(IsToken(key) && IsToken(picture)) << "face line: " << line;
+    EXPECT_TRUE(faces.emplace(key, picture).second) << "face key twice: " << key;
+  }
+  ASSERT_EQ(faceLines.size(), 16u);
+  EXPECT_EQ(faceLines.front().substr(0, std::strlen("< なし >")), "< なし >");
+
+  // Every face picture loads from the conversation pack at the size the scene
+  // cuts (256 x 256 from its corner).
+  for (const auto& [key, picture] : faces) {
+    kiva::ImageLoader* loader = kiva::CreateImageLoader();
+    ASSERT_NE(loader, nullptr);
+    const char* message = loader->LoadFromPack((binary_ + "/mdl/convMdl.dat").c_str(), picture.c_str(), nullptr);
+    EXPECT_EQ(message, nullptr) << key << " : " << picture;
+    if (message == nullptr) {
+      int w = 0, h = 0;
+      loader->GetSize(&w, &h);
+      EXPECT_GE(w, 256) << picture;
+      EXPECT_GE(h, 256) << picture;
+    }
+    loader->Release();
+  }
+
+  // Scripts: six-line acts up to "[EOF]", each speaker a key of the face table.
+  std::set<std::string> speakers;
+  for (int n = 0; n < 4; ++n) {
+    char name[32];
+    std::snprintf(name, sizeof name, "TEXT_CONVERSATION0%d", n);
+    std::vector<std::string> lines;
+    if (!ReadLines(name, &lines)) continue;
+    if (lines.empty() || lines.size() % 6 != 0) {
+      ADD_FAILURE() << name << ": " << lines.size() << " lines, not whole six-line acts";
+      continue;
+    }
+    for (size_t a = 0; a < lines.size(); a += 6) {
+      const std::string where = std::string(name) + " act " + std::to_string(a / 6 + 1);
+      EXPECT_EQ(lines[a], "[ACT]") << where;
+      for (size_t side = 0; side < 2; ++side) {
+        std::vector<std::string> w;
+        ASSERT_TRUE(SplitBracketed(lines[a + 1 + 2 * side], &w) && w.size() == 2)
+            << where << ": speaker line " << lines[a + 1 + 2 * side];
+        EXPECT_TRUE(faces.count(w[0])) << where << ": speaker " << w[0] << " has no face";
+        speakers.insert(w[0]);
+        const std::string& text = lines[a + 2 + 2 * side];
+        EXPECT_TRUE(IsToken(text)) << where << ": text holds a blank: " << text;
+        EXPECT_TRUE(text == "＄" || text.find("＄") == std::string::npos) << where << ": " << text;
+      }
+      std::vector<std::string> w;
+      ASSERT_TRUE(SplitBracketed(lines[a + 5], &w) && w.size() == 4) << where << ": " << lines[a + 5];
+      char* end = nullptr;
+      std::strtol(w[3].c_str(), &end, 10);
+      EXPECT_EQ(*end, '\0') << where << ": wait " << w[3];
+    }
+  }
+  EXPECT_GE(speakers.size(), 2u);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // rise, the stretch and blink of the picture, the zoom, and a missing pack.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "engine/gfx/renderstate.h"
 #include "engine/gfx/texture.h"
 #include "game/battle/popup.h"
@@ -13,9 +15,15 @@ using battletest::BattleDrawTest;
 
 class PopupTest : public BattleDrawTest {
  protected:
+  // The pictures are looked up under the working folder: start in the test's
+  // own empty folder, so that game data generated into the build folder
+  // (where the tests run) is not found.
   void SetUp() override {
     BattleDrawTest::SetUp();
+    const std::filesystem::path cwd = std::filesystem::current_path();
+    std::filesystem::current_path(dir_);
     MessageInit();
+    std::filesystem::current_path(cwd);
   }
   void TearDown() override {
     MessageExit();

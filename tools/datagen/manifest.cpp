@@ -264,9 +264,27 @@ bool ReadManifest(const std::string& path, Manifest* out, std::string* error) {
         *error = Fail(lineNo, "text needs a path");
         return false;
       }
-      out->texts.push_back(TextTable{w[1], {}});
+      TextTable t{w[1], {}};
+      const auto kv = KeyValues(w, 2);
+      const auto form = kv.find("form");
+      if (form != kv.end()) {
+        if (form->second != "lines") {
+          *error = Fail(lineNo, "text form= must be lines");
+          return false;
+        }
+        t.lineForm = true;
+      }
+      out->texts.push_back(std::move(t));
       block = Block::Text;
     } else if (cmd == "line") {
+      if (block == Block::Text && out->texts.back().lineForm) {
+        if (w.size() != 2) {
+          *error = Fail(lineNo, "line needs one \"TEXT\" inside a form=lines text block");
+          return false;
+        }
+        out->texts.back().lines.emplace_back(std::string(), w[1]);
+        continue;
+      }
       if (block != Block::Text || w.size() < 3) {
         *error = Fail(lineNo, "line needs KEY \"TEXT\" inside a text block");
         return false;

@@ -65,6 +65,9 @@ struct ModelFile {
 struct TextTable {
   std::string path;
   std::vector<std::pair<std::string, std::string>> lines;  // key (may be empty), UTF-8 text
+  // form=lines: the texts are written as they stand, one a line (scripts and
+  // the face table), keys unused.
+  bool lineForm = false;
 };
 
 struct FontFile {

@@ -102,16 +102,30 @@ bool WriteTextTable(const std::string& folder, const TextTable& table, std::stri
   auto add = [&](const std::string& key, const std::string& text) {
     bytes += "< " + platform::Utf8ToCp932(key) + " > < " + platform::Utf8ToCp932(text) + " >\r\n";
   };
-  for (const auto& [key, text] : table.lines) {
-    for (char c : text) {
-      if (c == ' ' || c == '\t') {
-        *error = "text of " + key + " holds an ASCII blank (use a full-width space)";
+  if (table.lineForm) {
+    // Scripts and the face table: each text is one line as it stands. A text
+    // that CP932 cannot hold would be stored with '?' in its place, and a line
+    // break inside one would shift every following line of an act.
+    for (const auto& [key, text] : table.lines) {
+      const std::string cp932 = platform::Utf8ToCp932(text);
+      if (text.find_first_of("\r\n") != std::string::npos || platform::Cp932ToUtf8(cp932) != text) {
+        *error = "line \"" + text + "\" holds a line break or a character CP932 cannot hold";
         return false;
       }
+      bytes += cp932 + "\r\n";
     }
-    add(key, text);
+  } else {
+    for (const auto& [key, text] : table.lines) {
+      for (char c : text) {
+        if (c == ' ' || c == '\t') {
+          *error = "text of " + key + " holds an ASCII blank (use a full-width space)";
+          return false;
+        }
+      }
+      add(key, text);
+    }
+    add("DUMMY", "DUMMY");
   }
-  add("DUMMY", "DUMMY");
   bytes += "[EOF]\r\n";
   const std::filesystem::path path = std::filesystem::path(folder) / table.path;
   std::filesystem::create_directories(path.parent_path());

@@ -12,6 +12,7 @@ namespace datagen {
 bool WriteModel(const std::string& folder, const ModelFile& model, std::string* error);
 // One "< KEY > < TEXT >" line per entry in CP932 with CR LF, then
 // "< DUMMY > < DUMMY >" and "[EOF]". Texts may not hold ASCII blanks.
+// A form=lines table is written one text a line as it stands, then "[EOF]".
 bool WriteTextTable(const std::string& folder, const TextTable& table, std::string* error);
 
 }  // namespace datagen

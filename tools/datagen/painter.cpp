@@ -607,9 +607,18 @@ void RunOp(cairo_t* cr, const ImageEntry& e, const Args& a) {
       TextBox(cr, x + cw * (i % cols), y + ch * (i / cols), cw, ch, c, a.Word(k), true);
     }
   } else if (op == "figure") {
-    // figure POSE FRAME COUNT C1 C2: a fighter across the whole picture
-    Figure(cr, W, H, a.Word(0), static_cast<int>(a.Num(1)), static_cast<int>(a.Num(2)), a.Colour(3),
-           a.Colour(4));
+    // figure POSE FRAME COUNT C1 C2 [X Y W H]: a fighter across the whole
+    // picture, or across the box X Y W H (a cell of a sheet)
+    const bool boxed = a.Count() >= 9;
+    cairo_save(cr);
+    if (boxed) {
+      cairo_rectangle(cr, a.Num(5), a.Num(6), a.Num(7), a.Num(8));
+      cairo_clip(cr);
+      cairo_translate(cr, a.Num(5), a.Num(6));
+    }
+    Figure(cr, boxed ? a.Num(7) : W, boxed ? a.Num(8) : H, a.Word(0), static_cast<int>(a.Num(1)),
+           static_cast<int>(a.Num(2)), a.Colour(3), a.Colour(4));
+    cairo_restore(cr);
   } else if (op == "shape") {
     // shape KIND X Y W H COLOUR [FRAME]
     Shape(cr, a.Word(0), a.Num(1), a.Num(2), a.Num(3), a.Num(4), a.Colour(5),
