@@ -175,8 +175,10 @@ void DrawWinMessage() {
     const int half = static_cast<int>(12.0f + 12.0f * (1.0f - level));
     const kiva::RectI dst{static_cast<int>(x) - half, static_cast<int>(y) - half, static_cast<int>(x) + half,
                           static_cast<int>(y) + half};
-    R.winFont->DrawCharRotate(glyph.c_str(), dst, 0.0f, SceneColour(0xffffff, alpha), kiva::RadToAngle(b),
-                              static_cast<int>(x), static_cast<int>(y));
+    // The pivot is relative to the rectangle's top left: each letter turns
+    // about its own centre.
+    R.winFont->DrawCharRotate(glyph.c_str(), dst, 0.0f, SceneColour(0xffffff, alpha), kiva::RadToAngle(b), half,
+                              half);
     x += dx;
     y += dy;
   }

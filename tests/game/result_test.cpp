@@ -2,11 +2,16 @@
 // countdown, and where its exit leads by mode and play type.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 
+#include "engine/sprite/fontsprite.h"
+#include "engine/sprite/sprite.h"
 #include "game/battle/player.h"
+#include "platform/fontsys.h"
 #include "game/battle/stage.h"
 #include "game/scenes/result.h"
 #include "game/shell/arcade.h"
@@ -103,6 +108,50 @@ TEST_F(ResultTest, WaFirstSkipsTheBoardEntranceThenLeaves) {
   EXPECT_EQ(PreviousScene, SCENE_RESULT);
   EXPECT_EQ(SceneNeedsInit, 1);
   EXPECT_EQ(ResultScene.texSystem, nullptr);
+}
+
+// The win message types itself out from (162, 752) along the band's slope;
+// every letter turns about its own centre, so the first one is centred on
+// the start point and the rest follow 24 pixels apart.
+TEST_F(ResultTest, WinMessageLettersRunFromTheStartPointAlongTheBand) {
+  if (platform::HasJapaneseFont() == 0) GTEST_SKIP() << "no Japanese font installed (fonts-ipafont-gothic)";
+  Enter();
+  // A font of the four letters from the system font in place of the pack's.
+  kiva::FontBuffer *letters = kiva::CreateFontBuffer("\x82\xa0\x82\xa2\x82\xa4\x82\xa6");  // あいうえ
+  if (ResultScene.winFont != nullptr) ResultScene.winFont->Release();
+  ResultScene.winFont = kiva::CreateFontSpriteFromBuffer(letters, 64, 1, "ＭＳゴシック", 32, 0, nullptr);
+  letters->Release();
+  ResultScene.winMessageText = U"あいうえ";
+  ResultScene.letterLevels = {0.0f, -0.2f, -0.4f, -0.6f};
+  Frames(200);
+  const kiva::FontSprite *font = ResultScene.winFont;
+  ASSERT_NE(font, nullptr);
+  std::vector<std::pair<float, float>> centres;
+  for (int sheet = 0; sheet < font->GetSheetCount(); ++sheet) {
+    const kiva::Sprite *sprite = font->GetSheetSprite(sheet);
+    if (sprite == nullptr) continue;
+    for (uint32_t q = 0; q < sprite->GetPolygonCount() / 2; ++q) {
+      float x = 0.0f, y = 0.0f;
+      for (uint32_t k = 0; k < 6; ++k) {
+        kiva::SpriteVertex v{};
+        ASSERT_EQ(sprite->GetQueuedVertex(q * 6 + k, &v), 1);
+        x += v.x / 6.0f;
+        y += v.y / 6.0f;
+      }
+      centres.emplace_back(x, y);
+    }
+  }
+  ASSERT_GE(centres.size(), 2u);
+  std::sort(centres.begin(), centres.end());
+  EXPECT_NEAR(centres[0].first, 162.0f, 1.0f);
+  EXPECT_NEAR(centres[0].second, 752.0f, 1.0f);
+  const float b = -0.15f;
+  EXPECT_NEAR(centres[1].first, 162.0f + 24.0f * std::cos(b), 2.0f);
+  EXPECT_NEAR(centres[1].second, 752.0f + 24.0f * std::sin(b), 2.0f);
+  for (const auto &[x, y] : centres) {
+    EXPECT_GE(x, 112.0f);
+    EXPECT_LE(x, 912.0f);
+  }
 }
 
 struct RouteCase {
