@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/gfx/cpuimage.h"
 #include "platform/gfx/glshader.h"
 
 namespace platform::gfx {
@@ -112,15 +113,6 @@ bool IsTextureFormat(Format f) {
 }
 bool IsBackBufferFormat(Format f) {
   return f == FMT_X8R8G8B8 || f == FMT_A8R8G8B8 || f == FMT_R5G6B5 || f == FMT_X1R5G5B5;
-}
-bool IsDepthFormat(Format f) {
-  switch (f) {
-    case FMT_D16_LOCKABLE: case FMT_D32: case FMT_D15S1: case FMT_D24S8:
-    case FMT_D24X8: case FMT_D24X4S4: case FMT_D16:
-      return true;
-    default:
-      return false;
-  }
 }
 bool DepthHasStencil(Format f) { return f == FMT_D24S8 || f == FMT_D15S1 || f == FMT_D24X4S4; }
 bool FormatHasAlpha(Format f) { return f == FMT_A8R8G8B8 || f == FMT_A4R4G4B4 || f == FMT_A1R5G5B5; }
@@ -1027,18 +1019,10 @@ Result GLDevice::Clear(uint32_t count, const Rect* rects, uint32_t flags, uint32
     glClearStencil(static_cast<GLint>(stencil));
     bits |= GL_STENCIL_BUFFER_BIT;
   }
-  const Rect view{static_cast<int32_t>(vp_.x), static_cast<int32_t>(vp_.y), static_cast<int32_t>(vp_.x + vp_.width),
-                  static_cast<int32_t>(vp_.y + vp_.height)};
   glEnable(GL_SCISSOR_TEST);
   const uint32_t n = count ? count : 1;
   for (uint32_t i = 0; i < n; ++i) {
-    Rect r = view;
-    if (count) {
-      r.left = std::max(r.left, rects[i].left);
-      r.top = std::max(r.top, rects[i].top);
-      r.right = std::min(r.right, rects[i].right);
-      r.bottom = std::min(r.bottom, rects[i].bottom);
-    }
+    const Rect r = ClearRect(vp_, rects, count, i);
     if (r.left >= r.right || r.top >= r.bottom) continue;
     glScissor(r.left, r.top, r.right - r.left, r.bottom - r.top);  // rows are stored top first
     glClear(bits);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/gfx/cpuimage.h"
 #include "platform/gfx/device_internal.h"
 
 namespace platform::gfx {
@@ -65,16 +66,6 @@ uint32_t BytesPerPixelOf(Format f) {
       return 1;
     default:
       return 0;
-  }
-}
-
-bool IsDepthFormat(Format f) {
-  switch (f) {
-    case FMT_D16_LOCKABLE: case FMT_D32: case FMT_D15S1: case FMT_D24S8:
-    case FMT_D24X8: case FMT_D24X4S4: case FMT_D16:
-      return true;
-    default:
-      return false;
   }
 }
 
@@ -475,17 +466,9 @@ class NullDevice final : public Device {
   Result Clear(uint32_t count, const Rect* rects, uint32_t flags, uint32_t color, float z, uint32_t stencil) override {
     CountCall(Call::Clear);
     if (count > 0 && !rects) return ERR_INVALIDCALL;
-    Rect vp{static_cast<int32_t>(viewport_.x), static_cast<int32_t>(viewport_.y),
-            static_cast<int32_t>(viewport_.x + viewport_.width), static_cast<int32_t>(viewport_.y + viewport_.height)};
     uint32_t n = count ? count : 1;
     for (uint32_t i = 0; i < n; ++i) {
-      Rect r = vp;
-      if (count) {
-        r.left = std::max(r.left, rects[i].left);
-        r.top = std::max(r.top, rects[i].top);
-        r.right = std::min(r.right, rects[i].right);
-        r.bottom = std::min(r.bottom, rects[i].bottom);
-      }
+      const Rect r = ClearRect(viewport_, rects, count, i);
       if ((flags & CLEAR_TARGET) && target_) Fill(target_, r, PackClearColor(target_->format(), color));
       if ((flags & (CLEAR_ZBUFFER | CLEAR_STENCIL)) && depth_) Fill(depth_, r, DepthValue(depth_->format(), z, stencil));
     }

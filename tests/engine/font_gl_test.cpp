@@ -19,6 +19,7 @@
 #include "engine/sprite/fontsprite.h"
 #include "engine/sprite/sprite.h"
 #include "platform/gfx/device.h"
+#include "support/engine_run.h"
 
 namespace kiva {
 namespace {
@@ -32,20 +33,7 @@ std::string g_qfn, g_pack, g_log;
 bool g_headless = false;
 std::vector<uint32_t> g_picture;
 
-std::vector<uint32_t> ReadBackBuffer() {
-  std::vector<uint32_t> out(static_cast<size_t>(kW) * kH, 0);
-  void* bits = nullptr;
-  int32_t pitch = 0;
-  if (LockBackBuffer(&bits, &pitch) != 1) return out;
-  for (int y = 0; y < kH; ++y)
-    for (int x = 0; x < kW; ++x) {
-      uint32_t v;
-      std::memcpy(&v, static_cast<const uint8_t*>(bits) + static_cast<size_t>(y) * pitch + x * 4, 4);
-      out[static_cast<size_t>(y) * kW + x] = v & 0xFFFFFFu;
-    }
-  UnlockBackBuffer();
-  return out;
-}
+std::vector<uint32_t> ReadBackBuffer() { return enginerun::ReadBackBuffer(kW, kH); }
 
 void GameInit() {
   SetLogFileName(g_log.c_str());
@@ -96,26 +84,12 @@ std::vector<uint32_t> RunEngine(bool headless) {
   return g_picture;
 }
 
-bool Near(uint32_t a, uint32_t b, int tol) {
-  for (int s = 0; s <= 16; s += 8)
-    if (std::abs(static_cast<int>((a >> s) & 0xFF) - static_cast<int>((b >> s) & 0xFF)) > tol) return false;
-  return true;
-}
+using enginerun::Near;
 
 class FontGLTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-      skip_ = std::string("SDL offscreen video did not start: ") + SDL_GetError();
-      return;
-    }
-    SDL_GL_LoadLibrary(nullptr);
-    SDL_Window* w = SDL_CreateWindow("probe", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    gfx::System* sys = w != nullptr ? gfx::CreateSystem(gfx::Backend::GL) : nullptr;
-    if (sys == nullptr) skip_ = "no OpenGL context under SDL's offscreen driver";
-    if (sys != nullptr) sys->Release();
-    if (w != nullptr) SDL_DestroyWindow(w);
+    skip_ = enginerun::ProbeOffscreenGL();
   }
 
   void SetUp() override {

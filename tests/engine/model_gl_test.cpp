@@ -25,6 +25,7 @@
 #include "engine/model/vshader.h"
 #include "engine/resource/qpkwriter.h"
 #include "platform/gfx/device.h"
+#include "support/engine_run.h"
 
 namespace kiva {
 namespace {
@@ -66,20 +67,7 @@ uint32_t Quadrants(int x, int y) {
   return 0xFFFFFFFFu;
 }
 
-Picture ReadBackBuffer() {
-  Picture out(static_cast<size_t>(kW) * kH, 0);
-  void* bits = nullptr;
-  int32_t pitch = 0;
-  if (LockBackBuffer(&bits, &pitch) != 1) return out;
-  for (int y = 0; y < kH; ++y)
-    for (int x = 0; x < kW; ++x) {
-      uint32_t v;
-      std::memcpy(&v, static_cast<const uint8_t*>(bits) + static_cast<size_t>(y) * pitch + x * 4, 4);
-      out[static_cast<size_t>(y) * kW + x] = v & 0xFFFFFFu;
-    }
-  UnlockBackBuffer();
-  return out;
-}
+Picture ReadBackBuffer() { return enginerun::ReadBackBuffer(kW, kH); }
 
 void SetLights() {
   Vector3 down{0.0f, -1.0f, 0.0f};
@@ -394,11 +382,7 @@ int GameMain(int, char**) {
 }
 
 int Channel(uint32_t c, int s) { return static_cast<int>((c >> s) & 0xFF); }
-bool Near(uint32_t a, uint32_t b, int tol) {
-  for (int s = 0; s <= 16; s += 8)
-    if (std::abs(Channel(a, s) - Channel(b, s)) > tol) return false;
-  return true;
-}
+using enginerun::Near;
 uint32_t Rgb(float r, float g, float b) {
   auto q = [](float v) { return static_cast<uint32_t>(std::lround(std::fmin(std::fmax(v, 0.0f), 1.0f) * 255.0f)); };
   return (q(r) << 16) | (q(g) << 8) | q(b);
@@ -408,19 +392,7 @@ uint32_t At(const Picture& p, int x, int y) { return p[static_cast<size_t>(y) * 
 class ModelGLTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-      skip_ = std::string("SDL offscreen video did not start: ") + SDL_GetError();
-      return;
-    }
-    // Video and the GL library stay loaded to the end of the process, so the
-    // driver's one-time allocations stay attributable to it.
-    SDL_GL_LoadLibrary(nullptr);
-    SDL_Window* w = SDL_CreateWindow("probe", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    gfx::System* sys = w != nullptr ? gfx::CreateSystem(gfx::Backend::GL) : nullptr;
-    if (sys == nullptr) skip_ = "no OpenGL context under SDL's offscreen driver";
-    if (sys != nullptr) sys->Release();
-    if (w != nullptr) SDL_DestroyWindow(w);
+    skip_ = enginerun::ProbeOffscreenGL();
     if (!skip_.empty()) return;
 
     dir_ = std::filesystem::temp_directory_path() / ("kiva_model_gl_test_" + std::to_string(::getpid()));

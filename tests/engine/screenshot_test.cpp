@@ -6,11 +6,8 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "engine/app/app.h"
@@ -18,6 +15,7 @@
 #include "engine/gfx/renderstate.h"
 #include "platform/gfx/device.h"
 #include "platform/window.h"
+#include "support/engine_run.h"
 
 namespace {
 
@@ -27,14 +25,7 @@ using kiva::gfx::Backend;
 std::string g_shotPath;
 int g_saved = -1;
 
-void InitGame() {
-  kiva::SetApplicationName("Kiva Screenshot Test");
-  kiva::SetScreenSize(800, 600);
-  kiva::SetWindowMode(1);
-  kiva::SetFrameRate(0);
-  kiva::SetUseServices(kiva::SERVICE_GRAPHICS);
-  kiva::SetLogToWindow(0);
-}
+void InitGame() { enginerun::InitGraphicsOnly("Kiva Screenshot Test"); }
 
 int DrawOneFrame(int, char**) {
   while (kiva::RunFrame()) {
@@ -54,17 +45,12 @@ int DrawOneFrame(int, char**) {
   return 0;
 }
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+// Red, green, blue of pixel (x, y) of the 800x600 screenshot.
+constexpr auto& Pixel = enginerun::BmpPixel;
 
-// Red, green, blue of pixel (x, y) (top-left origin) of an 800x600 BMP.
-uint32_t Pixel(const std::string& bmp, int x, int y) {
-  const size_t at = 54 + (static_cast<size_t>(599 - y) * 800 + static_cast<size_t>(x)) * 3;
-  return static_cast<uint32_t>(static_cast<uint8_t>(bmp[at + 2])) << 16 |
-         static_cast<uint32_t>(static_cast<uint8_t>(bmp[at + 1])) << 8 | static_cast<uint8_t>(bmp[at]);
-}
+// The child's exit status: 100 + the engine's own failure, else whether the
+// screenshot was saved (0), failed (99) or never taken (98).
+int ShotExitCode(int rc) { return rc != 0 ? 100 + rc : (g_saved == 1 ? 0 : (g_saved < 0 ? 98 : 99)); }
 
 class ScreenshotTest : public ::testing::TestWithParam<Backend> {
  public:
@@ -85,28 +71,13 @@ class ScreenshotTest : public ::testing::TestWithParam<Backend> {
   std::string Shoot(Backend backend) {
     g_shotPath = (dir_ / (backend == Backend::GL ? "gl.bmp" : "null.bmp")).string();
     g_saved = -1;
-    if (backend == Backend::GL) {
-      setenv("SDL_VIDEODRIVER", "offscreen", 1);
-      kiva::SetHeadless(0);
-    } else {
-      kiva::SetHeadless(1);
-    }
-    kiva::SetGraphicsBackend(backend);
     // The engine runs in a child process: the GL driver leaves allocations
     // behind in code it unloads, which the leak checker cannot tell from ours.
-    const pid_t child = ::fork();
-    if (child == 0) {
-      char arg0[] = "screenshot_test";
-      char* argv[] = {arg0, nullptr};
-      const int rc = kiva::EngineMain(kiva::GameCallbacks{InitGame, DrawOneFrame}, 1, argv);
-      ::_exit(rc != 0 ? 100 + rc : (g_saved == 1 ? 0 : (g_saved < 0 ? 98 : 99)));
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    const int code = WIFEXITED(status) ? WEXITSTATUS(status) : 97;
+    const int code = enginerun::RunEngineInChild(backend, kiva::GameCallbacks{InitGame, DrawOneFrame},
+                                                 "screenshot_test", ShotExitCode);
     rc_ = code >= 100 ? code - 100 : 0;
     g_saved = code == 0 ? 1 : (code == 98 ? -1 : 0);
-    return ReadFile(g_shotPath);
+    return enginerun::ReadFileBytes(g_shotPath);
   }
   fs::path dir_;
   int rc_ = -1;

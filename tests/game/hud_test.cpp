@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <string>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "engine/app/app.h"
@@ -20,6 +19,7 @@
 #include "game/battle/hud.h"
 #include "game/shell/charparam.h"
 #include "platform/window.h"
+#include "support/engine_run.h"
 #include "support/hud_env.h"
 
 namespace {
@@ -307,23 +307,17 @@ TEST(HudOnGl, DrawsAHudFrameAndSavesItForAPerson) {
   fs::create_directories(lockDir);
   // The engine runs in a child: the GL driver leaves allocations behind in
   // code it unloads, which the leak checker cannot tell from ours.
-  const pid_t child = ::fork();
-  if (child == 0) {
+  const int code = enginerun::RunInChild([&] {
     setenv("TR2_LOCK_DIR", lockDir.c_str(), 1);
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
     kiva::ResetApplicationState();
     platform::SetMessageBoxesEnabled(false);
-    kiva::SetHeadless(0);
-    kiva::SetGraphicsBackend(kiva::gfx::Backend::GL);
+    enginerun::UseBackend(kiva::gfx::Backend::GL);
     char arg0[] = "hud_test";
     char* argv[] = {arg0, nullptr};
     const int rc = kiva::EngineMain(kiva::GameCallbacks{InitGlGame, DrawHudOnGl}, 1, argv);
-    ::_exit(rc != 0 ? 3 : (g_glSaved == 1 ? 0 : 2));
-  }
-  int status = 0;
-  ::waitpid(child, &status, 0);
+    return rc != 0 ? 3 : (g_glSaved == 1 ? 0 : 2);
+  });
   fs::remove_all(lockDir);
-  const int code = WIFEXITED(status) ? WEXITSTATUS(status) : 97;
   if (code == 3 || code == 2) GTEST_SKIP() << "no OpenGL context on the offscreen driver";
   ASSERT_EQ(code, 0);
   ASSERT_TRUE(fs::exists(out));

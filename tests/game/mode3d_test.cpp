@@ -5,11 +5,8 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "engine/app/app.h"
@@ -21,6 +18,7 @@
 #include "game/shell/registry.h"
 #include "platform/gfx/device.h"
 #include "platform/window.h"
+#include "support/engine_run.h"
 
 namespace {
 
@@ -54,14 +52,7 @@ std::string g_path;
 Shot g_shot;
 int g_saved = -1;
 
-void InitGame() {
-  kiva::SetApplicationName("TR2 Mode3D Test");
-  kiva::SetScreenSize(800, 600);
-  kiva::SetWindowMode(1);
-  kiva::SetFrameRate(0);
-  kiva::SetUseServices(kiva::SERVICE_GRAPHICS);
-  kiva::SetLogToWindow(0);
-}
+void InitGame() { enginerun::InitGraphicsOnly("TR2 Mode3D Test"); }
 
 int DrawOneFrame(int, char**) {
   ScreenSettings = ScreenSettingsData{800, 600, g_shot.viewWidth, 600, 60};
@@ -91,16 +82,12 @@ int DrawOneFrame(int, char**) {
   return 0;
 }
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+// Red, green, blue of pixel (x, y) of the 800x600 screenshot.
+constexpr auto& Pixel = enginerun::BmpPixel;
 
-uint32_t Pixel(const std::string& bmp, int x, int y) {
-  const size_t at = 54 + (static_cast<size_t>(599 - y) * 800 + static_cast<size_t>(x)) * 3;
-  return static_cast<uint32_t>(static_cast<uint8_t>(bmp[at + 2])) << 16 |
-         static_cast<uint32_t>(static_cast<uint8_t>(bmp[at + 1])) << 8 | static_cast<uint8_t>(bmp[at]);
-}
+// The child's exit status: 100 + the engine's own failure, else whether the
+// screenshot was saved (0), failed (99) or never taken (98: no GL context).
+int ShotExitCode(int rc) { return rc != 0 ? 100 + rc : (g_saved == 1 ? 0 : (g_saved < 0 ? 98 : 99)); }
 
 class Mode3DTest : public ::testing::TestWithParam<Backend> {
  protected:
@@ -123,24 +110,9 @@ class Mode3DTest : public ::testing::TestWithParam<Backend> {
     fs::remove(g_path);
     g_shot = shot;
     g_saved = -1;
-    if (GetParam() == Backend::GL) {
-      setenv("SDL_VIDEODRIVER", "offscreen", 1);
-      kiva::SetHeadless(0);
-    } else {
-      kiva::SetHeadless(1);
-    }
-    kiva::SetGraphicsBackend(GetParam());
-    const pid_t child = ::fork();
-    if (child == 0) {
-      char arg0[] = "mode3d_test";
-      char* argv[] = {arg0, nullptr};
-      const int rc = kiva::EngineMain(kiva::GameCallbacks{InitGame, DrawOneFrame}, 1, argv);
-      ::_exit(rc != 0 ? 100 + rc : (g_saved == 1 ? 0 : (g_saved < 0 ? 98 : 99)));
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    code_ = WIFEXITED(status) ? WEXITSTATUS(status) : 97;
-    return ReadFile(g_path);
+    code_ = enginerun::RunEngineInChild(GetParam(), kiva::GameCallbacks{InitGame, DrawOneFrame}, "mode3d_test",
+                                        ShotExitCode);
+    return enginerun::ReadFileBytes(g_path);
   }
   bool NoGl() const { return GetParam() == Backend::GL && code_ == 98; }
   fs::path dir_;

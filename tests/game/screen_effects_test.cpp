@@ -23,6 +23,7 @@
 #include "game/effects/dark.h"
 #include "game/effects/speedline.h"
 #include "platform/gfx/nulldev.h"
+#include "support/engine_run.h"
 #include "support/model_env.h"
 
 namespace {
@@ -449,14 +450,8 @@ int PicMain(int, char **) {
 int Level(uint32_t c) { return static_cast<int>(((c >> 16) & 0xFF) + ((c >> 8) & 0xFF) + (c & 0xFF)) / 3; }
 
 TEST(ScreenEffectsPicture, DarkenedAndBlurredFrameOnOpenGL) {
-  setenv("SDL_VIDEODRIVER", "offscreen", 1);
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "SDL offscreen video did not start";
-  SDL_GL_LoadLibrary(nullptr);
-  SDL_Window *w = SDL_CreateWindow("probe", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-  platform::gfx::System *sys = w != nullptr ? platform::gfx::CreateSystem(platform::gfx::Backend::GL) : nullptr;
-  if (sys != nullptr) sys->Release();
-  if (w != nullptr) SDL_DestroyWindow(w);
-  if (sys == nullptr) GTEST_SKIP() << "no OpenGL context under SDL's offscreen driver";
+  const std::string noGl = enginerun::ProbeOffscreenGL();
+  if (!noGl.empty()) GTEST_SKIP() << noGl;
 
   g_picLog = std::string(TR2_TEST_BINARY_DIR) + "/screen_effects_picture.log";
   g_picPath = std::string(TR2_TEST_BINARY_DIR) + "/screen_effects_picture.bmp";

@@ -1,0 +1,101 @@
+#include "support/engine_run.h"
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "engine/gfx/device.h"
+
+namespace enginerun {
+
+namespace gfx = platform::gfx;
+
+void UseBackend(gfx::Backend backend) {
+  if (backend == gfx::Backend::GL) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    kiva::SetHeadless(0);
+  } else {
+    kiva::SetHeadless(1);
+  }
+  kiva::SetGraphicsBackend(backend);
+}
+
+int RunInChild(const std::function<int()>& body) {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(body());
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 97;
+}
+
+int RunEngineInChild(gfx::Backend backend, kiva::GameCallbacks game, const char* name,
+                     int (*childExit)(int engineResult)) {
+  UseBackend(backend);
+  return RunInChild([&] {
+    std::string arg0(name);
+    char* argv[] = {arg0.data(), nullptr};
+    return childExit(kiva::EngineMain(game, 1, argv));
+  });
+}
+
+void InitGraphicsOnly(const char* applicationName) {
+  kiva::SetApplicationName(applicationName);
+  kiva::SetScreenSize(800, 600);
+  kiva::SetWindowMode(1);
+  kiva::SetFrameRate(0);
+  kiva::SetUseServices(kiva::SERVICE_GRAPHICS);
+  kiva::SetLogToWindow(0);
+}
+
+std::string ReadFileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+uint32_t BmpPixel(const std::string& bmp, int x, int y) {
+  const size_t at = 54 + (static_cast<size_t>(599 - y) * 800 + static_cast<size_t>(x)) * 3;
+  return static_cast<uint32_t>(static_cast<uint8_t>(bmp[at + 2])) << 16 |
+         static_cast<uint32_t>(static_cast<uint8_t>(bmp[at + 1])) << 8 | static_cast<uint8_t>(bmp[at]);
+}
+
+std::string ProbeOffscreenGL() {
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) return std::string("SDL offscreen video did not start: ") + SDL_GetError();
+  SDL_GL_LoadLibrary(nullptr);
+  SDL_Window* w = SDL_CreateWindow("probe", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+  gfx::System* sys = w != nullptr ? gfx::CreateSystem(gfx::Backend::GL) : nullptr;
+  std::string skip;
+  if (sys == nullptr) skip = "no OpenGL context under SDL's offscreen driver";
+  if (sys != nullptr) sys->Release();
+  if (w != nullptr) SDL_DestroyWindow(w);
+  return skip;
+}
+
+std::vector<uint32_t> ReadBackBuffer(int w, int h) {
+  std::vector<uint32_t> out(static_cast<size_t>(w) * h, 0);
+  void* bits = nullptr;
+  int32_t pitch = 0;
+  if (kiva::LockBackBuffer(&bits, &pitch) != 1) return out;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      uint32_t v;
+      std::memcpy(&v, static_cast<const uint8_t*>(bits) + static_cast<size_t>(y) * pitch + x * 4, 4);
+      out[static_cast<size_t>(y) * w + x] = v & 0xFFFFFFu;
+    }
+  kiva::UnlockBackBuffer();
+  return out;
+}
+
+bool Near(uint32_t a, uint32_t b, int tol) {
+  for (int s = 0; s <= 16; s += 8)
+    if (std::abs(static_cast<int>((a >> s) & 0xFF) - static_cast<int>((b >> s) & 0xFF)) > tol) return false;
+  return true;
+}
+
+}  // namespace enginerun
