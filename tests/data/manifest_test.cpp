@@ -65,7 +65,7 @@ TEST_F(DataFolderTest, EveryPackEntryLoadsAtItsSize) {
       ASSERT_NE(loader, nullptr);
       // Asked for as the game spells it: the loader folds the name.
       const char* message = loader->LoadFromPack(path.c_str(), e.name.c_str(), nullptr);
-      EXPECT_EQ(message, nullptr) << pack.path << " : " << e.name << " (manifest line " << e.line << ")";
+      EXPECT_EQ(message, nullptr) << pack.path << " : " << e.name << " (" << datagen::ManifestWhere(e.line) << ")";
       int w = 0, h = 0;
       loader->GetSize(&w, &h);
       if (message == nullptr) {

@@ -4,9 +4,11 @@
 
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/shell/config.h"
@@ -216,6 +218,54 @@ TEST_F(RegistryTest, ModuleSlotTablesByCharaId) {
   for (const Row& r : rows) {
     EXPECT_EQ(r.filled, r.expected) << r.name;
     EXPECT_TRUE(r.noNull) << r.name;
+  }
+}
+
+// The characters built in full: none of their slots may hold a pending
+// stand-in (add a character's id here when its module lands).
+const std::set<int> kBuiltCharacters = Ids({3});
+
+// The action block [first, last] of a CharaId (the next block's base - 1).
+std::pair<int, int> BlockOf(int id) {
+  const int order[] = {3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 18};
+  const int next[] = {50, 91, 124, 167, 200, 257, 296, 339, 366, 397, 425, 464, 495, 528, 562};
+  for (size_t i = 0; i < std::size(order); ++i) {
+    if (order[i] == id) return {kBases[i], next[i] - 1};
+  }
+  return {0, -1};
+}
+
+TEST_F(RegistryTest, BuiltCharactersHoldNoPendingSlot) {
+  for (int id : kBuiltCharacters) {
+    SCOPED_TRACE(CharaNames[id]);
+    const auto [first, last] = BlockOf(id);
+    ASSERT_LE(first, last);
+    for (int code = first; code <= last; ++code) {
+      EXPECT_FALSE(IsSlotPending(ActionLogicTable[code])) << "logic " << code;
+      EXPECT_FALSE(IsSlotPending(ActionDrawTable[code])) << "draw " << code;
+    }
+    EXPECT_FALSE(IsSlotPending(CharaLoadTable[id]));
+    EXPECT_FALSE(IsSlotPending(SelectActionTableA[id]));
+    EXPECT_FALSE(IsSlotPending(SelectActionTableB[id]));
+    for (int level = 0; level < 3; ++level) EXPECT_FALSE(IsSlotPending(CpuInputTable[id * 4 + level])) << level;
+    const bool pending[] = {
+        IsSlotPending(LaserCreateTable[id]),      IsSlotPending(LaserUpdateTable[id]),
+        IsSlotPending(LaserDrawTable[id]),        IsSlotPending(LaserOnHitTable[id]),
+        IsSlotPending(FlashCreateTable[id]),      IsSlotPending(FlashOnHitTable[id]),
+        IsSlotPending(BeamCreateTable[id]),       IsSlotPending(BeamUpdateTable[id]),
+        IsSlotPending(BeamDrawTable[id]),         IsSlotPending(BeamOnVanishTable[id]),
+        IsSlotPending(MissileCreateTable[id]),    IsSlotPending(MissileUpdateTable[id]),
+        IsSlotPending(MissileDrawTable[id]),      IsSlotPending(MissileOnHitTable[id]),
+        IsSlotPending(MissileOnDestroyTable[id]), IsSlotPending(MissileOnReflectTable[id]),
+        IsSlotPending(EffectCreateTable[id]),     IsSlotPending(EffectUpdateTable[id]),
+        IsSlotPending(EffectDrawTable[id]),       IsSlotPending(EnemyCreateTable[id]),
+        IsSlotPending(EnemyUpdateTable[id]),      IsSlotPending(EnemyDrawTable[id]),
+        IsSlotPending(EnemyOnDestroyTable[id]),   IsSlotPending(WhipCreateTable[id]),
+        IsSlotPending(WhipUpdateTable[id]),       IsSlotPending(WhipDrawTable[id]),
+        IsSlotPending(SmokeCreateTable[id]),      IsSlotPending(SmokeUpdateTable[id]),
+        IsSlotPending(SmokeDrawTable[id]),
+    };
+    for (size_t i = 0; i < std::size(pending); ++i) EXPECT_FALSE(pending[i]) << "module slot " << i;
   }
 }
 

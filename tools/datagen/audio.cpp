@@ -281,7 +281,7 @@ bool WriteMusicFile(const std::string& folder, const MusicFile& music, std::stri
     std::vector<uint8_t> ogg;
     if (!EncodeVorbis(Compose(p, rate), rate, 0x5452 + p.track, &ogg, error)) return false;
     if (ogg.size() > p.size) {
-      *error = "manifest line " + std::to_string(p.line) + ": piece of " + std::to_string(ogg.size()) +
+      *error = ManifestWhere(p.line) + ": piece of " + std::to_string(ogg.size()) +
                " bytes does not fit its " + std::to_string(p.size);
       return false;
     }

@@ -59,7 +59,7 @@ bool WritePack(const std::string& folder, const datagen::ImagePack& pack, std::s
       added = writer.AddImage(stored, e.width, e.height, e.format, bgra.data(), &why);
     }
     if (!added) {
-      *error = "manifest line " + std::to_string(e.line) + ": " + why;
+      *error = datagen::ManifestWhere(e.line) + ": " + why;
       return false;
     }
   }

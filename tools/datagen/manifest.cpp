@@ -22,8 +22,43 @@ struct RawPack {
   std::vector<RawEntry> entries;
 };
 
-std::string Fail(int line, const std::string& what) {
-  return "manifest line " + std::to_string(line) + ": " + what;
+// Where each line of the expanded manifest came from: the statements of
+// included files are read in place of their include line, and line numbers
+// are counted over the whole expansion (index = number - 1).
+std::vector<std::pair<std::string, int>> g_origins;
+
+std::string Fail(int line, const std::string& what) { return ManifestWhere(line) + ": " + what; }
+
+// Reads `path` into `lines`, replacing each "include FILE" line (FILE relative
+// to the including file's folder) by that file's lines. Refuses include loops
+// and nesting deeper than 8.
+bool ExpandIncludes(const std::string& path, int depth, std::vector<std::string>* lines, std::string* error) {
+  std::ifstream in(path);
+  if (!in) {
+    *error = "cannot read " + path;
+    return false;
+  }
+  const size_t slash = path.find_last_of('/');
+  const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+  std::string text;
+  int lineNo = 0;
+  while (std::getline(in, text)) {
+    ++lineNo;
+    if (!text.empty() && text.back() == '\r') text.pop_back();
+    const size_t start = text.find_first_not_of(" \t");
+    if (start != std::string::npos && text.compare(start, 8, "include ") == 0) {
+      const std::vector<std::string> w = SplitWords(text.substr(start));
+      if (w.size() != 2 || depth >= 8) {
+        *error = path + ":" + std::to_string(lineNo) + ": include needs one FILE (nested at most 8 deep)";
+        return false;
+      }
+      if (!ExpandIncludes(folder + w[1], depth + 1, lines, error)) return false;
+      continue;
+    }
+    lines->push_back(text);
+    g_origins.emplace_back(path, lineNo);
+  }
+  return true;
 }
 
 bool ParseInt(const std::string& s, long long* v) {
@@ -153,19 +188,21 @@ std::vector<std::string> SplitWords(const std::string& line) {
   return words;
 }
 
+std::string ManifestWhere(int line) {
+  if (line < 1 || static_cast<size_t>(line) > g_origins.size()) return "manifest line " + std::to_string(line);
+  const auto& [file, number] = g_origins[static_cast<size_t>(line) - 1];
+  return file + ":" + std::to_string(number);
+}
+
 bool ReadManifest(const std::string& path, Manifest* out, std::string* error) {
-  std::ifstream in(path);
-  if (!in) {
-    *error = "cannot read " + path;
-    return false;
-  }
+  g_origins.clear();
+  std::vector<std::string> lines;
+  if (!ExpandIncludes(path, 0, &lines, error)) return false;
   std::vector<RawPack> raw;
   enum class Block { None, Pack, Sounds, Music, Text } block = Block::None;
-  std::string text;
   int lineNo = 0;
-  while (std::getline(in, text)) {
+  for (const std::string& text : lines) {
     ++lineNo;
-    if (!text.empty() && text.back() == '\r') text.pop_back();
     size_t start = text.find_first_not_of(" \t");
     if (start == std::string::npos || text[start] == '#') continue;
     if (text[start] == '+') {

@@ -86,8 +86,12 @@ struct Manifest {
   std::vector<FontFile> fonts;
 };
 
-// Reads the manifest. On failure returns false and a message naming the line.
+// Reads the manifest and the files it includes ("include FILE", relative to
+// the including file). On failure returns false and a message naming the
+// file and line. The `line` of every record counts over the whole expansion.
 bool ReadManifest(const std::string& path, Manifest* out, std::string* error);
+// "FILE:LINE" of a `line` of the last manifest read.
+std::string ManifestWhere(int line);
 
 // Splits a line into words; "..." keeps spaces, \" and \\ escape inside.
 std::vector<std::string> SplitWords(const std::string& line);

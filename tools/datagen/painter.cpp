@@ -251,10 +251,201 @@ void Limb(cairo_t* cr, double x, double y, double angleDeg, double len, double w
   if (ey) *ey = y2;
 }
 
+// A character's own silhouette: features joined by '+' in a body=SPEC word of
+// the figure step (see the manifest's header). Every character picks its own
+// set so that fighters tell apart at a glance, whatever the colour slot.
+struct Body {
+  double scale = 1.0;        // big 1.15, small 0.85
+  double torsoW = 9;         // broad 13, slim 7
+  bool mech = false;         // boxy torso and head
+  bool skirt = false, robe = false;
+  bool cape = false, wings = false, jets = false, tail = false;
+  bool hat = false, horns = false, helm = false, crown = false, ears = false, hood = false;
+  bool hairLong = false, twinTail = false, spiky = false;
+};
+
+bool ParseBody(const std::string& spec, Body* b, std::string* bad) {
+  size_t i = 0;
+  while (i <= spec.size()) {
+    const size_t j = std::min(spec.find('+', i), spec.size());
+    const std::string f = spec.substr(i, j - i);
+    if (f == "big") b->scale = 1.15;
+    else if (f == "small") b->scale = 0.85;
+    else if (f == "broad") b->torsoW = 13;
+    else if (f == "slim") b->torsoW = 7;
+    else if (f == "mech") b->mech = true;
+    else if (f == "skirt") b->skirt = true;
+    else if (f == "robe") b->robe = true;
+    else if (f == "cape") b->cape = true;
+    else if (f == "wings") b->wings = true;
+    else if (f == "jets") b->jets = true;
+    else if (f == "tail") b->tail = true;
+    else if (f == "hat") b->hat = true;
+    else if (f == "horns") b->horns = true;
+    else if (f == "helm") b->helm = true;
+    else if (f == "crown") b->crown = true;
+    else if (f == "ears") b->ears = true;
+    else if (f == "hood") b->hood = true;
+    else if (f == "hairlong") b->hairLong = true;
+    else if (f == "twintail") b->twinTail = true;
+    else if (f == "spiky") b->spiky = true;
+    else if (!f.empty() && f != "plain") {
+      *bad = f;
+      return false;
+    }
+    i = j + 1;
+  }
+  return true;
+}
+
+void Outline(cairo_t* cr, const Rgba& fill, double alpha) {
+  cairo_set_source_rgba(cr, 0.05, 0.05, 0.08, alpha);
+  cairo_set_line_width(cr, 2);
+  cairo_stroke_preserve(cr);
+  Set(cr, fill);
+  cairo_fill(cr);
+}
+
+// What hangs behind the body (drawn first): cape, wings, thrusters, tail.
+void BodyBack(cairo_t* cr, const Body& b, const Rgba& c1, const Rgba& c2, int frame) {
+  const double flap = std::sin(frame * 1.7) * 6;
+  if (b.cape) {
+    cairo_move_to(cr, -6, -20);
+    cairo_curve_to(cr, -22, -4, -26 - flap, 20, -30 - flap, 40);
+    cairo_line_to(cr, -4, 34);
+    cairo_line_to(cr, 6, -20);
+    cairo_close_path(cr);
+    Outline(cr, Dark(c2, 0.8), c2.a);
+  }
+  if (b.wings) {
+    for (int side = 0; side < 2; ++side) {
+      const double dy = side == 0 ? 0 : 6;
+      cairo_move_to(cr, -2, -16 + dy);
+      cairo_curve_to(cr, -20, -44 + dy - flap, -40, -40 + dy - flap, -44, -30 + dy - flap);
+      cairo_curve_to(cr, -34, -24 + dy, -30, -14 + dy, -24, -6 + dy);
+      cairo_curve_to(cr, -16, -8 + dy, -8, -8 + dy, -2, -8 + dy);
+      cairo_close_path(cr);
+      Outline(cr, side == 0 ? Mix(c2, {1, 1, 1, 1}, 0.5) : Dark(c2, 0.7), c2.a);
+    }
+  }
+  if (b.jets) {
+    for (int k = 0; k < 2; ++k) {
+      const double y = -20 + k * 12;
+      cairo_rectangle(cr, -16, y, 8, 9);
+      Outline(cr, Dark(c2, 0.8), c2.a);
+      Glow(cr, -20, y + 4.5, 7 + (frame + k) % 3, {1.0, 0.7, 0.3, 0.9});
+    }
+  }
+  if (b.tail) {
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_width(cr, 6);
+    cairo_set_source_rgba(cr, 0.05, 0.05, 0.08, c1.a);
+    cairo_move_to(cr, -4, 10);
+    cairo_curve_to(cr, -22, 16, -30, 0 + flap, -38, -8 + flap);
+    cairo_stroke_preserve(cr);
+    cairo_set_line_width(cr, 4);
+    Set(cr, c2);
+    cairo_stroke(cr);
+  }
+  if (b.hairLong) {
+    cairo_move_to(cr, -6, -34);
+    cairo_curve_to(cr, -16, -20, -14 - flap / 2, -6, -18 - flap / 2, 4);
+    cairo_line_to(cr, -4, -4);
+    cairo_line_to(cr, 4, -32);
+    cairo_close_path(cr);
+    Outline(cr, Dark(c2, 0.9), c2.a);
+  }
+  if (b.twinTail) {
+    for (int k = -1; k <= 1; k += 2) {
+      cairo_save(cr);
+      cairo_translate(cr, k * 8 - 2, -34);
+      cairo_rotate(cr, k * 0.5 + flap * 0.02);
+      cairo_scale(cr, 4, 13);
+      cairo_arc(cr, 0, 0.8, 1, 0, 2 * kPi);
+      cairo_restore(cr);
+      Outline(cr, Dark(c2, 0.9), c2.a);
+    }
+  }
+}
+
+// The skirt or robe over the hips (drawn after the back legs).
+void BodySkirt(cairo_t* cr, const Body& b, const Rgba& c1, const Rgba& c2, double hipY) {
+  if (!b.skirt && !b.robe) return;
+  const double len = b.robe ? 26 : 12, spread = b.robe ? 16 : 14;
+  cairo_move_to(cr, -b.torsoW + 1, hipY - 6);
+  cairo_line_to(cr, b.torsoW - 1, hipY - 6);
+  cairo_line_to(cr, spread, hipY + len);
+  cairo_line_to(cr, -spread, hipY + len);
+  cairo_close_path(cr);
+  Outline(cr, b.robe ? c1 : c2, c1.a);
+}
+
+// What sits on the head (centre 0, -29, radius 8).
+void BodyHead(cairo_t* cr, const Body& b, const Rgba& c1, const Rgba& c2) {
+  if (b.hood) {
+    cairo_arc(cr, -1, -30, 11, kPi * 0.75, kPi * 2.15);
+    cairo_line_to(cr, -8, -18);
+    cairo_close_path(cr);
+    Outline(cr, Dark(c2, 0.85), c2.a);
+  }
+  if (b.hat) {
+    cairo_move_to(cr, -14, -33);
+    cairo_line_to(cr, 14, -33);
+    cairo_line_to(cr, 6, -36);
+    cairo_line_to(cr, -6, -56);
+    cairo_line_to(cr, -4, -36);
+    cairo_close_path(cr);
+    Outline(cr, c2, c2.a);
+  }
+  if (b.horns) {
+    for (int k = -1; k <= 1; k += 2) {
+      cairo_move_to(cr, k * 4, -35);
+      cairo_curve_to(cr, k * 8, -42, k * 12, -44, k * 14, -48);
+      cairo_line_to(cr, k * 7, -34);
+      cairo_close_path(cr);
+      Outline(cr, {0.95, 0.92, 0.8, c1.a}, c1.a);
+    }
+  }
+  if (b.helm) {
+    cairo_move_to(cr, -9, -30);
+    cairo_curve_to(cr, -9, -42, 9, -42, 9, -30);
+    cairo_close_path(cr);
+    Outline(cr, Dark(c1, 0.8), c1.a);
+    cairo_move_to(cr, -2, -38);
+    cairo_line_to(cr, -14, -50);
+    cairo_line_to(cr, 2, -40);
+    cairo_close_path(cr);
+    Outline(cr, c2, c2.a);
+  }
+  if (b.crown) {
+    cairo_move_to(cr, -7, -35);
+    for (int k = 0; k <= 4; ++k) cairo_line_to(cr, -7 + k * 3.5, k % 2 == 0 ? -44 : -38);
+    cairo_line_to(cr, 7, -35);
+    cairo_close_path(cr);
+    Outline(cr, {1.0, 0.85, 0.2, c1.a}, c1.a);
+  }
+  if (b.ears) {
+    for (int k = -1; k <= 1; k += 2) {
+      cairo_move_to(cr, k * 2, -36);
+      cairo_line_to(cr, k * 8, -46);
+      cairo_line_to(cr, k * 8, -33);
+      cairo_close_path(cr);
+      Outline(cr, c2, c2.a);
+    }
+  }
+  if (b.spiky) {
+    cairo_move_to(cr, -8, -30);
+    for (int k = 0; k < 5; ++k) cairo_line_to(cr, -9 + k * 4, k % 2 == 0 ? -44 : -36);
+    cairo_line_to(cr, 8, -32);
+    cairo_close_path(cr);
+    Outline(cr, Dark(c2, 0.9), c2.a);
+  }
+}
+
 void Figure(cairo_t* cr, double W, double H, const std::string& pose, int frame, int count,
-            const Rgba& c1, const Rgba& c2) {
+            const Rgba& c1, const Rgba& c2, const Body& b = Body{}) {
   const Pose p = PoseFor(pose, frame, count);
-  const double s = std::min(W, H) / 100.0;  // the figure lives in a 100 x 100 box
+  const double s = std::min(W, H) / 100.0 * b.scale;  // the figure lives in a 100 x 100 box
   cairo_save(cr);
   cairo_translate(cr, W / 2, H / 2 + p.bob * 100 * s);
   cairo_rotate(cr, p.spin * kPi / 180.0);
@@ -273,36 +464,40 @@ void Figure(cairo_t* cr, double W, double H, const std::string& pose, int frame,
   if (p.prop == 5) Glow(cr, 0, 0, 40 + 8 * p.propAngle, {c2.r, c2.g, c2.b, 0.55});
   cairo_rotate(cr, p.lean * kPi / 180.0);
   const double hipY = 8, shoulderY = -18;
+  BodyBack(cr, b, c1, c2, frame);
   // back limbs, darker
   const Rgba back = Dark(c1, 0.6);
   Limb(cr, -2, hipY, p.legB, 26, 7, Dark(c2, 0.6));
   Limb(cr, -2, shoulderY, p.armB, 20, 6, back);
   // torso
-  cairo_save(cr);
-  cairo_translate(cr, 0, (hipY + shoulderY) / 2);
-  cairo_scale(cr, 9, 16);
-  cairo_arc(cr, 0, 0, 1, 0, 2 * kPi);
-  cairo_restore(cr);
-  cairo_set_source_rgba(cr, 0.05, 0.05, 0.08, c1.a);
-  cairo_set_line_width(cr, 2);
-  cairo_stroke_preserve(cr);
-  Set(cr, c1);
-  cairo_fill(cr);
+  if (b.mech) {
+    cairo_rectangle(cr, -b.torsoW, shoulderY - 4, 2 * b.torsoW, hipY - shoulderY + 6);
+  } else {
+    cairo_save(cr);
+    cairo_translate(cr, 0, (hipY + shoulderY) / 2);
+    cairo_scale(cr, b.torsoW, 16);
+    cairo_arc(cr, 0, 0, 1, 0, 2 * kPi);
+    cairo_restore(cr);
+  }
+  Outline(cr, c1, c1.a);
   // chest mark in the second colour
   cairo_rectangle(cr, -4, -12, 8, 5);
   Set(cr, c2);
   cairo_fill(cr);
+  BodySkirt(cr, b, c1, c2, hipY);
   // head with a visor facing right
-  cairo_arc(cr, 0, -29, 8, 0, 2 * kPi);
-  cairo_set_source_rgba(cr, 0.05, 0.05, 0.08, c1.a);
-  cairo_stroke_preserve(cr);
-  Set(cr, Mix(c1, {1, 1, 1, 1}, 0.35));
-  cairo_fill(cr);
+  if (b.mech) {
+    cairo_rectangle(cr, -8, -37, 16, 15);
+  } else {
+    cairo_arc(cr, 0, -29, 8, 0, 2 * kPi);
+  }
+  Outline(cr, Mix(c1, {1, 1, 1, 1}, 0.35), c1.a);
   cairo_rectangle(cr, 1, -32, 7, 4);
   Set(cr, c2);
   cairo_fill(cr);
+  BodyHead(cr, b, c1, c2);
   // front limbs
-  Limb(cr, 2, hipY, p.legF, 26, 7, c2);
+  if (!b.robe) Limb(cr, 2, hipY, p.legF, 26, 7, c2);
   double hx = 0, hy = 0;
   Limb(cr, 2, shoulderY, p.armF, 20, 6, c1, &hx, &hy);
   if (p.prop == 1) {  // rifle along the arm
@@ -607,9 +802,18 @@ void RunOp(cairo_t* cr, const ImageEntry& e, const Args& a) {
       TextBox(cr, x + cw * (i % cols), y + ch * (i / cols), cw, ch, c, a.Word(k), true);
     }
   } else if (op == "figure") {
-    // figure POSE FRAME COUNT C1 C2 [X Y W H]: a fighter across the whole
-    // picture, or across the box X Y W H (a cell of a sheet)
-    const bool boxed = a.Count() >= 9;
+    // figure POSE FRAME COUNT C1 C2 [X Y W H] [body=SPEC]: a fighter across
+    // the whole picture, or across the box X Y W H (a cell of a sheet), in
+    // the silhouette of SPEC
+    Body body;
+    size_t count = a.Count();
+    const std::string& last = a.Word(count - 1);
+    if (last.rfind("body=", 0) == 0) {
+      std::string bad;
+      if (!ParseBody(last.substr(5), &body, &bad)) throw OpError{"unknown body feature: " + bad};
+      --count;
+    }
+    const bool boxed = count >= 9;
     cairo_save(cr);
     if (boxed) {
       cairo_rectangle(cr, a.Num(5), a.Num(6), a.Num(7), a.Num(8));
@@ -617,7 +821,7 @@ void RunOp(cairo_t* cr, const ImageEntry& e, const Args& a) {
       cairo_translate(cr, a.Num(5), a.Num(6));
     }
     Figure(cr, boxed ? a.Num(7) : W, boxed ? a.Num(8) : H, a.Word(0), static_cast<int>(a.Num(1)),
-           static_cast<int>(a.Num(2)), a.Colour(3), a.Colour(4));
+           static_cast<int>(a.Num(2)), a.Colour(3), a.Colour(4), body);
     cairo_restore(cr);
   } else if (op == "shape") {
     // shape KIND X Y W H COLOUR [FRAME]
@@ -751,7 +955,7 @@ bool PaintEntry(const ImageEntry& e, std::vector<uint8_t>* bgra, std::string* er
       RunOp(cr, e, Args{&op});
       cairo_restore(cr);
     } catch (const OpError& err) {
-      *error = "manifest line " + std::to_string(op.line) + ": " + err.text;
+      *error = ManifestWhere(op.line) + ": " + err.text;
       ok = false;
       break;
     }
