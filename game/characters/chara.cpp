@@ -154,8 +154,8 @@ bool CharaHandOver(PlayerData* p, ActionCode code) {
 
 bool CharaActStub(PlayerData*) { return true; }
 
-void CharaMoveByInput(PlayerData* p) {
-  const float step = InCharaTable(p->chara) ? CharacterParamTable[p->chara].moveSpeed : 0.0f;
+void CharaMoveByInput(PlayerData* p, float factor) {
+  const float step = InCharaTable(p->chara) ? CharacterParamTable[p->chara].moveSpeed * factor : 0.0f;
   if (CharaHeld(p->buttons.up)) p->pos[1] += step;
   if (CharaHeld(p->buttons.down)) p->pos[1] -= step;
   if (CharaHeld(p->buttons.left)) p->pos[0] -= step;
@@ -198,6 +198,31 @@ bool CharaTryEnd(PlayerData* p, int afterFrame) {
 void CharaCancelOrEnd(PlayerData* p, int cancelFrom, int endAfter) {
   if (CharaTryCancel(p, cancelFrom)) return;
   (void)CharaTryEnd(p, endAfter);
+}
+
+void CharaCancelOrEndGliding(PlayerData* p, int cancelFrom, int endAfter) {
+  if (CharaTryCancel(p, cancelFrom)) return;
+  (void)CharaTryEnd(p, endAfter);
+  p->friction *= 0.5f;
+}
+
+void CharaFaceAcross(PlayerData* p) {
+  const PlayerData* o = PlayerGetOpponent(p->side);
+  const bool right = o != nullptr && p->pos[0] < o->pos[0];
+  p->facing = right ? 0.0f : kPi;
+  p->aim = p->facing;
+}
+
+bool CharaPinOpponent(PlayerData* p, float distance) {
+  PlayerData* o = PlayerGetOpponent(p->side);
+  if (o == nullptr || !PlayerIsHittable(o)) return false;
+  o->action = ACTION_KNOCKBACK;
+  o->actionFrame = 0;
+  CharaAhead(p, distance, o->pos);
+  o->pos[2] = p->pos[2];
+  o->speed = 0.0f;
+  o->facing = GetWrappedAngle(p->facing + kPi);
+  return true;
 }
 
 // ---------------------------------------------------------------- energy
@@ -350,6 +375,17 @@ int CharaEnemy(const PlayerData* p, int variant) {
 
 int CharaRandomRun(int first, int count) { return first + kiva::RandInt(0, 100) % count; }
 
+EffectData* CharaTrailPuff(const PlayerData* p, int first, const float pos[3], float baseAngle, float spread) {
+  const int code = CharaRandomRun(first, 8);
+  const float offset = kiva::RandFloat(-spread, spread);
+  return CharaCommonEffect(p, code, 13, pos, baseAngle + offset);
+}
+
+void CharaLungeTrail(const PlayerData* p, float minSpeed, float spread) {
+  if (p->speed < minSpeed) return;
+  (void)CharaTrailPuff(p, 2600, p->pos, p->facing, spread);
+}
+
 int CharaSideColour(const PlayerData* p, int k) {
   if (p->side < 1 || p->side > 2 || k < 0 || k > 2) return 0;
   return SideColourTable[p->side][k];
@@ -435,6 +471,26 @@ void CharaAddTrail(const PlayerData* p, kiva::Model* m, int orientation) {
   const CharaRotation r = CharaRotationOf(p, orientation);
   const int32_t rotation[3] = {r.x, r.y, r.z};
   BlurAfterimageCreate(m, 1, *p, rotation, 0);
+}
+
+void CharaRenderPoseLayers(const PlayerData* p, const CharaPoseLayer* layers, size_t count) {
+  if (layers == nullptr) return;
+  for (size_t i = 0; i < count; ++i) {
+    const CharaPoseLayer& l = layers[i];
+    kiva::Model* m = CharaModel(p->colourSlot, l.set, l.index);
+    if (m == nullptr) continue;
+    ModelResetDiffuse(&m);
+    m->ResetTransform();
+    const CharaRotation r = l.orientation == CHARA_ORIENT_MIRROR ? CharaOrientMirror(m, p->opponentOnRight == 1)
+                                                                 : CharaOrientFacing(m, l.angle);
+    m->SetPosition(p->pos[0], p->pos[1], 0.0f);
+    m->Update(0.0f);
+    m->Render();
+    if (l.trail) {
+      const int32_t rotation[3] = {r.x, r.y, r.z};
+      BlurAfterimageCreate(m, 1, *p, rotation, 0);
+    }
+  }
 }
 
 void CharaDrawNeutral(PlayerData* p, ActionCode base, bool resetColour) {

@@ -85,8 +85,9 @@ bool CharaActStub(PlayerData* p);
 // character's moveSpeed (no normalising), then facing := 0 with the opponent
 // on the right, else pi. Returns true.
 bool CharaActNeutral(PlayerData* p);
-// The direction-key movement of neutral, alone (strafing inside a move).
-void CharaMoveByInput(PlayerData* p);
+// The direction-key movement of neutral, alone (strafing inside a move), at
+// moveSpeed times `factor` per held direction.
+void CharaMoveByInput(PlayerData* p, float factor = 1.0f);
 // facing := the angle to the opponent (jamming aware).
 void CharaAim(PlayerData* p);
 // A melee lunge: facing, aim and moveAngle := angle; speed := speed.
@@ -101,6 +102,15 @@ bool CharaTryCancel(PlayerData* p, int fromFrame);
 bool CharaTryEnd(PlayerData* p, int afterFrame);
 // Cancel, else end (pass a negative fromFrame for no cancel).
 void CharaCancelOrEnd(PlayerData* p, int cancelFrom, int endAfter);
+// Cancel; else end, gliding: every frame that is not cancelled halves the
+// fighter's friction for the frame.
+void CharaCancelOrEndGliding(PlayerData* p, int cancelFrom, int endAfter);
+// facing and aim := 0 while the fighter's x is below the opponent's, else pi.
+void CharaFaceAcross(PlayerData* p);
+// Holds the opponent in front: when PlayerIsHittable, it goes into knock-back
+// (action 1, frame 0) at the fighter's position + distance along facing, with
+// speed 0, turned to face the fighter (facing + pi, wrapped). True when held.
+bool CharaPinOpponent(PlayerData* p, float distance);
 
 // ---------------------------------------------------------------- energy
 
@@ -187,6 +197,13 @@ EffectData* CharaCommonEffect(const PlayerData* p, int code, int sub, const floa
 int CharaEnemy(const PlayerData* p, int variant);
 // One code of a run: first + RandInt(0, 100) mod count.
 int CharaRandomRun(int first, int count);
+// A trail puff: common effect first + RandInt(0, 100) mod 8, white (sub 13),
+// at pos, turned from baseAngle by RandFloat(-spread, spread) (the code is
+// drawn first).
+EffectData* CharaTrailPuff(const PlayerData* p, int first, const float pos[3], float baseAngle, float spread);
+// The lunge trail: while speed >= minSpeed, a puff of 2600.. at the fighter
+// along its facing.
+void CharaLungeTrail(const PlayerData* p, float minSpeed, float spread);
 // The first colour index of the fighter's side (SideColourTable).
 int CharaSideColour(const PlayerData* p, int k = 0);
 
@@ -246,6 +263,19 @@ CharaRotation CharaRotationOf(const PlayerData* p, int orientation);
 kiva::Model* CharaDrawPose(const PlayerData* p, ActionCode code, int frame, int orientation, bool resetColour);
 // Records an afterimage of a pose just drawn with that orientation.
 void CharaAddTrail(const PlayerData* p, kiva::Model* m, int orientation);
+
+// One layer of a pose: frame `index` of sprite set `set`. A facing layer is
+// turned by `angle` (the fighter's facing for an ordinary pose); the colour is
+// reset to opaque white before it is drawn; `trail` records its afterimage.
+struct CharaPoseLayer {
+  ActionCode set;
+  int index;
+  int orientation;  // CHARA_ORIENT_MIRROR or CHARA_ORIENT_FACING
+  float angle;
+  bool trail;
+};
+// Draws the layers in order at the fighter.
+void CharaRenderPoseLayers(const PlayerData* p, const CharaPoseLayer* layers, size_t count);
 
 // The standard draws of a block (b = the character's base).
 // Neutral: b+0, or b+5 / b+6 by the held direction, Cycle(frame / 5), mirror

@@ -61,13 +61,8 @@ float MinF(float a, float b) { return a < b ? a : b; }
 bool Chain(PlayerData* p, ActionCode code) { return CharaStartAction(p, code); }
 
 // The lunge trail: one of the eight common trail pieces, white, turned by a
-// random offset of at most `spread`.
-void LungeTrail(PlayerData* p, float spread) {
-  if (p->speed < 3.0f) return;
-  const int code = CharaRandomRun(2600, 8);
-  const float offset = kiva::RandFloat(-spread, spread);
-  (void)CharaCommonEffect(p, code, kWhite, p->pos, p->facing + offset);
-}
+// random offset of at most `spread`, while the lunge is fast.
+void LungeTrail(PlayerData* p, float spread) { CharaLungeTrail(p, 3.0f, spread); }
 
 // Lunge toward the opponent at distance / divisor, at most `cap`.
 void LungeAtOpponent(PlayerData* p, float divisor, float cap) {
@@ -157,11 +152,7 @@ MissileShot* SideRocket(PlayerData* p, bool left, float lengthMin) {
 
 // Cancel from n; else end after m, gliding (half friction) in every frame
 // that is not cancelled.
-void CancelOrEndGliding(PlayerData* p, int cancelFrom, int endAfter) {
-  if (CharaTryCancel(p, cancelFrom)) return;
-  (void)CharaTryEnd(p, endAfter);
-  p->friction *= 0.5f;
-}
+void CancelOrEndGliding(PlayerData* p, int cancelFrom, int endAfter) { CharaCancelOrEndGliding(p, cancelFrom, endAfter); }
 
 }  // namespace
 
