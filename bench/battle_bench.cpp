@@ -14,13 +14,13 @@
 
 namespace {
 
-MatchSetupData CpuVsCpu() {
+MatchSetupData CpuVsCpu(int32_t chara = CHARA_PELLA) {
   MatchSetupData m{};
   m.mode = GAMEMODE_MATCH;
   m.playType = PLAYTYPE_VS_CPU;
   m.difficulty = DIFFICULTY_NORMAL;
   m.controller[0] = m.controller[1] = CONTROLLER_CPU;
-  m.chara[0] = CHARA_PELLA;
+  m.chara[0] = chara;
   m.chara[1] = CHARA_ROSK;
   m.handicap[0] = m.handicap[1] = 2;
   m.stage = 5;
@@ -40,18 +40,21 @@ void Prepare() {
   FadeInit();
 }
 
-// Whole battles, start to end; counts battle frames.
-void BM_BattleWhole(benchmark::State& state) {
+// Whole battles, start to end, with the character on side 1; counts battle frames.
+void BattleWhole(benchmark::State& state, int32_t chara) {
   Prepare();
   int64_t frames = 0;
   for (auto _ : state) {
-    const HeadlessBattleResult r = RunBattleHeadless(CpuVsCpu(), nullptr, nullptr, 20000);
+    const HeadlessBattleResult r = RunBattleHeadless(CpuVsCpu(chara), nullptr, nullptr, 20000);
     frames += r.frames;
     benchmark::DoNotOptimize(r.hashes.data());
   }
   state.counters["frames/s"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
 }
+void BM_BattleWhole(benchmark::State& state) { BattleWhole(state, CHARA_PELLA); }
 BENCHMARK(BM_BattleWhole)->Unit(benchmark::kMillisecond);
+// VIRNE with her summon, panels, mines and bolt afterimages.
+BENCHMARK_CAPTURE(BattleWhole, Virne, CHARA_VIRNE)->Unit(benchmark::kMillisecond);
 
 // The update of one frame in the middle of a battle.
 void BM_BattleUpdate(benchmark::State& state) {

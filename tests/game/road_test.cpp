@@ -9,6 +9,10 @@
 // The battles end by time-up: the configuration offers 180 seconds or none,
 // so the scripted run shortens the battle's own timer (GameTimer, and the
 // time limit the replay header keeps) right after the battle's start.
+//
+// Also: the same road as VIRNE up to her result picture and win message, and
+// one OpenGL picture of VIRNE in the middle of a move, from a short scripted
+// battle that the logo hands straight to.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -26,10 +30,15 @@
 
 #include "engine/app/app.h"
 #include "engine/gfx/device.h"
+#include "engine/gfx/surface.h"
+#include "engine/gfx/texture.h"
+#include "engine/sprite/fontsprite.h"
 #include "game/battle/battle.h"
 #include "game/battle/caption.h"
+#include "game/actors/actor.h"
 #include "game/battle/player.h"
 #include "game/characters/pella.h"
+#include "game/characters/virne.h"
 #include "game/effects/blur.h"
 #include "game/effects/dark.h"
 #include "game/effects/particle.h"
@@ -41,6 +50,7 @@
 #include "game/shell/mainloop.h"
 #include "game/shell/padinput.h"
 #include "game/shell/replay.h"
+#include "game/shell/texttable.h"
 #include "game/weapons/beam.h"
 #include "game/weapons/laser.h"
 #include "game/weapons/missile.h"
@@ -84,6 +94,9 @@ struct Road {
   int32_t stage = 15;        // stage chosen on the selection
   int battleSeconds = 12;    // the battle's timer after its start
   fs::path shots;            // folder of the pictures
+  int32_t chara = CHARA_PELLA;  // the first player's character
+  bool weakOpponent = false;    // the computer starts the fight with 1 life, so the player wins
+  bool moveShot = false;        // the logo hands straight to a short VIRNE battle for one picture
 
   // What happened.
   std::vector<int32_t> visits;      // each scene entered (its init frame)
@@ -95,6 +108,14 @@ struct Road {
   int32_t selectDefaultStage = -1;
   int32_t replayNumber = -1;
   int32_t replayFiles = -1;  // entries of the replay list when it was opened
+  // The result board as it showed the winner.
+  bool resultSeen = false;
+  bool resultPicture = false;  // the winner's portrait, caption and backdrop loaded
+  bool resultFont = false;     // the winner's win-message font loaded
+  std::string resultKey;       // the win message's key
+  std::u32string resultText;   // and its text as shown
+  std::u32string resultTableText;  // the message table's text for that key
+  int moveShotAction = -1;     // VIRNE's action when the move picture was taken
 
   // Driving state.
   int tick = 0;  // frames since the current scene's init
@@ -190,7 +211,7 @@ void PlanSelect() {
   if (w.subState == SELECT_STATE_CHARA) {
     if (r.stateTicks < 10) return;
     if (w.sideState[0] == SELECT_SIDE_CHARA) {
-      r.Press(MatchSetup.chara[0] != CHARA_PELLA ? BUTTON_UP : BUTTON_WA);
+      r.Press(MatchSetup.chara[0] != r.chara ? BUTTON_UP : BUTTON_WA);
     } else if (w.sideState[0] == SELECT_SIDE_OPTIONS) {
       r.Press(BUTTON_WA);
     } else if (w.sideState[1] == SELECT_SIDE_CHARA) {
@@ -222,15 +243,71 @@ ButtonWord BattleScript(int f) {
   return 0;
 }
 
+// The short battle of the move picture: VIRNE summons, then fires her
+// machine pistol; the picture shows her mid-burst, her summon beside her.
+void PlanMoveShot(int f) {
+  Road& r = g_road;
+  PlayerData& me = PlayerList[0];
+  me.hyper = 3.0f;
+  const int summon = VirneFindKind100(me.side);
+  if (me.action == VIRNE_SMG && me.actionFrame == 20) {
+    r.moveShotAction = me.action;
+    Shoot("virne_move.bmp");
+    kiva::RequestExit();
+    return;
+  }
+  if (f > 1500) {
+    r.Error("virne_move: the burst did not run");
+    kiva::RequestExit();
+    return;
+  }
+  if (me.action != ACTION_NEUTRAL || f % 30 != 0) return;
+  if (summon < 0) {
+    r.Press(BUTTON_HYPER);  // the summon
+  } else if (EnemyList[static_cast<size_t>(summon)].state != 0) {
+    r.Press(BUTTON_WA);
+  }
+}
+
+// The logo hands straight to the move picture's battle: VIRNE on the first
+// device against a PELLA that stands still.
+bool DivertToMoveBattle() {
+  MatchSetupData m{};
+  m.mode = GAMEMODE_MATCH;
+  m.playType = PLAYTYPE_VS_LOCAL;
+  m.difficulty = DIFFICULTY_EASY;
+  m.controller[0] = 0;
+  m.controller[1] = CONTROLLER_NONE;
+  m.chara[0] = CHARA_VIRNE;
+  m.chara[1] = CHARA_PELLA;
+  m.colour[1] = 1;
+  m.handicap[0] = m.handicap[1] = 2;
+  m.stage = g_road.stage;
+  m.bgm = 11;
+  MatchSetup = m;
+  CurrentScene = SCENE_BATTLE;
+  SceneNeedsInit = 1;
+  return true;
+}
+
 void PlanBattle() {
   Road& r = g_road;
   if (MatchSetup.playType == PLAYTYPE_REPLAY || PlayerList.size() < 2) return;
+  if (r.moveShot) {
+    if (GameRoundTextRunning() || GameMatchState == 2) return;
+    if (r.fightStart < 0) r.fightStart = GameFrame;
+    PlanMoveShot(GameFrame - r.fightStart);
+    return;
+  }
   if (r.pictures && GameRoundTextRunning() && RoundText.counter == 190 && !r.shotsDone[7]) {
     r.shotsDone[7] = true;  // the opening caption with all its letters
     Shoot("battle_caption.bmp");
   }
   if (GameRoundTextRunning() || GameMatchState == 2) return;
-  if (r.fightStart < 0) r.fightStart = GameFrame;
+  if (r.fightStart < 0) {
+    r.fightStart = GameFrame;
+    if (r.weakOpponent) PlayerList[1].life = 1;
+  }
   const int f = GameFrame - r.fightStart;
   if (!r.pictures) {
     r.queue.push_back(BattleScript(f));
@@ -299,6 +376,17 @@ void PlanResult() {
   Road& r = g_road;
   const int visit = CountOf(SCENE_RESULT);
   if (ResultScene.subState != RESULT_BOARD) return;
+  if (visit == 1 && !r.resultSeen) {
+    const ResultSceneData& R = ResultScene;
+    r.resultSeen = true;
+    r.resultPicture = R.texChara != nullptr && R.texChara->IsValid() != 0 && R.texCharaSys != nullptr &&
+                      R.texCharaSys->IsValid() != 0 && R.backdrop != nullptr && R.backdrop->IsValid() != 0;
+    r.resultFont = R.winFont != nullptr && R.winFont->GetSheetCount() > 0;
+    r.resultKey = ResultData.winMessage;
+    r.resultText = R.winMessageText;
+    const std::u32string* table = CommentFind(ResultData.winMessage);
+    if (table != nullptr) r.resultTableText = *table;
+  }
   if (r.tick == 30 && visit == 1) r.Press(BUTTON_HYPER);  // save the replay
   if (r.tick == 40) r.Press(BUTTON_WA);                   // the board starts at once
   if (ResultScene.resultClock >= 340) {
@@ -327,6 +415,7 @@ constexpr int kVisitFrameLimit = 6000;
 template <int Id>
 void Wrapped() {
   Road& r = g_road;
+  if (Id == SCENE_LOGO && r.moveShot && DivertToMoveBattle()) return;
   if (SceneNeedsInit != 0) {
     r.visits.push_back(Id);
     ++r.visitsOf[Id];
@@ -613,6 +702,42 @@ TEST(Road, HeadlessTitleVersusComputerSelectBattleResultAndTheSavedReplay) {
   fs::remove_all(dirs.root);
 }
 
+// ---------------------------------------------------------------- as VIRNE
+
+TEST(Road, HeadlessTitleToResultAsVirneWithHerPictureAndWinMessage) {
+  std::string why;
+  if (!LinkGeneratedData(&why)) GTEST_SKIP() << why;
+  const RunDirs dirs = MakeRunDirs("virne");
+  g_road = Road{};
+  g_road.replay = false;
+  g_road.chara = CHARA_VIRNE;
+  g_road.weakOpponent = true;
+  g_road.stage = 15;
+  g_road.battleSeconds = 12;
+  const int rc = RunRoad(dirs, false);
+  EXPECT_EQ(rc, 0);
+  EXPECT_EQ(CurrentScene, SCENE_QUIT);
+  const Road& r = g_road;
+  for (const std::string& e : r.errors) ADD_FAILURE() << e;
+  const std::vector<int32_t> want = {SCENE_LOGO,   SCENE_MENU,   SCENE_SELECT, SCENE_BATTLE,
+                                     SCENE_RESULT, SCENE_SELECT, SCENE_MENU};
+  EXPECT_EQ(r.visits, want) << Describe(r.visits);
+  ASSERT_GE(r.exits.size(), 3u);
+  EXPECT_EQ(r.exits[2].setup.chara[0], CHARA_VIRNE) << Describe(r.exits[2].setup);
+  ASSERT_EQ(r.battles.size(), 1u);
+  EXPECT_EQ(r.battles[0].winner, 0);
+  EXPECT_EQ(r.battles[0].winnerChara, CHARA_VIRNE);
+  // Her result board: her portrait, caption and backdrop, her font, her message.
+  EXPECT_TRUE(r.resultSeen);
+  EXPECT_TRUE(r.resultPicture);
+  EXPECT_TRUE(r.resultFont);
+  EXPECT_EQ(r.resultKey.rfind("WIN_VN_", 0), 0u) << r.resultKey;
+  EXPECT_FALSE(r.resultTableText.empty()) << r.resultKey;
+  EXPECT_EQ(r.resultText, r.resultTableText);
+  for (const std::string& line : FailureLines(ReadText(dirs.log))) ADD_FAILURE() << "log: " << line;
+  fs::remove_all(dirs.root);
+}
+
 // ---------------------------------------------------------------- OpenGL pictures
 
 struct Bmp {
@@ -730,6 +855,52 @@ TEST(Road, OpenGlRoadSavesPicturesOfEachStop) {
     }
     previous = bmp.bytes;
   }
+  fs::remove_all(dirs.root);
+}
+
+TEST(Road, OpenGlPictureOfVirneMidMove) {
+  std::string why;
+  if (!LinkGeneratedData(&why)) GTEST_SKIP() << why;
+  const RunDirs dirs = MakeRunDirs("glmove");
+  const fs::path shots = fs::path(std::getenv("TR2_BINARY_DIR")) / "screens";
+  fs::create_directories(shots);
+  fs::remove(shots / "virne_move.bmp");
+  const fs::path report = dirs.root / "report.txt";
+  const pid_t child = ::fork();
+  if (child == 0) {
+    g_road = Road{};
+    g_road.pictures = true;
+    g_road.replay = false;
+    g_road.moveShot = true;
+    g_road.stage = 6;  // BF
+    g_road.shots = shots;
+    const int rc = RunRoad(dirs, true);
+    if (GetMainLoopFrames() == 0) ::_exit(77);  // no OpenGL context
+    std::ofstream out(report);
+    if (rc != 0) out << "engine exit code " << rc << "\n";
+    if (g_road.moveShotAction != VIRNE_SMG) out << "no picture of the move\n";
+    for (const std::string& e : g_road.errors) out << e << "\n";
+    for (const std::string& line : FailureLines(ReadText(dirs.log))) out << "log: " << line << "\n";
+    out.close();
+    ::_exit(0);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status)) << "the game crashed (signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0) << ")";
+  if (WEXITSTATUS(status) == 77) {
+    fs::remove_all(dirs.root);
+    GTEST_SKIP() << "no OpenGL context on the offscreen driver";
+  }
+  ASSERT_EQ(WEXITSTATUS(status), 0);
+  const std::string problems = ReadText(report);
+  EXPECT_TRUE(problems.empty()) << problems;
+  Bmp bmp{ReadText(shots / "virne_move.bmp")};
+  ASSERT_TRUE(bmp.ok()) << "virne_move.bmp missing or not an 800x600 24-bit BMP";
+  const PictureStats st = Stats(bmp);
+  EXPECT_GT(st.lit, 0.2);
+  EXPECT_GT(st.distinct, 40);
+  // Her violet, and the pink-violet glow of her shots.
+  EXPECT_GT(CountNear(bmp, 0xb0, 0x60, 0xe0), 100) << "no VIRNE violet pixels";
   fs::remove_all(dirs.root);
 }
 
