@@ -493,13 +493,18 @@ void CharaRenderPoseLayers(const PlayerData* p, const CharaPoseLayer* layers, si
   }
 }
 
-void CharaDrawNeutral(PlayerData* p, ActionCode base, bool resetColour) {
+ActionCode CharaNeutralSet(const PlayerData* p, ActionCode base) {
   ActionCode code = base;
   const bool right = p->opponentOnRight == 1;
   if (CharaHeld(p->buttons.up)) code = base + 5;
   if (CharaHeld(p->buttons.down)) code = base + 6;
   if (CharaHeld(p->buttons.left)) code = right ? base + 6 : base + 5;
   if (CharaHeld(p->buttons.right)) code = right ? base + 5 : base + 6;
+  return code;
+}
+
+void CharaDrawNeutral(PlayerData* p, ActionCode base, bool resetColour) {
+  const ActionCode code = CharaNeutralSet(p, base);
   kiva::Model* m = CharaDrawPose(p, code, CharaCycle(p->actionFrame / 5), CHARA_ORIENT_MIRROR, resetColour);
   CharaAddTrail(p, m, CHARA_ORIENT_MIRROR);
 }
@@ -534,6 +539,19 @@ CpuInputFn CharaCpuGenerator(int chara, int difficulty) {
 
 void CharaCpuRenew(ButtonWord& key, int period) {
   if (period > 0 && GameFrame % period == 0) key = static_cast<ButtonWord>(kiva::RandInt(0, 255));
+}
+
+const PlayerData* CharaCpuBegin(ButtonWord& key, PlayerData* p, ButtonWord* out, int period, bool easyRest,
+                                float* distance) {
+  CharaCpuRenew(key, period);
+  if (easyRest && GameFrame % 170 > 70) CharaKeyClear(key, BUTTON_WA | BUTTON_WB);
+  const PlayerData* o = PlayerGetOpponent(p->side);
+  if (o == nullptr) {
+    if (out != nullptr) *out = key;
+    return nullptr;
+  }
+  if (distance != nullptr) *distance = PlayerGetDistanceToOpponent(p);
+  return o;
 }
 
 void CharaCpuSteer(ButtonWord& key, const PlayerData* p, const float target[2]) {

@@ -277,6 +277,10 @@ struct CharaPoseLayer {
 // Draws the layers in order at the fighter.
 void CharaRenderPoseLayers(const PlayerData* p, const CharaPoseLayer* layers, size_t count);
 
+// The standing set by the held direction: b+0, or b+5 (toward the opponent)
+// and b+6 (away), the later test winning: UP, DOWN, LEFT, RIGHT.
+ActionCode CharaNeutralSet(const PlayerData* p, ActionCode base);
+
 // The standard draws of a block (b = the character's base).
 // Neutral: b+0, or b+5 / b+6 by the held direction, Cycle(frame / 5), mirror
 // rule, colour reset, afterimage.
@@ -297,6 +301,12 @@ void CharaDrawKnockOut(PlayerData* p, ActionCode base, bool resetColour);
 CpuInputFn CharaCpuGenerator(int chara, int difficulty);
 // When GameFrame mod period is 0: key := RandInt(0, 255).
 void CharaCpuRenew(ButtonWord& key, int period);
+// The start of a computer routine: the renewal every `period` frames, for an
+// Easy routine (`easyRest`) WA and WB cleared while GameFrame mod 170 > 70,
+// then the opponent and the distance to it. With no opponent the key is
+// written out as it stands and null is returned (the routine ends there).
+const PlayerData* CharaCpuBegin(ButtonWord& key, PlayerData* p, ButtonWord* out, int period, bool easyRest,
+                                float* distance);
 // Clears the four direction bits and sets those toward the target.
 void CharaCpuSteer(ButtonWord& key, const PlayerData* p, const float target[2]);
 // (GameFrame + 333) mod 200 < window.

@@ -475,13 +475,9 @@ bool RocketVolleyAffordable(const PlayerData* p) { return 3.0f * CharaCost(PELLA
 
 void PellaCpuInput(PlayerData* p, ButtonWord* out) {
   ButtonWord& k = g_cpuKey;
-  CharaCpuRenew(k, 10);
-  const PlayerData* o = PlayerGetOpponent(p->side);
-  if (o == nullptr) {
-    if (out != nullptr) *out = k;
-    return;
-  }
-  const float d = PlayerGetDistanceToOpponent(p);
+  float d = 0.0f;
+  const PlayerData* o = CharaCpuBegin(k, p, out, 10, false, &d);
+  if (o == nullptr) return;
   CpuSteer(k, p, o, d, 150);
   CharaCpuChase(k, o);
   if (GameFrame % 500 < 30 && d > 500.0f && RocketVolleyAffordable(p)) k = kKeyWb;
@@ -508,14 +504,9 @@ void PellaCpuInput(PlayerData* p, ButtonWord* out) {
 
 void PellaCpuInputEasy(PlayerData* p, ButtonWord* out) {
   ButtonWord& k = g_cpuKeyEasy;
-  CharaCpuRenew(k, 15);
-  if (GameFrame % 170 > 70) CharaKeyClear(k, BUTTON_WA | BUTTON_WB);
-  const PlayerData* o = PlayerGetOpponent(p->side);
-  if (o == nullptr) {
-    if (out != nullptr) *out = k;
-    return;
-  }
-  const float d = PlayerGetDistanceToOpponent(p);
+  float d = 0.0f;
+  const PlayerData* o = CharaCpuBegin(k, p, out, 15, true, &d);
+  if (o == nullptr) return;
   CpuSteer(k, p, o, d, 100);
   if (GameFrame % 1000 < 30 && d > 500.0f && RocketVolleyAffordable(p)) k = kKeyWb;
   if (p->action == PELLA_ROCKET && p->actionFrame == 10) k = 0;
@@ -609,16 +600,9 @@ size_t PellaDrawLayers(ActionCode handler, const PlayerData* p, PellaLayer out[k
   LayerList l{out, 0};
   const int f = p->actionFrame;
   switch (handler) {
-    case PELLA_STD: {
-      ActionCode set = PELLA_STD;
-      const bool right = p->opponentOnRight == 1;
-      if (CharaHeld(p->buttons.up)) set = PELLA_FWD;
-      if (CharaHeld(p->buttons.down)) set = PELLA_BCK;
-      if (CharaHeld(p->buttons.left)) set = right ? PELLA_BCK : PELLA_FWD;
-      if (CharaHeld(p->buttons.right)) set = right ? PELLA_FWD : PELLA_BCK;
-      l.Add(set, CharaCycle(f / 5), CHARA_ORIENT_MIRROR, true, true, false);
+    case PELLA_STD:
+      l.Add(CharaNeutralSet(p, PELLA_STD), CharaCycle(f / 5), CHARA_ORIENT_MIRROR, true, true, false);
       break;
-    }
     case PELLA_DASH:
       l.Facing(PELLA_DASH, CharaDashAway(p) ? 6 + CharaCycle(f / 3) : (f / 2) % 6, true, true);
       break;

@@ -606,13 +606,9 @@ void CpuRules(ButtonWord& k, const PlayerData* p, const PlayerData* o, float d, 
 
 void VirneCpuInput(PlayerData* p, ButtonWord* out) {
   ButtonWord& k = g_cpuKey;
-  CharaCpuRenew(k, 10);
-  const PlayerData* o = PlayerGetOpponent(p->side);
-  if (o == nullptr) {
-    if (out != nullptr) *out = k;
-    return;
-  }
-  const float d = PlayerGetDistanceToOpponent(p);
+  float d = 0.0f;
+  const PlayerData* o = CharaCpuBegin(k, p, out, 10, false, &d);
+  if (o == nullptr) return;
   CpuSteer(k, p, o, 150);
   CpuRules(k, p, o, d, kNormal);
   const int f = p->actionFrame;
@@ -626,14 +622,9 @@ void VirneCpuInput(PlayerData* p, ButtonWord* out) {
 
 void VirneCpuInputEasy(PlayerData* p, ButtonWord* out) {
   ButtonWord& k = g_cpuKeyEasy;
-  CharaCpuRenew(k, 15);
-  if (GameFrame % 170 > 70) CharaKeyClear(k, BUTTON_WA | BUTTON_WB);
-  const PlayerData* o = PlayerGetOpponent(p->side);
-  if (o == nullptr) {
-    if (out != nullptr) *out = k;
-    return;
-  }
-  const float d = PlayerGetDistanceToOpponent(p);
+  float d = 0.0f;
+  const PlayerData* o = CharaCpuBegin(k, p, out, 15, true, &d);
+  if (o == nullptr) return;
   CpuSteer(k, p, o, 100);
   CpuRules(k, p, o, d, kEasy);
   CharaCpuRecovery(k, p, true);
@@ -677,13 +668,7 @@ size_t VirneDrawLayers(ActionCode handler, const PlayerData* p, CharaPoseLayer o
         pose(VIRNE_SHIELD, Cap(f / 5, 3));  // the guard stance, aimed, without afterimages
         break;
       }
-      ActionCode set = VIRNE_STD;
-      const bool right = p->opponentOnRight == 1;
-      if (CharaHeld(p->buttons.up)) set = VIRNE_FWD;
-      if (CharaHeld(p->buttons.down)) set = VIRNE_BCK;
-      if (CharaHeld(p->buttons.left)) set = right ? VIRNE_BCK : VIRNE_FWD;
-      if (CharaHeld(p->buttons.right)) set = right ? VIRNE_FWD : VIRNE_BCK;
-      l.Add(set, CharaCycle(f / 5), CHARA_ORIENT_MIRROR, 0.0f, true);
+      l.Add(CharaNeutralSet(p, VIRNE_STD), CharaCycle(f / 5), CHARA_ORIENT_MIRROR, 0.0f, true);
       break;
     }
     case VIRNE_DASH:

@@ -28,6 +28,7 @@
 #include "game/weapons/pella_laser.h"
 #include "game/weapons/pella_missile.h"
 #include "game/weapons/weaponkind.h"
+#include "support/quad_recorder.h"
 #include "support/savepath_fixture.h"
 
 namespace {
@@ -40,25 +41,6 @@ EffectData* RecordPellaEffect(int code, int sub, const float pos[3], float angle
   g_pellaEffects.push_back(code);
   return EffectAppend(EffectNewRecord(CHARA_PELLA, code, sub, pos, angle, ownerKey, delay, side));
 }
-
-// A texture that records the destination rectangles it is asked to draw.
-struct QuadRecorder : kiva::Texture {
-  struct Quad {
-    kiva::RectI dst, src;
-    kiva::Color32 colour;
-    int blend;
-  };
-  std::vector<Quad> quads;
-  int Draw(const kiva::RectI& dst, float, const kiva::RectI& src, kiva::Color32 c, int blend) override {
-    quads.push_back({dst, src, c, blend});
-    return 2;
-  }
-  int DrawRotate(const kiva::RectI& dst, float, const kiva::RectI& src, kiva::Angle16, kiva::Color32 c,
-                 int blend) override {
-    quads.push_back({dst, src, c, blend});
-    return 2;
-  }
-};
 
 constexpr int kSerial1 = 100;
 constexpr int kSerial2 = 101;

@@ -24,6 +24,7 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -794,6 +795,33 @@ PictureStats Stats(const Bmp& bmp) {
   return s;
 }
 
+// Runs the road on OpenGL in a forked child (the GL driver leaves
+// allocations behind in code it unloads, which the leak checker cannot tell
+// from ours): `plan` sets g_road up, `check` lists the faults it sees after
+// the run (the log's failure lines are added). The child's exit: 0 done (the
+// faults in *problems), 77 no OpenGL context, anything else a crash.
+int RunRoadOnGl(const RunDirs& dirs, const std::function<void()>& plan,
+                const std::function<std::vector<std::string>(int rc)>& check, std::string* problems) {
+  const fs::path report = dirs.root / "report.txt";
+  const pid_t child = ::fork();
+  if (child == 0) {
+    plan();
+    const int rc = RunRoad(dirs, true);
+    if (GetMainLoopFrames() == 0) ::_exit(77);  // no OpenGL context
+    std::ofstream out(report);
+    std::vector<std::string> errors = check(rc);
+    for (const std::string& line : FailureLines(ReadText(dirs.log))) errors.push_back("log: " + line);
+    for (const std::string& e : errors) out << e << "\n";
+    out.close();
+    ::_exit(0);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  if (!WIFEXITED(status)) return 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+  *problems = ReadText(report);
+  return WEXITSTATUS(status);
+}
+
 TEST(Road, OpenGlRoadSavesPicturesOfEachStop) {
   std::string why;
   if (!LinkGeneratedData(&why)) GTEST_SKIP() << why;
@@ -803,37 +831,30 @@ TEST(Road, OpenGlRoadSavesPicturesOfEachStop) {
   const char* names[] = {"title.bmp",        "select.bmp",       "battle_caption.bmp", "battle_start.bmp",
                          "battle_shots.bmp", "battle_hyper.bmp", "battle_sparks.bmp",  "result.bmp"};
   for (const char* n : names) fs::remove(shots / n);
-  const fs::path report = dirs.root / "report.txt";
-  // The engine runs in a child: the GL driver leaves allocations behind in
-  // code it unloads, which the leak checker cannot tell from ours.
-  const pid_t child = ::fork();
-  if (child == 0) {
-    g_road = Road{};
-    g_road.pictures = true;
-    g_road.replay = false;
-    g_road.stage = 6;  // BF
-    g_road.battleSeconds = 99;
-    g_road.shots = shots;
-    const int rc = RunRoad(dirs, true);
-    if (GetMainLoopFrames() == 0) ::_exit(77);  // no OpenGL context
-    std::ofstream out(report);
-    if (rc != 0) out << "engine exit code " << rc << "\n";
-    if (CurrentScene != SCENE_QUIT) out << "ended in scene " << CurrentScene << "\n";
-    std::vector<std::string> errors = CheckRoad(g_road);
-    for (const std::string& line : FailureLines(ReadText(dirs.log))) errors.push_back("log: " + line);
-    for (const std::string& e : errors) out << e << "\n";
-    out.close();
-    ::_exit(0);
-  }
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status)) << "the game crashed (signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0) << ")";
-  if (WEXITSTATUS(status) == 77) {
+  std::string problems;
+  const int code = RunRoadOnGl(
+      dirs,
+      [&] {
+        g_road = Road{};
+        g_road.pictures = true;
+        g_road.replay = false;
+        g_road.stage = 6;  // BF
+        g_road.battleSeconds = 99;
+        g_road.shots = shots;
+      },
+      [](int rc) {
+        std::vector<std::string> errors = CheckRoad(g_road);
+        if (rc != 0) errors.push_back("engine exit code " + std::to_string(rc));
+        if (CurrentScene != SCENE_QUIT) errors.push_back("ended in scene " + std::to_string(CurrentScene));
+        return errors;
+      },
+      &problems);
+  ASSERT_LT(code, 128) << "the game crashed (signal " << code - 128 << ")";
+  if (code == 77) {
     fs::remove_all(dirs.root);
     GTEST_SKIP() << "no OpenGL context on the offscreen driver";
   }
-  ASSERT_EQ(WEXITSTATUS(status), 0);
-  const std::string problems = ReadText(report);
+  ASSERT_EQ(code, 0);
   EXPECT_TRUE(problems.empty()) << problems;
 
   std::string previous;
@@ -865,34 +886,30 @@ TEST(Road, OpenGlPictureOfVirneMidMove) {
   const fs::path shots = fs::path(std::getenv("TR2_BINARY_DIR")) / "screens";
   fs::create_directories(shots);
   fs::remove(shots / "virne_move.bmp");
-  const fs::path report = dirs.root / "report.txt";
-  const pid_t child = ::fork();
-  if (child == 0) {
-    g_road = Road{};
-    g_road.pictures = true;
-    g_road.replay = false;
-    g_road.moveShot = true;
-    g_road.stage = 6;  // BF
-    g_road.shots = shots;
-    const int rc = RunRoad(dirs, true);
-    if (GetMainLoopFrames() == 0) ::_exit(77);  // no OpenGL context
-    std::ofstream out(report);
-    if (rc != 0) out << "engine exit code " << rc << "\n";
-    if (g_road.moveShotAction != VIRNE_SMG) out << "no picture of the move\n";
-    for (const std::string& e : g_road.errors) out << e << "\n";
-    for (const std::string& line : FailureLines(ReadText(dirs.log))) out << "log: " << line << "\n";
-    out.close();
-    ::_exit(0);
-  }
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status)) << "the game crashed (signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0) << ")";
-  if (WEXITSTATUS(status) == 77) {
+  std::string problems;
+  const int code = RunRoadOnGl(
+      dirs,
+      [&] {
+        g_road = Road{};
+        g_road.pictures = true;
+        g_road.replay = false;
+        g_road.moveShot = true;
+        g_road.stage = 6;  // BF
+        g_road.shots = shots;
+      },
+      [](int rc) {
+        std::vector<std::string> errors = g_road.errors;
+        if (rc != 0) errors.push_back("engine exit code " + std::to_string(rc));
+        if (g_road.moveShotAction != VIRNE_SMG) errors.push_back("no picture of the move");
+        return errors;
+      },
+      &problems);
+  ASSERT_LT(code, 128) << "the game crashed (signal " << code - 128 << ")";
+  if (code == 77) {
     fs::remove_all(dirs.root);
     GTEST_SKIP() << "no OpenGL context on the offscreen driver";
   }
-  ASSERT_EQ(WEXITSTATUS(status), 0);
-  const std::string problems = ReadText(report);
+  ASSERT_EQ(code, 0);
   EXPECT_TRUE(problems.empty()) << problems;
   Bmp bmp{ReadText(shots / "virne_move.bmp")};
   ASSERT_TRUE(bmp.ok()) << "virne_move.bmp missing or not an 800x600 24-bit BMP";

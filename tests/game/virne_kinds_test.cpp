@@ -25,31 +25,13 @@
 #include "game/weapons/flash.h"
 #include "game/weapons/missile.h"
 #include "game/weapons/weaponkind.h"
+#include "support/quad_recorder.h"
 #include "support/savepath_fixture.h"
 
 namespace {
 
 constexpr int kSerial1 = 100;
 constexpr int kSerial2 = 101;
-
-// A texture that records the quads it is asked to draw.
-struct QuadRecorder : kiva::Texture {
-  struct Quad {
-    kiva::RectI dst, src;
-    kiva::Color32 colour;
-    int blend;
-  };
-  std::vector<Quad> quads;
-  int Draw(const kiva::RectI& dst, float, const kiva::RectI& src, kiva::Color32 c, int blend) override {
-    quads.push_back({dst, src, c, blend});
-    return 2;
-  }
-  int DrawRotate(const kiva::RectI& dst, float, const kiva::RectI& src, kiva::Angle16, kiva::Color32 c,
-                 int blend) override {
-    quads.push_back({dst, src, c, blend});
-    return 2;
-  }
-};
 
 class VirneKindsTest : public SaveFolderTest {
  protected:

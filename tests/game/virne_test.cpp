@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "engine/app/math.h"
-#include "engine/resource/imageloader.h"
 #include "game/actors/actor.h"
 #include "game/battle/player.h"
 #include "game/characters/chara.h"
@@ -26,6 +25,7 @@
 #include "game/weapons/flash.h"
 #include "game/weapons/missile.h"
 #include "support/battle_fixture.h"
+#include "support/chara_sets.h"
 
 // ---------------------------------------------------------------- allocation counter
 
@@ -73,62 +73,37 @@ namespace {
 
 // ---------------------------------------------------------------- sprite sets
 
-struct SetRow {
-  ActionCode code;
-  std::vector<std::string> keys;
-  float size;
-};
-
-std::vector<std::string> Keys(const char* stem, int frames, bool twoDigits = true) {
-  std::vector<std::string> out;
-  for (int i = 0; i < frames; ++i) {
-    out.push_back(stem + std::string(twoDigits && i < 10 ? "0" : "") + std::to_string(i));
-  }
-  return out;
-}
-
 // Her sets as the loader table lists them, in load order.
-const std::vector<SetRow>& ExpectedSets() {
-  static const std::vector<SetRow> rows = {
-      {50, Keys("vn_std", 3), 96},         {55, Keys("vn_fwd", 3), 96},       {56, Keys("vn_bck", 3), 96},
-      {52, Keys("vn_los", 6), 96},         {54, Keys("vn_sld", 4), 96},       {51, Keys("vn_dsh", 6), 96},
-      {57, Keys("vn_rng", 2), 512},        {59, {"vn_system"}, 512},          {60, Keys("vn_smg", 5), 96},
-      {62, Keys("vn_spin", 5), 96},        {65, Keys("vn_rod", 5), 96},       {68, Keys("vn_roll", 6), 96},
-      {79, {"vn_Bfire", "vn_BfireB"}, 48}, {80, Keys("vn_gunfire", 2), 128},  {81, {"vn_almond"}, 54},
-      {82, Keys("vn_msl", 9, false), 64},  {83, Keys("vn_panel", 3, false), 54},
-      {84, Keys("vn_slight", 12), 72},     {85, {"vn_psld"}, 72},             {86, Keys("vn_clmr", 9), 72},
-      {87, Keys("vn_shock", 3), 96},       {88, Keys("vn_elect", 4), 72},     {89, Keys("vn_impact", 3, false), 128},
-      {90, Keys("vn_exp", 3), 256},        {77, {"vn_mboss"}, 384},           {78, {"vn_hld00"}, 96},
+const std::vector<CharaSetRow>& ExpectedSets() {
+  static const std::vector<CharaSetRow> rows = {
+      {50, FrameKeys("vn_std", 3), 96},         {55, FrameKeys("vn_fwd", 3), 96},
+      {56, FrameKeys("vn_bck", 3), 96},         {52, FrameKeys("vn_los", 6), 96},
+      {54, FrameKeys("vn_sld", 4), 96},         {51, FrameKeys("vn_dsh", 6), 96},
+      {57, FrameKeys("vn_rng", 2), 512},        {59, {"vn_system"}, 512},
+      {60, FrameKeys("vn_smg", 5), 96},         {62, FrameKeys("vn_spin", 5), 96},
+      {65, FrameKeys("vn_rod", 5), 96},         {68, FrameKeys("vn_roll", 6), 96},
+      {79, {"vn_Bfire", "vn_BfireB"}, 48},      {80, FrameKeys("vn_gunfire", 2), 128},
+      {81, {"vn_almond"}, 54},                  {82, FrameKeys("vn_msl", 9, false), 64},
+      {83, FrameKeys("vn_panel", 3, false), 54}, {84, FrameKeys("vn_slight", 12), 72},
+      {85, {"vn_psld"}, 72},                    {86, FrameKeys("vn_clmr", 9), 72},
+      {87, FrameKeys("vn_shock", 3), 96},       {88, FrameKeys("vn_elect", 4), 72},
+      {89, FrameKeys("vn_impact", 3, false), 128}, {90, FrameKeys("vn_exp", 3), 256},
+      {77, {"vn_mboss"}, 384},                  {78, {"vn_hld00"}, 96},
   };
   return rows;
 }
 
-std::vector<SetRow> LoaderSets() {
+std::vector<CharaSetRow> LoaderSets() {
   size_t n = 0;
   const CharaSpriteSet* sets = VirneSpriteSets(&n);
-  std::vector<SetRow> out;
-  for (size_t s = 0; s < n; ++s) {
-    if (out.empty() || out.back().code != sets[s].code) out.push_back({sets[s].code, {}, sets[s].size});
-    EXPECT_EQ(out.back().size, sets[s].size) << sets[s].key;
-    for (int i = 0; i < sets[s].frames; ++i) {
-      char key[64];
-      EXPECT_TRUE(CharaFrameKey(key, sizeof key, sets[s].key, i));
-      out.back().keys.push_back(key);
-    }
-  }
-  return out;
+  return ExpandSets(sets, n);
 }
 
-int FramesOf(ActionCode code) {
-  for (const SetRow& r : ExpectedSets()) {
-    if (r.code == code) return static_cast<int>(r.keys.size());
-  }
-  return 0;
-}
+int FramesOf(ActionCode code) { return FramesOf(ExpectedSets(), code); }
 
 TEST(VirneLoader, AsksForExactlyHerSetsInOrder) {
-  const std::vector<SetRow> got = LoaderSets();
-  const std::vector<SetRow>& want = ExpectedSets();
+  const std::vector<CharaSetRow> got = LoaderSets();
+  const std::vector<CharaSetRow>& want = ExpectedSets();
   ASSERT_EQ(got.size(), want.size());
   for (size_t i = 0; i < want.size(); ++i) {
     EXPECT_EQ(got[i].code, want[i].code) << i;
@@ -144,24 +119,11 @@ TEST(VirneLoader, AsksForExactlyHerSetsInOrder) {
 }
 
 TEST(VirneLoader, EveryFrameIsInBothGeneratedPacks) {
-  const char* bin = std::getenv("TR2_BINARY_DIR");
-  if (bin == nullptr) GTEST_SKIP() << "TR2_BINARY_DIR not set";
-  size_t checked = 0;
-  for (const char* pack : {"/mdl/charaVirneA.dat", "/mdl/charaVirneB.dat"}) {
-    const std::string path = std::string(bin) + pack;
-    for (const SetRow& r : LoaderSets()) {
-      for (const std::string& key : r.keys) {
-        kiva::ImageLoader* loader = kiva::CreateImageLoader();
-        ASSERT_NE(loader, nullptr);
-        EXPECT_EQ(loader->LoadFromPack(path.c_str(), key.c_str(), nullptr), nullptr) << pack << " " << key;
-        loader->Release();
-        ++checked;
-      }
-    }
-  }
+  const int checked = ExpectPacksHoldEveryFrame({"mdl/charaVirneA.dat", "mdl/charaVirneB.dat"}, LoaderSets());
+  if (checked < 0) GTEST_SKIP() << "TR2_BINARY_DIR not set";
   size_t frames = 0;
-  for (const SetRow& r : ExpectedSets()) frames += r.keys.size();
-  EXPECT_EQ(checked, 2u * frames);
+  for (const CharaSetRow& r : ExpectedSets()) frames += r.keys.size();
+  EXPECT_EQ(static_cast<size_t>(checked), 2u * frames);
 }
 
 // ---------------------------------------------------------------- draw layers
