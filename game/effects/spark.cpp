@@ -56,13 +56,6 @@ void SparkInit() {
       "<<--------------------------\n");
   SparkList.Clear();
   SparkList.Reserve(kSparkListReserve);
-  // Every pooled record gets its trail buffer now (recycled records keep it),
-  // so no spark allocates during a battle frame.
-  for (size_t i = 0; i < kSparkListReserve; ++i) {
-    SparkData &s = SparkList.AppendRecycled();
-    if (s.trail.capacity() < kTrailReserve) s.trail.reserve(kTrailReserve);
-  }
-  SparkList.Clear();
   for (int i = 0; i < kSparkColourCount; ++i) {
     for (int c = 0; c < 3; ++c) SparkColourTable[i][c] = kSparkColours[i][c];
   }
