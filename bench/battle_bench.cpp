@@ -7,9 +7,9 @@
 
 #include "game/battle/battle.h"
 #include "game/battle/battlecamera.h"
-#include "game/battle/pending.h"
 #include "game/shell/config.h"
 #include "game/shell/fade.h"
+#include "game/shell/mainloop.h"
 #include "game/shell/registry.h"
 
 namespace {

@@ -5,6 +5,8 @@
 #include "game/characters/pella.h"
 #include "game/effects/commoneffect.h"
 #include "game/effects/pella_effect.h"
+#include "game/effects/smoke.h"
+#include "game/effects/whip.h"
 #include "game/weapons/ebbe_laser.h"
 #include "game/weapons/gorse_laser.h"
 #include "game/weapons/pella_beam.h"
@@ -256,18 +258,16 @@ struct WhipSlots {
   WhipUpdateFn update;
   WhipDrawFn draw;
 };
-#define WHIP_PENDING(Owner) WhipSlots{Pending<WhipCreateFn>(), Pending<WhipUpdateFn>(), Pending<WhipDrawFn>()}
 #define WHIP_REAL(Owner) WhipSlots{&Owner##WhipCreate, &Owner##WhipUpdate, &Owner##WhipDraw}
-#define WHIP_SLOTS WHIP_PENDING
+#define WHIP_SLOTS WHIP_REAL
 
 struct SmokeSlots {
   SmokeCreateFn create;
   SmokeUpdateFn update;
   SmokeDrawFn draw;
 };
-#define SMOKE_PENDING(Owner) SmokeSlots{Pending<SmokeCreateFn>(), Pending<SmokeUpdateFn>(), Pending<SmokeDrawFn>()}
 #define SMOKE_REAL(Owner) SmokeSlots{&Owner##SmokeCreate, &Owner##SmokeUpdate, &Owner##SmokeDraw}
-#define SMOKE_SLOTS SMOKE_PENDING
+#define SMOKE_SLOTS SMOKE_REAL
 
 struct EnemySlots {
   EnemyCreateFn create;

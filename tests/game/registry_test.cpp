@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "game/effects/smoke.h"
+#include "game/effects/whip.h"
 #include "game/shell/config.h"
 #include "game/shell/savepath.h"
 #include "game/shell/tables.h"
@@ -219,6 +221,30 @@ TEST_F(RegistryTest, ModuleSlotTablesByCharaId) {
     EXPECT_EQ(r.filled, r.expected) << r.name;
     EXPECT_TRUE(r.noNull) << r.name;
   }
+}
+
+TEST_F(RegistryTest, WhipAndSmokeTablesHoldTheirModulesSlots) {
+  struct Row {
+    int id;
+    WhipCreateFn create;
+    WhipUpdateFn update;
+    WhipDrawFn draw;
+  };
+  const Row rows[] = {
+      {CHARA_DOBRA, &DobraWhipCreate, &DobraWhipUpdate, &DobraWhipDraw},
+      {CHARA_FENWY, &FenwyWhipCreate, &FenwyWhipUpdate, &FenwyWhipDraw},
+      {CHARA_ROTOR, &RotorWhipCreate, &RotorWhipUpdate, &RotorWhipDraw},
+      {CHARA_BEXIL, &BexilWhipCreate, &BexilWhipUpdate, &BexilWhipDraw},
+      {CHARA_CORVI, &CorviWhipCreate, &CorviWhipUpdate, &CorviWhipDraw},
+  };
+  for (const Row& r : rows) {
+    EXPECT_EQ(WhipCreateTable[r.id], r.create) << r.id;
+    EXPECT_EQ(WhipUpdateTable[r.id], r.update) << r.id;
+    EXPECT_EQ(WhipDrawTable[r.id], r.draw) << r.id;
+  }
+  EXPECT_EQ(SmokeCreateTable[CHARA_ROTOR], &RotorSmokeCreate);
+  EXPECT_EQ(SmokeUpdateTable[CHARA_ROTOR], &RotorSmokeUpdate);
+  EXPECT_EQ(SmokeDrawTable[CHARA_ROTOR], &RotorSmokeDraw);
 }
 
 // The characters built in full: none of their slots may hold a pending
