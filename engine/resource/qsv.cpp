@@ -1,5 +1,6 @@
 #include "engine/resource/qsv.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -66,7 +67,9 @@ int SaveDataFile(const char* path, const void* data, int length, ProgressCallbac
   if (std::fclose(f) != 0) ok = false;
   if (ok) ok = platform::RenameFile(temp.c_str(), path);
   if (!ok) {
+    const int error = errno;  // the failure's reason, for the caller's report
     platform::RemoveFile(temp.c_str());
+    errno = error;
     return 0;
   }
   return 1;

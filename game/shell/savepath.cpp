@@ -1,5 +1,6 @@
 #include "game/shell/savepath.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -67,7 +68,11 @@ bool WriteFileReplacing(const char* path, const void* data, size_t size) {
   bool ok = size == 0 || std::fwrite(data, 1, size, f) == size;
   if (std::fclose(f) != 0) ok = false;
   if (ok) ok = platform::RenameFile(temp.c_str(), path);
-  if (!ok) platform::RemoveFile(temp.c_str());
+  if (!ok) {
+    const int error = errno;  // the failure's reason, for the caller's report
+    platform::RemoveFile(temp.c_str());
+    errno = error;
+  }
   return ok;
 }
 

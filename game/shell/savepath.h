@@ -29,7 +29,8 @@ bool JoinPath(char* out, size_t size, const char* folder, const char* name);
 bool MakeSaveFilePath(char* out, size_t size, const char* name);
 
 // Writes size bytes to "<path>.tmp" and renames it over path, so a failed save
-// leaves the old file as it was. True when the file was replaced.
+// leaves the old file as it was. True when the file was replaced; on failure
+// errno holds the reason.
 bool WriteFileReplacing(const char* path, const void* data, size_t size);
 
 enum class FileReadResult { Ok, Missing, WrongSize };

@@ -17,6 +17,7 @@
 
 #include "engine/model/xfile.h"
 #include "engine/resource/imageloader.h"
+#include "game/shell/datacheck.h"
 #include "game/shell/music.h"
 #include "game/shell/sound.h"
 #include "game/shell/soundplayer.h"
@@ -346,6 +347,40 @@ TEST_F(DataFolderTest, TextTablesHoldEveryKey) {
     EXPECT_TRUE(map.count("DUMMY")) << name;
   }
   SetTextTableFolder("data/text");
+}
+
+// The banner texts that tell the player of a failure.
+TEST_F(DataFolderTest, FailureTextsOfTheGameArePresent) {
+  SetTextTableFolder((binary_ + "/data/text").c_str());
+  TextTableMap map;
+  ASSERT_TRUE(TextTableLoad("TEXT_ANNOUNCE", map, TextTableLog::Announce));
+  SetTextTableFolder("data/text");
+  for (const char* key : {"ANNOUNCE_RESULT_SAVE_FAILED", "ANNOUNCE_MEMORY_REFUSED"}) {
+    const auto it = map.find(key);
+    ASSERT_NE(it, map.end()) << key;
+    EXPECT_FALSE(it->second.empty()) << key;
+  }
+}
+
+// The build's list of data files names every file the manifest makes, and
+// the start-up check finds the folder whole.
+TEST_F(DataFolderTest, TheDataFileListNamesEveryGeneratedFile) {
+  std::ifstream in(binary_ + "/" + kDataFileList, std::ios::binary);
+  ASSERT_TRUE(in) << kDataFileList;
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<DataFileEntry> files;
+  std::string error;
+  ASSERT_TRUE(ParseDataFileList(text, &files, &error)) << error;
+  std::vector<std::string> listed;
+  for (const DataFileEntry& f : files) {
+    listed.push_back(f.path);
+    std::error_code ec;
+    EXPECT_EQ(std::filesystem::file_size(binary_ + "/" + f.path, ec), f.size) << f.path;
+  }
+  EXPECT_EQ(listed, datagen::GeneratedFiles(manifest_));
+  EXPECT_GT(listed.size(), 60u);  // packs, fonts, sounds, music, models and texts
+  DataProblem problem;
+  EXPECT_TRUE(CheckDataFolder(binary_, &problem)) << problem.file << " " << problem.reason;
 }
 
 // The conversation scripts and their face table, read in the scene's own form:
