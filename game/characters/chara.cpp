@@ -200,6 +200,25 @@ void CharaCancelOrEnd(PlayerData* p, int cancelFrom, int endAfter) {
   (void)CharaTryEnd(p, endAfter);
 }
 
+void CharaCancelOrEndGliding(PlayerData* p, int cancelFrom, int endAfter) {
+  if (CharaTryCancel(p, cancelFrom)) return;
+  (void)CharaTryEnd(p, endAfter);
+  p->friction *= 0.5f;
+}
+
+void CharaLungeAtOpponent(PlayerData* p, float divisor, float cap) {
+  CharaAim(p);
+  float s = PlayerGetDistanceToOpponent(p) / divisor;
+  if (s > cap) s = cap;
+  CharaLunge(p, p->facing, s);
+}
+
+void CharaLungeTrail(PlayerData* p, float angle, float spread) {
+  const int code = CharaRandomRun(2600, 8);
+  const float offset = kiva::RandFloat(-spread, spread);
+  (void)CharaCommonEffect(p, code, 13, p->pos, angle + offset);
+}
+
 // ---------------------------------------------------------------- energy
 
 const ActionCost& CharaCost(ActionCode code) {
@@ -464,6 +483,16 @@ void CharaDrawKnockOut(PlayerData* p, ActionCode base, bool resetColour) {
   (void)CharaDrawPose(p, base + 2, frame, CHARA_ORIENT_FACING, resetColour);
 }
 
+void CharaRenderLayers(const PlayerData* p, const CharaLayer* layers, size_t count) {
+  for (size_t i = 0; i < count; ++i) {
+    const CharaLayer& l = layers[i];
+    if (l.blendWrap) kiva::SetBlendMode(1);
+    kiva::Model* m = CharaDrawPose(p, l.set, l.index, l.orientation, l.resetColour);
+    if (l.trail) CharaAddTrail(p, m, l.orientation);
+    if (l.blendWrap) kiva::SetBlendMode(1);
+  }
+}
+
 // ---------------------------------------------------------------- computer opponent
 
 CpuInputFn CharaCpuGenerator(int chara, int difficulty) {
@@ -514,6 +543,22 @@ void CharaCpuSwitchMode(PlayerData* p, int period, bool twoAlways) {
   } else if (p->cpuMode == 1) {
     if (kiva::RandInt(0, 100) < 40) p->cpuMode = 2;
   }
+}
+
+void CharaCpuMove(ButtonWord& key, PlayerData* p, const PlayerData* o, float d, const CharaCpuMoves& moves) {
+  CharaCpuDefaultMode(p, 2);
+  if ((p->cpuMode == 1 || p->cpuMode == 2) && CharaCpuInWindow(moves.window)) {
+    float target[2];
+    if (p->cpuMode == 1) {
+      CharaCpuOrbit(o, d, moves.orbitAdd, moves.orbitPeriod, target);
+    } else {
+      CharaCpuSweep(o, moves.sweepRadius, moves.sweepPeriod, target);
+    }
+    CharaCpuSteer(key, p, target);
+  }
+  // Mode 2 turns to 1 (always, or at the odds); only a fighter that was in
+  // mode 1 draws for the way back (one switch per turn of the count).
+  CharaCpuSwitchMode(p, moves.switchPeriod, moves.twoAlways);
 }
 
 void CharaCpuChase(ButtonWord& key, const PlayerData* o) {

@@ -101,6 +101,14 @@ bool CharaTryCancel(PlayerData* p, int fromFrame);
 bool CharaTryEnd(PlayerData* p, int afterFrame);
 // Cancel, else end (pass a negative fromFrame for no cancel).
 void CharaCancelOrEnd(PlayerData* p, int cancelFrom, int endAfter);
+// The same, gliding (friction halved) in every frame that is not cancelled.
+void CharaCancelOrEndGliding(PlayerData* p, int cancelFrom, int endAfter);
+// A melee lunge at the opponent: aim, then lunge along the facing at the
+// distance / divisor, at most `cap`.
+void CharaLungeAtOpponent(PlayerData* p, float divisor, float cap);
+// One piece of the lunge trail: common effect 2600 + RandInt(0, 100) mod 8
+// (sub 13, white) at the fighter, at angle + RandFloat(-spread, spread).
+void CharaLungeTrail(PlayerData* p, float angle, float spread);
 
 // ---------------------------------------------------------------- energy
 
@@ -259,6 +267,32 @@ void CharaDrawDash(PlayerData* p, ActionCode base, int frame, bool resetColour =
 // frame 100 on.
 void CharaDrawKnockOut(PlayerData* p, ActionCode base, bool resetColour);
 
+// A pose drawn as layers: frame `index` of sprite set `set`, in draw order.
+// A character's draw handler lists the layers of the frame (reading only the
+// fighter and GameFrame, drawing no random numbers), then renders them.
+struct CharaLayer {
+  ActionCode set;
+  int index;
+  int orientation;   // CHARA_ORIENT_MIRROR or CHARA_ORIENT_FACING
+  bool resetColour;  // opaque white before drawing (afterimages re-tint the model)
+  bool trail;        // an afterimage is recorded after it is drawn
+  bool blendWrap;    // drawn between two SetBlendMode(1) calls
+};
+constexpr size_t kCharaMaxLayers = 4;
+// Collects up to kCharaMaxLayers layers; a negative index adds nothing.
+struct CharaLayerList {
+  CharaLayer* out;
+  size_t n;
+  void Add(ActionCode set, int index, int orientation, bool reset, bool trail, bool blend) {
+    if (n < kCharaMaxLayers && index >= 0) out[n++] = CharaLayer{set, index, orientation, reset, trail, blend};
+  }
+  void Facing(ActionCode set, int index, bool reset = false, bool trail = false, bool blend = false) {
+    Add(set, index, CHARA_ORIENT_FACING, reset, trail, blend);
+  }
+};
+// Draws the layers in order (CharaDrawPose, the afterimage, the blend calls).
+void CharaRenderLayers(const PlayerData* p, const CharaLayer* layers, size_t count);
+
 // ---------------------------------------------------------------- computer opponent
 
 // The generator for a CharaId and difficulty. Difficulty 3 (no generator of
@@ -292,6 +326,20 @@ void CharaCpuCancelAttempt(ButtonWord& key, const PlayerData* p, const PlayerDat
 // Difficulty >= 2, hyper >= 3, opponent in knock-back and d < maxDistance:
 // when (RandInt(0, 100) + GameFrame) mod 50 < 10, key := 0x160.
 void CharaCpuHyperAttempt(ButtonWord& key, const PlayerData* p, const PlayerData* o, float d, float maxDistance);
+// The usual movement: cpuMode 0 becomes 2; mode 1 steers to the orbit point
+// (the opponent + (d + orbitAdd) / 4 around it, orbitPeriod), mode 2 to the
+// sweep point (sweepRadius, sweepPeriod), each only inside the window; then
+// the mode switch every switchPeriod frames.
+struct CharaCpuMoves {
+  float orbitAdd;
+  int orbitPeriod;
+  float sweepRadius;
+  int sweepPeriod;
+  int window;
+  int switchPeriod;
+  bool twoAlways;
+};
+void CharaCpuMove(ButtonWord& key, PlayerData* p, const PlayerData* o, float d, const CharaCpuMoves& moves);
 // Own action 1: clear WB unless heat > 1.25 and life <= maxLife / 3
 // (`always`: clear it whatever).
 void CharaCpuRecovery(ButtonWord& key, const PlayerData* p, bool always);

@@ -295,7 +295,8 @@ void BeamParticlesBackwards(const BeamShot& beam, int type, int count) {
 void BeamHitBurst(const BeamShot& beam, const BeamBurst& burst) {
   const int colour = BeamColour(beam);
   BeamEffectAt(CHARA_NONE, beam, burst.effect, Backwards(beam.angle));
-  ParticleCreate(1000, colour, beam.pos, beam.angle, beam.ownerKey, 0, burst.particles);
+  const int particleColour = burst.particleColour >= 0 ? burst.particleColour : colour;
+  ParticleCreate(1000, particleColour, beam.pos, beam.angle, beam.ownerKey, 0, burst.particles);
   SparkCreate(1000, colour, burst.sparkPoints, burst.sparks, beam.angle, beam.pos, beam.ownerKey);
   if (burst.soundFrames > 0) {
     PlaySoundEffectTimed(19, burst.soundFrames);

@@ -349,6 +349,7 @@ struct BeamBurst {
   int sparkPoints;
   int sparks;
   int soundFrames = 0;
+  int particleColour = -1;  // the particles' colour index; -1: the beam's colour
 };
 void BeamHitBurst(const BeamShot& beam, const BeamBurst& burst);
 // A flash or a follow-up beam of the character at the beam, along its draw
