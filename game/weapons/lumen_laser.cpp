@@ -211,7 +211,9 @@ void DrawSatellite(const LaserShot& laser) {
 
 int LumenLaserCreate(int code, const float pos[3], float angle, int ownerKey, int side, int colourSlot) {
   return LaserCreateFromRows(CHARA_LUMEN, kLumenLasers, code, pos, angle, ownerKey, side, colourSlot,
-                             [](LaserShot& l) { l.segments.reserve(kChainCount); });
+                             [](LaserShot& l) {
+                               if (l.code != 210) l.segments.reserve(kChainCount);  // the chain's room, once
+                             });
 }
 
 bool LumenLaserUpdate(LaserShot& laser) {

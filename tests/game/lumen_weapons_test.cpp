@@ -162,6 +162,7 @@ TEST_F(LumenKindsTest, FlashCodesShapesDamageAndTheChainFlag) {
     if (c.code == 400) continue;  // its laser gives it a radius
     Lumen().meleeConnected = 0;
     Victim().action = ACTION_NEUTRAL;
+    Victim().speed = 0.0f;  // a fighter still sliding from a hit evades type-1 hits
     HitFlashesPlayers();
     EXPECT_EQ(Lumen().meleeConnected, c.chains ? 1 : 0);
   }
@@ -285,8 +286,12 @@ TEST_F(LumenKindsTest, RifleBoltBurstsInBlueWhateverTheSideDashBoltInTheSideColo
       HitBeamsPlayers();
     }
     ASSERT_TRUE(BeamList.empty()) << code;
-    ASSERT_FALSE(ParticleList.empty()) << code;
-    for (const ParticleData& p : ParticleList) EXPECT_EQ(p.colour, code == 100 ? 0 : 2) << code;
+    // The bolt's own trail particles are in the side's colour (2); the burst's
+    // ten are blue (0) for the rifle bolt only.
+    int blue = 0, side = 0;
+    for (const ParticleData& p : ParticleList) (p.colour == 0 ? blue : side) += 1;
+    EXPECT_EQ(blue, code == 100 ? 10 : 0) << code;
+    EXPECT_GE(side, code == 100 ? 0 : 5) << code;
   }
 }
 
@@ -485,6 +490,7 @@ TEST_F(LumenKindsTest, SatelliteGrowsFiresDrawsInAndShrinks) {
   Lumen().facing = 0.0f;
   ASSERT_EQ(EnemyCreateTable[CHARA_LUMEN](100, kSerial1, 1, 0), 0);
   EnemyData& s = EnemyList[0];
+  const int id = s.id;
   EXPECT_EQ(s.collidable, 0);
   EXPECT_EQ(s.hp, 1000);
   EXPECT_EQ(s.state, 100);
@@ -507,7 +513,7 @@ TEST_F(LumenKindsTest, SatelliteGrowsFiresDrawsInAndShrinks) {
   EXPECT_EQ(laserAt, 10);
   ASSERT_FALSE(LaserList.empty());
   EXPECT_EQ(LaserList[0].code, 210);
-  EXPECT_EQ(LaserList[0].ownerKey, 0);  // the satellite's id
+  EXPECT_EQ(LaserList[0].ownerKey, id);  // the satellite's id
   EXPECT_NEAR(orbitAt81, -1.2f * std::pow(0.975f, 31.0f), 1e-3f);
   EXPECT_NEAR(orbitAt81, -0.547f, 2e-3f);
   EXPECT_GE(updates, 10 + 81 + 10);
