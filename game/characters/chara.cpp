@@ -456,13 +456,18 @@ void CharaAddTrail(const PlayerData* p, kiva::Model* m, int orientation) {
   BlurAfterimageCreate(m, 1, *p, rotation, 0);
 }
 
-void CharaDrawNeutral(PlayerData* p, ActionCode base, bool resetColour) {
+ActionCode CharaNeutralSet(const PlayerData* p, ActionCode base) {
   ActionCode code = base;
   const bool right = p->opponentOnRight == 1;
   if (CharaHeld(p->buttons.up)) code = base + 5;
   if (CharaHeld(p->buttons.down)) code = base + 6;
   if (CharaHeld(p->buttons.left)) code = right ? base + 6 : base + 5;
   if (CharaHeld(p->buttons.right)) code = right ? base + 5 : base + 6;
+  return code;
+}
+
+void CharaDrawNeutral(PlayerData* p, ActionCode base, bool resetColour) {
+  const ActionCode code = CharaNeutralSet(p, base);
   kiva::Model* m = CharaDrawPose(p, code, CharaCycle(p->actionFrame / 5), CHARA_ORIENT_MIRROR, resetColour);
   CharaAddTrail(p, m, CHARA_ORIENT_MIRROR);
 }

@@ -256,8 +256,11 @@ kiva::Model* CharaDrawPose(const PlayerData* p, ActionCode code, int frame, int 
 void CharaAddTrail(const PlayerData* p, kiva::Model* m, int orientation);
 
 // The standard draws of a block (b = the character's base).
-// Neutral: b+0, or b+5 / b+6 by the held direction, Cycle(frame / 5), mirror
-// rule, colour reset, afterimage.
+// The standing set by the held direction: b+0, UP b+5, DOWN b+6, LEFT and
+// RIGHT b+5 toward the opponent and b+6 away (in that order, the later winning).
+ActionCode CharaNeutralSet(const PlayerData* p, ActionCode base);
+// Neutral: CharaNeutralSet at Cycle(frame / 5), mirror rule, colour reset,
+// afterimage.
 void CharaDrawNeutral(PlayerData* p, ActionCode base, bool resetColour = true);
 // True while the dash points away from the opponent.
 bool CharaDashAway(const PlayerData* p);

@@ -602,16 +602,9 @@ size_t LumenDrawLayers(ActionCode handler, const PlayerData* p, CharaLayer out[k
   CharaLayerList l{out, 0};
   const int f = p->actionFrame;
   switch (handler) {
-    case LUMEN_STD: {
-      ActionCode set = LUMEN_STD;
-      const bool right = p->opponentOnRight == 1;
-      if (CharaHeld(p->buttons.up)) set = LUMEN_FWD;
-      if (CharaHeld(p->buttons.down)) set = LUMEN_BCK;
-      if (CharaHeld(p->buttons.left)) set = right ? LUMEN_BCK : LUMEN_FWD;
-      if (CharaHeld(p->buttons.right)) set = right ? LUMEN_FWD : LUMEN_BCK;
-      l.Add(set, CharaCycle(f / 5), CHARA_ORIENT_MIRROR, true, true, false);
+    case LUMEN_STD:
+      l.Add(CharaNeutralSet(p, LUMEN_STD), CharaCycle(f / 5), CHARA_ORIENT_MIRROR, true, true, false);
       break;
-    }
     case LUMEN_DASH:
       l.Facing(LUMEN_DASH, CharaDashAway(p) ? 6 + CharaCycle(f / 3) : (f / 2) % 6, true, true);
       break;

@@ -3,7 +3,6 @@
 #include "engine/gfx/renderstate.h"
 #include "game/effects/effect.h"
 #include "game/effects/spark.h"
-#include "game/shell/sound.h"
 #include "game/weapons/weaponkind.h"
 
 namespace {
@@ -166,13 +165,9 @@ void LumenBeamOnVanish(BeamShot& beam) {
     case 150:
       BeamHitBurst(beam, BeamBurst{1010, 5, 6, 6});
       break;
-    case 200: {
-      // The follow-up may move the list's storage: the beam is not used after it.
-      const BeamShot at = beam;
-      BeamFollowUp(CHARA_LUMEN, at, 210);
-      PlaySoundEffect(19);
+    case 200:
+      BeamVanishIntoFollowUp(CHARA_LUMEN, beam, 210);
       break;
-    }
     default:
       break;
   }

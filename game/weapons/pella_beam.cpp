@@ -2,7 +2,6 @@
 
 #include "engine/gfx/renderstate.h"
 #include "game/effects/effect.h"
-#include "game/shell/sound.h"
 #include "game/weapons/weaponkind.h"
 
 namespace {
@@ -111,13 +110,9 @@ void PellaBeamOnVanish(BeamShot& beam) {
     case 200:
       BeamHitBurst(beam, BeamBurst{1010, 5, 6, 6});
       break;
-    case 300: {
-      // The follow-up may move the list's storage: the beam is not used after it.
-      const BeamShot at = beam;
-      BeamFollowUp(CHARA_PELLA, at, 310);
-      PlaySoundEffect(19);
+    case 300:
+      BeamVanishIntoFollowUp(CHARA_PELLA, beam, 310);
       break;
-    }
     default:
       break;
   }

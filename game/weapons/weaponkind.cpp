@@ -313,6 +313,12 @@ int BeamFollowUp(CharaId chara, const BeamShot& beam, int code) {
   return WeaponBeam(chara, code, beam.pos, beam.angle, beam.ownerKey, beam.side);
 }
 
+void BeamVanishIntoFollowUp(CharaId chara, const BeamShot& beam, int code) {
+  const BeamShot at = beam;
+  BeamFollowUp(chara, at, code);
+  PlaySoundEffect(19);
+}
+
 void BeamDrawSetImage(const BeamShot& beam, int actionCode, int frame, const kiva::RectI& src, float w, float h,
                       float maximum, int blend) {
   BeamDrawImage(beam, SheetTexture(SideColour(beam.side, 3), actionCode, frame), src, w, h, maximum, blend);

@@ -356,6 +356,9 @@ void BeamHitBurst(const BeamShot& beam, const BeamBurst& burst);
 // angle, with its owner and side: the new record's index or -1.
 int BeamLayFlash(CharaId chara, const BeamShot& beam, int code);
 int BeamFollowUp(CharaId chara, const BeamShot& beam, int code);
+// A charged shot's on-vanish: the follow-up beam where it struck, then sound
+// 19. Works on a copy: the follow-up may move the list's storage.
+void BeamVanishIntoFollowUp(CharaId chara, const BeamShot& beam, int code);
 // A sprite-set image of the beam's side (colour slot column 3): frame of the
 // ActionCode drawn as BeamDrawImage.
 void BeamDrawSetImage(const BeamShot& beam, int actionCode, int frame, const kiva::RectI& src, float w, float h,

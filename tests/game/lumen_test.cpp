@@ -10,7 +10,6 @@
 #include <utility>
 #include <vector>
 
-#include "engine/resource/imageloader.h"
 #include "game/actors/actor.h"
 #include "game/battle/player.h"
 #include "game/characters/chara.h"
@@ -20,94 +19,53 @@
 #include "game/shell/replay.h"
 #include "game/weapons/flash.h"
 #include "support/battle_fixture.h"
+#include "support/chara_sets.h"
+#include "support/spawn_log.h"
 
 namespace {
 
 // ---------------------------------------------------------------- sprite sets
 
-struct SetRow {
-  ActionCode code;
-  std::vector<std::string> keys;
-  float size;
-};
-
-std::vector<std::string> Keys(const char* stem, int frames) {
-  std::vector<std::string> out;
-  for (int i = 0; i < frames; ++i) out.push_back(stem + std::string("0") + std::to_string(i));
-  return out;
-}
-
 // Her sets as the loader table lists them, in load order.
-const std::vector<SetRow>& ExpectedSets() {
-  static const std::vector<SetRow> rows = {
-      {296, Keys("lm_std", 3), 96},    {301, Keys("lm_fwd", 3), 96},    {302, Keys("lm_bck", 3), 96},
-      {298, Keys("lm_los", 6), 96},    {300, Keys("lm_sld", 6), 96},    {297, Keys("lm_dsh", 9), 96},
-      {303, Keys("lm_rng", 2), 512},   {305, {"lm_system"}, 512},       {306, Keys("lm_rfl", 6), 96},
-      {313, Keys("lm_swdA", 6), 96},   {314, Keys("lm_swdB", 5), 96},   {315, Keys("lm_swdC", 6), 96},
-      {320, Keys("lm_swdD", 6), 96},   {321, {"lm_slash"}, 96},         {324, {"lm_Bfire", "lm_BfireB"}, 48},
-      {325, Keys("lm_msl", 5), 64},    {326, Keys("lm_artl", 3), 64},   {327, Keys("lm_moon", 2), 64},
-      {328, Keys("lm_blade", 4), 64},  {329, Keys("lm_lsr", 2), 256},   {330, Keys("lm_rflC", 4), 256},
-      {331, Keys("lm_swdAS", 2), 192}, {332, Keys("lm_swdBS", 2), 192}, {333, Keys("lm_swdCS", 2), 192},
-      {334, Keys("lm_swdDS", 2), 192}, {335, Keys("lm_swdAB", 2), 96},  {336, Keys("lm_swdBB", 2), 192},
-      {337, Keys("lm_swdCB", 2), 192}, {338, Keys("lm_swdDB", 2), 192},
+const std::vector<CharaSetRow>& ExpectedSets() {
+  static const std::vector<CharaSetRow> rows = {
+      {296, CharaSetKeys("lm_std", 3), 96},    {301, CharaSetKeys("lm_fwd", 3), 96},
+      {302, CharaSetKeys("lm_bck", 3), 96},    {298, CharaSetKeys("lm_los", 6), 96},
+      {300, CharaSetKeys("lm_sld", 6), 96},    {297, CharaSetKeys("lm_dsh", 9), 96},
+      {303, CharaSetKeys("lm_rng", 2), 512},   {305, {"lm_system"}, 512},
+      {306, CharaSetKeys("lm_rfl", 6), 96},    {313, CharaSetKeys("lm_swdA", 6), 96},
+      {314, CharaSetKeys("lm_swdB", 5), 96},   {315, CharaSetKeys("lm_swdC", 6), 96},
+      {320, CharaSetKeys("lm_swdD", 6), 96},   {321, {"lm_slash"}, 96},
+      {324, {"lm_Bfire", "lm_BfireB"}, 48},    {325, CharaSetKeys("lm_msl", 5), 64},
+      {326, CharaSetKeys("lm_artl", 3), 64},   {327, CharaSetKeys("lm_moon", 2), 64},
+      {328, CharaSetKeys("lm_blade", 4), 64},  {329, CharaSetKeys("lm_lsr", 2), 256},
+      {330, CharaSetKeys("lm_rflC", 4), 256},  {331, CharaSetKeys("lm_swdAS", 2), 192},
+      {332, CharaSetKeys("lm_swdBS", 2), 192}, {333, CharaSetKeys("lm_swdCS", 2), 192},
+      {334, CharaSetKeys("lm_swdDS", 2), 192}, {335, CharaSetKeys("lm_swdAB", 2), 96},
+      {336, CharaSetKeys("lm_swdBB", 2), 192}, {337, CharaSetKeys("lm_swdCB", 2), 192},
+      {338, CharaSetKeys("lm_swdDB", 2), 192},
   };
   return rows;
 }
 
-std::vector<SetRow> LoaderSets() {
+std::vector<CharaSetRow> LoaderSets() {
   size_t n = 0;
   const CharaSpriteSet* sets = LumenSpriteSets(&n);
-  std::vector<SetRow> out;
-  for (size_t s = 0; s < n; ++s) {
-    if (out.empty() || out.back().code != sets[s].code) out.push_back({sets[s].code, {}, sets[s].size});
-    for (int i = 0; i < sets[s].frames; ++i) {
-      char key[64];
-      EXPECT_TRUE(CharaFrameKey(key, sizeof key, sets[s].key, i));
-      out.back().keys.push_back(key);
-    }
-  }
-  return out;
+  return CharaLoaderRows(sets, n);
 }
 
-int FramesOf(ActionCode code) {
-  for (const SetRow& r : ExpectedSets()) {
-    if (r.code == code) return static_cast<int>(r.keys.size());
-  }
-  return 0;
-}
+int FramesOf(ActionCode code) { return CharaRowFrames(ExpectedSets(), code); }
 
 TEST(LumenLoader, AsksForExactlyHerSetsInOrder) {
-  const std::vector<SetRow> got = LoaderSets();
-  const std::vector<SetRow>& want = ExpectedSets();
-  ASSERT_EQ(got.size(), want.size());
-  for (size_t i = 0; i < want.size(); ++i) {
-    EXPECT_EQ(got[i].code, want[i].code) << i;
-    EXPECT_EQ(got[i].keys, want[i].keys) << want[i].code;
-    EXPECT_EQ(got[i].size, want[i].size) << want[i].code;
-  }
+  ExpectSameRows(LoaderSets(), ExpectedSets());
   EXPECT_STREQ(CharaPackFor(0, kLumenPackA, kLumenPackB), "mdl\\charaLumenA.dat");
   EXPECT_STREQ(CharaPackFor(1, kLumenPackA, kLumenPackB), "mdl\\charaLumenB.dat");
 }
 
 TEST(LumenLoader, EveryFrameIsInBothGeneratedPacks) {
-  const char* bin = std::getenv("TR2_BINARY_DIR");
-  if (bin == nullptr) GTEST_SKIP() << "TR2_BINARY_DIR not set";
-  size_t checked = 0;
-  for (const char* pack : {"/mdl/charaLumenA.dat", "/mdl/charaLumenB.dat"}) {
-    const std::string path = std::string(bin) + pack;
-    for (const SetRow& r : LoaderSets()) {
-      for (const std::string& key : r.keys) {
-        kiva::ImageLoader* loader = kiva::CreateImageLoader();
-        ASSERT_NE(loader, nullptr);
-        EXPECT_EQ(loader->LoadFromPack(path.c_str(), key.c_str(), nullptr), nullptr) << pack << " " << key;
-        loader->Release();
-        ++checked;
-      }
-    }
+  if (!ExpectPacksHoldRows(LoaderSets(), "/mdl/charaLumenA.dat", "/mdl/charaLumenB.dat")) {
+    GTEST_SKIP() << "TR2_BINARY_DIR not set";
   }
-  size_t frames = 0;
-  for (const SetRow& r : ExpectedSets()) frames += r.keys.size();
-  EXPECT_EQ(checked, 2u * frames);
 }
 
 // ---------------------------------------------------------------- draw layers
@@ -241,73 +199,6 @@ TEST_F(LumenDrawTest, KnockOutFlickersAndVanishesAtFrame100) {
 
 // ---------------------------------------------------------------- scripted battles
 
-struct Spawn {
-  char module;  // B beam, L laser, M missile, F strike, E her own effect, A actor
-  int code;
-  int action;
-  int frame;
-  float energyA, energyB;
-};
-std::vector<Spawn> g_log;
-BeamCreateFn g_beam;
-LaserCreateFn g_laser;
-MissileCreateFn g_missile;
-FlashCreateFn g_flash;
-EffectCreateFn g_effect;
-EnemyCreateFn g_enemy;
-
-// Spawns are noted only while one of her act handlers runs for side 1 (her
-// shots' and actors' own later spawns are not her moves').
-int g_inAct = 0;
-ActionLogicFn g_acts[kActionCodeCount];
-template <int C>
-bool WatchedAct(PlayerData* p) {
-  ++g_inAct;
-  const bool r = g_acts[C](p);
-  --g_inAct;
-  return r;
-}
-template <int... C>
-void WatchActs(std::integer_sequence<int, C...>) {
-  ((g_acts[C + 296] = ActionLogicTable[C + 296], ActionLogicTable[C + 296] = &WatchedAct<C + 296>), ...);
-}
-
-PlayerData* Lumen() {
-  for (PlayerData& p : PlayerList) {
-    if (p.side == 1) return &p;
-  }
-  return nullptr;
-}
-void Note(char module, int code) {
-  const PlayerData* p = Lumen();
-  if (g_inAct == 0 || p == nullptr) return;
-  g_log.push_back({module, code, p->action, p->actionFrame, p->energyA, p->energyB});
-}
-int RecBeam(int code, const float pos[3], float angle, int owner, int age, int side) {
-  if (side == 1) Note('B', code);
-  return g_beam(code, pos, angle, owner, age, side);
-}
-int RecLaser(int code, const float pos[3], float angle, int owner, int side, int slot) {
-  if (side == 1) Note('L', code);
-  return g_laser(code, pos, angle, owner, side, slot);
-}
-int RecMissile(int code, const float pos[3], float angle, int owner, int age, int side, int slot) {
-  if (side == 1) Note('M', code);
-  return g_missile(code, pos, angle, owner, age, side, slot);
-}
-int RecFlash(int code, const float pos[3], float angle, int owner, int reserved, int side) {
-  if (side == 1) Note('F', code);
-  return g_flash(code, pos, angle, owner, reserved, side);
-}
-EffectData* RecEffect(int code, int sub, const float pos[3], float angle, int owner, int delay, int side) {
-  if (side == 1) Note('E', code);
-  return g_effect(code, sub, pos, angle, owner, delay, side);
-}
-int RecEnemy(int variant, int owner, int side, int slot) {
-  if (side == 1) Note('A', variant);
-  return g_enemy(variant, owner, side, slot);
-}
-
 struct Want {
   char module;
   int code, action, frame;
@@ -412,20 +303,7 @@ class LumenBattleTest : public BattleTest {
  protected:
   void SetUp() override {
     BattleTest::SetUp();
-    g_beam = BeamCreateTable[CHARA_LUMEN];
-    g_laser = LaserCreateTable[CHARA_LUMEN];
-    g_missile = MissileCreateTable[CHARA_LUMEN];
-    g_flash = FlashCreateTable[CHARA_LUMEN];
-    g_effect = EffectCreateTable[CHARA_LUMEN];
-    g_enemy = EnemyCreateTable[CHARA_LUMEN];
-    BeamCreateTable[CHARA_LUMEN] = &RecBeam;
-    LaserCreateTable[CHARA_LUMEN] = &RecLaser;
-    MissileCreateTable[CHARA_LUMEN] = &RecMissile;
-    FlashCreateTable[CHARA_LUMEN] = &RecFlash;
-    EffectCreateTable[CHARA_LUMEN] = &RecEffect;
-    EnemyCreateTable[CHARA_LUMEN] = &RecEnemy;
-    WatchActs(std::make_integer_sequence<int, 28>{});
-    g_log.clear();
+    WatchCharacterSpawns(CHARA_LUMEN, LUMEN_STD, 28);
   }
   PlayerData& P() { return PlayerList[0]; }
   PlayerData& O() { return PlayerList[1]; }
@@ -441,7 +319,7 @@ class LumenBattleTest : public BattleTest {
     P().pos[1] = O().pos[1];
     P().hyper = hyper;
     P().energyA = P().energyB = 1.0f;
-    g_log.clear();
+    g_spawns.clear();
   }
   void Finish() {
     GameEndReason = END_REASON_QUIT;
@@ -449,7 +327,7 @@ class LumenBattleTest : public BattleTest {
     SceneNeedsInit = 1;
     CurrentScene = 0;
     script.spans.clear();
-    g_log.clear();
+    g_spawns.clear();
   }
   void Keys(int from, int to, ButtonWord w) { script.Hold(0, kT0 + from, kT0 + to, w); }
   std::vector<std::pair<int, int>> Run(int n) {
@@ -468,16 +346,16 @@ TEST_F(LumenBattleTest, ScriptedMovesStartSpendAndSpawnAsTheirTablesSay) {
     Begin(c.scheme, c.distance, c.hyper);
     for (const KeyScript::Span& s : c.keys) Keys(s.from, s.to, s.word);
     Run(c.frames);
-    ASSERT_EQ(g_log.size(), c.want.size());
+    ASSERT_EQ(g_spawns.size(), c.want.size());
     for (size_t i = 0; i < c.want.size(); ++i) {
-      EXPECT_EQ(g_log[i].module, c.want[i].module) << "#" << i;
-      EXPECT_EQ(g_log[i].code, c.want[i].code) << "#" << i;
-      EXPECT_EQ(g_log[i].action, c.want[i].action) << "#" << i;
-      EXPECT_EQ(g_log[i].frame, c.want[i].frame) << "#" << i;
+      EXPECT_EQ(g_spawns[i].module, c.want[i].module) << "#" << i;
+      EXPECT_EQ(g_spawns[i].code, c.want[i].code) << "#" << i;
+      EXPECT_EQ(g_spawns[i].action, c.want[i].action) << "#" << i;
+      EXPECT_EQ(g_spawns[i].frame, c.want[i].frame) << "#" << i;
     }
     if (!c.want.empty()) {
-      EXPECT_NEAR(g_log.back().energyA, c.energyA, 1e-4f);
-      EXPECT_NEAR(g_log.back().energyB, c.energyB, 1e-4f);
+      EXPECT_NEAR(g_spawns.back().energyA, c.energyA, 1e-4f);
+      EXPECT_NEAR(g_spawns.back().energyB, c.energyB, 1e-4f);
     }
     EXPECT_NEAR(P().hyper, c.hyperAfter, 1e-4f);
     Finish();
@@ -511,15 +389,15 @@ TEST_F(LumenBattleTest, ChargeLoopsFrom40To30AndFiresWhenReleased) {
   auto trace = Run(80);
   EXPECT_EQ(trace[40], std::make_pair(307, 31));
   EXPECT_EQ(trace[70], std::make_pair(307, 31));
-  EXPECT_TRUE(g_log.empty());
+  EXPECT_TRUE(g_spawns.empty());
   Finish();
   // Released between frames 25 and 29: nothing until frame 30, then the charged shot.
   Begin(0, 300, 0);
   Keys(0, 27, WA);
   Run(40);
-  ASSERT_EQ(g_log.size(), 1u);
-  EXPECT_EQ(g_log[0].code, 200);
-  EXPECT_EQ(g_log[0].frame, 30);
+  ASSERT_EQ(g_spawns.size(), 1u);
+  EXPECT_EQ(g_spawns[0].code, 200);
+  EXPECT_EQ(g_spawns[0].frame, 30);
 }
 
 TEST_F(LumenBattleTest, MoonChainWithoutEnergyRunsToItsEnd) {
@@ -530,7 +408,7 @@ TEST_F(LumenBattleTest, MoonChainWithoutEnergyRunsToItsEnd) {
   Run(2);
   P().energyA = 0.26f;  // pays MoonA's 0.25, not MoonB's
   const auto trace = Run(50);
-  ASSERT_EQ(g_log.size(), 1u);
+  ASSERT_EQ(g_spawns.size(), 1u);
   EXPECT_EQ(trace[12].first, 316);
   EXPECT_EQ(trace[38].first, 316);
   EXPECT_EQ(trace[40].first, 0);
@@ -570,7 +448,7 @@ TEST_P(LumenCpuBattleTest, ComputerVsComputerRunsToAResultAndReplays) {
   ASSERT_TRUE(a.ended);
   const BattleResult ra = ResultData;
   const ReplayRecord recorded = ReplayData;
-  EXPECT_FALSE(g_log.empty());  // she fought
+  EXPECT_FALSE(g_spawns.empty());  // she fought
   const HeadlessBattleResult b = RunBattleHeadless(m, nullptr, nullptr, 20000);
   EXPECT_EQ(a.hashes, b.hashes);
   EXPECT_EQ(ra.winner, ResultData.winner);

@@ -26,89 +26,19 @@
 #include "game/weapons/lumen_laser.h"
 #include "game/weapons/lumen_missile.h"
 #include "game/weapons/missile.h"
-#include "support/savepath_fixture.h"
+#include "support/kinds_fixture.h"
 
 namespace {
 
-constexpr int kSerial1 = 100;
-constexpr int kSerial2 = 101;
-
-// A texture that records what it is asked to draw.
-struct QuadRecorder : kiva::Texture {
-  struct Quad {
-    kiva::RectI dst, src;
-    kiva::Color32 colour;
-    int blend;
-  };
-  std::vector<Quad> quads;
-  int Draw(const kiva::RectI& dst, float, const kiva::RectI& src, kiva::Color32 c, int blend) override {
-    quads.push_back({dst, src, c, blend});
-    return 2;
-  }
-  int DrawRotate(const kiva::RectI& dst, float, const kiva::RectI& src, kiva::Angle16, kiva::Color32 c,
-                 int blend) override {
-    quads.push_back({dst, src, c, blend});
-    return 2;
-  }
-};
-
-class LumenKindsTest : public SaveFolderTest {
+class LumenKindsTest : public KindsTest {
  protected:
-  void SetUp() override {
-    SaveFolderTest::SetUp();
-    ApplicationDataInit();
-    Clear();
-    BeamSerialCounter = 0;
-    MissileSerialCounter = 0;
-    EnemyIdCounter = 0;
-    EnemySerialCounter = 0;
-    CameraZoom = 1.0f;
-    CameraCentre[0] = CameraCentre[1] = 0.0f;
-    GameMatchState = 0;
-    // Side 1 colours 2, 6, 9 in slot 0; side 2 colours 1, 7, 3 in slot 1.
-    const int rows[3][4] = {{0, 0, 0, 0}, {2, 6, 9, 0}, {1, 7, 3, 1}};
-    for (int r = 0; r < 3; ++r) {
-      for (int c = 0; c < 4; ++c) SideColourTable[r][c] = rows[r][c];
-    }
-    PlayerList.assign(2, PlayerData{});
-    for (int i = 0; i < 2; ++i) {
-      PlayerData& p = PlayerList[static_cast<size_t>(i)];
-      p.serial = i == 0 ? kSerial1 : kSerial2;
-      p.side = i + 1;
-      p.chara = i == 0 ? CHARA_LUMEN : CHARA_PELLA;
-      p.active = 1;
-      p.life = p.maxLife = p.recoverableLife = p.shownLife = 10000;
-      p.hyperGain = 1.0f;
-      p.shape = HitShape{0.0f, 0.0f, 5.0f, 0.0f};
-    }
-    Lumen().pos[0] = -200.0f;
-    Victim().pos[0] = 200.0f;
-    kiva::SeedRandom(0);
-  }
+  LumenKindsTest() : KindsTest(CHARA_LUMEN) {}
   void TearDown() override {
-    Clear();
-    PlayerList.clear();
     for (int code : {321, 328, 329}) ModelTable[0][code].textures.clear();
-    SaveFolderTest::TearDown();
+    KindsTest::TearDown();
   }
-  static void Clear() {
-    EffectList.Clear();
-    ParticleList.Clear();
-    SparkList.Clear();
-    LaserList.clear();
-    FlashList.clear();
-    BeamList.clear();
-    MissileList.clear();
-    EnemyList.clear();
-    CameraFocusList.clear();
-  }
-  static PlayerData& Lumen() { return PlayerList[0]; }
-  static PlayerData& Victim() { return PlayerList[1]; }
-  static int CountEffects(int kind, int code) {
-    int n = 0;
-    for (const EffectData& e : EffectList) n += (e.kind == kind && e.code == code) ? 1 : 0;
-    return n;
-  }
+  static PlayerData& Lumen() { return Attacker(); }
+  static void Clear() { ClearLists(); }
   static int FlashOnVictim(int code) {
     const int index = FlashCreateTable[CHARA_LUMEN](code, Victim().pos, 0.0f, kSerial1, 0, 1);
     HitFlashesPlayers();
@@ -414,8 +344,12 @@ TEST_F(LumenKindsTest, VolleyRocketBrakesThenSpeedsUpZigzagRocketBacksOffFirst) 
     MissileUpdate();
     volley.push_back(MissileList[0].speed);
     zigzag.push_back(MissileList[1].speed);
-    if (i == 0) EXPECT_FLOAT_EQ(MissileList[1].moveAngle, 0.0f);  // no swing at age 0 (the draw is still made)
-    if (i == 4) EXPECT_EQ(MissileList[0].appear, 1.0f);
+    if (i == 0) {
+      EXPECT_FLOAT_EQ(MissileList[1].moveAngle, 0.0f);  // no swing at age 0 (the draw is still made)
+    }
+    if (i == 4) {
+      EXPECT_EQ(MissileList[0].appear, 1.0f);
+    }
   }
   ASSERT_EQ(volley.size(), 60u);
   EXPECT_FLOAT_EQ(volley[23], 2.0f);   // 14 reaches 2 on the 24th update
@@ -454,7 +388,9 @@ TEST_F(LumenKindsTest, EffectSetLifetimesAndTheStreakThatRunsAhead) {
     EffectData* e = LumenEffectCreate(c.code, 2, at, 0.0f, kSerial1, 0, 1);
     ASSERT_NE(e, nullptr) << c.code;
     EXPECT_EQ(e->layer, c.layer) << c.code;
-    if (c.code == 500) EXPECT_FLOAT_EQ(e->position[0], 60.0f);
+    if (c.code == 500) {
+      EXPECT_FLOAT_EQ(e->position[0], 60.0f);
+    }
     int updates = 0;
     while (!EffectList.empty() && updates < 200) {
       EffectUpdate();

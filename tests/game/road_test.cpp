@@ -767,6 +767,35 @@ PictureStats Stats(const Bmp& bmp) {
   return s;
 }
 
+// Runs the plan on OpenGL in a child (the GL driver leaves allocations behind
+// in code it unloads, which the leak checker cannot tell from ours); the child
+// writes what went wrong into report.txt of the run's folder, the whole road
+// checked or only the plan's own errors. Returns the child's exit status (77:
+// no OpenGL context), -1 when it did not exit normally.
+int RunGlRoadInChild(const RunDirs& dirs, const Road& plan, bool checkRoad) {
+  const fs::path report = dirs.root / "report.txt";
+  const pid_t child = ::fork();
+  if (child == 0) {
+    g_road = plan;
+    const int rc = RunRoad(dirs, true);
+    if (GetMainLoopFrames() == 0) ::_exit(77);  // no OpenGL context
+    std::ofstream out(report);
+    std::vector<std::string> errors = g_road.errors;
+    if (checkRoad) {
+      if (rc != 0) out << "engine exit code " << rc << "\n";
+      if (CurrentScene != SCENE_QUIT) out << "ended in scene " << CurrentScene << "\n";
+      errors = CheckRoad(g_road);
+    }
+    for (const std::string& line : FailureLines(ReadText(dirs.log))) errors.push_back("log: " + line);
+    for (const std::string& e : errors) out << e << "\n";
+    out.close();
+    ::_exit(0);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 TEST(Road, OpenGlRoadSavesPicturesOfEachStop) {
   std::string why;
   if (!LinkGeneratedData(&why)) GTEST_SKIP() << why;
@@ -776,36 +805,20 @@ TEST(Road, OpenGlRoadSavesPicturesOfEachStop) {
   const char* names[] = {"title.bmp",        "select.bmp",       "battle_caption.bmp", "battle_start.bmp",
                          "battle_shots.bmp", "battle_hyper.bmp", "battle_sparks.bmp",  "result.bmp"};
   for (const char* n : names) fs::remove(shots / n);
-  const fs::path report = dirs.root / "report.txt";
-  // The engine runs in a child: the GL driver leaves allocations behind in
-  // code it unloads, which the leak checker cannot tell from ours.
-  const pid_t child = ::fork();
-  if (child == 0) {
-    g_road = Road{};
-    g_road.pictures = true;
-    g_road.replay = false;
-    g_road.stage = 6;  // BF
-    g_road.battleSeconds = 99;
-    g_road.shots = shots;
-    const int rc = RunRoad(dirs, true);
-    if (GetMainLoopFrames() == 0) ::_exit(77);  // no OpenGL context
-    std::ofstream out(report);
-    if (rc != 0) out << "engine exit code " << rc << "\n";
-    if (CurrentScene != SCENE_QUIT) out << "ended in scene " << CurrentScene << "\n";
-    std::vector<std::string> errors = CheckRoad(g_road);
-    for (const std::string& line : FailureLines(ReadText(dirs.log))) errors.push_back("log: " + line);
-    for (const std::string& e : errors) out << e << "\n";
-    out.close();
-    ::_exit(0);
-  }
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status)) << "the game crashed (signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0) << ")";
-  if (WEXITSTATUS(status) == 77) {
+  Road plan;
+  plan.pictures = true;
+  plan.replay = false;
+  plan.stage = 6;  // BF
+  plan.battleSeconds = 99;
+  plan.shots = shots;
+  const int status = RunGlRoadInChild(dirs, plan, true);
+  ASSERT_NE(status, -1) << "the game crashed";
+  if (status == 77) {
     fs::remove_all(dirs.root);
     GTEST_SKIP() << "no OpenGL context on the offscreen driver";
   }
-  ASSERT_EQ(WEXITSTATUS(status), 0);
+  ASSERT_EQ(status, 0);
+  const fs::path report = dirs.root / "report.txt";
   const std::string problems = ReadText(report);
   EXPECT_TRUE(problems.empty()) << problems;
 
@@ -840,30 +853,19 @@ TEST(Road, OpenGlLumenMidMovePicture) {
   const fs::path shots = fs::path(std::getenv("TR2_BINARY_DIR")) / "screens";
   fs::create_directories(shots);
   fs::remove(shots / "lumen_moon.bmp");
-  const fs::path report = dirs.root / "report.txt";
-  const pid_t child = ::fork();
-  if (child == 0) {
-    g_road = Road{};
-    g_road.pictures = true;
-    g_road.lumenShot = true;
-    g_road.battleSeconds = 99;
-    g_road.shots = shots;
-    (void)RunRoad(dirs, true);
-    if (GetMainLoopFrames() == 0) ::_exit(77);  // no OpenGL context
-    std::ofstream out(report);
-    for (const std::string& e : g_road.errors) out << e << "\n";
-    for (const std::string& line : FailureLines(ReadText(dirs.log))) out << "log: " << line << "\n";
-    out.close();
-    ::_exit(0);
-  }
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status)) << "the game crashed (signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0) << ")";
-  if (WEXITSTATUS(status) == 77) {
+  Road plan;
+  plan.pictures = true;
+  plan.lumenShot = true;
+  plan.battleSeconds = 99;
+  plan.shots = shots;
+  const int status = RunGlRoadInChild(dirs, plan, false);
+  ASSERT_NE(status, -1) << "the game crashed";
+  if (status == 77) {
     fs::remove_all(dirs.root);
     GTEST_SKIP() << "no OpenGL context on the offscreen driver";
   }
-  ASSERT_EQ(WEXITSTATUS(status), 0);
+  ASSERT_EQ(status, 0);
+  const fs::path report = dirs.root / "report.txt";
   const std::string problems = ReadText(report);
   EXPECT_TRUE(problems.empty()) << problems;
   Bmp bmp{ReadText(shots / "lumen_moon.bmp")};
