@@ -14,6 +14,7 @@
 #include "game/effects/dark.h"
 #include "game/effects/speedline.h"
 #include "game/battle/player.h"
+#include "game/battle/popup.h"
 #include "game/shell/gamemath.h"
 #include "game/shell/mainloop.h"
 #include "game/shell/mode3d.h"
@@ -217,6 +218,41 @@ void CharaLungeTrail(PlayerData* p, float angle, float spread) {
   const int code = CharaRandomRun(2600, 8);
   const float offset = kiva::RandFloat(-spread, spread);
   (void)CharaCommonEffect(p, code, 13, p->pos, angle + offset);
+}
+
+bool CharaChargeStep(PlayerData* p, const CharaChargeShot& shot) {
+  const auto in = [p](int lo, int hi) { return p->actionFrame >= lo && p->actionFrame <= hi; };
+  if (p->actionFrame == 0) CharaAim(p);
+  if (p->actionFrame < 11 && CharaUp(p->buttons.wa)) return CharaHandOver(p, shot.tap);
+  if (in(13, 39)) {
+    if (!CharaHeld(p->buttons.dash)) CharaMoveByInput(p);
+    CharaAim(p);
+  }
+  if (in(15, shot.quickLast) && !CharaHeld(p->buttons.wa)) {
+    if (CharaUseEnergy(p, shot.tap)) {
+      (void)CharaBeam(p, shot.beamShot, p->pos, p->facing);
+      PlaySoundEffect(shot.soundShot);
+    }
+    p->actionFrame = 100;
+  }
+  const int colour = CharaSideColour(p);
+  if (p->actionFrame == 29) {
+    MessageAdd(2, p->pos, p->serial);
+    PlaySoundEffect(shot.soundReady);
+  }
+  if (in(30, 39) && !CharaHeld(p->buttons.wa)) {
+    if (CharaUseEnergy(p, shot.charge)) {  // no cost: the hyper gain of the charged shot
+      (void)CharaBeam(p, shot.beamCharged, p->pos, p->facing);
+      (void)CharaCommonEffect(p, 1110, colour, p->pos, p->facing + kHalfPi);
+      (void)CharaCommonEffect(p, 1110, colour, p->pos, p->facing - kHalfPi);
+      (void)CharaCommonEffect(p, 1301, colour, p->pos, p->facing);
+      PlaySoundEffect(shot.soundCharged);
+    }
+    p->actionFrame = 100;
+  }
+  if (p->actionFrame == 40) p->actionFrame = 30;  // a charged shot is held as long as WA is
+  if (in(25, 39) && p->actionFrame % 3 == 0) (void)CharaCommonEffect(p, 1300, colour, p->pos, 0.0f);
+  return false;
 }
 
 // ---------------------------------------------------------------- energy

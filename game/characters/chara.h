@@ -110,6 +110,27 @@ void CharaLungeAtOpponent(PlayerData* p, float divisor, float cap);
 // (sub 13, white) at the fighter, at angle + RandFloat(-spread, spread).
 void CharaLungeTrail(PlayerData* p, float angle, float spread);
 
+// The held rifle shot that PELLA and LUMEN share, up to its cancel and end:
+// aim on frame 0; WA up before frame 11 hands over to the tap shot; strafing
+// and aiming on frames 13 to 39 (no strafing while DASH is held); WA let go
+// in the quick window [15, quickLast] fires the plain shot (paid for by the
+// tap code) and jumps to frame 100; the charge pop-up and sound on frame 29;
+// WA let go on frames 30 to 39 fires the charged shot (paid for by its own
+// code, which costs nothing) with its flare, and jumps to frame 100; frame 40
+// loops back to 30 while WA is held; the sparkle every third frame from 25.
+// True when it handed over (the tap shot's handler has run).
+struct CharaChargeShot {
+  ActionCode tap;
+  ActionCode charge;
+  int quickLast;
+  int beamShot;
+  int beamCharged;
+  int soundShot;
+  int soundCharged;
+  int soundReady;
+};
+bool CharaChargeStep(PlayerData* p, const CharaChargeShot& shot);
+
 // ---------------------------------------------------------------- energy
 
 // The cost row of a code (a zero row outside the table).

@@ -4,7 +4,6 @@
 #include "engine/app/math.h"
 #include "game/actors/actor.h"
 #include "game/battle/player.h"
-#include "game/battle/popup.h"
 #include "game/shell/gamemath.h"
 #include "game/shell/mainloop.h"
 #include "game/shell/padinput.h"
@@ -156,38 +155,9 @@ bool LumenActRifle(PlayerData* p) {
 }
 
 bool LumenActRifleCharge(PlayerData* p) {
-  if (p->actionFrame == 0) CharaAim(p);
-  if (p->actionFrame < 11 && CharaUp(p->buttons.wa)) return CharaHandOver(p, LUMEN_RIFLE);
-  if (InRange(p->actionFrame, 13, 39)) {
-    if (!CharaHeld(p->buttons.dash)) CharaMoveByInput(p);
-    CharaAim(p);
-  }
-  if (InRange(p->actionFrame, 15, 24) && !CharaHeld(p->buttons.wa)) {
-    if (CharaUseEnergy(p, LUMEN_RIFLE)) {
-      (void)CharaBeam(p, kBeamRifle, p->pos, p->facing);
-      PlaySoundEffect(kSoundRifle);
-    }
-    p->actionFrame = 100;
-  }
-  const int colour = CharaSideColour(p);
-  if (p->actionFrame == 29) {
-    MessageAdd(2, p->pos, p->serial);
-    PlaySoundEffect(kSoundChargeDone);
-  }
-  if (InRange(p->actionFrame, 30, 39) && !CharaHeld(p->buttons.wa)) {
-    if (CharaUseEnergy(p, LUMEN_RIFLE_CHARGE)) {  // no cost: the hyper gain of the charged shot
-      (void)CharaBeam(p, kBeamCharged, p->pos, p->facing);
-      (void)CharaCommonEffect(p, 1110, colour, p->pos, p->facing + kHalfPi);
-      (void)CharaCommonEffect(p, 1110, colour, p->pos, p->facing - kHalfPi);
-      (void)CharaCommonEffect(p, 1301, colour, p->pos, p->facing);
-      PlaySoundEffect(kSoundCharged);
-    }
-    p->actionFrame = 100;
-  }
-  if (p->actionFrame == 40) p->actionFrame = 30;  // a charged shot is held as long as WA is
-  if (InRange(p->actionFrame, 25, 39) && p->actionFrame % 3 == 0) {
-    (void)CharaCommonEffect(p, 1300, colour, p->pos, 0.0f);
-  }
+  const CharaChargeShot shot{LUMEN_RIFLE, LUMEN_RIFLE_CHARGE, 24, kBeamRifle, kBeamCharged, kSoundRifle, kSoundCharged,
+                             kSoundChargeDone};
+  if (CharaChargeStep(p, shot)) return true;
   if (CharaTryCancel(p, 115)) return true;
   (void)CharaTryEnd(p, 150);
   // After the shot, a connected hit chains to the lunging slashes (also on

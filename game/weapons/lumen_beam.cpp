@@ -24,19 +24,6 @@ constexpr int kMoonSet = 327;
 constexpr int kBlastLastFlashAge = 16;
 constexpr int kBlastEndAge = 20;
 
-// A rifle bolt: effect `trail` every frame, muzzle effects at age 1,
-// particles of `particle` while young.
-bool UpdateBolt(BeamShot& beam, int trail, int particle) {
-  if (!BeamInsideArena(beam, kArenaMargin)) return false;
-  BeamEffect(CHARA_LUMEN, beam, trail);
-  if (beam.age == 1) {
-    BeamEffect(CHARA_NONE, beam, 1351);
-    BeamEffect(CHARA_NONE, beam, 1352);
-  }
-  if (beam.age < 10) BeamParticlesBackwards(beam, particle);
-  return true;
-}
-
 bool UpdateBall(BeamShot& beam) {
   if (!BeamInsideArena(beam, kArenaMargin)) return false;
   BeamEffect(CHARA_LUMEN, beam, 320);
@@ -117,9 +104,9 @@ bool LumenBeamUpdate(BeamShot& beam) {
   }
   switch (beam.code) {
     case 100:
-      return UpdateBolt(beam, 300, 1000);
+      return BeamUpdateRifleBolt(CHARA_LUMEN, beam, 300, 1000);
     case 150:
-      return UpdateBolt(beam, 310, 1100);
+      return BeamUpdateRifleBolt(CHARA_LUMEN, beam, 310, 1100);
     case 200:
       return UpdateBall(beam);
     case 210:

@@ -23,17 +23,6 @@ constexpr int kPelletEndAge = 30;
 constexpr int kBlastLastFlashAge = 16;
 constexpr int kBlastEndAge = 20;
 
-bool UpdateBolt(BeamShot& beam) {
-  if (!BeamInsideArena(beam, kArenaMargin)) return false;
-  BeamEffect(CHARA_PELLA, beam, 200);
-  if (beam.age == 1) {
-    BeamEffect(CHARA_NONE, beam, 1351);
-    BeamEffect(CHARA_NONE, beam, 1352);
-  }
-  if (beam.age < 10) BeamParticlesBackwards(beam, 1000);
-  return true;
-}
-
 bool UpdatePellet(BeamShot& beam) {
   if (beam.age >= kPelletEndAge || !BeamInsideArena(beam, kArenaMargin)) return false;
   if (beam.age == kPelletHarmlessAge) beam.active = 0;
@@ -85,7 +74,7 @@ bool PellaBeamUpdate(BeamShot& beam) {
   }
   switch (beam.code) {
     case 100:
-      return UpdateBolt(beam);
+      return BeamUpdateRifleBolt(CHARA_PELLA, beam, 200, 1000);
     case 200:
       return UpdatePellet(beam);
     case 300:

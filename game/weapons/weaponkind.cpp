@@ -313,6 +313,17 @@ int BeamFollowUp(CharaId chara, const BeamShot& beam, int code) {
   return WeaponBeam(chara, code, beam.pos, beam.angle, beam.ownerKey, beam.side);
 }
 
+bool BeamUpdateRifleBolt(CharaId chara, BeamShot& beam, int trail, int particle) {
+  if (!BeamInsideArena(beam, 10.0f)) return false;
+  BeamEffect(chara, beam, trail);
+  if (beam.age == 1) {
+    BeamEffect(CHARA_NONE, beam, 1351);
+    BeamEffect(CHARA_NONE, beam, 1352);
+  }
+  if (beam.age < 10) BeamParticlesBackwards(beam, particle);
+  return true;
+}
+
 void BeamVanishIntoFollowUp(CharaId chara, const BeamShot& beam, int code) {
   const BeamShot at = beam;
   BeamFollowUp(chara, at, code);

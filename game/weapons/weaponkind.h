@@ -359,6 +359,10 @@ int BeamFollowUp(CharaId chara, const BeamShot& beam, int code);
 // A charged shot's on-vanish: the follow-up beam where it struck, then sound
 // 19. Works on a copy: the follow-up may move the list's storage.
 void BeamVanishIntoFollowUp(CharaId chara, const BeamShot& beam, int code);
+// The rifle bolt: gone once out of the arena (margin 10); the character's
+// trail effect every frame, common effects 1351 and 1352 at age 1, one
+// particle of `particle` thrown backwards while younger than 10. Keep: true.
+bool BeamUpdateRifleBolt(CharaId chara, BeamShot& beam, int trail, int particle);
 // A sprite-set image of the beam's side (colour slot column 3): frame of the
 // ActionCode drawn as BeamDrawImage.
 void BeamDrawSetImage(const BeamShot& beam, int actionCode, int frame, const kiva::RectI& src, float w, float h,

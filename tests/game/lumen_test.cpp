@@ -4,6 +4,7 @@
 // the move tables), and her computer opponents playing whole battles.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -340,27 +341,37 @@ class LumenBattleTest : public BattleTest {
   }
 };
 
-TEST_F(LumenBattleTest, ScriptedMovesStartSpendAndSpawnAsTheirTablesSay) {
-  for (const MoveCase& c : Cases()) {
-    SCOPED_TRACE(std::string(c.name) + (c.scheme == 1 ? " (B)" : " (A)"));
-    Begin(c.scheme, c.distance, c.hyper);
-    for (const KeyScript::Span& s : c.keys) Keys(s.from, s.to, s.word);
-    Run(c.frames);
-    ASSERT_EQ(g_spawns.size(), c.want.size());
-    for (size_t i = 0; i < c.want.size(); ++i) {
-      EXPECT_EQ(g_spawns[i].module, c.want[i].module) << "#" << i;
-      EXPECT_EQ(g_spawns[i].code, c.want[i].code) << "#" << i;
-      EXPECT_EQ(g_spawns[i].action, c.want[i].action) << "#" << i;
-      EXPECT_EQ(g_spawns[i].frame, c.want[i].frame) << "#" << i;
-    }
-    if (!c.want.empty()) {
-      EXPECT_NEAR(g_spawns.back().energyA, c.energyA, 1e-4f);
-      EXPECT_NEAR(g_spawns.back().energyB, c.energyB, 1e-4f);
-    }
-    EXPECT_NEAR(P().hyper, c.hyperAfter, 1e-4f);
-    Finish();
+// The table's rows run as cases of one test (each its own short battle).
+class LumenMoveTest : public LumenBattleTest, public ::testing::WithParamInterface<MoveCase> {};
+
+TEST_P(LumenMoveTest, ScriptedMoveStartsSpendsAndSpawnsAsTheTablesSay) {
+  const MoveCase& c = GetParam();
+  Begin(c.scheme, c.distance, c.hyper);
+  for (const KeyScript::Span& s : c.keys) Keys(s.from, s.to, s.word);
+  Run(c.frames);
+  ASSERT_EQ(g_spawns.size(), c.want.size());
+  for (size_t i = 0; i < c.want.size(); ++i) {
+    EXPECT_EQ(g_spawns[i].module, c.want[i].module) << "#" << i;
+    EXPECT_EQ(g_spawns[i].code, c.want[i].code) << "#" << i;
+    EXPECT_EQ(g_spawns[i].action, c.want[i].action) << "#" << i;
+    EXPECT_EQ(g_spawns[i].frame, c.want[i].frame) << "#" << i;
   }
+  if (!c.want.empty()) {
+    EXPECT_NEAR(g_spawns.back().energyA, c.energyA, 1e-4f);
+    EXPECT_NEAR(g_spawns.back().energyB, c.energyB, 1e-4f);
+  }
+  EXPECT_NEAR(P().hyper, c.hyperAfter, 1e-4f);
 }
+
+std::string MoveCaseName(const ::testing::TestParamInfo<MoveCase>& info) {
+  std::string name = info.param.name;
+  for (char& ch : name) {
+    if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+  }
+  return name + (info.param.scheme == 1 ? "_B" : "_A");
+}
+
+INSTANTIATE_TEST_SUITE_P(Moves, LumenMoveTest, ::testing::ValuesIn(Cases()), MoveCaseName);
 
 TEST_F(LumenBattleTest, HyperPlacesFourSatellitesAroundHer) {
   Begin(0, 300, 3);
