@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "game/characters/lumen.h"
 #include "game/effects/effect.h"
 #include "game/shell/mainloop.h"
+#include "game/shell/registry.h"
 #include "game/shell/replay.h"
 #include "game/weapons/flash.h"
 #include "support/battle_fixture.h"
@@ -216,6 +218,9 @@ struct MoveCase {
   float energyA, energyB;             // energies at the last spawn (after its cost)
   float hyperAfter;                   // the gauge after the move
 };
+
+// Cases print as their names.
+void PrintTo(const MoveCase& c, std::ostream* os) { *os << c.name << (c.scheme == 1 ? " (B)" : " (A)"); }
 
 constexpr int kT0 = 220;  // buttons are live from battle frame 200
 constexpr ButtonWord WA = BUTTON_WA, WB = BUTTON_WB, SP = BUTTON_SP, DASH = BUTTON_DASH, HYPER = BUTTON_HYPER,
@@ -445,6 +450,8 @@ struct CpuCase {
   CharaId opponent;
   int difficulty;
 };
+
+void PrintTo(const CpuCase& c, std::ostream* os) { *os << "LUMEN vs " << CharaNames[c.opponent] << " level " << c.difficulty; }
 
 class LumenCpuBattleTest : public LumenBattleTest, public ::testing::WithParamInterface<CpuCase> {};
 
