@@ -26,9 +26,12 @@
 
 #include "engine/app/app.h"
 #include "engine/gfx/device.h"
+#include "engine/gfx/surface.h"
+#include "engine/gfx/texture.h"
 #include "game/battle/battle.h"
 #include "game/battle/caption.h"
 #include "game/battle/player.h"
+#include "game/characters/lumen.h"
 #include "game/characters/pella.h"
 #include "game/effects/blur.h"
 #include "game/effects/dark.h"
@@ -84,6 +87,9 @@ struct Road {
   int32_t stage = 15;        // stage chosen on the selection
   int battleSeconds = 12;    // the battle's timer after its start
   fs::path shots;            // folder of the pictures
+  int32_t chara = CHARA_PELLA;  // the first player's fighter
+  bool weakOpponent = false;    // the computer starts the battle with a tenth of its life
+  bool lumenShot = false;       // straight from the logo into LUMEN's battle for one picture mid-move
 
   // What happened.
   std::vector<int32_t> visits;      // each scene entered (its init frame)
@@ -95,6 +101,10 @@ struct Road {
   int32_t selectDefaultStage = -1;
   int32_t replayNumber = -1;
   int32_t replayFiles = -1;  // entries of the replay list when it was opened
+  // The first result scene, as it showed itself.
+  int32_t resultWinner = -1;
+  bool resultPortrait = false, resultCaption = false, resultBackdrop = false, resultFont = false;
+  size_t resultMessageLetters = 0;
 
   // Driving state.
   int tick = 0;  // frames since the current scene's init
@@ -190,7 +200,7 @@ void PlanSelect() {
   if (w.subState == SELECT_STATE_CHARA) {
     if (r.stateTicks < 10) return;
     if (w.sideState[0] == SELECT_SIDE_CHARA) {
-      r.Press(MatchSetup.chara[0] != CHARA_PELLA ? BUTTON_UP : BUTTON_WA);
+      r.Press(MatchSetup.chara[0] != r.chara ? BUTTON_UP : BUTTON_WA);
     } else if (w.sideState[0] == SELECT_SIDE_OPTIONS) {
       r.Press(BUTTON_WA);
     } else if (w.sideState[1] == SELECT_SIDE_CHARA) {
@@ -222,6 +232,32 @@ ButtonWord BattleScript(int f) {
   return 0;
 }
 
+// LUMEN throws her first moon and chains the second (the fighters start 300
+// apart: SP and WA give the moon); the picture is taken while the second
+// crescent flies and her sword pose shows blade and trail.
+void PlanLumenShot(int f) {
+  Road& r = g_road;
+  PlayerData& me = PlayerList[0];
+  const PlayerData& other = PlayerList[1];
+  if (me.action == ACTION_NEUTRAL && f % 30 == 10) {
+    // From afar SP and WA throw the moon (the computer may have come close).
+    me.pos[0] = other.pos[0] < 0.0f ? other.pos[0] + 400.0f : other.pos[0] - 400.0f;
+    me.pos[1] = other.pos[1];
+    r.Press(BUTTON_SP | BUTTON_WA);
+  }
+  if (me.action == LUMEN_MOON_A && me.actionFrame == 12) r.Press(BUTTON_WA);
+  if (me.action == LUMEN_MOON_B && me.actionFrame == 12 && !r.shotsDone[0]) {
+    r.shotsDone[0] = true;
+    Shoot("lumen_moon.bmp");
+    kiva::RequestExit();
+  }
+  if (f > 600 && !r.shotsDone[0]) {
+    r.Error("lumen_moon: the moon chain did not run");
+    r.shotsDone[0] = true;
+    kiva::RequestExit();
+  }
+}
+
 void PlanBattle() {
   Road& r = g_road;
   if (MatchSetup.playType == PLAYTYPE_REPLAY || PlayerList.size() < 2) return;
@@ -232,6 +268,10 @@ void PlanBattle() {
   if (GameRoundTextRunning() || GameMatchState == 2) return;
   if (r.fightStart < 0) r.fightStart = GameFrame;
   const int f = GameFrame - r.fightStart;
+  if (r.lumenShot) {
+    PlanLumenShot(f);
+    return;
+  }
   if (!r.pictures) {
     r.queue.push_back(BattleScript(f));
     return;
@@ -298,6 +338,15 @@ void PlanBattle() {
 void PlanResult() {
   Road& r = g_road;
   const int visit = CountOf(SCENE_RESULT);
+  if (visit == 1 && r.resultWinner < 0 && r.tick >= 1) {
+    r.resultWinner = ResultData.winnerChara;
+    auto valid = [](const auto* o) { return o != nullptr && o->IsValid() != 0; };
+    r.resultPortrait = valid(ResultScene.texChara);
+    r.resultCaption = valid(ResultScene.texCharaSys);
+    r.resultBackdrop = valid(ResultScene.backdrop);
+    r.resultFont = ResultScene.winFont != nullptr;
+    r.resultMessageLetters = ResultScene.winMessageText.size();
+  }
   if (ResultScene.subState != RESULT_BOARD) return;
   if (r.tick == 30 && visit == 1) r.Press(BUTTON_HYPER);  // save the replay
   if (r.tick == 40) r.Press(BUTTON_WA);                   // the board starts at once
@@ -335,6 +384,25 @@ void Wrapped() {
     r.lastState = -1;
     r.fightStart = -1;
   }
+  if (Id == SCENE_LOGO && r.lumenShot) {
+    // Straight into the battle: LUMEN on the first player's keys against an easy PELLA.
+    MatchSetupData m{};
+    m.mode = GAMEMODE_MATCH;
+    m.playType = PLAYTYPE_VS_CPU;
+    m.difficulty = DIFFICULTY_EASY;
+    m.controller[0] = 0;
+    m.controller[1] = CONTROLLER_CPU;
+    m.chara[0] = CHARA_LUMEN;
+    m.chara[1] = CHARA_PELLA;
+    m.colour[1] = 1;
+    m.handicap[0] = m.handicap[1] = 2;
+    m.stage = 6;  // BF
+    m.bgm = 10;
+    MatchSetup = m;
+    CurrentScene = SCENE_BATTLE;
+    SceneNeedsInit = 1;
+    return;
+  }
   if (r.queue.empty() && SceneNeedsInit == 0) {
     switch (Id) {
       case SCENE_MENU: PlanMenu(); break;
@@ -367,6 +435,7 @@ void Wrapped() {
     // Time up soon; the replay keeps the same limit, so its playback ends alike.
     GameTimer = r.battleSeconds;
     ReplayData.header.timeLimit = r.battleSeconds;
+    if (r.weakOpponent && PlayerList.size() == 2) PlayerList[1].life = PlayerList[1].maxLife / 10;
   }
   if (Id == SCENE_RESULT && ResultScene.savedNumber >= 0) r.replayNumber = ResultScene.savedNumber;
   const int32_t state = SubStateOf(Id);
@@ -552,8 +621,9 @@ std::vector<std::string> CheckRoad(const Road& r) {
              menu.handicap[0] == 2 && menu.handicap[1] == 2 && menu.stage == 0,
          "menu exit: " + Describe(menu));
   const MatchSetupData& sel = r.exits[2].setup;
-  expect(sel.mode == GAMEMODE_MATCH && sel.playType == PLAYTYPE_VS_CPU && sel.chara[0] == CHARA_PELLA &&
-             sel.chara[1] == CHARA_PELLA && sel.colour[0] == 0 && sel.colour[1] == 1 && sel.handicap[0] == 2 &&
+  expect(sel.mode == GAMEMODE_MATCH && sel.playType == PLAYTYPE_VS_CPU && sel.chara[0] == r.chara &&
+             sel.chara[1] == CHARA_PELLA && sel.colour[0] == 0 && sel.colour[1] == (r.chara == CHARA_PELLA ? 1 : 0) &&
+             sel.handicap[0] == 2 &&
              sel.handicap[1] == 2 && sel.controlScheme[0] == 0 && sel.stage == r.stage && sel.bgm >= 11 &&
              sel.bgm <= 20 && sel.controller[0] == 0 && sel.controller[1] == CONTROLLER_CPU,
          "select exit: " + Describe(sel));
@@ -613,6 +683,34 @@ TEST(Road, HeadlessTitleVersusComputerSelectBattleResultAndTheSavedReplay) {
   fs::remove_all(dirs.root);
 }
 
+// LUMEN from the title: chosen on the selection (she is unlocked from the
+// first start), a short fight against the computer, and her own result.
+TEST(Road, HeadlessLumenFromTheTitleToHerResult) {
+  std::string why;
+  if (!LinkGeneratedData(&why)) GTEST_SKIP() << why;
+  const RunDirs dirs = MakeRunDirs("lumen");
+  g_road = Road{};
+  g_road.replay = false;
+  g_road.stage = 15;
+  g_road.battleSeconds = 12;
+  g_road.chara = CHARA_LUMEN;
+  g_road.weakOpponent = true;  // she wins on time
+  const int rc = RunRoad(dirs, false);
+  EXPECT_EQ(rc, 0);
+  for (const std::string& e : CheckRoad(g_road)) ADD_FAILURE() << e;
+  ASSERT_EQ(g_road.battles.size(), 1u);
+  EXPECT_EQ(g_road.battles[0].winnerChara, CHARA_LUMEN);
+  EXPECT_EQ(g_road.resultWinner, CHARA_LUMEN);
+  EXPECT_TRUE(g_road.resultPortrait);
+  EXPECT_TRUE(g_road.resultCaption);
+  EXPECT_TRUE(g_road.resultBackdrop);
+  EXPECT_TRUE(g_road.resultFont);
+  EXPECT_GT(g_road.resultMessageLetters, 0u);
+  const std::string log = ReadText(dirs.log);
+  for (const std::string& line : FailureLines(log)) ADD_FAILURE() << "log: " << line;
+  fs::remove_all(dirs.root);
+}
+
 // ---------------------------------------------------------------- OpenGL pictures
 
 struct Bmp {
@@ -669,6 +767,35 @@ PictureStats Stats(const Bmp& bmp) {
   return s;
 }
 
+// Runs the plan on OpenGL in a child (the GL driver leaves allocations behind
+// in code it unloads, which the leak checker cannot tell from ours); the child
+// writes what went wrong into report.txt of the run's folder, the whole road
+// checked or only the plan's own errors. Returns the child's exit status (77:
+// no OpenGL context), -1 when it did not exit normally.
+int RunGlRoadInChild(const RunDirs& dirs, const Road& plan, bool checkRoad) {
+  const fs::path report = dirs.root / "report.txt";
+  const pid_t child = ::fork();
+  if (child == 0) {
+    g_road = plan;
+    const int rc = RunRoad(dirs, true);
+    if (GetMainLoopFrames() == 0) ::_exit(77);  // no OpenGL context
+    std::ofstream out(report);
+    std::vector<std::string> errors = g_road.errors;
+    if (checkRoad) {
+      if (rc != 0) out << "engine exit code " << rc << "\n";
+      if (CurrentScene != SCENE_QUIT) out << "ended in scene " << CurrentScene << "\n";
+      errors = CheckRoad(g_road);
+    }
+    for (const std::string& line : FailureLines(ReadText(dirs.log))) errors.push_back("log: " + line);
+    for (const std::string& e : errors) out << e << "\n";
+    out.close();
+    ::_exit(0);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 TEST(Road, OpenGlRoadSavesPicturesOfEachStop) {
   std::string why;
   if (!LinkGeneratedData(&why)) GTEST_SKIP() << why;
@@ -678,36 +805,20 @@ TEST(Road, OpenGlRoadSavesPicturesOfEachStop) {
   const char* names[] = {"title.bmp",        "select.bmp",       "battle_caption.bmp", "battle_start.bmp",
                          "battle_shots.bmp", "battle_hyper.bmp", "battle_sparks.bmp",  "result.bmp"};
   for (const char* n : names) fs::remove(shots / n);
-  const fs::path report = dirs.root / "report.txt";
-  // The engine runs in a child: the GL driver leaves allocations behind in
-  // code it unloads, which the leak checker cannot tell from ours.
-  const pid_t child = ::fork();
-  if (child == 0) {
-    g_road = Road{};
-    g_road.pictures = true;
-    g_road.replay = false;
-    g_road.stage = 6;  // BF
-    g_road.battleSeconds = 99;
-    g_road.shots = shots;
-    const int rc = RunRoad(dirs, true);
-    if (GetMainLoopFrames() == 0) ::_exit(77);  // no OpenGL context
-    std::ofstream out(report);
-    if (rc != 0) out << "engine exit code " << rc << "\n";
-    if (CurrentScene != SCENE_QUIT) out << "ended in scene " << CurrentScene << "\n";
-    std::vector<std::string> errors = CheckRoad(g_road);
-    for (const std::string& line : FailureLines(ReadText(dirs.log))) errors.push_back("log: " + line);
-    for (const std::string& e : errors) out << e << "\n";
-    out.close();
-    ::_exit(0);
-  }
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status)) << "the game crashed (signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0) << ")";
-  if (WEXITSTATUS(status) == 77) {
+  Road plan;
+  plan.pictures = true;
+  plan.replay = false;
+  plan.stage = 6;  // BF
+  plan.battleSeconds = 99;
+  plan.shots = shots;
+  const int status = RunGlRoadInChild(dirs, plan, true);
+  ASSERT_NE(status, -1) << "the game crashed";
+  if (status == 77) {
     fs::remove_all(dirs.root);
     GTEST_SKIP() << "no OpenGL context on the offscreen driver";
   }
-  ASSERT_EQ(WEXITSTATUS(status), 0);
+  ASSERT_EQ(status, 0);
+  const fs::path report = dirs.root / "report.txt";
   const std::string problems = ReadText(report);
   EXPECT_TRUE(problems.empty()) << problems;
 
@@ -730,6 +841,41 @@ TEST(Road, OpenGlRoadSavesPicturesOfEachStop) {
     }
     previous = bmp.bytes;
   }
+  fs::remove_all(dirs.root);
+}
+
+// One picture of LUMEN mid-move from a short battle (straight from the logo):
+// her moon chain, gold against PELLA's orange.
+TEST(Road, OpenGlLumenMidMovePicture) {
+  std::string why;
+  if (!LinkGeneratedData(&why)) GTEST_SKIP() << why;
+  const RunDirs dirs = MakeRunDirs("lumen-gl");
+  const fs::path shots = fs::path(std::getenv("TR2_BINARY_DIR")) / "screens";
+  fs::create_directories(shots);
+  fs::remove(shots / "lumen_moon.bmp");
+  Road plan;
+  plan.pictures = true;
+  plan.lumenShot = true;
+  plan.battleSeconds = 99;
+  plan.shots = shots;
+  const int status = RunGlRoadInChild(dirs, plan, false);
+  ASSERT_NE(status, -1) << "the game crashed";
+  if (status == 77) {
+    fs::remove_all(dirs.root);
+    GTEST_SKIP() << "no OpenGL context on the offscreen driver";
+  }
+  ASSERT_EQ(status, 0);
+  const fs::path report = dirs.root / "report.txt";
+  const std::string problems = ReadText(report);
+  EXPECT_TRUE(problems.empty()) << problems;
+  Bmp bmp{ReadText(shots / "lumen_moon.bmp")};
+  ASSERT_TRUE(bmp.ok()) << "lumen_moon.bmp missing or not an 800x600 24-bit BMP";
+  const PictureStats st = Stats(bmp);
+  EXPECT_GT(st.lit, 0.2);
+  EXPECT_GT(st.distinct, 40);
+  // LUMEN's gold (colour A) and PELLA's orange (colour B) are both on screen.
+  EXPECT_GT(CountNear(bmp, 0xf0, 0xe0, 0x60), 50) << "no LUMEN gold pixels";
+  EXPECT_GT(CountNear(bmp, 0xf0, 0x6a, 0x46), 50) << "no PELLA orange pixels";
   fs::remove_all(dirs.root);
 }
 
