@@ -63,8 +63,10 @@ int SaveDataFile(const char* path, const void* data, int length, ProgressCallbac
     written += block;
     if (ok && progress != nullptr) progress(0);
   }
+  if (ok) ok = platform::FlushFileToDisk(f);
   if (std::fclose(f) != 0) ok = false;
   if (ok) ok = platform::RenameFile(temp.c_str(), path);
+  if (ok) platform::SyncFolderOf(path);
   if (!ok) {
     platform::RemoveFile(temp.c_str());
     return 0;
