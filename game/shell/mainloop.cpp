@@ -289,6 +289,9 @@ void OnEngineInit() {
 
 int MainLoop(int /*argc*/, char** /*argv*/) {
   g_frames = 0;
+  // Temporaries of saves cut off by an earlier run (this copy holds the
+  // single-copy lock, so none of them is being written).
+  RemoveStaleSaveTemps();
   // The window's small icon comes from the desktop entry on this system.
   RunHook(ShellModules.networkConfigLoad, "NetworkConfigLoad");
   SystemDataInit();
