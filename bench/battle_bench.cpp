@@ -7,21 +7,21 @@
 
 #include "game/battle/battle.h"
 #include "game/battle/battlecamera.h"
-#include "game/battle/pending.h"
 #include "game/shell/config.h"
 #include "game/shell/fade.h"
+#include "game/shell/mainloop.h"
 #include "game/shell/registry.h"
 
 namespace {
 
-MatchSetupData CpuVsCpu(int32_t chara = CHARA_PELLA) {
+MatchSetupData CpuVsCpu(CharaId first = CHARA_PELLA, CharaId second = CHARA_ROSK) {
   MatchSetupData m{};
   m.mode = GAMEMODE_MATCH;
   m.playType = PLAYTYPE_VS_CPU;
   m.difficulty = DIFFICULTY_NORMAL;
   m.controller[0] = m.controller[1] = CONTROLLER_CPU;
-  m.chara[0] = chara;
-  m.chara[1] = CHARA_ROSK;
+  m.chara[0] = first;
+  m.chara[1] = second;
   m.handicap[0] = m.handicap[1] = 2;
   m.stage = 5;
   m.bgm = 10;
@@ -40,21 +40,25 @@ void Prepare() {
   FadeInit();
 }
 
-// Whole battles, start to end, with the character on side 1; counts battle frames.
-void BattleWhole(benchmark::State& state, int32_t chara) {
+// Whole battles, start to end; counts battle frames.
+void RunWholeBattles(benchmark::State& state, CharaId first, CharaId second) {
   Prepare();
   int64_t frames = 0;
   for (auto _ : state) {
-    const HeadlessBattleResult r = RunBattleHeadless(CpuVsCpu(chara), nullptr, nullptr, 20000);
+    const HeadlessBattleResult r = RunBattleHeadless(CpuVsCpu(first, second), nullptr, nullptr, 20000);
     frames += r.frames;
     benchmark::DoNotOptimize(r.hashes.data());
   }
   state.counters["frames/s"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
 }
-void BM_BattleWhole(benchmark::State& state) { BattleWhole(state, CHARA_PELLA); }
+void BM_BattleWhole(benchmark::State& state) { RunWholeBattles(state, CHARA_PELLA, CHARA_ROSK); }
 BENCHMARK(BM_BattleWhole)->Unit(benchmark::kMillisecond);
+// LUMEN (satellites, lasers, moons) against PELLA.
+void BM_BattleWholeLumen(benchmark::State& state) { RunWholeBattles(state, CHARA_LUMEN, CHARA_PELLA); }
+BENCHMARK(BM_BattleWholeLumen)->Unit(benchmark::kMillisecond);
 // VIRNE with her summon, panels, mines and bolt afterimages.
-BENCHMARK_CAPTURE(BattleWhole, Virne, CHARA_VIRNE)->Unit(benchmark::kMillisecond);
+void BM_BattleWholeVirne(benchmark::State& state) { RunWholeBattles(state, CHARA_VIRNE, CHARA_ROSK); }
+BENCHMARK(BM_BattleWholeVirne)->Unit(benchmark::kMillisecond);
 
 // The update of one frame in the middle of a battle.
 void BM_BattleUpdate(benchmark::State& state) {

@@ -9,8 +9,10 @@
 #include "engine/app/app.h"
 #include "engine/gfx/device.h"
 #include "game/battle/replaycheck.h"
+#include "game/shell/datacheck.h"
 #include "game/shell/mainloop.h"
 #include "platform/gfx/nulldev.h"
+#include "platform/sysinfo.h"
 #include "platform/window.h"
 
 namespace {
@@ -93,23 +95,52 @@ int ParseCommandLine(int argc, char** argv, CommandLine* out) {
   return 0;
 }
 
+// A file named on the command line is relative to the folder the program was
+// started from, not to the program's folder that the run moves into.
+std::string FromStartFolder(const std::string& name) {
+  if (name.empty()) return name;
+  std::error_code ec;
+  const std::filesystem::path abs = std::filesystem::absolute(name, ec);
+  return ec ? name : abs.string();
+}
+
+// The data beside the program, checked before anything starts. Returns 0 when
+// it is whole, else the exit code 1 after telling the player which file is
+// wrong (a message box when the run will have a window, stderr always).
+int CheckData(const std::string& programFolder, bool windowed) {
+  DataProblem problem;
+  if (CheckDataFolder(programFolder, &problem)) return 0;
+  const std::string text = DataProblemMessage(programFolder, problem);
+  if (windowed) {
+    platform::ShowMessageBox("Error", text.c_str(), kiva::MB_ICONERROR);
+  } else {
+    std::fprintf(stderr, "[Error] %s\n", text.c_str());
+  }
+  return 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const int parsed = ParseCommandLine(argc, argv, &g_options);
   if (parsed == -1) return 0;
   if (parsed != 0) return parsed;
+  g_options.logFile = FromStartFolder(g_options.logFile);
+  g_options.demoReplay = FromStartFolder(g_options.demoReplay);
+  g_options.replayToCheck = FromStartFolder(g_options.replayToCheck);
+
+  // Every data path is relative to the program's folder, whichever folder the
+  // program was started from.
+  const std::string programFolder = platform::GetExecutableDirectory();
+  if (!programFolder.empty()) platform::ChangeDirectory(programFolder.c_str());
+  const bool windowless = g_options.headless || !g_options.demoReplay.empty() || !g_options.replayToCheck.empty();
+  if (const int bad = CheckData(programFolder, !windowless)) return bad;
+
   // Battles checked from the command line need no window, device or sound.
   if (!g_options.demoReplay.empty()) return RunDemoBattle(g_options.demoReplay.c_str(), stdout);
   if (!g_options.replayToCheck.empty()) return RunReplayCheck(g_options.replayToCheck.c_str(), stdout);
 
-  if (!g_options.logFile.empty()) {
-    // The engine moves into the program's folder before it logs anything:
-    // a relative name means the folder the program was started from.
-    std::error_code ec;
-    const std::filesystem::path abs = std::filesystem::absolute(g_options.logFile, ec);
-    kiva::SetLogFileName(ec ? g_options.logFile.c_str() : abs.string().c_str());
-  }
+  if (!g_options.logFile.empty()) kiva::SetLogFileName(g_options.logFile.c_str());
   if (g_options.headless) {
     kiva::SetHeadless(1);
     kiva::SetGraphicsBackend(kiva::gfx::Backend::Null);

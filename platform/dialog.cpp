@@ -18,8 +18,16 @@ namespace {
 
 constexpr int kFontPixels = 12;
 
-int UnitsX(int du) { return du * 3 / 2; }
-int UnitsY(int du) { return du * 13 / 8; }
+// Pixels per dialog unit before the texts are measured: 1.5 across, 1.625 down.
+constexpr float kBaseUnitX = 1.5f;
+constexpr float kBaseUnitY = 1.625f;
+// What surrounds an item's text: the box of a check box or radio button and
+// its gap, a button's margins, a group box's indent, a list's arrow.
+constexpr int kCheckBoxPixels = 11;
+constexpr int kCheckGapPixels = 4;
+constexpr int kButtonMarginPixels = 6;
+constexpr int kGroupIndentPixels = 8;
+constexpr int kComboArrowPixels = 16;
 
 struct Item {
   DialogItem def;
@@ -37,6 +45,9 @@ class Dialog {
  public:
   DialogProc proc = nullptr;
   std::string caption;
+  int unitsWide = 0, unitsHigh = 0;  // the template's size in dialog units
+  float unitX = kBaseUnitX, unitY = kBaseUnitY;  // pixels per dialog unit
+  bool layoutDirty = true;
   int width = 0, height = 0;  // pixels
   std::vector<Item> items;
   bool ended = false;
@@ -139,8 +150,79 @@ std::vector<std::string> SplitLines(const std::string& text) {
 
 // ---------------------------------------------------------------- drawing
 
-SDL_Rect ItemRect(const Item& it) {
-  return SDL_Rect{UnitsX(it.def.x), UnitsY(it.def.y), UnitsX(it.def.w), UnitsY(it.def.h)};
+int UnitsX(const Dialog& d, int du) { return static_cast<int>(static_cast<float>(du) * d.unitX); }
+int UnitsY(const Dialog& d, int du) { return static_cast<int>(static_cast<float>(du) * d.unitY); }
+
+SDL_Rect ItemRect(const Dialog& d, const Item& it) {
+  return SDL_Rect{UnitsX(d, it.def.x), UnitsY(d, it.def.y), UnitsX(d, it.def.w), UnitsY(d, it.def.h)};
+}
+
+int TextHeight() { return g_font != nullptr ? g_fontInfo.height : kFontPixels; }
+
+// The pixels an item needs across for its text, and down (0: no need).
+void ItemNeeds(const Item& it, int* across, int* down) {
+  const int textH = TextHeight();
+  *across = 0;
+  *down = 0;
+  switch (it.def.kind) {
+    case DialogItemKind::Button:
+    case DialogItemKind::DefaultButton:
+      *across = DrawTextLine(nullptr, it.text, 0, 0, SDL_Color{}, true) + 2 * kButtonMarginPixels;
+      *down = textH + 4;
+      break;
+    case DialogItemKind::CheckBox:
+    case DialogItemKind::RadioButton:
+      *across = kCheckBoxPixels + kCheckGapPixels + DrawTextLine(nullptr, it.text, 0, 0, SDL_Color{}, true) + 2;
+      *down = std::max(textH, kCheckBoxPixels);
+      break;
+    case DialogItemKind::GroupBox:
+      *across = 2 * kGroupIndentPixels + DrawTextLine(nullptr, it.text, 0, 0, SDL_Color{}, true) + 4;
+      break;
+    case DialogItemKind::ComboBox:
+      for (const std::string& c : it.choices)
+        *across = std::max(*across, DrawTextLine(nullptr, c, 0, 0, SDL_Color{}, true) + 3 + kComboArrowPixels);
+      break;
+    case DialogItemKind::Static: {
+      const std::vector<std::string> lines = SplitLines(it.text);
+      for (const std::string& line : lines)
+        *across = std::max(*across, DrawTextLine(nullptr, line, 0, 0, SDL_Color{}, true));
+      *down = static_cast<int>(lines.size()) * (textH + 2);
+      break;
+    }
+    case DialogItemKind::MultiLineEdit:
+      break;  // it scrolls
+  }
+}
+
+// Sizes the dialog so every text fits its item: the units grow (never
+// shrink below the base) until the item that needs it most has room; the
+// whole layout grows alike, so items stay inside their group boxes. A shown
+// window keeps its centre.
+void Layout(Dialog& d) {
+  d.layoutDirty = false;
+  float unitX = kBaseUnitX;
+  float unitY = kBaseUnitY;
+  for (const Item& it : d.items) {
+    int across = 0;
+    int down = 0;
+    ItemNeeds(it, &across, &down);
+    if (it.def.w > 0 && across > 0) unitX = std::max(unitX, static_cast<float>(across) / static_cast<float>(it.def.w));
+    if (it.def.h > 0 && down > 0) unitY = std::max(unitY, static_cast<float>(down) / static_cast<float>(it.def.h));
+  }
+  d.unitX = unitX;
+  d.unitY = unitY;
+  const int width = UnitsX(d, d.unitsWide);
+  const int height = UnitsY(d, d.unitsHigh);
+  if (width == d.width && height == d.height) return;
+  if (d.window != nullptr && d.width > 0) {
+    int x = 0;
+    int y = 0;
+    SDL_GetWindowPosition(d.window, &x, &y);
+    SDL_SetWindowSize(d.window, width, height);
+    SDL_SetWindowPosition(d.window, x - (width - d.width) / 2, y - (height - d.height) / 2);
+  }
+  d.width = width;
+  d.height = height;
 }
 
 void Fill(SDL_Renderer* r, const SDL_Rect& rc, uint8_t v) {
@@ -154,7 +236,7 @@ void Frame(SDL_Renderer* r, const SDL_Rect& rc, uint8_t v) {
 
 void DrawItem(Dialog& d, const Item& it) {
   SDL_Renderer* r = d.renderer;
-  const SDL_Rect rc = ItemRect(it);
+  const SDL_Rect rc = ItemRect(d, it);
   const SDL_Color ink = d.enabled ? SDL_Color{0, 0, 0, 255} : SDL_Color{128, 128, 128, 255};
   const int textH = g_font != nullptr ? g_fontInfo.height : kFontPixels;
   switch (it.def.kind) {
@@ -241,7 +323,7 @@ void DrawOpenCombo(Dialog& d) {
   if (d.openCombo < 0) return;
   const Item& it = d.items[static_cast<size_t>(d.openCombo)];
   const int textH = g_font != nullptr ? g_fontInfo.height : kFontPixels;
-  const SDL_Rect rc = ItemRect(it);
+  const SDL_Rect rc = ItemRect(d, it);
   SDL_Rect list{rc.x, rc.y + textH + 6, rc.w, static_cast<int>(it.choices.size()) * (textH + 4) + 2};
   Fill(d.renderer, list, 255);
   Frame(d.renderer, list, 60);
@@ -285,7 +367,7 @@ void Click(Dialog& d, int x, int y) {
   const int textH = g_font != nullptr ? g_fontInfo.height : kFontPixels;
   if (d.openCombo >= 0) {
     Item& it = d.items[static_cast<size_t>(d.openCombo)];
-    const SDL_Rect rc = ItemRect(it);
+    const SDL_Rect rc = ItemRect(d, it);
     const int top = rc.y + textH + 6 + 1;
     const int index = (y - top) / (textH + 4);
     d.openCombo = -1;
@@ -295,7 +377,7 @@ void Click(Dialog& d, int x, int y) {
   }
   for (Item& it : d.items) {
     if (!it.visible) continue;
-    SDL_Rect rc = ItemRect(it);
+    SDL_Rect rc = ItemRect(d, it);
     if (it.def.kind == DialogItemKind::ComboBox) rc.h = textH + 6;
     if (x < rc.x || x >= rc.x + rc.w || y < rc.y || y >= rc.y + rc.h) continue;
     switch (it.def.kind) {
@@ -384,16 +466,20 @@ intptr_t RunModalDialog(const DialogTemplate& t, DialogProc proc) {
   Dialog d;
   d.proc = proc;
   d.caption = t.caption != nullptr ? t.caption : "";
-  d.width = UnitsX(t.width);
-  d.height = UnitsY(t.height);
+  d.unitsWide = t.width;
+  d.unitsHigh = t.height;
   for (int i = 0; i < t.itemCount; ++i) {
     Item it;
     it.def = t.items[i];
     it.text = t.items[i].text != nullptr ? t.items[i].text : "";
     d.items.push_back(std::move(it));
   }
+  OpenFont();
+  Layout(d);
   const bool video = !IsHeadless() && InitVideo();
-  if (video) {
+  // A driver that shows no window would leave the player waiting on a dialog
+  // nobody can see.
+  if (video && (g_script != nullptr || !IsWindowlessVideoDriver(SDL_GetCurrentVideoDriver()))) {
     d.window = SDL_CreateWindow(d.caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, d.width, d.height,
                                 SDL_WINDOW_HIDDEN);
     if (d.window != nullptr) {
@@ -404,11 +490,13 @@ intptr_t RunModalDialog(const DialogTemplate& t, DialogProc proc) {
   if (d.renderer == nullptr && g_script == nullptr) {
     if (d.window != nullptr) SDL_DestroyWindow(d.window);
     if (video) ShutdownVideo();
+    CloseFont();
     return -1;
   }
-  OpenFont();
   g_open.push_back(&d);
   if (proc != nullptr) proc(&d, WM_INITDIALOG, 0, 0);
+  // The procedure filled its lists and texts: size for them before showing.
+  if (d.layoutDirty) Layout(d);
   if (d.window != nullptr) SDL_ShowWindow(d.window);
   int turn = 0;
   while (!d.ended) {
@@ -423,7 +511,10 @@ intptr_t RunModalDialog(const DialogTemplate& t, DialogProc proc) {
         while (!d.ended && SDL_PollEvent(&e) != 0) HandleEvent(e);
       }
     }
-    for (Dialog* open : g_open) Paint(*open);
+    for (Dialog* open : g_open) {
+      if (open->layoutDirty) Layout(*open);
+      Paint(*open);
+    }
     if (g_script != nullptr && turn > 100000) break;  // a script that never ends the dialog
   }
   g_open.pop_back();
@@ -444,6 +535,7 @@ void SetDialogItemText(Dialog* d, int id, const char* text) {
   if (Item* it = d != nullptr ? d->Find(id) : nullptr) {
     it->text = text != nullptr ? text : "";
     it->scroll = 0;
+    d->layoutDirty = true;
   }
 }
 
@@ -472,7 +564,10 @@ bool IsDialogButtonChecked(Dialog* d, int id) {
 }
 
 void AddComboItem(Dialog* d, int id, const char* text) {
-  if (Item* it = d != nullptr ? d->Find(id) : nullptr) it->choices.emplace_back(text != nullptr ? text : "");
+  if (Item* it = d != nullptr ? d->Find(id) : nullptr) {
+    it->choices.emplace_back(text != nullptr ? text : "");
+    d->layoutDirty = true;
+  }
 }
 
 void SetComboSelection(Dialog* d, int id, int index) {
@@ -537,6 +632,38 @@ bool DrawDialogBitmapFile(Dialog* d, const char* path, int x, int y) {
   }
   SDL_FreeSurface(bmp);
   return true;
+}
+
+bool GetDialogItemRect(Dialog* d, int id, int* x, int* y, int* w, int* h) {
+  Item* it = d != nullptr ? d->Find(id) : nullptr;
+  if (it == nullptr) return false;
+  if (d->layoutDirty) Layout(*d);
+  const SDL_Rect rc = ItemRect(*d, *it);
+  if (x != nullptr) *x = rc.x;
+  if (y != nullptr) *y = rc.y;
+  if (w != nullptr) *w = rc.w;
+  if (h != nullptr) *h = rc.h;
+  return true;
+}
+
+void GetDialogSize(Dialog* d, int* w, int* h) {
+  if (d != nullptr && d->layoutDirty) Layout(*d);
+  if (w != nullptr) *w = d != nullptr ? d->width : 0;
+  if (h != nullptr) *h = d != nullptr ? d->height : 0;
+}
+
+int MeasureDialogText(const char* text) {
+  OpenFont();
+  const int w = DrawTextLine(nullptr, text != nullptr ? text : "", 0, 0, SDL_Color{}, true);
+  CloseFont();
+  return w;
+}
+
+int GetDialogTextHeight() {
+  OpenFont();
+  const int h = TextHeight();
+  CloseFont();
+  return h;
 }
 
 void SetDialogScript(DialogScript script) { g_script = script; }

@@ -75,6 +75,17 @@ bool HasDialogWindow(Dialog* dialog);
 // cannot be read.
 bool DrawDialogBitmapFile(Dialog* dialog, const char* path, int x, int y);
 
+// ---- layout ----
+// Dialog units grow from 1.5 x 1.625 pixels as far as needed for every item's
+// text (measured in the dialog's font) to fit its item; the whole dialog
+// grows alike.
+// The item's rectangle in pixels of the dialog. False for an unknown id.
+bool GetDialogItemRect(Dialog* dialog, int id, int* x, int* y, int* w, int* h);
+void GetDialogSize(Dialog* dialog, int* w, int* h);
+// Width in pixels of one line of text in the dialog's font, and its height.
+int MeasureDialogText(const char* text);
+int GetDialogTextHeight();
+
 // ---- scripted use (tests, unattended runs) ----
 // Called once per turn of every dialog loop after WM_INITDIALOG; the script
 // acts through the functions below. While a script is set, dialogs run even

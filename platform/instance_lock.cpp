@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -35,28 +36,53 @@ uint32_t Fnv1a(const char* text) {
 
 constexpr size_t kMaxNameChars = 100;
 
+// The runtime folder is only trusted when it is a folder of this user that
+// nobody else can write into (as the desktop makes it: mode 0700).
+bool IsPrivateFolder(const char* path) {
+  struct stat st;
+  if (path == nullptr || stat(path, &st) != 0) return false;
+  return S_ISDIR(st.st_mode) && st.st_uid == geteuid() && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+std::string WithoutTrailingSlashes(std::string dir) {
+  while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+  return dir;
+}
+
 }  // namespace
 
 InstanceLock::~InstanceLock() { Release(); }
 
-bool InstanceLock::Acquire(const char* applicationName) {
-  if (fd_ >= 0) return true;
+LockResult InstanceLock::TryAcquire(const char* applicationName) {
+  error_.clear();
+  if (fd_ >= 0) return LockResult::Acquired;
   const std::string path = InstanceLockPath(applicationName);
-  const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  // Never through a link: in a shared folder anyone could plant one.
+  const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (fd < 0) {
-    std::fprintf(stderr, "platform: cannot open lock file %s: %s\n", path.c_str(), std::strerror(errno));
-    return false;
+    error_ = path + ": " + std::strerror(errno);
+    return LockResult::Unavailable;
+  }
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid()) {
+    // A file of another user at our name: nothing it says is about us.
+    error_ = path + ": not a lock file of this user";
+    close(fd);
+    return LockResult::Unavailable;
   }
   int rc;
   do {
     rc = flock(fd, LOCK_EX | LOCK_NB);
   } while (rc != 0 && errno == EINTR);
   if (rc != 0) {
+    const int err = errno;
     close(fd);
-    return false;
+    if (err == EWOULDBLOCK) return LockResult::HeldElsewhere;
+    error_ = path + ": " + std::strerror(err);
+    return LockResult::Unavailable;
   }
   fd_ = fd;
-  return true;
+  return LockResult::Acquired;
 }
 
 void InstanceLock::Release() {
@@ -68,11 +94,15 @@ void InstanceLock::Release() {
   fd_ = -1;
 }
 
-std::string GetInstanceLockDirectory() {
-  if (const char* dir = NonEmptyEnv("TR2_LOCK_DIR")) return dir;
-  if (const char* dir = NonEmptyEnv("XDG_RUNTIME_DIR")) return dir;
-  return "/tmp";
+LockFolder GetInstanceLockFolder() {
+  if (const char* dir = NonEmptyEnv("TR2_LOCK_DIR")) return LockFolder{WithoutTrailingSlashes(dir), true};
+  if (const char* dir = NonEmptyEnv("XDG_RUNTIME_DIR"); dir != nullptr && IsPrivateFolder(dir))
+    return LockFolder{WithoutTrailingSlashes(dir), true};
+  if (const char* dir = NonEmptyEnv("TMPDIR")) return LockFolder{WithoutTrailingSlashes(dir), false};
+  return LockFolder{"/tmp", false};
 }
+
+std::string GetInstanceLockDirectory() { return GetInstanceLockFolder().path; }
 
 std::string InstanceLockFileName(const char* applicationName) {
   const char* name = (applicationName != nullptr && applicationName[0] != '\0') ? applicationName : "Kiva";
@@ -97,10 +127,17 @@ std::string InstanceLockFileName(const char* applicationName) {
   return safe + ".lock";
 }
 
+std::string InstanceLockFileNameForUser(const char* applicationName, uid_t uid) {
+  std::string name = InstanceLockFileName(applicationName);
+  name.resize(name.size() - 5);  // ".lock"
+  return name + ".uid" + std::to_string(static_cast<unsigned long>(uid)) + ".lock";
+}
+
 std::string InstanceLockPath(const char* applicationName) {
-  std::string dir = GetInstanceLockDirectory();
-  while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
-  return dir + "/" + InstanceLockFileName(applicationName);
+  const LockFolder folder = GetInstanceLockFolder();
+  const std::string file = folder.perUser ? InstanceLockFileName(applicationName)
+                                          : InstanceLockFileNameForUser(applicationName, geteuid());
+  return (folder.path == "/" ? std::string() : folder.path) + "/" + file;
 }
 
 }  // namespace platform

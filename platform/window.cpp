@@ -169,11 +169,9 @@ bool DisplayExists() {
   } else {
     driver = std::getenv("SDL_VIDEODRIVER");
   }
-  if (driver != nullptr && (strcasecmp(driver, "dummy") == 0 || strcasecmp(driver, "offscreen") == 0)) return false;
+  if (IsWindowlessVideoDriver(driver)) return false;
   if (SDL_WasInit(SDL_INIT_VIDEO) != 0) return true;
-  const char* x11 = std::getenv("DISPLAY");
-  const char* wayland = std::getenv("WAYLAND_DISPLAY");
-  return (x11 != nullptr && x11[0] != '\0') || (wayland != nullptr && wayland[0] != '\0');
+  return IsDisplaySet();
 }
 
 void CurrentScreenSize(int* w, int* h) {
@@ -279,12 +277,41 @@ bool InitVideo() {
   // A second window the game may open (a dialog) must not end the program
   // when the last one closes; closing is a message of the main window.
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+  bool started = false;
+  if (g_videoRefs == 0 && !g_headless) {
+    if (const char* first = ChooseVideoDriver(false, std::getenv("SDL_VIDEODRIVER"), std::getenv("DISPLAY"))) {
+      SDL_SetHint(SDL_HINT_VIDEODRIVER, first);
+      started = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+      if (!started) {
+        std::fprintf(stderr, "platform: the %s video driver did not start (%s); trying the others\n", first,
+                     SDL_GetError());
+        SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+      }
+    }
+  }
+  if (!started && SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     std::fprintf(stderr, "platform: video start failed: %s\n", SDL_GetError());
     return false;
   }
   ++g_videoRefs;
   return true;
+}
+
+const char* ChooseVideoDriver(bool headless, const char* requested, const char* display) {
+  if (headless) return "dummy";
+  if (requested != nullptr && requested[0] != '\0') return nullptr;
+  if (display != nullptr && display[0] != '\0') return "x11";
+  return nullptr;
+}
+
+bool IsWindowlessVideoDriver(const char* driver) {
+  return driver != nullptr && (strcasecmp(driver, "dummy") == 0 || strcasecmp(driver, "offscreen") == 0);
+}
+
+bool IsDisplaySet() {
+  const char* x11 = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  return (x11 != nullptr && x11[0] != '\0') || (wayland != nullptr && wayland[0] != '\0');
 }
 
 void ShutdownVideo() {
@@ -311,6 +338,14 @@ void ComputeWindowPlacement(bool windowed, int clientWidth, int clientHeight, in
 bool CreateMainWindow(const WindowParams& params) {
   if (g_headless || g_window != nullptr) return false;
   if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return false;
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (IsDisplaySet() && IsWindowlessVideoDriver(driver)) {
+    std::fprintf(stderr,
+                 "platform: no window can be shown: the video driver is \"%s\" although a display is set; "
+                 "unset SDL_VIDEODRIVER, or start with --headless\n",
+                 driver);
+    return false;
+  }
   Uint32 flags = SDL_WINDOW_HIDDEN;
   if (params.opengl) flags |= SDL_WINDOW_OPENGL;
   if (!params.windowed) flags |= SDL_WINDOW_FULLSCREEN;

@@ -57,9 +57,20 @@ void SetHeadless(bool headless);
 bool IsHeadless();
 
 // Starts and stops the video and event part of the window system (counted:
-// every InitVideo that succeeded needs one ShutdownVideo).
+// every InitVideo that succeeded needs one ShutdownVideo). When a display is
+// set, the X11 driver is asked for first (unless SDL_VIDEODRIVER names one),
+// then the window system's own choice.
 bool InitVideo();
 void ShutdownVideo();
+
+// The video driver to ask for first: "dummy" headless; none (the window
+// system's own order) when the user named one in SDL_VIDEODRIVER (`requested`);
+// "x11" when an X display is set; else none.
+const char* ChooseVideoDriver(bool headless, const char* requested, const char* display);
+// Drivers that never show a window on a screen ("dummy", "offscreen").
+bool IsWindowlessVideoDriver(const char* driver);
+// DISPLAY or WAYLAND_DISPLAY is set.
+bool IsDisplaySet();
 
 struct WindowParams {
   const char* title;  // UTF-8
@@ -78,7 +89,9 @@ struct WindowFrame {
 void ComputeWindowPlacement(bool windowed, int clientWidth, int clientHeight, int screenWidth, int screenHeight,
                             const WindowFrame& frame, int* x, int* y);
 
-// Creates the main window (never in headless mode). False on failure.
+// Creates the main window (never in headless mode). False on failure, with
+// the reason on stderr; also when a display is set but the video driver in
+// use shows no window (the game would run unseen).
 bool CreateMainWindow(const WindowParams& params);
 void DestroyMainWindow();
 // Takes the window off the screen; it stays allocated (and GetNativeWindow

@@ -14,6 +14,9 @@ struct TestEnvironment {
   TestEnvironment() {
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
+    // No test shows anything on a desktop the tests happen to run on.
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
     setenv("TR2_SOURCE_DIR", TR2_TEST_SOURCE_DIR, 0);
     setenv("TR2_BINARY_DIR", TR2_TEST_BINARY_DIR, 0);
     // CTest runs every test case as its own process, many at once: each gets
@@ -40,7 +43,9 @@ struct TestEnvironment {
 }  // namespace
 
 // The GL driver and SDL's EGL loader keep a few allocations for the life of
-// the process (and unload the code that made them); they are not ours.
+// the process (and unload the code that made them), as does the D-Bus
+// connection SDL opens when a display is set; they are not ours.
 extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libGLdispatch.so\nleak:libSDL2-2.0.so\nleak:libEGL_mesa.so\nleak:libgallium\nleak:swrast_dri.so\n";
+  return "leak:libGLdispatch.so\nleak:libSDL2-2.0.so\nleak:libEGL_mesa.so\nleak:libgallium\nleak:swrast_dri.so\n"
+         "leak:libdbus-1.so\n";
 }

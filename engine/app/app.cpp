@@ -317,10 +317,16 @@ int EngineMain(const GameCallbacks& game, int argc, char** argv) {
   platform::SetHeadless(g.headless != 0);
   if (g.headless != 0) SetGraphicsBackend(gfx::Backend::Null);
 
-  // 3. One running copy only.
-  if (!lock.Acquire(g.applicationName)) {
+  // 3. One running copy only. Only a lock another running copy holds
+  // refuses the start; a lock file that cannot be used is reported and the
+  // game starts without the check.
+  const platform::LockResult locked = lock.TryAcquire(g.applicationName);
+  if (locked == platform::LockResult::HeldElsewhere) {
     MsgBox(MB_ICONERROR, "Error", "2重起動は出来ません");
     failed = true;
+  } else if (locked == platform::LockResult::Unavailable) {
+    std::fprintf(stderr, "Kiva: single-copy lock not available (%s); starting without it\n",
+                 lock.LastError().c_str());
   }
 
   // 4. The main window (headless: none, but the message queue still runs).

@@ -1,6 +1,7 @@
 // Kiva graphics device service (see device.h).
 #include "engine/gfx/device.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -582,6 +583,12 @@ int SaveScreenshot(const char* path) {
       if (w > 0) ok = std::fwrite(row.data(), row.size(), 1, f) == 1;
     }
     if (std::fclose(f) != 0) ok = 0;
+    if (!ok) {
+      // No half-written picture is left behind; errno keeps the reason.
+      const int error = errno;
+      std::remove(path);
+      errno = error;
+    }
   }
   if (!wasLocked) UnlockBackBuffer();
   return ok;

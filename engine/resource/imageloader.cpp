@@ -11,6 +11,8 @@
 #include <limits>
 #include <memory>
 #include <new>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "platform/gfx/device.h"
@@ -54,6 +56,20 @@ bool IsPackFormat(int format) { return format >= 0 && format <= 7; }
 void MakeModuleDirectoryCurrent() {
   const char* dir = GetModuleDirectory();
   if (dir != nullptr && dir[0] != '\0') platform::ChangeDirectory(dir);
+}
+
+// A picture the game asks for and cannot have shows as a blank: it is told
+// on stderr, log or not, once per pack and name so a frame loop does not
+// repeat it.
+void ReportMissingPackEntry(const char* packPath, const char* entryName) {
+  static std::set<std::string> reported;
+  const std::string pack = packPath != nullptr ? packPath : "";
+  const std::string name = entryName != nullptr ? entryName : "";
+  if (!reported.insert(pack + '\n' + name).second) return;
+  std::FILE* f = platform::OpenFile(pack.c_str(), "rb");
+  const char* why = f != nullptr ? "no such entry, or it is damaged" : "the pack cannot be opened";
+  if (f != nullptr) std::fclose(f);
+  std::fprintf(stderr, "Kiva: pack entry not loaded: \"%s\" in \"%s\" (%s)\n", name.c_str(), pack.c_str(), why);
 }
 
 struct FileCloser {
@@ -476,7 +492,10 @@ const char* ImageLoader::LoadFromPack(const char* packPath, const char* entryNam
   int height = 0;
   int format = 0;
   const int size = ReadPackEntry(packPath, folded, &width, &height, nullptr, 0, &format, progress);
-  if (size == 0) return kMsgCantLoadQpk;
+  if (size == 0) {
+    ReportMissingPackEntry(packPath, entryName);
+    return kMsgCantLoadQpk;
+  }
 
   std::unique_ptr<uint8_t[]> temp(new (std::nothrow) uint8_t[static_cast<size_t>(size)]);
   if (!temp) return kMsgOutOfMemory;

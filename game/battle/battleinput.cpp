@@ -5,9 +5,9 @@
 
 #include "game/battle/battlenet.h"
 #include "game/battle/commonact.h"
-#include "game/battle/pending.h"
 #include "game/battle/player.h"
 #include "game/characters/chara.h"
+#include "game/shell/mainloop.h"
 #include "game/shell/padinput.h"
 #include "game/shell/replay.h"
 

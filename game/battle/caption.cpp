@@ -4,10 +4,10 @@
 #include "engine/gfx/primitive3d.h"
 #include "engine/gfx/renderstate.h"
 #include "engine/gfx/texture.h"
-#include "game/battle/pending.h"
 #include "game/battle/player.h"
 #include "game/shell/fade.h"
 #include "game/shell/gamemath.h"
+#include "game/shell/mainloop.h"
 #include "game/shell/music.h"
 
 namespace gfx = platform::gfx;

@@ -8,9 +8,10 @@
 #include "engine/model/genmodel.h"
 #include "engine/model/model.h"
 #include "game/battle/caption.h"
-#include "game/battle/pending.h"
 #include "game/battle/player.h"
 #include "game/battle/popup.h"
+#include "game/effects/blur.h"
+#include "game/effects/effect.h"
 #include "game/shell/charparam.h"
 #include "game/shell/sound.h"
 

@@ -2,8 +2,8 @@
 #include "game/battle/condition.h"
 
 #include "engine/app/math.h"
-#include "game/battle/pending.h"
 #include "game/battle/player.h"
+#include "game/effects/spark.h"
 
 namespace {
 

@@ -7,9 +7,10 @@
 #include "engine/app/math.h"
 #include "game/battle/battlecamera.h"
 #include "game/battle/commonact.h"
-#include "game/battle/pending.h"
 #include "game/battle/popup.h"
+#include "game/effects/blur.h"
 #include "game/shell/charparam.h"
+#include "game/shell/mainloop.h"
 #include "game/shell/sound.h"
 
 std::vector<PlayerData> PlayerList;

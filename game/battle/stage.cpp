@@ -12,8 +12,8 @@
 #include "game/battle/stagesl.h"
 #include "game/battle/stageft.h"
 #include "game/battle/battlecamera.h"
-#include "game/battle/pending.h"
 #include "game/shell/gamemath.h"
+#include "game/shell/mainloop.h"
 
 namespace gfx = platform::gfx;
 

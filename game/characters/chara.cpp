@@ -14,6 +14,7 @@
 #include "game/effects/dark.h"
 #include "game/effects/speedline.h"
 #include "game/battle/player.h"
+#include "game/battle/popup.h"
 #include "game/shell/gamemath.h"
 #include "game/shell/mainloop.h"
 #include "game/shell/mode3d.h"
@@ -225,6 +226,48 @@ bool CharaPinOpponent(PlayerData* p, float distance) {
   return true;
 }
 
+void CharaLungeAtOpponent(PlayerData* p, float divisor, float cap) {
+  CharaAim(p);
+  float s = PlayerGetDistanceToOpponent(p) / divisor;
+  if (s > cap) s = cap;
+  CharaLunge(p, p->facing, s);
+}
+
+bool CharaChargeStep(PlayerData* p, const CharaChargeShot& shot) {
+  const auto in = [p](int lo, int hi) { return p->actionFrame >= lo && p->actionFrame <= hi; };
+  if (p->actionFrame == 0) CharaAim(p);
+  if (p->actionFrame < 11 && CharaUp(p->buttons.wa)) return CharaHandOver(p, shot.tap);
+  if (in(13, 39)) {
+    if (!CharaHeld(p->buttons.dash)) CharaMoveByInput(p);
+    CharaAim(p);
+  }
+  if (in(15, shot.quickLast) && !CharaHeld(p->buttons.wa)) {
+    if (CharaUseEnergy(p, shot.tap)) {
+      (void)CharaBeam(p, shot.beamShot, p->pos, p->facing);
+      PlaySoundEffect(shot.soundShot);
+    }
+    p->actionFrame = 100;
+  }
+  const int colour = CharaSideColour(p);
+  if (p->actionFrame == 29) {
+    MessageAdd(2, p->pos, p->serial);
+    PlaySoundEffect(shot.soundReady);
+  }
+  if (in(30, 39) && !CharaHeld(p->buttons.wa)) {
+    if (CharaUseEnergy(p, shot.charge)) {  // no cost: the hyper gain of the charged shot
+      (void)CharaBeam(p, shot.beamCharged, p->pos, p->facing);
+      (void)CharaCommonEffect(p, 1110, colour, p->pos, p->facing + kHalfPi);
+      (void)CharaCommonEffect(p, 1110, colour, p->pos, p->facing - kHalfPi);
+      (void)CharaCommonEffect(p, 1301, colour, p->pos, p->facing);
+      PlaySoundEffect(shot.soundCharged);
+    }
+    p->actionFrame = 100;
+  }
+  if (p->actionFrame == 40) p->actionFrame = 30;  // a charged shot is held as long as WA is
+  if (in(25, 39) && p->actionFrame % 3 == 0) (void)CharaCommonEffect(p, 1300, colour, p->pos, 0.0f);
+  return false;
+}
+
 // ---------------------------------------------------------------- energy
 
 const ActionCost& CharaCost(ActionCode code) {
@@ -381,9 +424,9 @@ EffectData* CharaTrailPuff(const PlayerData* p, int first, const float pos[3], f
   return CharaCommonEffect(p, code, 13, pos, baseAngle + offset);
 }
 
-void CharaLungeTrail(const PlayerData* p, float minSpeed, float spread) {
+void CharaLungeTrail(const PlayerData* p, float minSpeed, float angle, float spread) {
   if (p->speed < minSpeed) return;
-  (void)CharaTrailPuff(p, 2600, p->pos, p->facing, spread);
+  (void)CharaTrailPuff(p, 2600, p->pos, angle, spread);
 }
 
 int CharaSideColour(const PlayerData* p, int k) {
@@ -445,12 +488,16 @@ CharaRotation CharaOrientMirror(kiva::Model* m, bool right) {
   return CharaRotation{0, right ? kHalfTurn : 0, 0};
 }
 
-CharaRotation CharaRotationOf(const PlayerData* p, int orientation) {
+namespace {
+
+// The rotations of either rule, the facing rule turned by `angle`.
+CharaRotation RotationAt(const PlayerData* p, int orientation, float angle) {
   if (orientation == CHARA_ORIENT_MIRROR) return CharaOrientMirror(nullptr, p->opponentOnRight == 1);
-  return CharaOrientFacing(nullptr, p->facing);
+  return CharaOrientFacing(nullptr, angle);
 }
 
-kiva::Model* CharaDrawPose(const PlayerData* p, ActionCode code, int frame, int orientation, bool resetColour) {
+kiva::Model* DrawPoseAt(const PlayerData* p, ActionCode code, int frame, int orientation, float angle,
+                        bool resetColour) {
   kiva::Model* m = CharaModel(p->colourSlot, code, frame);
   if (m == nullptr) return nullptr;
   if (resetColour) ModelResetDiffuse(&m);
@@ -458,7 +505,7 @@ kiva::Model* CharaDrawPose(const PlayerData* p, ActionCode code, int frame, int 
   if (orientation == CHARA_ORIENT_MIRROR) {
     (void)CharaOrientMirror(m, p->opponentOnRight == 1);
   } else {
-    (void)CharaOrientFacing(m, p->facing);
+    (void)CharaOrientFacing(m, angle);
   }
   m->SetPosition(p->pos[0], p->pos[1], 0.0f);
   m->Update(0.0f);
@@ -466,31 +513,23 @@ kiva::Model* CharaDrawPose(const PlayerData* p, ActionCode code, int frame, int 
   return m;
 }
 
-void CharaAddTrail(const PlayerData* p, kiva::Model* m, int orientation) {
+void AddTrailAt(const PlayerData* p, kiva::Model* m, int orientation, float angle) {
   if (m == nullptr) return;
-  const CharaRotation r = CharaRotationOf(p, orientation);
+  const CharaRotation r = RotationAt(p, orientation, angle);
   const int32_t rotation[3] = {r.x, r.y, r.z};
   BlurAfterimageCreate(m, 1, *p, rotation, 0);
 }
 
-void CharaRenderPoseLayers(const PlayerData* p, const CharaPoseLayer* layers, size_t count) {
-  if (layers == nullptr) return;
-  for (size_t i = 0; i < count; ++i) {
-    const CharaPoseLayer& l = layers[i];
-    kiva::Model* m = CharaModel(p->colourSlot, l.set, l.index);
-    if (m == nullptr) continue;
-    ModelResetDiffuse(&m);
-    m->ResetTransform();
-    const CharaRotation r = l.orientation == CHARA_ORIENT_MIRROR ? CharaOrientMirror(m, p->opponentOnRight == 1)
-                                                                 : CharaOrientFacing(m, l.angle);
-    m->SetPosition(p->pos[0], p->pos[1], 0.0f);
-    m->Update(0.0f);
-    m->Render();
-    if (l.trail) {
-      const int32_t rotation[3] = {r.x, r.y, r.z};
-      BlurAfterimageCreate(m, 1, *p, rotation, 0);
-    }
-  }
+}  // namespace
+
+CharaRotation CharaRotationOf(const PlayerData* p, int orientation) { return RotationAt(p, orientation, p->facing); }
+
+kiva::Model* CharaDrawPose(const PlayerData* p, ActionCode code, int frame, int orientation, bool resetColour) {
+  return DrawPoseAt(p, code, frame, orientation, p->facing, resetColour);
+}
+
+void CharaAddTrail(const PlayerData* p, kiva::Model* m, int orientation) {
+  AddTrailAt(p, m, orientation, p->facing);
 }
 
 ActionCode CharaNeutralSet(const PlayerData* p, ActionCode base) {
@@ -523,6 +562,25 @@ void CharaDrawKnockOut(PlayerData* p, ActionCode base, bool resetColour) {
   if (p->actionFrame >= 100) return;
   const int frame = CharaCycle(p->actionFrame / 3) + (GameFrame % 2 == 0 ? 3 : 0);
   (void)CharaDrawPose(p, base + 2, frame, CHARA_ORIENT_FACING, resetColour);
+}
+
+void CharaLayerList::Standing(const PlayerData* p, ActionCode base) {
+  Add(CharaNeutralSet(p, base), CharaCycle(p->actionFrame / 5), CHARA_ORIENT_MIRROR, true, true, false);
+}
+
+void CharaRenderLayers(const PlayerData* p, const CharaLayer* layers, size_t count) {
+  for (size_t i = 0; i < count; ++i) {
+    const CharaLayer& l = layers[i];
+    if (l.blendWrap) kiva::SetBlendMode(1);
+    kiva::Model* m = DrawPoseAt(p, l.set, l.index, l.orientation, l.angle, l.resetColour);
+    if (l.trail) AddTrailAt(p, m, l.orientation, l.angle);
+    if (l.blendWrap) kiva::SetBlendMode(1);
+  }
+}
+
+void CharaDrawLayered(const PlayerData* p, ActionCode handler, CharaLayersFn layersOf) {
+  CharaLayer layers[kCharaMaxLayers];
+  CharaRenderLayers(p, layers, layersOf(handler, p, layers));
 }
 
 // ---------------------------------------------------------------- computer opponent
@@ -588,6 +646,22 @@ void CharaCpuSwitchMode(PlayerData* p, int period, bool twoAlways) {
   } else if (p->cpuMode == 1) {
     if (kiva::RandInt(0, 100) < 40) p->cpuMode = 2;
   }
+}
+
+void CharaCpuMove(ButtonWord& key, PlayerData* p, const PlayerData* o, float d, const CharaCpuMoves& moves) {
+  CharaCpuDefaultMode(p, 2);
+  if ((p->cpuMode == 1 || p->cpuMode == 2) && CharaCpuInWindow(moves.window)) {
+    float target[2];
+    if (p->cpuMode == 1) {
+      CharaCpuOrbit(o, d, moves.orbitAdd, moves.orbitPeriod, target);
+    } else {
+      CharaCpuSweep(o, moves.sweepRadius, moves.sweepPeriod, target);
+    }
+    CharaCpuSteer(key, p, target);
+  }
+  // Mode 2 turns to 1 (always, or at the odds); only a fighter that was in
+  // mode 1 draws for the way back (one switch per turn of the count).
+  CharaCpuSwitchMode(p, moves.switchPeriod, moves.twoAlways);
 }
 
 void CharaCpuChase(ButtonWord& key, const PlayerData* o) {

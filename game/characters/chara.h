@@ -102,8 +102,8 @@ bool CharaTryCancel(PlayerData* p, int fromFrame);
 bool CharaTryEnd(PlayerData* p, int afterFrame);
 // Cancel, else end (pass a negative fromFrame for no cancel).
 void CharaCancelOrEnd(PlayerData* p, int cancelFrom, int endAfter);
-// Cancel; else end, gliding: every frame that is not cancelled halves the
-// fighter's friction for the frame.
+// The same, gliding: every frame that is not cancelled halves the fighter's
+// friction for the frame.
 void CharaCancelOrEndGliding(PlayerData* p, int cancelFrom, int endAfter);
 // facing and aim := 0 while the fighter's x is below the opponent's, else pi.
 void CharaFaceAcross(PlayerData* p);
@@ -111,6 +111,30 @@ void CharaFaceAcross(PlayerData* p);
 // (action 1, frame 0) at the fighter's position + distance along facing, with
 // speed 0, turned to face the fighter (facing + pi, wrapped). True when held.
 bool CharaPinOpponent(PlayerData* p, float distance);
+// A melee lunge at the opponent: aim, then lunge along the facing at the
+// distance / divisor, at most `cap`.
+void CharaLungeAtOpponent(PlayerData* p, float divisor, float cap);
+
+// The held rifle shot that PELLA and LUMEN share, up to its cancel and end:
+// aim on frame 0; WA up before frame 11 hands over to the tap shot; strafing
+// and aiming on frames 13 to 39 (no strafing while DASH is held); WA let go
+// in the quick window [15, quickLast] fires the plain shot (paid for by the
+// tap code) and jumps to frame 100; the charge pop-up and sound on frame 29;
+// WA let go on frames 30 to 39 fires the charged shot (paid for by its own
+// code, which costs nothing) with its flare, and jumps to frame 100; frame 40
+// loops back to 30 while WA is held; the sparkle every third frame from 25.
+// True when it handed over (the tap shot's handler has run).
+struct CharaChargeShot {
+  ActionCode tap;
+  ActionCode charge;
+  int quickLast;
+  int beamShot;
+  int beamCharged;
+  int soundShot;
+  int soundCharged;
+  int soundReady;
+};
+bool CharaChargeStep(PlayerData* p, const CharaChargeShot& shot);
 
 // ---------------------------------------------------------------- energy
 
@@ -201,9 +225,9 @@ int CharaRandomRun(int first, int count);
 // at pos, turned from baseAngle by RandFloat(-spread, spread) (the code is
 // drawn first).
 EffectData* CharaTrailPuff(const PlayerData* p, int first, const float pos[3], float baseAngle, float spread);
-// The lunge trail: while speed >= minSpeed, a puff of 2600.. at the fighter
-// along its facing.
-void CharaLungeTrail(const PlayerData* p, float minSpeed, float spread);
+// The lunge trail: while speed >= minSpeed, a puff of 2600.. at the fighter,
+// turned from `angle`.
+void CharaLungeTrail(const PlayerData* p, float minSpeed, float angle, float spread);
 // The first colour index of the fighter's side (SideColourTable).
 int CharaSideColour(const PlayerData* p, int k = 0);
 
@@ -264,26 +288,12 @@ kiva::Model* CharaDrawPose(const PlayerData* p, ActionCode code, int frame, int 
 // Records an afterimage of a pose just drawn with that orientation.
 void CharaAddTrail(const PlayerData* p, kiva::Model* m, int orientation);
 
-// One layer of a pose: frame `index` of sprite set `set`. A facing layer is
-// turned by `angle` (the fighter's facing for an ordinary pose); the colour is
-// reset to opaque white before it is drawn; `trail` records its afterimage.
-struct CharaPoseLayer {
-  ActionCode set;
-  int index;
-  int orientation;  // CHARA_ORIENT_MIRROR or CHARA_ORIENT_FACING
-  float angle;
-  bool trail;
-};
-// Draws the layers in order at the fighter.
-void CharaRenderPoseLayers(const PlayerData* p, const CharaPoseLayer* layers, size_t count);
-
-// The standing set by the held direction: b+0, or b+5 (toward the opponent)
-// and b+6 (away), the later test winning: UP, DOWN, LEFT, RIGHT.
+// The standing set by the held direction: b+0, UP b+5, DOWN b+6, LEFT and
+// RIGHT b+5 toward the opponent and b+6 away (in that order, the later winning).
 ActionCode CharaNeutralSet(const PlayerData* p, ActionCode base);
-
 // The standard draws of a block (b = the character's base).
-// Neutral: b+0, or b+5 / b+6 by the held direction, Cycle(frame / 5), mirror
-// rule, colour reset, afterimage.
+// Neutral: CharaNeutralSet at Cycle(frame / 5), mirror rule, colour reset,
+// afterimage.
 void CharaDrawNeutral(PlayerData* p, ActionCode base, bool resetColour = true);
 // True while the dash points away from the opponent.
 bool CharaDashAway(const PlayerData* p);
@@ -292,6 +302,46 @@ void CharaDrawDash(PlayerData* p, ActionCode base, int frame, bool resetColour =
 // Knock-out: b+2 at Cycle(frame / 3), plus 3 on even GameFrame; nothing from
 // frame 100 on.
 void CharaDrawKnockOut(PlayerData* p, ActionCode base, bool resetColour);
+
+// A pose drawn as layers: frame `index` of sprite set `set`, in draw order.
+// A character's draw handler lists the layers of the frame (reading only the
+// fighter and GameFrame, drawing no random numbers), then renders them.
+struct CharaLayer {
+  ActionCode set;
+  int index;
+  int orientation;   // CHARA_ORIENT_MIRROR or CHARA_ORIENT_FACING
+  float angle;       // a facing layer's turn (the fighter's facing for an ordinary pose)
+  bool resetColour;  // opaque white before drawing (afterimages re-tint the model)
+  bool trail;        // an afterimage is recorded after it is drawn
+  bool blendWrap;    // drawn between two SetBlendMode(1) calls
+};
+constexpr size_t kCharaMaxLayers = 4;
+// Collects up to kCharaMaxLayers layers; a negative index adds nothing.
+// Layers are turned by `facing` (the fighter's) unless added with their own angle.
+struct CharaLayerList {
+  CharaLayer* out;
+  size_t n;
+  float facing;
+  void Turned(ActionCode set, int index, int orientation, float angle, bool reset, bool trail, bool blend) {
+    if (n < kCharaMaxLayers && index >= 0) out[n++] = CharaLayer{set, index, orientation, angle, reset, trail, blend};
+  }
+  void Add(ActionCode set, int index, int orientation, bool reset, bool trail, bool blend) {
+    Turned(set, index, orientation, facing, reset, trail, blend);
+  }
+  void Facing(ActionCode set, int index, bool reset = false, bool trail = false, bool blend = false) {
+    Add(set, index, CHARA_ORIENT_FACING, reset, trail, blend);
+  }
+  // The standing pose: CharaNeutralSet at Cycle(frame / 5), mirror rule,
+  // colour reset, afterimage.
+  void Standing(const PlayerData* p, ActionCode base);
+};
+// Draws the layers in order (the pose turned by the layer's angle, the
+// afterimage, the blend calls).
+void CharaRenderLayers(const PlayerData* p, const CharaLayer* layers, size_t count);
+// A character's layer list: the layers of a draw handler for the fighter this frame.
+using CharaLayersFn = size_t (*)(ActionCode handler, const PlayerData* p, CharaLayer out[kCharaMaxLayers]);
+// Lists the layers of `handler` and renders them.
+void CharaDrawLayered(const PlayerData* p, ActionCode handler, CharaLayersFn layersOf);
 
 // ---------------------------------------------------------------- computer opponent
 
@@ -332,6 +382,20 @@ void CharaCpuCancelAttempt(ButtonWord& key, const PlayerData* p, const PlayerDat
 // Difficulty >= 2, hyper >= 3, opponent in knock-back and d < maxDistance:
 // when (RandInt(0, 100) + GameFrame) mod 50 < 10, key := 0x160.
 void CharaCpuHyperAttempt(ButtonWord& key, const PlayerData* p, const PlayerData* o, float d, float maxDistance);
+// The usual movement: cpuMode 0 becomes 2; mode 1 steers to the orbit point
+// (the opponent + (d + orbitAdd) / 4 around it, orbitPeriod), mode 2 to the
+// sweep point (sweepRadius, sweepPeriod), each only inside the window; then
+// the mode switch every switchPeriod frames.
+struct CharaCpuMoves {
+  float orbitAdd;
+  int orbitPeriod;
+  float sweepRadius;
+  int sweepPeriod;
+  int window;
+  int switchPeriod;
+  bool twoAlways;
+};
+void CharaCpuMove(ButtonWord& key, PlayerData* p, const PlayerData* o, float d, const CharaCpuMoves& moves);
 // Own action 1: clear WB unless heat > 1.25 and life <= maxLife / 3
 // (`always`: clear it whatever).
 void CharaCpuRecovery(ButtonWord& key, const PlayerData* p, bool always);

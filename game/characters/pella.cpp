@@ -4,7 +4,6 @@
 #include "engine/app/math.h"
 #include "engine/gfx/renderstate.h"
 #include "game/battle/player.h"
-#include "game/battle/popup.h"
 #include "game/effects/effect.h"
 #include "game/shell/gamemath.h"
 #include "game/shell/mainloop.h"
@@ -55,21 +54,9 @@ const CharaMoveCodes kMoves{PELLA_SWORD_RIFLE, -1, PELLA_SWORD_A, PELLA_ROCKET, 
                             PELLA_RIFLE_CHARGE};
 
 bool InRange(int v, int lo, int hi) { return v >= lo && v <= hi; }
-float MinF(float a, float b) { return a < b ? a : b; }
 
 // Starts a chained move (frame 0, hit flag cleared).
 bool Chain(PlayerData* p, ActionCode code) { return CharaStartAction(p, code); }
-
-// The lunge trail: one of the eight common trail pieces, white, turned by a
-// random offset of at most `spread`, while the lunge is fast.
-void LungeTrail(PlayerData* p, float spread) { CharaLungeTrail(p, 3.0f, spread); }
-
-// Lunge toward the opponent at distance / divisor, at most `cap`.
-void LungeAtOpponent(PlayerData* p, float divisor, float cap) {
-  CharaAim(p);
-  const float s = MinF(PlayerGetDistanceToOpponent(p) / divisor, cap);
-  CharaLunge(p, p->facing, s);
-}
 
 // A point behind the fighter plus a random offset along `angle`.
 void LaunchPoint(const PlayerData* p, float back, float angle, float lengthMin, float lengthMax, float out[3]) {
@@ -132,7 +119,7 @@ void LungeStrike(PlayerData* p, float speed, int sound, ActionCode cost, int str
     PlaySoundEffect(sound);
   }
   if (f == 9 && CharaUseEnergy(p, cost)) (void)CharaFlash(p, strike, p->pos, p->facing);
-  LungeTrail(p, 0.3f);
+  CharaLungeTrail(p, 3.0f, p->facing, 0.3f);
 }
 
 // A rocket launched to one side of the fighter (left: facing - r, else facing
@@ -149,10 +136,6 @@ MissileShot* SideRocket(PlayerData* p, bool left, float lengthMin) {
   m.angle = p->facing;
   return &m;
 }
-
-// Cancel from n; else end after m, gliding (half friction) in every frame
-// that is not cancelled.
-void CancelOrEndGliding(PlayerData* p, int cancelFrom, int endAfter) { CharaCancelOrEndGliding(p, cancelFrom, endAfter); }
 
 }  // namespace
 
@@ -181,37 +164,9 @@ bool PellaActRifle(PlayerData* p) {
 }
 
 bool PellaActRifleCharge(PlayerData* p) {
-  if (p->actionFrame == 0) CharaAim(p);
-  if (p->actionFrame <= 10 && CharaUp(p->buttons.wa)) return CharaHandOver(p, PELLA_RIFLE);
-  if (InRange(p->actionFrame, 13, 39)) {
-    if (!CharaHeld(p->buttons.dash)) CharaMoveByInput(p);
-    CharaAim(p);
-  }
-  if (InRange(p->actionFrame, 15, 28) && !CharaHeld(p->buttons.wa)) {
-    if (CharaUseEnergy(p, PELLA_RIFLE)) {
-      (void)CharaBeam(p, kBeamRifle, p->pos, p->facing);
-      PlaySoundEffect(kSoundRifle);
-    }
-    p->actionFrame = 100;
-  }
-  const int colour = CharaSideColour(p);
-  if (p->actionFrame == 29) {
-    MessageAdd(2, p->pos, p->serial);
-    PlaySoundEffect(kSoundChargeDone);
-  }
-  if (InRange(p->actionFrame, 30, 39) && !CharaHeld(p->buttons.wa)) {
-    (void)CharaUseEnergy(p, PELLA_RIFLE_CHARGE);  // no cost: the hyper gain of the charged shot
-    (void)CharaBeam(p, kBeamCharged, p->pos, p->facing);
-    (void)CharaCommonEffect(p, 1110, colour, p->pos, p->facing + kHalfPi);
-    (void)CharaCommonEffect(p, 1110, colour, p->pos, p->facing - kHalfPi);
-    (void)CharaCommonEffect(p, 1301, colour, p->pos, p->facing);
-    PlaySoundEffect(kSoundCharged);
-    p->actionFrame = 100;
-  }
-  if (p->actionFrame == 40) p->actionFrame = 30;  // a charged shot is held as long as WA is
-  if (InRange(p->actionFrame, 25, 39) && p->actionFrame % 3 == 0) {
-    (void)CharaCommonEffect(p, 1300, colour, p->pos, 0.0f);
-  }
+  const CharaChargeShot shot{PELLA_RIFLE, PELLA_RIFLE_CHARGE, 28, kBeamRifle, kBeamCharged, kSoundRifle, kSoundCharged,
+                             kSoundChargeDone};
+  if (CharaChargeStep(p, shot)) return true;
   CharaCancelOrEnd(p, 115, 150);
   return true;
 }
@@ -225,7 +180,7 @@ bool PellaActRifleDash(PlayerData* p) {
     (void)CharaBeam(p, kBeamDash, p->pos, p->facing + spread);
     PlaySoundEffect(kSoundRifle);
   }
-  CancelOrEndGliding(p, 20, 30);
+  CharaCancelOrEndGliding(p, 20, 30);
   return true;
 }
 
@@ -243,8 +198,8 @@ bool PellaActLaserDash(PlayerData* p) { return LaserMove(p, true); }
 
 bool PellaActSwordA(PlayerData* p) {
   const int f = p->actionFrame;
-  if (f == 0) LungeAtOpponent(p, 14.0f, 14.0f);
-  LungeTrail(p, 0.3f);
+  if (f == 0) CharaLungeAtOpponent(p, 14.0f, 14.0f);
+  CharaLungeTrail(p, 3.0f, p->facing, 0.3f);
   if (f == 5) PlaySoundEffect(kSoundSwing);
   if (f == 10 && CharaUseEnergy(p, PELLA_SWORD_A)) (void)CharaFlashAhead(p, 60.0f, kStrikeSwordA, p->facing);
   if (f >= 10 && p->meleeConnected == 1) {
@@ -257,7 +212,7 @@ bool PellaActSwordA(PlayerData* p) {
 
 bool PellaActSwordB(PlayerData* p) {
   const int f = p->actionFrame;
-  if (f == 0) LungeAtOpponent(p, 15.0f, 10.0f);
+  if (f == 0) CharaLungeAtOpponent(p, 15.0f, 10.0f);
   if (f == 5) PlaySoundEffect(kSoundSwing);
   if (f == 10 && CharaUseEnergy(p, PELLA_SWORD_B)) (void)CharaFlashAhead(p, 40.0f, kStrikeSwordB, p->facing);
   if (f >= 10 && p->meleeConnected == 1 && CharaHeld(p->buttons.sp) && CharaPressed(p->buttons.wa)) {
@@ -269,14 +224,14 @@ bool PellaActSwordB(PlayerData* p) {
 
 bool PellaActSwordC(PlayerData* p) {
   LungeStrike(p, 18.0f, kSoundLunge, PELLA_SWORD_C, kStrikeSwordC);
-  CancelOrEndGliding(p, 30, 40);
+  CharaCancelOrEndGliding(p, 30, 40);
   return true;
 }
 
 bool PellaActSwordRifle(PlayerData* p) {
   LungeStrike(p, 16.0f, kSoundSwordRifle, PELLA_SWORD_RIFLE, kStrikeSwordRifle);
   if (p->actionFrame >= 8 && p->meleeConnected == 1 && CharaPressed(p->buttons.wa)) return Chain(p, PELLA_RIFLE_C);
-  CancelOrEndGliding(p, 30, 40);
+  CharaCancelOrEndGliding(p, 30, 40);
   return true;
 }
 
@@ -285,8 +240,8 @@ bool PellaActSwordSpecial(PlayerData* p) {
     CharaAim(p);
     CharaStartSequence(p, CharaSpecialFx(p->facing, kSpeedlineTilt));
   }
-  if (p->actionFrame == 5) LungeAtOpponent(p, 15.0f, 12.0f);
-  LungeTrail(p, 0.5f);
+  if (p->actionFrame == 5) CharaLungeAtOpponent(p, 15.0f, 12.0f);
+  CharaLungeTrail(p, 3.0f, p->facing, 0.5f);
   if (p->actionFrame == 8) PlaySoundEffect(kSoundSwing);
   if (p->actionFrame == 10) (void)CharaFlashAhead(p, 60.0f, kStrikeSpecial, p->facing);
   // The first strike missed: skip the follow-ups and cut the shield short.
@@ -307,7 +262,7 @@ bool PellaActSwordSpecial(PlayerData* p) {
     const PlayerData* o = PlayerGetOpponent(p->side);
     if (o != nullptr && o->action == ACTION_KNOCKBACK) return Chain(p, PELLA_SWORD_SPECIAL_END);
   }
-  CancelOrEndGliding(p, 70, 80);
+  CharaCancelOrEndGliding(p, 70, 80);
   return true;
 }
 
@@ -433,24 +388,9 @@ ButtonWord g_cpuKeyEasy = 0;  // level 0
 constexpr ButtonWord kKeyWb = 0x20, kKeyWa = 0x10, kKeySwordA = 0x50, kKeySwordRifle = 0x60;
 constexpr ButtonWord kKeyLaser = 0x100, kKeySwordSpecial = 0x140;
 
-// Shared steps: geometry, mode, steering inside the window, mode switch; then
-// no SP from afar.
+// Shared steps: the usual movement; then no SP from afar.
 void CpuSteer(ButtonWord& key, PlayerData* p, const PlayerData* o, float d, int window) {
-  float orbit[2];
-  CharaCpuOrbit(o, d, 50.0f, 300, orbit);
-  CharaCpuDefaultMode(p, 2);
-  if (p->cpuMode == 1) {
-    if (CharaCpuInWindow(window)) CharaCpuSteer(key, p, orbit);
-  } else if (p->cpuMode == 2) {
-    if (CharaCpuInWindow(window)) {
-      float sweep[2];
-      CharaCpuSweep(o, 300.0f, 100, sweep);
-      CharaCpuSteer(key, p, sweep);
-    }
-  }
-  // Mode 2 always turns to 1; only a fighter that was in mode 1 draws for
-  // the way back (one switch per turn of the count).
-  CharaCpuSwitchMode(p, 400, true);
+  CharaCpuMove(key, p, o, d, CharaCpuMoves{50.0f, 300, 300.0f, 100, window, 400, true});
   if (CharaKeyHas(key, BUTTON_SP) && d > 500.0f) CharaKeyClear(key, BUTTON_SP);
 }
 
@@ -527,17 +467,6 @@ void PellaCpuInputEasy(PlayerData* p, ButtonWord* out) {
 
 namespace {
 
-struct LayerList {
-  PellaLayer* out;
-  size_t n;
-  void Add(ActionCode set, int index, int orientation, bool reset, bool trail, bool blend) {
-    if (n < kPellaMaxLayers && index >= 0) out[n++] = PellaLayer{set, index, orientation, reset, trail, blend};
-  }
-  void Facing(ActionCode set, int index, bool reset = false, bool trail = false, bool blend = false) {
-    Add(set, index, CHARA_ORIENT_FACING, reset, trail, blend);
-  }
-};
-
 // Blade and slash pictures by body index (-1: none).
 constexpr int kBladeA[7] = {0, 1, 2, 2, 2, 2, 2};
 constexpr int kSlashA[7] = {-1, 0, 1, 2, -1, -1, -1};
@@ -548,7 +477,7 @@ constexpr int kSlashC[6] = {-1, 0, 1, -1, -1, -1};
 int Cap(int v, int cap) { return v > cap ? cap : v; }
 
 // SwordA and SwordSpecialEnd: blade 45 behind the body while its index is 0.
-void SwordALayers(LayerList& l, int body, bool special) {
+void SwordALayers(CharaLayerList& l, int body, bool special) {
   const int blade = kBladeA[body];
   if (blade == 0) l.Facing(PELLA_BLADE_A, 0, true);
   l.Facing(PELLA_SWORD_A, body, true, special);
@@ -556,13 +485,13 @@ void SwordALayers(LayerList& l, int body, bool special) {
   if (blade != 0) l.Facing(PELLA_BLADE_A, blade, true);
 }
 
-void SwordCLayers(LayerList& l, int body, bool blend) {
+void SwordCLayers(CharaLayerList& l, int body, bool blend) {
   l.Facing(PELLA_SWORD_C, body, true, true);
   l.Facing(PELLA_SLASH_C, kSlashC[body], false, false, blend);
   l.Facing(PELLA_BLADE_C, body == 0 ? 0 : 1, true);
 }
 
-void SwordSpecialLayers(LayerList& l, int f) {
+void SwordSpecialLayers(CharaLayerList& l, int f) {
   if (f <= 15) {
     SwordALayers(l, Cap(f / 3, 6), true);
     return;
@@ -582,26 +511,16 @@ void SwordSpecialLayers(LayerList& l, int f) {
   SwordCLayers(l, Cap((f - 66) / 3 + 4, 5), false);  // body 4 or 5: the second blade
 }
 
-void RenderLayers(PlayerData* p, ActionCode handler) {
-  PellaLayer layers[kPellaMaxLayers];
-  const size_t n = PellaDrawLayers(handler, p, layers);
-  for (size_t i = 0; i < n; ++i) {
-    const PellaLayer& l = layers[i];
-    if (l.blendWrap) kiva::SetBlendMode(1);
-    kiva::Model* m = CharaDrawPose(p, l.set, l.index, l.orientation, l.resetColour);
-    if (l.trail) CharaAddTrail(p, m, l.orientation);
-    if (l.blendWrap) kiva::SetBlendMode(1);
-  }
-}
+void RenderLayers(PlayerData* p, ActionCode handler) { CharaDrawLayered(p, handler, &PellaDrawLayers); }
 
 }  // namespace
 
-size_t PellaDrawLayers(ActionCode handler, const PlayerData* p, PellaLayer out[kPellaMaxLayers]) {
-  LayerList l{out, 0};
+size_t PellaDrawLayers(ActionCode handler, const PlayerData* p, CharaLayer out[kCharaMaxLayers]) {
+  CharaLayerList l{out, 0, p->facing};
   const int f = p->actionFrame;
   switch (handler) {
     case PELLA_STD:
-      l.Add(CharaNeutralSet(p, PELLA_STD), CharaCycle(f / 5), CHARA_ORIENT_MIRROR, true, true, false);
+      l.Standing(p, PELLA_STD);
       break;
     case PELLA_DASH:
       l.Facing(PELLA_DASH, CharaDashAway(p) ? 6 + CharaCycle(f / 3) : (f / 2) % 6, true, true);

@@ -57,16 +57,8 @@ const CharaSpriteSet kSets[] = {
 };
 
 bool InRange(int v, int lo, int hi) { return v >= lo && v <= hi; }
-float MinF(float a, float b) { return a < b ? a : b; }
 
 bool HasSummon(const PlayerData* p) { return VirneFindKind100(p->side) >= 0; }
-
-// Lunge toward the opponent at distance / divisor, at most `cap`.
-void LungeAtOpponent(PlayerData* p, float divisor, float cap) {
-  CharaAim(p);
-  const float s = MinF(PlayerGetDistanceToOpponent(p) / divisor, cap);
-  CharaLunge(p, p->facing, s);
-}
 
 // Six panels on a ring of 100 around her, each facing outwards, at facing +
 // i pi/3 + turn for i = -3..2.
@@ -150,17 +142,17 @@ bool RodSpecialMove(PlayerData* p, bool entry, ActionCode next) {
   const int f = p->actionFrame;
   if (f == 0) {
     if (entry) {
-      LungeAtOpponent(p, 14.0f, 10.0f);
+      CharaLungeAtOpponent(p, 14.0f, 10.0f);
       CharaStartSequence(p, CharaSpecialFx(p->facing, kSpeedlineTilt));
     } else {
       CharaAim(p);
     }
   }
   if (f == 12) {
-    LungeAtOpponent(p, 10.0f, 18.0f);
+    CharaLungeAtOpponent(p, 10.0f, 18.0f);
     PlaySoundEffect(kSoundSwing);
   }
-  CharaLungeTrail(p, 16.0f, 0.3f);
+  CharaLungeTrail(p, 16.0f, p->facing, 0.3f);
   if (InRange(f, 12, 40)) {
     float tip[3];
     CharaAhead(p, 80.0f, tip);
@@ -284,10 +276,10 @@ bool VirneActRod(PlayerData* p) {
     CharaLunge(p, p->facing, 0.0f);
   }
   if (f == 12 && CharaUseEnergy(p, VIRNE_ROD)) {
-    LungeAtOpponent(p, 10.0f, 18.0f);
+    CharaLungeAtOpponent(p, 10.0f, 18.0f);
     PlaySoundEffect(kSoundSwing);
   }
-  CharaLungeTrail(p, 15.0f, 0.3f);
+  CharaLungeTrail(p, 15.0f, p->facing, 0.3f);
   if (InRange(f, 15, 46)) {
     if (p->meleeConnected == 1) return ChainInto(p, VIRNE_ROD2);
     TurnToward(p->facing, PlayerGetAngleToOpponent(p), p->speed * 0.0025f);
@@ -635,14 +627,6 @@ void VirneCpuInputEasy(PlayerData* p, ButtonWord* out) {
 
 namespace {
 
-struct LayerList {
-  CharaPoseLayer* out;
-  size_t n;
-  void Add(ActionCode set, int index, int orientation, float angle, bool trail) {
-    if (n < kVirneMaxLayers && index >= 0) out[n++] = CharaPoseLayer{set, index, orientation, angle, trail};
-  }
-};
-
 int Cap(int v, int cap) { return v > cap ? cap : v; }
 
 // The rod poses: wind-up, swing, then a loop of the three strike frames.
@@ -654,21 +638,19 @@ int RodFrame(int f) {
 
 }  // namespace
 
-size_t VirneDrawLayers(ActionCode handler, const PlayerData* p, CharaPoseLayer out[kVirneMaxLayers]) {
-  LayerList l{out, 0};
+size_t VirneDrawLayers(ActionCode handler, const PlayerData* p, CharaLayer out[kCharaMaxLayers]) {
+  CharaLayerList l{out, 0, p->facing};
   const int f = p->actionFrame;
-  const float facing = p->facing;
   const bool fast = p->speed > 2.0f;
-  auto pose = [&](ActionCode set, int index, bool trail = false) {
-    l.Add(set, index, CHARA_ORIENT_FACING, facing, trail);
-  };
+  // Every layer of hers is drawn in opaque white.
+  auto pose = [&](ActionCode set, int index, bool trail = false) { l.Facing(set, index, true, trail); };
   switch (handler) {
     case VIRNE_STD: {
       if (CharaHeld(p->buttons.sp) && VirneFindKind100(p->side) >= 0) {
         pose(VIRNE_SHIELD, Cap(f / 5, 3));  // the guard stance, aimed, without afterimages
         break;
       }
-      l.Add(CharaNeutralSet(p, VIRNE_STD), CharaCycle(f / 5), CHARA_ORIENT_MIRROR, 0.0f, true);
+      l.Standing(p, VIRNE_STD);
       break;
     }
     case VIRNE_DASH:
@@ -710,7 +692,7 @@ size_t VirneDrawLayers(ActionCode handler, const PlayerData* p, CharaPoseLayer o
       pose(VIRNE_ROD_SPECIAL, f <= 9 ? 0 : 1 + ((f - 10) / 3) % 3);
       // The spinning ring over her: a sixth of a turn every 3 frames, still from frame 33.
       const float turn = f >= 33 ? 0.0f : static_cast<float>((f / 3) % 6) * kTwoPi / 6.0f;
-      l.Add(VIRNE_ROD_SPECIAL, 4, CHARA_ORIENT_FACING, GetWrappedAngle(facing + turn), false);
+      l.Turned(VIRNE_ROD_SPECIAL, 4, CHARA_ORIENT_FACING, GetWrappedAngle(p->facing + turn), true, false, false);
       break;
     }
     case VIRNE_HYPER: pose(VIRNE_DASH, CharaCycle(f / 3), fast); break;
@@ -722,11 +704,7 @@ size_t VirneDrawLayers(ActionCode handler, const PlayerData* p, CharaPoseLayer o
 }
 
 namespace {
-void Render(PlayerData* p, ActionCode handler) {
-  CharaPoseLayer layers[kVirneMaxLayers];
-  const size_t n = VirneDrawLayers(handler, p, layers);
-  CharaRenderPoseLayers(p, layers, n);
-}
+void Render(PlayerData* p, ActionCode handler) { CharaDrawLayered(p, handler, &VirneDrawLayers); }
 }  // namespace
 
 void VirneDrawStd(PlayerData* p) { Render(p, VIRNE_STD); }

@@ -120,10 +120,9 @@ void VirneCpuInputEasy(PlayerData* p, ButtonWord* key);
 
 // ---------------------------------------------------------------- drawing
 
-constexpr size_t kVirneMaxLayers = 2;
 // The layers the draw handler of `handler` shows for the fighter this frame.
 // Reads only the fighter, GameFrame and the actor list; draws no random numbers.
-size_t VirneDrawLayers(ActionCode handler, const PlayerData* p, CharaPoseLayer out[kVirneMaxLayers]);
+size_t VirneDrawLayers(ActionCode handler, const PlayerData* p, CharaLayer out[kCharaMaxLayers]);
 
 void VirneDrawStd(PlayerData* p);
 void VirneDrawDash(PlayerData* p);

@@ -161,7 +161,7 @@ void UpdateDifficulty() {
 
 // The replay list. WA loads the chosen file at once: a file that can no
 // longer be read, or whose header the battle cannot play, is refused here
-// (sound 3) instead of starting a battle from a record that was not loaded.
+// (sound 3 and the banner) instead of starting a battle from a record that was not loaded.
 void UpdateReplayList() {
   const ButtonStates& b = Menu.buttons;
   const int count = static_cast<int>(Menu.replayPaths.size());
@@ -183,6 +183,10 @@ void UpdateReplayList() {
   if (!ReplayLoad(Menu.replayPaths[static_cast<size_t>(i)].c_str(), ReplayData)) {
     kiva::LogPrintf("▲リプレイ %s を再生できません : %s\n", Menu.replayPaths[static_cast<size_t>(i)].c_str(),
                     ReplayLastError());
+    // Seen and told, not only heard: a machine without sound gets the banner.
+    std::fprintf(stderr, "tr2: cannot play the replay \"%s\": %s\n", Menu.replayPaths[static_cast<size_t>(i)].c_str(),
+                 ReplayLastError());
+    MenuAnnounce("ANNOUNCE_MEMORY_REFUSED");
     PlaySoundEffect(SCENE_SE_REFUSED);
     return;
   }

@@ -62,6 +62,11 @@ void SaveReplay() {
   } else {
     PlaySoundEffect(SCENE_SE_REFUSED);
     kiva::LogPrintf("▲リプレイを保存できませんでした。\n");
+    // ReplaySave told stderr why; a full folder is told here.
+    if (number < 0) std::fprintf(stderr, "tr2: could not save the replay: every number from 000 to 999 is taken\n");
+    // The save hint gives way to the failure, which a machine without sound
+    // would not hear.
+    Announce("ANNOUNCE_RESULT_SAVE_FAILED", 1, 3);
   }
   R.replaySaved = 1;
 }

@@ -1,10 +1,12 @@
 #include "game/shell/config.h"
 
 #include <bit>
+#include <cerrno>
 #include <cstring>
 
 #include "engine/app/app.h"
 #include "game/shell/savepath.h"
+#include "game/shell/savereport.h"
 
 static_assert(std::endian::native == std::endian::little, "save files are stored as the record's bytes");
 
@@ -61,9 +63,15 @@ bool ConfigDataLoad() {
 
 bool ConfigDataSave() {
   char path[kSavePathSize];
-  if (!MakeSaveFilePath(path, sizeof path, kConfigFileName) ||
-      !WriteFileReplacing(path, &ConfigData, sizeof ConfigData)) {
+  if (!MakeSaveFilePath(path, sizeof path, kConfigFileName)) {
     kiva::LogPrintf("▲コンフィグファイルの保存に失敗しました。\n");
+    ReportSaveFailure(kConfigFileName, ENAMETOOLONG);
+    return false;
+  }
+  if (!WriteFileReplacing(path, &ConfigData, sizeof ConfigData)) {
+    const int error = errno;
+    kiva::LogPrintf("▲コンフィグファイルの保存に失敗しました。\n");
+    ReportSaveFailure(path, error);
     return false;
   }
   kiva::LogPrintf("●コンフィグファイルを保存しました。\n");

@@ -1,7 +1,10 @@
 #include "game/shell/mainloop.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "engine/app/app.h"
 #include "engine/gfx/device.h"
@@ -27,6 +30,7 @@
 #include "game/shell/ranking.h"
 #include "game/shell/registry.h"
 #include "game/shell/savepath.h"
+#include "game/shell/savereport.h"
 #include "game/shell/sound.h"
 #include "game/shell/sysdata.h"
 #include "game/shell/texttable.h"
@@ -285,6 +289,9 @@ void OnEngineInit() {
 
 int MainLoop(int /*argc*/, char** /*argv*/) {
   g_frames = 0;
+  // Temporaries of saves cut off by an earlier run (this copy holds the
+  // single-copy lock, so none of them is being written).
+  RemoveStaleSaveTemps();
   // The window's small icon comes from the desktop entry on this system.
   RunHook(ShellModules.networkConfigLoad, "NetworkConfigLoad");
   SystemDataInit();
@@ -348,10 +355,23 @@ bool TakeScreenshot() {
   // Numbers whose file is already there are passed over: a restart starts
   // counting at 0 again and must not overwrite earlier pictures.
   while (MakeScreenshotPath(path, sizeof path, ScreenshotNumber) && platform::FileExists(path)) ++ScreenshotNumber;
-  if (!MakeScreenshotPath(path, sizeof path, ScreenshotNumber)) return false;
+  if (!MakeScreenshotPath(path, sizeof path, ScreenshotNumber)) {
+    ReportSaveFailure("screen/screen.bmp", ENAMETOOLONG);
+    return false;
+  }
+  errno = 0;
   const int ok = kiva::SaveScreenshot(path);
+  const int error = errno;
   ++ScreenshotNumber;
-  return ok != 0;
+  if (ok == 0) {
+    ReportSaveFailure(path, error);
+    return false;
+  }
+  // The player looks for the picture: its name goes out, log or not.
+  std::printf("tr2: screenshot saved: %s\n", path);
+  std::fflush(stdout);
+  kiva::LogPrintf("●スクリーンショットを保存しました: %s\n", path);
+  return true;
 }
 
 // ================================================================ loading picture
@@ -425,6 +445,41 @@ constexpr const char kCreditsText[] =
     "■ フォント\n"
     "  IPAゴシック\n";
 
+void ShowLaunchError(const std::string& text, uint32_t icon) {
+  kiva::LogPrintf("▲%s\n", text.c_str());
+  platform::ShowMessageBox("エラー", text.c_str(), icon);
+}
+
+// "通信設定": the network-settings program is a command-line program, so it
+// opens in the desktop's terminal, which shows the settings and the program's
+// options and stays open to run it again. Without a terminal the player is
+// told the command to run; without the program, where it was looked for.
+void OpenNetworkSettings() {
+  const std::string tool = platform::FindProgramBeside(kPeerSetProgram);
+  if (tool.empty()) {
+    const std::string dir = platform::GetExecutableDirectory();
+    char text[128];
+    std::snprintf(text, sizeof text, "メモ帳の起動に失敗しました (rc=%d)", ENOENT);
+    ShowLaunchError(std::string(text) + "\n通信設定のプログラム \"" + kPeerSetProgram + "\" が " + dir + "/" +
+                        kPeerSetProgram + " にも " + dir + "/tools/" + kPeerSetProgram + " にもありません。",
+                    kiva::MB_ICONERROR);
+    return;
+  }
+  const std::string terminal = platform::FindTerminal(std::getenv("PATH"));
+  if (terminal.empty()) {
+    ShowLaunchError("端末のプログラムが見つかりません。通信設定は端末で次のコマンドを実行して行ってください:\n  '" + tool +
+                        "' --help",
+                    kiva::MB_ICONINFORMATION);
+    return;
+  }
+  int rc = 0;
+  if (!platform::StartProcess(platform::TerminalCommand(terminal, tool), &rc)) {
+    char text[128];
+    std::snprintf(text, sizeof text, "メモ帳の起動に失敗しました (rc=%d)", rc);
+    ShowLaunchError(std::string(text) + "\n" + terminal + " で '" + tool + "' を開けません。", kiva::MB_ICONERROR);
+  }
+}
+
 void LoadWorkingCopies() {
   g_work.fullColourScreen = ConfigData.fullColourScreen;
   g_work.fullColourTexture = ConfigData.fullColourTexture;
@@ -474,7 +529,12 @@ intptr_t LaunchOptionsDlgProc(platform::Dialog* dialog, uint32_t message, uintpt
           ConfigData.fullScreen = g_work.windowMode == 1 ? 0 : 1;
           ConfigData.showLaunchDialog = g_work.doNotShow != 0 ? 0 : 1;
           ConfigData.aspect = static_cast<int16_t>(g_work.aspect);
-          ConfigDataSave();
+          if (!ConfigDataSave()) {
+            // The game still starts with these choices; they are not kept.
+            const std::string text = std::string("設定を保存できませんでした。この設定は今回だけ使われます。\n") +
+                                     LastSaveFailure();
+            platform::ShowMessageBox("エラー", text.c_str(), kiva::MB_ICONWARNING);
+          }
           g_launchDialog = nullptr;
           platform::EndDialog(dialog, 1);
           return 1;
@@ -486,16 +546,9 @@ intptr_t LaunchOptionsDlgProc(platform::Dialog* dialog, uint32_t message, uintpt
             platform::EnableDialog(dialog, true);
           }
           return 1;
-        case 103: {
-          int rc = 0;
-          if (!platform::StartProgramBeside(kPeerSetProgram, &rc)) {
-            char text[128];
-            std::snprintf(text, sizeof text, "メモ帳の起動に失敗しました (rc=%d)", rc);
-            kiva::LogPrintf("▲%s\n", text);
-            platform::ShowMessageBox("エラー", text, 0);
-          }
+        case 103:
+          OpenNetworkSettings();
           return 1;
-        }
         case 110:
           g_work.fullColourScreen = platform::IsDialogButtonChecked(dialog, 110) ? 1 : 0;
           return 1;

@@ -105,7 +105,7 @@ intptr_t GameInfoDlgProc(platform::Dialog* dialog, uint32_t message, uintptr_t w
 void PaintGameInfoBitmap(platform::Dialog* dialog);
 // Shows the launch dialog: 1 started, 0 closed, -1 could not be shown.
 intptr_t ShowLaunchOptionsDialog();
-// The program started by the "通信設定" button (beside tr2).
+// The program opened by the "通信設定" button (beside tr2 or in its tools folder).
 constexpr const char kPeerSetProgram[] = "peerset";
 // The picture of the information dialog, relative to the program's folder.
 constexpr const char kGameInfoBitmap[] = "data/gameinfo.bmp";

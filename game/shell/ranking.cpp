@@ -1,9 +1,11 @@
 #include "game/shell/ranking.h"
 
+#include <cerrno>
 #include <cstring>
 
 #include "engine/app/app.h"
 #include "game/shell/savepath.h"
+#include "game/shell/savereport.h"
 
 RankingEntry RankingTables[kRankingTableCount][kRankingEntryCount];
 
@@ -58,9 +60,15 @@ bool RankingLoad() {
 
 bool RankingSave() {
   char path[kSavePathSize];
-  if (!MakeSaveFilePath(path, sizeof path, kRankingFileName) ||
-      !WriteFileReplacing(path, RankingTables, sizeof RankingTables)) {
+  if (!MakeSaveFilePath(path, sizeof path, kRankingFileName)) {
     kiva::LogPrintf("▲ランキングデータの保存に失敗しました。\n");
+    ReportSaveFailure(kRankingFileName, ENAMETOOLONG);
+    return false;
+  }
+  if (!WriteFileReplacing(path, RankingTables, sizeof RankingTables)) {
+    const int error = errno;
+    kiva::LogPrintf("▲ランキングデータの保存に失敗しました。\n");
+    ReportSaveFailure(path, error);
     return false;
   }
   kiva::LogPrintf("●ランキングデータを保存しました。\n");

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -11,6 +12,7 @@
 #include "game/shell/padinput.h"
 #include "game/shell/registry.h"
 #include "game/shell/savepath.h"
+#include "game/shell/savereport.h"
 #include "platform/textcode.h"
 
 static_assert(std::endian::native == std::endian::little, "replay files are stored as the record's bytes");
@@ -195,7 +197,9 @@ bool ReplaySave(const char* path, ReplayRecord& r) {
   std::snprintf(target, sizeof target, "%s", path);
   ToSlashPath(target);
   if (!WriteFileReplacing(target, bytes.data(), bytes.size())) {
+    const int error = errno;
     kiva::LogPrintf("▲リプレイファイルを保存できません: %s\n", target);
+    ReportSaveFailure(target, error);
     return false;
   }
   kiva::LogPrintf("●リプレイファイルを保存しました: %s\n", target);

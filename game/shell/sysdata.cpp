@@ -1,10 +1,12 @@
 #include "game/shell/sysdata.h"
 
+#include <cerrno>
 #include <cstring>
 
 #include "engine/app/app.h"
 #include "engine/resource/qsv.h"
 #include "game/shell/savepath.h"
+#include "game/shell/savereport.h"
 #include "platform/sysinfo.h"
 
 SystemRecord SystemData;
@@ -52,9 +54,15 @@ bool SystemDataLoad() {
 
 bool SystemDataSave() {
   char path[kSavePathSize];
-  if (!MakeSaveFilePath(path, sizeof path, kSystemFileName) ||
-      kiva::SaveDataFile(path, &SystemData, static_cast<int>(sizeof SystemData), nullptr) == 0) {
+  if (!MakeSaveFilePath(path, sizeof path, kSystemFileName)) {
     kiva::LogPrintf("▲システムデータの保存に失敗しました。\n");
+    ReportSaveFailure(kSystemFileName, ENAMETOOLONG);
+    return false;
+  }
+  if (kiva::SaveDataFile(path, &SystemData, static_cast<int>(sizeof SystemData), nullptr) == 0) {
+    const int error = errno;
+    kiva::LogPrintf("▲システムデータの保存に失敗しました。\n");
+    ReportSaveFailure(path, error);
     return false;
   }
   kiva::LogPrintf("●システムデータを保存しました。\n");

@@ -1,8 +1,8 @@
 #include "game/weapons/pella_flash.h"
 
 #include "game/battle/battlecamera.h"
-#include "game/battle/pending.h"
 #include "game/battle/player.h"
+#include "game/effects/blur.h"
 #include "game/shell/sound.h"
 #include "game/weapons/weaponkind.h"
 

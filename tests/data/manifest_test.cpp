@@ -17,6 +17,7 @@
 
 #include "engine/model/xfile.h"
 #include "engine/resource/imageloader.h"
+#include "game/shell/datacheck.h"
 #include "game/shell/music.h"
 #include "game/shell/sound.h"
 #include "game/shell/soundplayer.h"
@@ -193,6 +194,39 @@ const Need kNeeds[] = {
     {"mdl/charaPellaA.dat", "res_chr", 0, 1, 1024, 1024},
     {"mdl/charaPellaA.dat", "res_sys", 0, 1, 512, 96},
     {"mdl/charaPellaA.dat", "res_bgp", 0, 1, 800, 600},
+    // LUMEN: everything her loader, draws, weapons, effects, actors and result scene ask for
+    {"mdl/charaLumenA.dat", "lm_fwd0%d", 0, 3}, {"mdl/charaLumenB.dat", "lm_fwd0%d", 0, 3},
+    {"mdl/charaLumenA.dat", "lm_bck0%d", 0, 3}, {"mdl/charaLumenB.dat", "lm_bck0%d", 0, 3},
+    {"mdl/charaLumenA.dat", "lm_los0%d", 0, 6}, {"mdl/charaLumenB.dat", "lm_los0%d", 0, 6},
+    {"mdl/charaLumenA.dat", "lm_sld0%d", 0, 6}, {"mdl/charaLumenB.dat", "lm_sld0%d", 0, 6},
+    {"mdl/charaLumenA.dat", "lm_dsh0%d", 0, 9}, {"mdl/charaLumenB.dat", "lm_dsh0%d", 0, 9},
+    {"mdl/charaLumenA.dat", "lm_rng0%d", 0, 2, 512, 500}, {"mdl/charaLumenB.dat", "lm_rng0%d", 0, 2, 512, 500},
+    {"mdl/charaLumenA.dat", "lm_system", 0, 1, 384, 256}, {"mdl/charaLumenB.dat", "lm_system", 0, 1, 384, 256},
+    {"mdl/charaLumenA.dat", "lm_rfl0%d", 0, 6}, {"mdl/charaLumenB.dat", "lm_rfl0%d", 0, 6},
+    {"mdl/charaLumenA.dat", "lm_swdA0%d", 0, 6}, {"mdl/charaLumenB.dat", "lm_swdA0%d", 0, 6},
+    {"mdl/charaLumenA.dat", "lm_swdB0%d", 0, 5}, {"mdl/charaLumenB.dat", "lm_swdB0%d", 0, 5},
+    {"mdl/charaLumenA.dat", "lm_swdC0%d", 0, 6}, {"mdl/charaLumenB.dat", "lm_swdC0%d", 0, 6},
+    {"mdl/charaLumenA.dat", "lm_swdD0%d", 0, 6}, {"mdl/charaLumenB.dat", "lm_swdD0%d", 0, 6},
+    {"mdl/charaLumenA.dat", "lm_slash", 0, 1, 256, 512}, {"mdl/charaLumenB.dat", "lm_slash", 0, 1, 256, 512},
+    {"mdl/charaLumenA.dat", "lm_Bfire", 0, 1}, {"mdl/charaLumenB.dat", "lm_Bfire", 0, 1},
+    {"mdl/charaLumenA.dat", "lm_BfireB", 0, 1}, {"mdl/charaLumenB.dat", "lm_BfireB", 0, 1},
+    {"mdl/charaLumenA.dat", "lm_msl0%d", 0, 5}, {"mdl/charaLumenB.dat", "lm_msl0%d", 0, 5},
+    {"mdl/charaLumenA.dat", "lm_artl0%d", 0, 3}, {"mdl/charaLumenB.dat", "lm_artl0%d", 0, 3},
+    {"mdl/charaLumenA.dat", "lm_moon0%d", 0, 2, 256, 256}, {"mdl/charaLumenB.dat", "lm_moon0%d", 0, 2, 256, 256},
+    {"mdl/charaLumenA.dat", "lm_blade0%d", 0, 4, 256, 256}, {"mdl/charaLumenB.dat", "lm_blade0%d", 0, 4, 256, 256},
+    {"mdl/charaLumenA.dat", "lm_lsr0%d", 0, 2, 512, 500}, {"mdl/charaLumenB.dat", "lm_lsr0%d", 0, 2, 512, 500},
+    {"mdl/charaLumenA.dat", "lm_rflC0%d", 0, 4, 128, 128}, {"mdl/charaLumenB.dat", "lm_rflC0%d", 0, 4, 128, 128},
+    {"mdl/charaLumenA.dat", "lm_swdAS0%d", 0, 2}, {"mdl/charaLumenB.dat", "lm_swdAS0%d", 0, 2},
+    {"mdl/charaLumenA.dat", "lm_swdBS0%d", 0, 2}, {"mdl/charaLumenB.dat", "lm_swdBS0%d", 0, 2},
+    {"mdl/charaLumenA.dat", "lm_swdCS0%d", 0, 2}, {"mdl/charaLumenB.dat", "lm_swdCS0%d", 0, 2},
+    {"mdl/charaLumenA.dat", "lm_swdDS0%d", 0, 2}, {"mdl/charaLumenB.dat", "lm_swdDS0%d", 0, 2},
+    {"mdl/charaLumenA.dat", "lm_swdAB0%d", 0, 2}, {"mdl/charaLumenB.dat", "lm_swdAB0%d", 0, 2},
+    {"mdl/charaLumenA.dat", "lm_swdBB0%d", 0, 2}, {"mdl/charaLumenB.dat", "lm_swdBB0%d", 0, 2},
+    {"mdl/charaLumenA.dat", "lm_swdCB0%d", 0, 2}, {"mdl/charaLumenB.dat", "lm_swdCB0%d", 0, 2},
+    {"mdl/charaLumenA.dat", "lm_swdDB0%d", 0, 2}, {"mdl/charaLumenB.dat", "lm_swdDB0%d", 0, 2},
+    {"mdl/charaLumenA.dat", "res_chr", 0, 1, 1024, 1024},
+    {"mdl/charaLumenA.dat", "res_sys", 0, 1, 512, 96},
+    {"mdl/charaLumenA.dat", "res_bgp", 0, 1, 800, 600},
     // VIRNE's sprite sets (both colours), her dash-trail sheet and result pictures
     {"mdl/charaVirneA.dat", "vn_fwd0%d", 0, 3},     {"mdl/charaVirneB.dat", "vn_fwd0%d", 0, 3},
     {"mdl/charaVirneA.dat", "vn_bck0%d", 0, 3},     {"mdl/charaVirneB.dat", "vn_bck0%d", 0, 3},
@@ -311,15 +345,15 @@ TEST_F(DataFolderTest, FixedNamesOfTheGameArePresent) {
   EXPECT_GT(checked, 400u);
 }
 
-TEST_F(DataFolderTest, WinFontsOfTheBuiltCharactersArePresent) {
-  // The result scene reads the winner's bitmap font and its sheet pack.
-  for (const char* code : {"PL", "VN"}) {
+// The win messages of the built fighters are drawn from their own fonts.
+TEST_F(DataFolderTest, WinFontsOfTheBuiltFightersArePresent) {
+  for (const char* stem : {"mdl/win_font_PL", "mdl/win_font_LM", "mdl/win_font_VN"}) {
     for (const char* ext : {".qfn", ".dat"}) {
-      const std::filesystem::path path = binary_ + "/mdl/win_font_" + code + ext;
-      EXPECT_TRUE(std::filesystem::exists(path)) << path;
-      if (std::filesystem::exists(path)) {
-        EXPECT_GT(std::filesystem::file_size(path), 0u) << path;
-      }
+      const std::string path = binary_ + "/" + stem + ext;
+      std::error_code ec;
+      const auto size = std::filesystem::file_size(path, ec);
+      EXPECT_FALSE(ec) << path;
+      EXPECT_GT(size, 20u) << path;
     }
   }
 }
@@ -397,6 +431,40 @@ TEST_F(DataFolderTest, TextTablesHoldEveryKey) {
     EXPECT_TRUE(map.count("DUMMY")) << name;
   }
   SetTextTableFolder("data/text");
+}
+
+// The banner texts that tell the player of a failure.
+TEST_F(DataFolderTest, FailureTextsOfTheGameArePresent) {
+  SetTextTableFolder((binary_ + "/data/text").c_str());
+  TextTableMap map;
+  ASSERT_TRUE(TextTableLoad("TEXT_ANNOUNCE", map, TextTableLog::Announce));
+  SetTextTableFolder("data/text");
+  for (const char* key : {"ANNOUNCE_RESULT_SAVE_FAILED", "ANNOUNCE_MEMORY_REFUSED"}) {
+    const auto it = map.find(key);
+    ASSERT_NE(it, map.end()) << key;
+    EXPECT_FALSE(it->second.empty()) << key;
+  }
+}
+
+// The build's list of data files names every file the manifest makes, and
+// the start-up check finds the folder whole.
+TEST_F(DataFolderTest, TheDataFileListNamesEveryGeneratedFile) {
+  std::ifstream in(binary_ + "/" + kDataFileList, std::ios::binary);
+  ASSERT_TRUE(in) << kDataFileList;
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<DataFileEntry> files;
+  std::string error;
+  ASSERT_TRUE(ParseDataFileList(text, &files, &error)) << error;
+  std::vector<std::string> listed;
+  for (const DataFileEntry& f : files) {
+    listed.push_back(f.path);
+    std::error_code ec;
+    EXPECT_EQ(std::filesystem::file_size(binary_ + "/" + f.path, ec), f.size) << f.path;
+  }
+  EXPECT_EQ(listed, datagen::GeneratedFiles(manifest_));
+  EXPECT_GT(listed.size(), 60u);  // packs, fonts, sounds, music, models and texts
+  DataProblem problem;
+  EXPECT_TRUE(CheckDataFolder(binary_, &problem)) << problem.file << " " << problem.reason;
 }
 
 // The conversation scripts and their face table, read in the scene's own form:

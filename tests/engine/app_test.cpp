@@ -436,6 +436,40 @@ TEST_F(EngineMainTest, SecondCopyIsRefusedAndNeverRunsTheGame) {
   EXPECT_FALSE(third.Acquire("Kiva App Test"));
 }
 
+// A lock file that cannot be used is no running copy: the start goes on and
+// says so.
+TEST_F(EngineMainTest, AnUnusableLockFileDoesNotStopTheStart) {
+  setenv("TR2_LOCK_DIR", (dir_ + "/no/such/folder").c_str(), 1);
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(Run(InitLikeTheGame), 0);
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(g_run.mainCalls, 1);
+  EXPECT_EQ(err.find("2重起動"), std::string::npos) << err;
+  EXPECT_NE(err.find("single-copy lock not available (" + dir_ + "/no/such/folder/"), std::string::npos) << err;
+}
+
+void InitWithWindowNobodySees() {
+  InitLikeTheGame();
+  SetHeadless(0);
+}
+
+// A display is set but the driver shows no window: the run stops with the
+// window message and exit code 1 instead of playing unseen.
+TEST_F(EngineMainTest, NoVisibleWindowEndsTheRunWithCode1) {
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  setenv("DISPLAY", ":93", 1);
+  SetGraphicsBackend(gfx::Backend::Null);
+  testing::internal::CaptureStderr();
+  const int rc = Run(InitWithWindowNobodySees);
+  const std::string err = testing::internal::GetCapturedStderr();
+  unsetenv("DISPLAY");
+  EXPECT_EQ(rc, 1);
+  EXPECT_EQ(g_run.mainCalls, 0);
+  EXPECT_NE(err.find("no window can be shown"), std::string::npos) << err;
+  EXPECT_NE(err.find("[Error] ウィンドウの生成に失敗"), std::string::npos) << err;
+  EXPECT_EQ(ReadFile(g_logPath).find("Start Application"), std::string::npos);
+}
+
 // With a (dummy-driver) window, start-up lines are kept: at most 32, each cut
 // to 127 characters.
 int DrawManyStartupLines(int, char**) {

@@ -207,6 +207,28 @@ TEST_F(QpkTest, LookupFoldsTheRequestedNameOnly) {
   EXPECT_EQ(Load(full, nullptr).message, kMsgCantLoadQpk);
 }
 
+// A picture the game cannot have is told on stderr (the log is off by
+// default), with its pack and name, once however often it is asked for.
+TEST_F(QpkTest, AMissingEntryIsToldOnStderrOncePerName) {
+  const Bytes px = {1, 2, 3, 4};
+  QpkWriter writer;
+  ASSERT_TRUE(writer.AddEntry("here", 1, 1, 1, px.data(), 4));
+  const std::string pack = WriteFile("told.dat", writer.Build());
+  const std::string gone = dir_ + "/gone.dat";
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(Load(pack, "here").message, nullptr);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(Load(pack, "Nowhere").message, kMsgCantLoadQpk);
+    EXPECT_EQ(Load(gone, "here").message, kMsgCantLoadQpk);
+  }
+  EXPECT_EQ(Load(pack, "elsewhere").message, kMsgCantLoadQpk);
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(err, "Kiva: pack entry not loaded: \"Nowhere\" in \"" + pack + "\" (no such entry, or it is damaged)\n" +
+                     "Kiva: pack entry not loaded: \"here\" in \"" + gone + "\" (the pack cannot be opened)\n" +
+                     "Kiva: pack entry not loaded: \"elsewhere\" in \"" + pack +
+                     "\" (no such entry, or it is damaged)\n");
+}
+
 TEST(QpkNames, FoldingTouchesOnlyAsciiCapitals) {
   char out[256];
   FoldPackName("Speed_Line09", out, sizeof out);

@@ -8,7 +8,6 @@
 
 #include <cstring>
 
-#include "game/battle/pending.h"
 #include "game/shell/replay.h"
 #include "support/battle_fixture.h"
 

@@ -4,7 +4,6 @@
 
 #include "engine/app/math.h"
 #include "game/battle/battlecamera.h"
-#include "game/battle/pending.h"
 #include "game/shell/charparam.h"
 #include "support/battle_fixture.h"
 

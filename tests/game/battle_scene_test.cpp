@@ -4,11 +4,11 @@
 
 #include "engine/app/math.h"
 #include "game/shell/fade.h"
+#include "game/shell/mainloop.h"
 #include "game/shell/replay.h"
 
 #include "game/battle/battlecamera.h"
 #include "game/battle/caption.h"
-#include "game/battle/pending.h"
 #include "game/shell/config.h"
 #include "support/battle_fixture.h"
 

@@ -142,6 +142,30 @@ TEST_F(MainLoopTest, SpaceSavesScreenshotsUnderFreeNumbersAndEscapeQuits) {
   EXPECT_FALSE(fs::exists(screen / "screen003.bmp"));
 }
 
+// A saved picture's name is told; a picture that cannot be saved is told too,
+// and leaves no file behind.
+TEST_F(MainLoopTest, ScreenshotsTellTheirFileOrTheirFailure) {
+  g_saved[SCENE_LOGO] = PressKeysOnFirstFrame;
+  ASSERT_TRUE(SavePathInit());
+  const fs::path screen = fs::path(SavePath) / "screen";
+  testing::internal::CaptureStdout();
+  ASSERT_EQ(RunGame(1000), 0);
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_NE(out.find("tr2: screenshot saved: " + (screen / "screen000.bmp").string()), std::string::npos) << out;
+  EXPECT_NE(out.find("tr2: screenshot saved: " + (screen / "screen001.bmp").string()), std::string::npos) << out;
+
+  // The "screen" folder is a file now: nothing can be written under it.
+  fs::remove_all(screen);
+  WriteBytes(screen, {'x'});
+  testing::internal::CaptureStderr();
+  ASSERT_EQ(RunGame(1000), 0);
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("tr2: could not save \"" + (screen / "screen000.bmp").string() + "\": Not a directory"),
+            std::string::npos)
+      << err;
+  EXPECT_EQ(ReadBytes(screen), std::vector<unsigned char>{'x'});
+}
+
 TEST_F(MainLoopTest, ScreenshotNamesHaveThreeDigitsBelowAThousand) {
   ASSERT_TRUE(SavePathInit());
   struct Case {
@@ -215,7 +239,64 @@ void LaunchScript(platform::Dialog* d, int turn) {
       g_notes.push_back("open after peerset");
       platform::ClickDialogItem(d, 101);
       break;
+    case 3: {  // every text fits its item, measured in the dialog's font
+      struct Fit {
+        int id;
+        int around;  // pixels beside the text: a box and its gap, margins, indents
+      };
+      const Fit fits[] = {{101, 4}, {102, 4}, {103, 4}, {110, 15}, {111, 15}, {112, 15},
+                          {113, 15}, {114, 15}, {120, 16}, {121, 16}, {123, 16}};
+      const int textH = platform::GetDialogTextHeight();
+      int dialogW = 0;
+      int dialogH = 0;
+      platform::GetDialogSize(d, &dialogW, &dialogH);
+      for (const Fit& f : fits) {
+        int x = 0, y = 0, w = 0, h = 0;
+        ASSERT_TRUE(platform::GetDialogItemRect(d, f.id, &x, &y, &w, &h)) << f.id;
+        const int need = platform::MeasureDialogText(platform::GetDialogItemText(d, f.id)) + f.around;
+        if (need > w) g_notes.push_back("cut: " + std::string(platform::GetDialogItemText(d, f.id)));
+        if (f.id < 120 && textH > h) g_notes.push_back("too low: " + std::to_string(f.id));
+        if (x + w > dialogW || y + h > dialogH) g_notes.push_back("outside: " + std::to_string(f.id));
+      }
+      int w = 0;
+      ASSERT_TRUE(platform::GetDialogItemRect(d, 131, nullptr, nullptr, &w, nullptr));
+      for (const char* choice : {" 4: 3 ( 従来画面 )", "16:10 ( ワイド液晶 )", "16: 9 ( ハイビジョン )"})
+        if (platform::MeasureDialogText(choice) + 16 > w) g_notes.push_back(std::string("cut: ") + choice);
+      platform::ClickDialogItem(d, 101);
+      break;
+    }
   }
+}
+
+TEST_F(MainLoopTest, EveryTextOfTheLaunchDialogFits) {
+  ApplicationDataInit();
+  g_scriptCase = 3;
+  g_notes.clear();
+  platform::SetDialogScript(LaunchScript);
+  EXPECT_EQ(ShowLaunchOptionsDialog(), 1);
+  EXPECT_EQ(g_notes, (std::vector<std::string>{"language hidden", "3 aspects"}));
+}
+
+// A start whose settings cannot be saved still starts, with the choices of
+// this run, and says that they were not kept.
+TEST_F(MainLoopTest, StartButtonTellsWhenTheSettingsCannotBeSaved) {
+  WriteBytes(documents_ / "not-a-folder", {'x'});
+  setenv("TR2_DOCUMENTS_DIR", (documents_ / "not-a-folder" / "docs").c_str(), 1);
+  ApplicationDataInit();
+  ConfigDataSetDefaults();
+  g_scriptCase = 0;
+  g_notes.clear();
+  platform::SetDialogScript(LaunchScript);
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(ShowLaunchOptionsDialog(), 1);
+  const std::string err = testing::internal::GetCapturedStderr();
+  setenv("TR2_DOCUMENTS_DIR", documents_.c_str(), 1);
+  EXPECT_EQ(ConfigData.fullScreen, 1);  // the choice holds for this run
+  EXPECT_NE(err.find("could not save \"" + (documents_ / "not-a-folder/docs/Brackwater/TmR2体験版/game.cfg").string() +
+                     "\": Not a directory"),
+            std::string::npos)
+      << err;
+  EXPECT_NE(err.find("設定を保存できませんでした"), std::string::npos) << err;
 }
 
 TEST_F(MainLoopTest, StartButtonSavesTheDialogsChoices) {

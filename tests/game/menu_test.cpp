@@ -8,6 +8,7 @@
 #include "game/battle/player.h"
 #include "game/battle/stage.h"
 #include "game/scenes/menu.h"
+#include "game/shell/announce.h"
 #include "game/shell/netconfig.h"
 #include "game/shell/replay.h"
 #include "support/scene_fixture.h"
@@ -178,6 +179,22 @@ class MenuReplayTest : public MenuTest {
   }
   std::vector<std::string> paths_;
 };
+
+// The refusal is seen and told, not only heard.
+TEST_F(MenuReplayTest, ARefusedReplayIsToldOnScreenAndOnStderr) {
+  AnnounceTable["ANNOUNCE_MEMORY_REFUSED"] = U"このリプレイは読み込めません。";
+  std::filesystem::resize_file(Menu.replayPaths[0], 20);
+  ToMain();
+  Presses({BUTTON_RIGHT, BUTTON_RIGHT, BUTTON_WA});
+  ASSERT_EQ(Menu.state, MENU_REPLAY);
+  testing::internal::CaptureStderr();
+  Press(BUTTON_WA);
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(Menu.state, MENU_REPLAY);
+  EXPECT_EQ(AnnounceGetFullText(), U"このリプレイは読み込めません。");
+  EXPECT_NE(err.find("tr2: cannot play the replay \"" + Menu.replayPaths[0] + "\": "), std::string::npos) << err;
+  AnnounceExit();  // the banner's font goes before the services end
+}
 
 TEST_F(MenuReplayTest, ASpoiledReplayIsRefusedAndAValidOnePlays) {
   std::filesystem::resize_file(Menu.replayPaths[0], 20);  // no longer a replay

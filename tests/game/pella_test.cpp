@@ -19,59 +19,51 @@
 #include "game/shell/mainloop.h"
 #include "game/shell/replay.h"
 #include "game/weapons/missile.h"
-#include "support/battle_fixture.h"
+#include "support/chara_battle.h"
 #include "support/chara_sets.h"
 
 namespace {
 
 // ---------------------------------------------------------------- sprite sets
 
-using SetRow = CharaSetRow;
-std::vector<std::string> Keys(const char* stem, int frames) { return FrameKeys(stem, frames); }
-
 // Her sets as the move tables list them, in load order.
-const std::vector<SetRow>& ExpectedSets() {
-  static const std::vector<SetRow> rows = {
-      {8, Keys("pl_std", 3), 96},     {13, Keys("pl_fwd", 3), 96},   {14, Keys("pl_bck", 3), 96},
-      {10, Keys("pl_los", 6), 96},    {12, Keys("pl_sld", 6), 96},   {9, Keys("pl_dsh", 9), 96},
-      {15, Keys("pl_rng", 2), 512},   {17, {"pl_system"}, 512},      {18, Keys("pl_rfl", 5), 96},
-      {24, Keys("pl_swdA", 7), 96},   {25, Keys("pl_swdB", 4), 96},  {26, Keys("pl_swdC", 6), 96},
-      {36, {"pl_Bfire", "pl_BfireB"}, 48}, {34, Keys("pl_msl", 5), 64}, {35, Keys("pl_rckt", 9), 96},
-      {37, Keys("pl_exp", 3), 256},   {38, {"pl_laser"}, 256},       {39, Keys("pl_rflC", 4), 256},
-      {40, Keys("pl_swdAS", 3), 192}, {41, Keys("pl_swdBS", 3), 96}, {42, Keys("pl_swdCS", 2), 192},
-      {45, Keys("pl_swdAB", 3), 192}, {46, Keys("pl_swdBB", 2), 96}, {47, Keys("pl_swdCB", 2), 192},
+const std::vector<CharaSetRow>& ExpectedSets() {
+  static const std::vector<CharaSetRow> rows = {
+      {8, CharaSetKeys("pl_std", 3), 96},       {13, CharaSetKeys("pl_fwd", 3), 96},
+      {14, CharaSetKeys("pl_bck", 3), 96},      {10, CharaSetKeys("pl_los", 6), 96},
+      {12, CharaSetKeys("pl_sld", 6), 96},      {9, CharaSetKeys("pl_dsh", 9), 96},
+      {15, CharaSetKeys("pl_rng", 2), 512},     {17, {"pl_system"}, 512},
+      {18, CharaSetKeys("pl_rfl", 5), 96},      {24, CharaSetKeys("pl_swdA", 7), 96},
+      {25, CharaSetKeys("pl_swdB", 4), 96},     {26, CharaSetKeys("pl_swdC", 6), 96},
+      {36, {"pl_Bfire", "pl_BfireB"}, 48},      {34, CharaSetKeys("pl_msl", 5), 64},
+      {35, CharaSetKeys("pl_rckt", 9), 96},     {37, CharaSetKeys("pl_exp", 3), 256},
+      {38, {"pl_laser"}, 256},                  {39, CharaSetKeys("pl_rflC", 4), 256},
+      {40, CharaSetKeys("pl_swdAS", 3), 192},   {41, CharaSetKeys("pl_swdBS", 3), 96},
+      {42, CharaSetKeys("pl_swdCS", 2), 192},   {45, CharaSetKeys("pl_swdAB", 3), 192},
+      {46, CharaSetKeys("pl_swdBB", 2), 96},    {47, CharaSetKeys("pl_swdCB", 2), 192},
   };
   return rows;
 }
 
 // The loader's list expanded to (code, key, size) per frame, in order.
-std::vector<SetRow> LoaderSets() {
+std::vector<CharaSetRow> LoaderSets() {
   size_t n = 0;
   const CharaSpriteSet* sets = PellaSpriteSets(&n);
-  return ExpandSets(sets, n);
+  return CharaLoaderRows(sets, n);
 }
 
-int FramesOf(ActionCode code) { return FramesOf(ExpectedSets(), code); }
+int FramesOf(ActionCode code) { return CharaRowFrames(ExpectedSets(), code); }
 
 TEST(PellaLoader, AsksForExactlyHerSetsInOrder) {
-  const std::vector<SetRow> got = LoaderSets();
-  const std::vector<SetRow>& want = ExpectedSets();
-  ASSERT_EQ(got.size(), want.size());
-  for (size_t i = 0; i < want.size(); ++i) {
-    EXPECT_EQ(got[i].code, want[i].code) << i;
-    EXPECT_EQ(got[i].keys, want[i].keys) << want[i].code;
-    EXPECT_EQ(got[i].size, want[i].size) << want[i].code;
-  }
+  ExpectSameRows(LoaderSets(), ExpectedSets());
   EXPECT_STREQ(CharaPackFor(0, kPellaPackA, kPellaPackB), "mdl\\charaPellaA.dat");
   EXPECT_STREQ(CharaPackFor(1, kPellaPackA, kPellaPackB), "mdl\\charaPellaB.dat");
 }
 
 TEST(PellaLoader, EveryFrameIsInBothGeneratedPacks) {
-  const int checked = ExpectPacksHoldEveryFrame({"mdl/charaPellaA.dat", "mdl/charaPellaB.dat"}, LoaderSets());
-  if (checked < 0) GTEST_SKIP() << "TR2_BINARY_DIR not set";
-  size_t frames = 0;
-  for (const SetRow& r : ExpectedSets()) frames += r.keys.size();
-  EXPECT_EQ(static_cast<size_t>(checked), 2u * frames);
+  if (!ExpectPacksHoldRows(LoaderSets(), "/mdl/charaPellaA.dat", "/mdl/charaPellaB.dat")) {
+    GTEST_SKIP() << "TR2_BINARY_DIR not set";
+  }
 }
 
 // ---------------------------------------------------------------- draw layers
@@ -79,10 +71,10 @@ TEST(PellaLoader, EveryFrameIsInBothGeneratedPacks) {
 class PellaDrawTest : public ::testing::Test {
  protected:
   void SetUp() override { p = PlayerData{}; }
-  std::vector<PellaLayer> Layers(ActionCode handler) {
-    PellaLayer l[kPellaMaxLayers];
+  std::vector<CharaLayer> Layers(ActionCode handler) {
+    CharaLayer l[kCharaMaxLayers];
     const size_t n = PellaDrawLayers(handler, &p, l);
-    return std::vector<PellaLayer>(l, l + n);
+    return std::vector<CharaLayer>(l, l + n);
   }
   PlayerData p;
 };
@@ -102,7 +94,7 @@ TEST_F(PellaDrawTest, EveryHandlerStaysInsideItsSetsOverFrames0To300) {
         if (variant % 4 == 1) p.buttons.left = BUTTON_STATE_HELD;
         if (variant % 4 == 2) p.buttons.up = BUTTON_STATE_HELD;
         if (variant % 4 == 3) p.buttons.right = BUTTON_STATE_PRESSED;
-        for (const PellaLayer& l : Layers(h)) {
+        for (const CharaLayer& l : Layers(h)) {
           const int frames = FramesOf(l.set);
           ASSERT_GT(frames, 0) << "handler " << h << " set " << l.set;
           ASSERT_GE(l.index, 0) << "handler " << h << " frame " << f;
@@ -142,7 +134,7 @@ TEST_F(PellaDrawTest, BodySetIndexResetAndTrailPerMove) {
   for (const BodyCase& c : cases) {
     p.actionFrame = c.frame;
     bool found = false;
-    for (const PellaLayer& l : Layers(c.handler)) {
+    for (const CharaLayer& l : Layers(c.handler)) {
       if (l.set != c.set) continue;
       found = true;
       EXPECT_EQ(l.index, c.index) << c.handler << " @" << c.frame;
@@ -238,168 +230,24 @@ TEST_F(PellaDrawTest, SwordLayerOrder) {
 
 // ---------------------------------------------------------------- scripted battles
 
-struct Spawn {
-  char module;  // B beam, L laser, M missile, F strike, E her own effect
-  int code;
-  int action;
-  int frame;
-  float energyA, energyB, hyper;
-};
-std::vector<Spawn> g_log;
-BeamCreateFn g_beam;
-LaserCreateFn g_laser;
-MissileCreateFn g_missile;
-FlashCreateFn g_flash;
-EffectCreateFn g_effect;
+// Her weapons: every module but her own effects.
+constexpr const char* kWeapons = "BLMFA";
 
-// Spawns are noted only while one of her act handlers runs (her shots'
-// own later spawns, such as the charged ball's blasts, are not her moves').
-int g_inAct = 0;
-ActionLogicFn g_acts[kActionCodeCount];
-template <int C>
-bool WatchedAct(PlayerData* p) {
-  ++g_inAct;
-  const bool r = g_acts[C](p);
-  --g_inAct;
-  return r;
-}
-template <int... C>
-void WatchActs(std::integer_sequence<int, C...>) {
-  ((g_acts[C + 8] = ActionLogicTable[C + 8], ActionLogicTable[C + 8] = &WatchedAct<C + 8>), ...);
-}
-
-void Note(char module, int code, int owner) {
-  const PlayerData* p = PlayerFindBySerial(owner);
-  if (g_inAct == 0 || p == nullptr || p->side != 1) return;
-  g_log.push_back({module, code, p->action, p->actionFrame, p->energyA, p->energyB, p->hyper});
-}
-int RecBeam(int code, const float pos[3], float angle, int owner, int age, int side) {
-  Note('B', code, owner);
-  return g_beam(code, pos, angle, owner, age, side);
-}
-int RecLaser(int code, const float pos[3], float angle, int owner, int side, int slot) {
-  Note('L', code, owner);
-  return g_laser(code, pos, angle, owner, side, slot);
-}
-int RecMissile(int code, const float pos[3], float angle, int owner, int age, int side, int slot) {
-  Note('M', code, owner);
-  return g_missile(code, pos, angle, owner, age, side, slot);
-}
-int RecFlash(int code, const float pos[3], float angle, int owner, int reserved, int side) {
-  Note('F', code, owner);
-  return g_flash(code, pos, angle, owner, reserved, side);
-}
-EffectData* RecEffect(int code, int sub, const float pos[3], float angle, int owner, int delay, int side) {
-  Note('E', code, owner);
-  return g_effect(code, sub, pos, angle, owner, delay, side);
-}
-
-// One expected spawn: module, code, the move it came from and its frame.
-struct Want {
-  char module;
-  int code, action, frame;
-};
-
-struct ScriptCase {
-  const char* name;
-  int scheme;
-  float distance;  // PELLA placed this far left of the opponent at the start frame
-  float hyper;
-  std::vector<KeyScript::Span> keys;  // frames relative to the start frame, side 1
-  int frames;                         // frames run
-  std::vector<Want> want;             // the weapon spawns, in order (a prefix when `prefixOnly`)
-  float energyA, energyB;             // energies at the last spawn
-  float hyperAfter;                   // the gauge after the move (-1: not checked)
-  bool prefixOnly = false;
-};
-
-constexpr int kT0 = 220;  // buttons are live from battle frame 200
-
-std::vector<Want> Every(char module, int code, int action, int from, int to, int step) {
-  std::vector<Want> out;
-  for (int f = from; f <= to; f += step) out.push_back({module, code, action, f});
-  return out;
-}
-[[maybe_unused]] std::vector<Want> Join(std::initializer_list<std::vector<Want>> parts) {
-  std::vector<Want> out;
-  for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
-  return out;
-}
-
-class PellaBattleTest : public BattleTest {
+class PellaBattleTest : public CharaBattleTest {
  protected:
-  void SetUp() override {
-    BattleTest::SetUp();
-    g_beam = BeamCreateTable[CHARA_PELLA];
-    g_laser = LaserCreateTable[CHARA_PELLA];
-    g_missile = MissileCreateTable[CHARA_PELLA];
-    g_flash = FlashCreateTable[CHARA_PELLA];
-    g_effect = EffectCreateTable[CHARA_PELLA];
-    BeamCreateTable[CHARA_PELLA] = &RecBeam;
-    LaserCreateTable[CHARA_PELLA] = &RecLaser;
-    MissileCreateTable[CHARA_PELLA] = &RecMissile;
-    FlashCreateTable[CHARA_PELLA] = &RecFlash;
-    EffectCreateTable[CHARA_PELLA] = &RecEffect;
-    WatchActs(std::make_integer_sequence<int, 26>{});
-    g_log.clear();
-  }
-  PlayerData& P() { return PlayerList[0]; }
-  PlayerData& O() { return PlayerList[1]; }
-
-  // Starts a PELLA-vs-ROSK battle, runs to the start frame and sets the stage.
-  void Begin(int scheme, float distance, float hyper) {
-    MatchSetupData m = LocalSetup();
-    m.controlScheme[0] = scheme;
-    Start(m);
-    StepToFrame(kT0);
-    P().pos[0] = O().pos[0] - distance;
-    P().pos[1] = O().pos[1];
-    P().hyper = hyper;
-    P().energyA = P().energyB = 1.0f;
-    g_log.clear();
-  }
-  void Keys(int from, int to, ButtonWord w) { script.Hold(0, kT0 + from, kT0 + to, w); }
-  // Runs n frames, noting the action and frame after each.
-  std::vector<std::pair<int, int>> Run(int n) {
-    std::vector<std::pair<int, int>> trace;
-    for (int i = 0; i < n && !Ended(); ++i) {
-      Step(1);
-      trace.emplace_back(P().action, P().actionFrame);
-    }
-    return trace;
-  }
-  std::vector<Spawn> Weapons() const {
-    std::vector<Spawn> out;
-    for (const Spawn& s : g_log) {
-      if (s.module != 'E') out.push_back(s);
-    }
-    return out;
-  }
+  PellaBattleTest() : CharaBattleTest(CHARA_PELLA, PELLA_STD, 26) {}
+  static std::vector<Spawn> Weapons() { return SpawnsOf(kWeapons); }
 };
 
-void ExpectSpawns(const ScriptCase& c, const std::vector<Spawn>& got) {
-  if (c.prefixOnly) {
-    ASSERT_GE(got.size(), c.want.size()) << c.name;
-  } else {
-    ASSERT_EQ(got.size(), c.want.size()) << c.name;
-  }
-  for (size_t i = 0; i < c.want.size(); ++i) {
-    EXPECT_EQ(got[i].module, c.want[i].module) << c.name << " #" << i;
-    EXPECT_EQ(got[i].code, c.want[i].code) << c.name << " #" << i;
-    EXPECT_EQ(got[i].action, c.want[i].action) << c.name << " #" << i;
-    EXPECT_EQ(got[i].frame, c.want[i].frame) << c.name << " #" << i;
-  }
-  if (!c.want.empty()) {
-    EXPECT_NEAR(got[c.want.size() - 1].energyA, c.energyA, 1e-4f) << c.name;
-    EXPECT_NEAR(got[c.want.size() - 1].energyB, c.energyB, 1e-4f) << c.name;
-  }
+// The hyper: 51 blasts along the beam sword, every fifth a big one.
+std::vector<Want> HyperStrikes() {
+  std::vector<Want> out;
+  for (int f = 10; f <= 60; ++f) out.push_back({'F', f % 5 == 0 ? 300 : 301, 33, f});
+  return out;
 }
 
-constexpr ButtonWord WA = BUTTON_WA, WB = BUTTON_WB, SP = BUTTON_SP, DASH = BUTTON_DASH, HYPER = BUTTON_HYPER,
-                     GUARD = BUTTON_GUARD;
-
-std::vector<ScriptCase> SchemeACases() {
-  return {
+std::vector<MoveCase> Cases() {
+  return WithSchemeB({
       // WA pressed and let go by frame 9: the rifle's hand-over fires one bolt on frame 12.
       {"rifle tap", 0, 300, 0, {{1, 0, 9, WA}}, 40, {{'B', 100, 18, 12}}, 0.75f, 1.0f, 0.04f},
       // Held to frame 10: no hand-over; the release is seen on frame 15 (the uncharged shot).
@@ -428,61 +276,30 @@ std::vector<ScriptCase> SchemeACases() {
        0.0f},
       {"sword special miss B", 1, 400, 1, {{1, 0, 3, HYPER}, {1, 1, 2, SP}}, 100, {{'F', 250, 28, 10}}, 1.0f, 1.0f,
        0.0f},
-      // The hyper: 51 blasts along the beam sword, every fifth a big one.
-      {"hyper A", 0, 300, 3, {{1, 0, 3, SP | WB}, {1, 1, 2, HYPER}}, 120, {}, 1.0f, 1.0f, 0.0f},
-      {"hyper B", 1, 300, 3, {{1, 0, 3, HYPER}, {1, 1, 2, GUARD}}, 120, {}, 1.0f, 1.0f, 0.0f},
-  };
+      // The hyper, its blasts (and the sword's body and end effects, counted apart).
+      {"hyper A", 0, 300, 3, {{1, 0, 3, SP | WB}, {1, 1, 2, HYPER}}, 120, HyperStrikes(), 1.0f, 1.0f, 0.0f},
+      {"hyper B", 1, 300, 3, {{1, 0, 3, HYPER}, {1, 1, 2, GUARD}}, 120, HyperStrikes(), 1.0f, 1.0f, 0.0f},
+  });
 }
 
-// The ordinary moves read the same buttons in both schemes: every scheme-A
-// case without HYPER or GUARD runs again under scheme B.
-std::vector<ScriptCase> Cases() {
-  std::vector<ScriptCase> all = SchemeACases();
-  const size_t n = all.size();
-  for (size_t i = 0; i < n; ++i) {
-    ScriptCase c = all[i];
-    bool ordinary = c.scheme == 0;
-    for (const KeyScript::Span& k : c.keys) ordinary = ordinary && (k.word & (BUTTON_HYPER | BUTTON_GUARD)) == 0;
-    if (!ordinary) continue;
-    c.scheme = 1;
-    all.push_back(c);
-  }
-  return all;
-}
+// The table's rows run as cases of one test (each its own short battle).
+class PellaMoveTest : public PellaBattleTest, public ::testing::WithParamInterface<MoveCase> {};
 
-std::vector<Want> HyperStrikes() {
-  std::vector<Want> out;
-  for (int f = 10; f <= 60; ++f) out.push_back({'F', f % 5 == 0 ? 300 : 301, 33, f});
-  return out;
-}
-
-TEST_F(PellaBattleTest, ScriptedMovesSpawnAndSpendAsTheirTablesSay) {
-  for (ScriptCase c : Cases()) {
-    SCOPED_TRACE(c.name);
-    if (std::string(c.name).rfind("hyper", 0) == 0) c.want = HyperStrikes();
-    script.spans.clear();
-    Begin(c.scheme, c.distance, c.hyper);
-    for (const KeyScript::Span& s : c.keys) Keys(s.from, s.to, s.word);
-    Run(c.frames);
-    ExpectSpawns(c, Weapons());
-    if (c.hyperAfter >= 0.0f) {
-      EXPECT_NEAR(P().hyper, c.hyperAfter, 1e-4f);
+TEST_P(PellaMoveTest, ScriptedMoveSpawnsAndSpendsAsTheTablesSay) {
+  const MoveCase& c = GetParam();
+  RunMove(c, kWeapons);
+  if (std::string(c.name).rfind("hyper", 0) == 0) {
+    int body = 0, end = 0;
+    for (const Spawn& s : g_spawns) {
+      body += s.module == 'E' && s.code == 300;
+      end += s.module == 'E' && s.code == 350;
     }
-    if (std::string(c.name).rfind("hyper", 0) == 0) {
-      int body = 0, end = 0;
-      for (const Spawn& s : g_log) {
-        body += s.module == 'E' && s.code == 300;
-        end += s.module == 'E' && s.code == 350;
-      }
-      EXPECT_EQ(body, 51);
-      EXPECT_EQ(end, 1);
-    }
-    GameEndReason = END_REASON_QUIT;
-    GameExit();
-    SceneNeedsInit = 1;
-    CurrentScene = 0;
+    EXPECT_EQ(body, 51);
+    EXPECT_EQ(end, 1);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Moves, PellaMoveTest, ::testing::ValuesIn(Cases()), MoveCaseName);
 
 TEST_F(PellaBattleTest, RocketSpecialRocketsHitHarderAndFaceTheAim) {
   Begin(0, 300, 1);
@@ -541,7 +358,7 @@ TEST_F(PellaBattleTest, BothSwordChainsAndTheSpecialFinish) {
 
   // SwordA -> SwordRifle (WB) -> RifleC (WA): the charged shot costs 0.4.
   script.spans.clear();
-  g_log.clear();
+  g_spawns.clear();
   Begin(0, 90, 0);
   Keys(0, 40, SP);
   Keys(0, 1, WA);
@@ -618,32 +435,10 @@ TEST_F(PellaBattleTest, ModeSwitchDrawsOnlyForAFighterThatWasInMode1) {
   PlayerList.clear();
 }
 
-class PellaCpuBattleTest : public PellaBattleTest,
-                           public ::testing::WithParamInterface<int> {};
+class PellaCpuBattleTest : public PellaBattleTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(PellaCpuBattleTest, ComputerVsComputerRunsToAResultAndReplays) {
-  MatchSetupData m = LocalSetup();
-  m.playType = PLAYTYPE_VS_CPU;
-  m.controller[0] = m.controller[1] = CONTROLLER_CPU;
-  m.chara[1] = CHARA_PELLA;
-  m.difficulty = GetParam();
-  const HeadlessBattleResult a = RunBattleHeadless(m, nullptr, nullptr, 20000);
-  ASSERT_TRUE(a.ended);
-  const BattleResult ra = ResultData;
-  const ReplayRecord recorded = ReplayData;
-  const HeadlessBattleResult b = RunBattleHeadless(m, nullptr, nullptr, 20000);
-  EXPECT_EQ(a.hashes, b.hashes);
-  EXPECT_EQ(ra.winner, ResultData.winner);
-  EXPECT_EQ(ra.total, ResultData.total);
-  EXPECT_FALSE(g_log.empty());  // she fought
-
-  // The recorded keys play the same battle back.
-  ReplayData = recorded;
-  MatchSetupData r = m;
-  r.playType = PLAYTYPE_REPLAY;
-  const HeadlessBattleResult c = RunBattleHeadless(r, nullptr, nullptr, 20000);
-  ASSERT_TRUE(c.ended);
-  EXPECT_EQ(c.hashes, a.hashes);
+  ExpectCpuBattleRepeatsAndReplays(CHARA_PELLA, GetParam(), "BLMFEA");
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, PellaCpuBattleTest, ::testing::Values(0, 1, 2));

@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "game/effects/smoke.h"
+#include "game/effects/whip.h"
 #include "game/shell/config.h"
 #include "game/shell/savepath.h"
 #include "game/shell/tables.h"
@@ -221,9 +223,33 @@ TEST_F(RegistryTest, ModuleSlotTablesByCharaId) {
   }
 }
 
+TEST_F(RegistryTest, WhipAndSmokeTablesHoldTheirModulesSlots) {
+  struct Row {
+    int id;
+    WhipCreateFn create;
+    WhipUpdateFn update;
+    WhipDrawFn draw;
+  };
+  const Row rows[] = {
+      {CHARA_DOBRA, &DobraWhipCreate, &DobraWhipUpdate, &DobraWhipDraw},
+      {CHARA_FENWY, &FenwyWhipCreate, &FenwyWhipUpdate, &FenwyWhipDraw},
+      {CHARA_ROTOR, &RotorWhipCreate, &RotorWhipUpdate, &RotorWhipDraw},
+      {CHARA_BEXIL, &BexilWhipCreate, &BexilWhipUpdate, &BexilWhipDraw},
+      {CHARA_CORVI, &CorviWhipCreate, &CorviWhipUpdate, &CorviWhipDraw},
+  };
+  for (const Row& r : rows) {
+    EXPECT_EQ(WhipCreateTable[r.id], r.create) << r.id;
+    EXPECT_EQ(WhipUpdateTable[r.id], r.update) << r.id;
+    EXPECT_EQ(WhipDrawTable[r.id], r.draw) << r.id;
+  }
+  EXPECT_EQ(SmokeCreateTable[CHARA_ROTOR], &RotorSmokeCreate);
+  EXPECT_EQ(SmokeUpdateTable[CHARA_ROTOR], &RotorSmokeUpdate);
+  EXPECT_EQ(SmokeDrawTable[CHARA_ROTOR], &RotorSmokeDraw);
+}
+
 // The characters built in full: none of their slots may hold a pending
 // stand-in (add a character's id here when its module lands).
-const std::set<int> kBuiltCharacters = Ids({3, 4});
+const std::set<int> kBuiltCharacters = Ids({3, 4, 10});
 
 // The action block [first, last] of a CharaId (the next block's base - 1).
 std::pair<int, int> BlockOf(int id) {

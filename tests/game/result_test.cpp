@@ -14,6 +14,7 @@
 #include "platform/fontsys.h"
 #include "game/battle/stage.h"
 #include "game/scenes/result.h"
+#include "game/shell/announce.h"
 #include "game/shell/arcade.h"
 #include "game/shell/charparam.h"
 #include "game/shell/ranking.h"
@@ -85,6 +86,31 @@ TEST_F(ResultTest, HyperSavesOnceIntoTheFirstFreeNumber) {
   EXPECT_EQ(back.keys[0].size(), 60u);
   Press(BUTTON_HYPER);  // a second press writes nothing
   EXPECT_FALSE(fs::exists(ReplayFile(2)));
+}
+
+// A replay that cannot be saved: the hint on screen says so (a machine
+// without sound would not hear sound 3), stderr tells why, and no second try.
+TEST_F(ResultTest, AFailedSaveShowsInTheSaveHint) {
+  AnnounceTable["ANNOUNCE_RESULT_SAVE"] = U"リプレイを保存しますか？";
+  AnnounceTable["ANNOUNCE_RESULT_SAVE_FAILED"] = U"リプレイを保存できませんでした。";
+  // The "replay" folder is a file: nothing can be written under it.
+  fs::remove_all(ReplayFile(0).parent_path());
+  std::ofstream(ReplayFile(0).parent_path()) << "x";
+  Enter();
+  Frames(360);
+  EXPECT_EQ(AnnounceGetFullText(), U"リプレイを保存しますか？");
+  testing::internal::CaptureStderr();
+  Press(BUTTON_HYPER);
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(ResultScene.replaySaved, 1);
+  EXPECT_EQ(ResultScene.savedNumber, -1);
+  EXPECT_EQ(AnnounceGetFullText(), U"リプレイを保存できませんでした。");
+  EXPECT_NE(err.find("tr2: could not save \"" + ReplayFile(0).string() + "\": Not a directory"), std::string::npos)
+      << err;
+  testing::internal::CaptureStderr();
+  Press(BUTTON_HYPER);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  AnnounceExit();  // the banner's font goes before the services end
 }
 
 TEST_F(ResultTest, AReplayPlaybackIsNeverSavedAgain) {

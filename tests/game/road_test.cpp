@@ -24,7 +24,6 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -38,6 +37,7 @@
 #include "game/battle/caption.h"
 #include "game/actors/actor.h"
 #include "game/battle/player.h"
+#include "game/characters/lumen.h"
 #include "game/characters/pella.h"
 #include "game/characters/virne.h"
 #include "game/effects/blur.h"
@@ -95,9 +95,10 @@ struct Road {
   int32_t stage = 15;        // stage chosen on the selection
   int battleSeconds = 12;    // the battle's timer after its start
   fs::path shots;            // folder of the pictures
-  int32_t chara = CHARA_PELLA;  // the first player's character
-  bool weakOpponent = false;    // the computer starts the fight with 1 life, so the player wins
-  bool moveShot = false;        // the logo hands straight to a short VIRNE battle for one picture
+  int32_t chara = CHARA_PELLA;  // the first player's fighter
+  bool weakOpponent = false;    // the computer starts the battle with a tenth of its life
+  bool lumenShot = false;       // straight from the logo into LUMEN's battle for one picture mid-move
+  bool virneShot = false;       // straight from the logo into VIRNE's battle for one picture mid-move
 
   // What happened.
   std::vector<int32_t> visits;      // each scene entered (its init frame)
@@ -109,14 +110,13 @@ struct Road {
   int32_t selectDefaultStage = -1;
   int32_t replayNumber = -1;
   int32_t replayFiles = -1;  // entries of the replay list when it was opened
-  // The result board as it showed the winner.
-  bool resultSeen = false;
-  bool resultPicture = false;  // the winner's portrait, caption and backdrop loaded
-  bool resultFont = false;     // the winner's win-message font loaded
-  std::string resultKey;       // the win message's key
-  std::u32string resultText;   // and its text as shown
-  std::u32string resultTableText;  // the message table's text for that key
-  int moveShotAction = -1;     // VIRNE's action when the move picture was taken
+  // The first result scene, as it showed itself.
+  int32_t resultWinner = -1;
+  bool resultPortrait = false, resultCaption = false, resultBackdrop = false, resultFont = false;
+  size_t resultMessageLetters = 0;
+  std::string resultKey;             // the win message's key
+  std::u32string resultText;         // and its text as shown
+  std::u32string resultTableText;    // the message table's text for that key
 
   // Driving state.
   int tick = 0;  // frames since the current scene's init
@@ -244,21 +244,48 @@ ButtonWord BattleScript(int f) {
   return 0;
 }
 
+// LUMEN throws her first moon and chains the second (the fighters start 300
+// apart: SP and WA give the moon); the picture is taken while the second
+// crescent flies and her sword pose shows blade and trail.
+void PlanLumenShot(int f) {
+  Road& r = g_road;
+  PlayerData& me = PlayerList[0];
+  const PlayerData& other = PlayerList[1];
+  if (me.action == ACTION_NEUTRAL && f % 30 == 10) {
+    // From afar SP and WA throw the moon (the computer may have come close).
+    me.pos[0] = other.pos[0] < 0.0f ? other.pos[0] + 400.0f : other.pos[0] - 400.0f;
+    me.pos[1] = other.pos[1];
+    r.Press(BUTTON_SP | BUTTON_WA);
+  }
+  if (me.action == LUMEN_MOON_A && me.actionFrame == 12) r.Press(BUTTON_WA);
+  if (me.action == LUMEN_MOON_B && me.actionFrame == 12 && !r.shotsDone[0]) {
+    r.shotsDone[0] = true;
+    Shoot("lumen_moon.bmp");
+    kiva::RequestExit();
+  }
+  if (f > 600 && !r.shotsDone[0]) {
+    r.Error("lumen_moon: the moon chain did not run");
+    r.shotsDone[0] = true;
+    kiva::RequestExit();
+  }
+}
+
 // The short battle of the move picture: VIRNE summons, then fires her
 // machine pistol; the picture shows her mid-burst, her summon beside her.
-void PlanMoveShot(int f) {
+void PlanVirneShot(int f) {
   Road& r = g_road;
   PlayerData& me = PlayerList[0];
   me.hyper = 3.0f;
   const int summon = VirneFindKind100(me.side);
-  if (me.action == VIRNE_SMG && me.actionFrame == 20) {
-    r.moveShotAction = me.action;
+  if (me.action == VIRNE_SMG && me.actionFrame == 20 && !r.shotsDone[0]) {
+    r.shotsDone[0] = true;
     Shoot("virne_move.bmp");
     kiva::RequestExit();
     return;
   }
-  if (f > 1500) {
+  if (f > 1500 && !r.shotsDone[0]) {
     r.Error("virne_move: the burst did not run");
+    r.shotsDone[0] = true;
     kiva::RequestExit();
     return;
   }
@@ -270,46 +297,24 @@ void PlanMoveShot(int f) {
   }
 }
 
-// The logo hands straight to the move picture's battle: VIRNE on the first
-// device against a PELLA that stands still.
-bool DivertToMoveBattle() {
-  MatchSetupData m{};
-  m.mode = GAMEMODE_MATCH;
-  m.playType = PLAYTYPE_VS_LOCAL;
-  m.difficulty = DIFFICULTY_EASY;
-  m.controller[0] = 0;
-  m.controller[1] = CONTROLLER_NONE;
-  m.chara[0] = CHARA_VIRNE;
-  m.chara[1] = CHARA_PELLA;
-  m.colour[1] = 1;
-  m.handicap[0] = m.handicap[1] = 2;
-  m.stage = g_road.stage;
-  m.bgm = 11;
-  MatchSetup = m;
-  CurrentScene = SCENE_BATTLE;
-  SceneNeedsInit = 1;
-  return true;
-}
-
 void PlanBattle() {
   Road& r = g_road;
   if (MatchSetup.playType == PLAYTYPE_REPLAY || PlayerList.size() < 2) return;
-  if (r.moveShot) {
-    if (GameRoundTextRunning() || GameMatchState == 2) return;
-    if (r.fightStart < 0) r.fightStart = GameFrame;
-    PlanMoveShot(GameFrame - r.fightStart);
-    return;
-  }
   if (r.pictures && GameRoundTextRunning() && RoundText.counter == 190 && !r.shotsDone[7]) {
     r.shotsDone[7] = true;  // the opening caption with all its letters
     Shoot("battle_caption.bmp");
   }
   if (GameRoundTextRunning() || GameMatchState == 2) return;
-  if (r.fightStart < 0) {
-    r.fightStart = GameFrame;
-    if (r.weakOpponent) PlayerList[1].life = 1;
-  }
+  if (r.fightStart < 0) r.fightStart = GameFrame;
   const int f = GameFrame - r.fightStart;
+  if (r.lumenShot) {
+    PlanLumenShot(f);
+    return;
+  }
+  if (r.virneShot) {
+    PlanVirneShot(f);
+    return;
+  }
   if (!r.pictures) {
     r.queue.push_back(BattleScript(f));
     return;
@@ -376,18 +381,20 @@ void PlanBattle() {
 void PlanResult() {
   Road& r = g_road;
   const int visit = CountOf(SCENE_RESULT);
-  if (ResultScene.subState != RESULT_BOARD) return;
-  if (visit == 1 && !r.resultSeen) {
-    const ResultSceneData& R = ResultScene;
-    r.resultSeen = true;
-    r.resultPicture = R.texChara != nullptr && R.texChara->IsValid() != 0 && R.texCharaSys != nullptr &&
-                      R.texCharaSys->IsValid() != 0 && R.backdrop != nullptr && R.backdrop->IsValid() != 0;
-    r.resultFont = R.winFont != nullptr && R.winFont->GetSheetCount() > 0;
+  if (visit == 1 && r.resultWinner < 0 && r.tick >= 1) {
+    r.resultWinner = ResultData.winnerChara;
+    auto valid = [](const auto* o) { return o != nullptr && o->IsValid() != 0; };
+    r.resultPortrait = valid(ResultScene.texChara);
+    r.resultCaption = valid(ResultScene.texCharaSys);
+    r.resultBackdrop = valid(ResultScene.backdrop);
+    r.resultFont = ResultScene.winFont != nullptr && ResultScene.winFont->GetSheetCount() > 0;
+    r.resultMessageLetters = ResultScene.winMessageText.size();
     r.resultKey = ResultData.winMessage;
-    r.resultText = R.winMessageText;
+    r.resultText = ResultScene.winMessageText;
     const std::u32string* table = CommentFind(ResultData.winMessage);
     if (table != nullptr) r.resultTableText = *table;
   }
+  if (ResultScene.subState != RESULT_BOARD) return;
   if (r.tick == 30 && visit == 1) r.Press(BUTTON_HYPER);  // save the replay
   if (r.tick == 40) r.Press(BUTTON_WA);                   // the board starts at once
   if (ResultScene.resultClock >= 340) {
@@ -416,7 +423,6 @@ constexpr int kVisitFrameLimit = 6000;
 template <int Id>
 void Wrapped() {
   Road& r = g_road;
-  if (Id == SCENE_LOGO && r.moveShot && DivertToMoveBattle()) return;
   if (SceneNeedsInit != 0) {
     r.visits.push_back(Id);
     ++r.visitsOf[Id];
@@ -424,6 +430,26 @@ void Wrapped() {
     r.queue.clear();
     r.lastState = -1;
     r.fightStart = -1;
+  }
+  if (Id == SCENE_LOGO && (r.lumenShot || r.virneShot)) {
+    // Straight into the battle, the shot's fighter on the first player's keys:
+    // LUMEN against an easy computer PELLA, VIRNE against a PELLA that stands still.
+    MatchSetupData m{};
+    m.mode = GAMEMODE_MATCH;
+    m.playType = r.lumenShot ? PLAYTYPE_VS_CPU : PLAYTYPE_VS_LOCAL;
+    m.difficulty = DIFFICULTY_EASY;
+    m.controller[0] = 0;
+    m.controller[1] = r.lumenShot ? CONTROLLER_CPU : CONTROLLER_NONE;
+    m.chara[0] = r.lumenShot ? CHARA_LUMEN : CHARA_VIRNE;
+    m.chara[1] = CHARA_PELLA;
+    m.colour[1] = 1;
+    m.handicap[0] = m.handicap[1] = 2;
+    m.stage = 6;  // BF
+    m.bgm = r.lumenShot ? 10 : 11;
+    MatchSetup = m;
+    CurrentScene = SCENE_BATTLE;
+    SceneNeedsInit = 1;
+    return;
   }
   if (r.queue.empty() && SceneNeedsInit == 0) {
     switch (Id) {
@@ -457,6 +483,7 @@ void Wrapped() {
     // Time up soon; the replay keeps the same limit, so its playback ends alike.
     GameTimer = r.battleSeconds;
     ReplayData.header.timeLimit = r.battleSeconds;
+    if (r.weakOpponent && PlayerList.size() == 2) PlayerList[1].life = PlayerList[1].maxLife / 10;
   }
   if (Id == SCENE_RESULT && ResultScene.savedNumber >= 0) r.replayNumber = ResultScene.savedNumber;
   const int32_t state = SubStateOf(Id);
@@ -642,8 +669,9 @@ std::vector<std::string> CheckRoad(const Road& r) {
              menu.handicap[0] == 2 && menu.handicap[1] == 2 && menu.stage == 0,
          "menu exit: " + Describe(menu));
   const MatchSetupData& sel = r.exits[2].setup;
-  expect(sel.mode == GAMEMODE_MATCH && sel.playType == PLAYTYPE_VS_CPU && sel.chara[0] == CHARA_PELLA &&
-             sel.chara[1] == CHARA_PELLA && sel.colour[0] == 0 && sel.colour[1] == 1 && sel.handicap[0] == 2 &&
+  expect(sel.mode == GAMEMODE_MATCH && sel.playType == PLAYTYPE_VS_CPU && sel.chara[0] == r.chara &&
+             sel.chara[1] == CHARA_PELLA && sel.colour[0] == 0 && sel.colour[1] == (r.chara == CHARA_PELLA ? 1 : 0) &&
+             sel.handicap[0] == 2 &&
              sel.handicap[1] == 2 && sel.controlScheme[0] == 0 && sel.stage == r.stage && sel.bgm >= 11 &&
              sel.bgm <= 20 && sel.controller[0] == 0 && sel.controller[1] == CONTROLLER_CPU,
          "select exit: " + Describe(sel));
@@ -729,13 +757,43 @@ TEST(Road, HeadlessTitleToResultAsVirneWithHerPictureAndWinMessage) {
   EXPECT_EQ(r.battles[0].winner, 0);
   EXPECT_EQ(r.battles[0].winnerChara, CHARA_VIRNE);
   // Her result board: her portrait, caption and backdrop, her font, her message.
-  EXPECT_TRUE(r.resultSeen);
-  EXPECT_TRUE(r.resultPicture);
+  EXPECT_EQ(r.resultWinner, CHARA_VIRNE);
+  EXPECT_TRUE(r.resultPortrait);
+  EXPECT_TRUE(r.resultCaption);
+  EXPECT_TRUE(r.resultBackdrop);
   EXPECT_TRUE(r.resultFont);
   EXPECT_EQ(r.resultKey.rfind("WIN_VN_", 0), 0u) << r.resultKey;
   EXPECT_FALSE(r.resultTableText.empty()) << r.resultKey;
   EXPECT_EQ(r.resultText, r.resultTableText);
   for (const std::string& line : FailureLines(ReadText(dirs.log))) ADD_FAILURE() << "log: " << line;
+  fs::remove_all(dirs.root);
+}
+
+// LUMEN from the title: chosen on the selection (she is unlocked from the
+// first start), a short fight against the computer, and her own result.
+TEST(Road, HeadlessLumenFromTheTitleToHerResult) {
+  std::string why;
+  if (!LinkGeneratedData(&why)) GTEST_SKIP() << why;
+  const RunDirs dirs = MakeRunDirs("lumen");
+  g_road = Road{};
+  g_road.replay = false;
+  g_road.stage = 15;
+  g_road.battleSeconds = 12;
+  g_road.chara = CHARA_LUMEN;
+  g_road.weakOpponent = true;  // she wins on time
+  const int rc = RunRoad(dirs, false);
+  EXPECT_EQ(rc, 0);
+  for (const std::string& e : CheckRoad(g_road)) ADD_FAILURE() << e;
+  ASSERT_EQ(g_road.battles.size(), 1u);
+  EXPECT_EQ(g_road.battles[0].winnerChara, CHARA_LUMEN);
+  EXPECT_EQ(g_road.resultWinner, CHARA_LUMEN);
+  EXPECT_TRUE(g_road.resultPortrait);
+  EXPECT_TRUE(g_road.resultCaption);
+  EXPECT_TRUE(g_road.resultBackdrop);
+  EXPECT_TRUE(g_road.resultFont);
+  EXPECT_GT(g_road.resultMessageLetters, 0u);
+  const std::string log = ReadText(dirs.log);
+  for (const std::string& line : FailureLines(log)) ADD_FAILURE() << "log: " << line;
   fs::remove_all(dirs.root);
 }
 
@@ -795,21 +853,27 @@ PictureStats Stats(const Bmp& bmp) {
   return s;
 }
 
-// Runs the road on OpenGL in a forked child (the GL driver leaves
-// allocations behind in code it unloads, which the leak checker cannot tell
-// from ours): `plan` sets g_road up, `check` lists the faults it sees after
-// the run (the log's failure lines are added). The child's exit: 0 done (the
-// faults in *problems), 77 no OpenGL context, anything else a crash.
-int RunRoadOnGl(const RunDirs& dirs, const std::function<void()>& plan,
-                const std::function<std::vector<std::string>(int rc)>& check, std::string* problems) {
+// Runs the plan on OpenGL in a child (the GL driver leaves allocations behind
+// in code it unloads, which the leak checker cannot tell from ours); the child
+// writes what went wrong into report.txt of the run's folder, the whole road
+// checked or only the plan's own errors. Returns the child's exit status (77:
+// no OpenGL context), -1 when it did not exit normally.
+int RunGlRoadInChild(const RunDirs& dirs, const Road& plan, bool checkRoad) {
   const fs::path report = dirs.root / "report.txt";
   const pid_t child = ::fork();
   if (child == 0) {
-    plan();
+    g_road = plan;
     const int rc = RunRoad(dirs, true);
     if (GetMainLoopFrames() == 0) ::_exit(77);  // no OpenGL context
     std::ofstream out(report);
-    std::vector<std::string> errors = check(rc);
+    std::vector<std::string> errors = g_road.errors;
+    if (rc != 0) out << "engine exit code " << rc << "\n";
+    if (checkRoad) {
+      if (CurrentScene != SCENE_QUIT) out << "ended in scene " << CurrentScene << "\n";
+      errors = CheckRoad(g_road);
+    } else if (!g_road.shotsDone[0]) {
+      errors.push_back("no picture of the move");
+    }
     for (const std::string& line : FailureLines(ReadText(dirs.log))) errors.push_back("log: " + line);
     for (const std::string& e : errors) out << e << "\n";
     out.close();
@@ -817,9 +881,7 @@ int RunRoadOnGl(const RunDirs& dirs, const std::function<void()>& plan,
   }
   int status = 0;
   ::waitpid(child, &status, 0);
-  if (!WIFEXITED(status)) return 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
-  *problems = ReadText(report);
-  return WEXITSTATUS(status);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 TEST(Road, OpenGlRoadSavesPicturesOfEachStop) {
@@ -831,30 +893,21 @@ TEST(Road, OpenGlRoadSavesPicturesOfEachStop) {
   const char* names[] = {"title.bmp",        "select.bmp",       "battle_caption.bmp", "battle_start.bmp",
                          "battle_shots.bmp", "battle_hyper.bmp", "battle_sparks.bmp",  "result.bmp"};
   for (const char* n : names) fs::remove(shots / n);
-  std::string problems;
-  const int code = RunRoadOnGl(
-      dirs,
-      [&] {
-        g_road = Road{};
-        g_road.pictures = true;
-        g_road.replay = false;
-        g_road.stage = 6;  // BF
-        g_road.battleSeconds = 99;
-        g_road.shots = shots;
-      },
-      [](int rc) {
-        std::vector<std::string> errors = CheckRoad(g_road);
-        if (rc != 0) errors.push_back("engine exit code " + std::to_string(rc));
-        if (CurrentScene != SCENE_QUIT) errors.push_back("ended in scene " + std::to_string(CurrentScene));
-        return errors;
-      },
-      &problems);
-  ASSERT_LT(code, 128) << "the game crashed (signal " << code - 128 << ")";
-  if (code == 77) {
+  Road plan;
+  plan.pictures = true;
+  plan.replay = false;
+  plan.stage = 6;  // BF
+  plan.battleSeconds = 99;
+  plan.shots = shots;
+  const int status = RunGlRoadInChild(dirs, plan, true);
+  ASSERT_NE(status, -1) << "the game crashed";
+  if (status == 77) {
     fs::remove_all(dirs.root);
     GTEST_SKIP() << "no OpenGL context on the offscreen driver";
   }
-  ASSERT_EQ(code, 0);
+  ASSERT_EQ(status, 0);
+  const fs::path report = dirs.root / "report.txt";
+  const std::string problems = ReadText(report);
   EXPECT_TRUE(problems.empty()) << problems;
 
   std::string previous;
@@ -886,30 +939,20 @@ TEST(Road, OpenGlPictureOfVirneMidMove) {
   const fs::path shots = fs::path(std::getenv("TR2_BINARY_DIR")) / "screens";
   fs::create_directories(shots);
   fs::remove(shots / "virne_move.bmp");
-  std::string problems;
-  const int code = RunRoadOnGl(
-      dirs,
-      [&] {
-        g_road = Road{};
-        g_road.pictures = true;
-        g_road.replay = false;
-        g_road.moveShot = true;
-        g_road.stage = 6;  // BF
-        g_road.shots = shots;
-      },
-      [](int rc) {
-        std::vector<std::string> errors = g_road.errors;
-        if (rc != 0) errors.push_back("engine exit code " + std::to_string(rc));
-        if (g_road.moveShotAction != VIRNE_SMG) errors.push_back("no picture of the move");
-        return errors;
-      },
-      &problems);
-  ASSERT_LT(code, 128) << "the game crashed (signal " << code - 128 << ")";
-  if (code == 77) {
+  Road plan;
+  plan.pictures = true;
+  plan.replay = false;
+  plan.virneShot = true;
+  plan.stage = 6;  // BF
+  plan.shots = shots;
+  const int status = RunGlRoadInChild(dirs, plan, false);
+  ASSERT_NE(status, -1) << "the game crashed";
+  if (status == 77) {
     fs::remove_all(dirs.root);
     GTEST_SKIP() << "no OpenGL context on the offscreen driver";
   }
-  ASSERT_EQ(code, 0);
+  ASSERT_EQ(status, 0);
+  const std::string problems = ReadText(dirs.root / "report.txt");
   EXPECT_TRUE(problems.empty()) << problems;
   Bmp bmp{ReadText(shots / "virne_move.bmp")};
   ASSERT_TRUE(bmp.ok()) << "virne_move.bmp missing or not an 800x600 24-bit BMP";
@@ -918,6 +961,41 @@ TEST(Road, OpenGlPictureOfVirneMidMove) {
   EXPECT_GT(st.distinct, 40);
   // Her violet, and the pink-violet glow of her shots.
   EXPECT_GT(CountNear(bmp, 0xb0, 0x60, 0xe0), 100) << "no VIRNE violet pixels";
+  fs::remove_all(dirs.root);
+}
+
+// One picture of LUMEN mid-move from a short battle (straight from the logo):
+// her moon chain, gold against PELLA's orange.
+TEST(Road, OpenGlLumenMidMovePicture) {
+  std::string why;
+  if (!LinkGeneratedData(&why)) GTEST_SKIP() << why;
+  const RunDirs dirs = MakeRunDirs("lumen-gl");
+  const fs::path shots = fs::path(std::getenv("TR2_BINARY_DIR")) / "screens";
+  fs::create_directories(shots);
+  fs::remove(shots / "lumen_moon.bmp");
+  Road plan;
+  plan.pictures = true;
+  plan.lumenShot = true;
+  plan.battleSeconds = 99;
+  plan.shots = shots;
+  const int status = RunGlRoadInChild(dirs, plan, false);
+  ASSERT_NE(status, -1) << "the game crashed";
+  if (status == 77) {
+    fs::remove_all(dirs.root);
+    GTEST_SKIP() << "no OpenGL context on the offscreen driver";
+  }
+  ASSERT_EQ(status, 0);
+  const fs::path report = dirs.root / "report.txt";
+  const std::string problems = ReadText(report);
+  EXPECT_TRUE(problems.empty()) << problems;
+  Bmp bmp{ReadText(shots / "lumen_moon.bmp")};
+  ASSERT_TRUE(bmp.ok()) << "lumen_moon.bmp missing or not an 800x600 24-bit BMP";
+  const PictureStats st = Stats(bmp);
+  EXPECT_GT(st.lit, 0.2);
+  EXPECT_GT(st.distinct, 40);
+  // LUMEN's gold (colour A) and PELLA's orange (colour B) are both on screen.
+  EXPECT_GT(CountNear(bmp, 0xf0, 0xe0, 0x60), 50) << "no LUMEN gold pixels";
+  EXPECT_GT(CountNear(bmp, 0xf0, 0x6a, 0x46), 50) << "no PELLA orange pixels";
   fs::remove_all(dirs.root);
 }
 

@@ -25,70 +25,20 @@
 #include "game/weapons/flash.h"
 #include "game/weapons/missile.h"
 #include "game/weapons/weaponkind.h"
-#include "support/quad_recorder.h"
-#include "support/savepath_fixture.h"
+#include "support/kinds_fixture.h"
 
 namespace {
 
-constexpr int kSerial1 = 100;
-constexpr int kSerial2 = 101;
-
-class VirneKindsTest : public SaveFolderTest {
+// Side 1 in colours 4, 5, 10 (slot 0), from battle frame 0, with full gauges.
+class VirneKindsTest : public KindsTest {
  protected:
+  VirneKindsTest() : KindsTest(CHARA_VIRNE) {}
   void SetUp() override {
-    SaveFolderTest::SetUp();
-    ApplicationDataInit();
-    Clear();
-    BeamSerialCounter = 0;
-    MissileSerialCounter = 0;
-    EnemyIdCounter = 0;
-    EnemySerialCounter = 0;
-    CameraZoom = 1.0f;
-    CameraCentre[0] = CameraCentre[1] = 0.0f;
-    GameMatchState = 0;
+    KindsTest::SetUp();
     GameFrame = 0;
-    // Side 1 colours 4, 5, 10 in slot 0; side 2 colours 1, 7, 3 in slot 1.
-    const int rows[3][4] = {{0, 0, 0, 0}, {4, 5, 10, 0}, {1, 7, 3, 1}};
-    for (int r = 0; r < 3; ++r) {
-      for (int c = 0; c < 4; ++c) SideColourTable[r][c] = rows[r][c];
-    }
-    PlayerList.assign(2, PlayerData{});
-    for (int i = 0; i < 2; ++i) {
-      PlayerData& p = PlayerList[static_cast<size_t>(i)];
-      p.serial = i == 0 ? kSerial1 : kSerial2;
-      p.side = i + 1;
-      p.chara = i == 0 ? CHARA_VIRNE : CHARA_ROSK;
-      p.active = 1;
-      p.life = p.maxLife = p.recoverableLife = p.shownLife = 10000;
-      p.hyperGain = 1.0f;
-      p.energyA = p.energyB = 1.0f;
-      p.shape = HitShape{0.0f, 0.0f, 5.0f, 0.0f};
-    }
-    Owner().pos[0] = -200.0f;
-    Victim().pos[0] = 200.0f;
-    kiva::SeedRandom(0);
-  }
-  void TearDown() override {
-    Clear();
-    PlayerList.clear();
-    SaveFolderTest::TearDown();
-  }
-  static void Clear() {
-    EffectList.Clear();
-    ParticleList.Clear();
-    SparkList.Clear();
-    FlashList.clear();
-    BeamList.clear();
-    MissileList.clear();
-    EnemyList.clear();
-    CameraFocusList.clear();
-  }
-  static PlayerData& Owner() { return PlayerList[0]; }
-  static PlayerData& Victim() { return PlayerList[1]; }
-  static int Count(int kind, int code) {
-    int n = 0;
-    for (const EffectData& e : EffectList) n += (e.kind == kind && e.code == code) ? 1 : 0;
-    return n;
+    const int side1[4] = {4, 5, 10, 0};
+    for (int c = 0; c < 4; ++c) SideColourTable[1][c] = side1[c];
+    for (PlayerData& p : PlayerList) p.energyA = p.energyB = 1.0f;
   }
   static int Actor(int variant) {
     return EnemyCreateTable[CHARA_VIRNE](variant, kSerial1, 1, 0);
@@ -164,8 +114,8 @@ TEST_F(VirneKindsTest, HitReactionsByCodeAndDamage) {
   };
   for (const HitCase& c : cases) {
     SCOPED_TRACE(testing::Message() << c.code << " damage " << c.damage << " action " << c.victimAction);
-    Clear();
-    Owner().meleeConnected = 0;
+    ClearLists();
+    Attacker().meleeConnected = 0;
     Victim().life = 10000;
     Victim().action = c.victimAction;
     Victim().speed = c.victimSpeed;
@@ -173,13 +123,13 @@ TEST_F(VirneKindsTest, HitReactionsByCodeAndDamage) {
     const int k = FlashCreateTable[CHARA_VIRNE](c.code, Victim().pos, 0.0f, kSerial1, 0, 1);
     if (c.damage >= 0) FlashList[static_cast<size_t>(k)].damage = c.damage;
     HitFlashesPlayers();
-    EXPECT_EQ(Owner().meleeConnected != 0, c.chain);
+    EXPECT_EQ(Attacker().meleeConnected != 0, c.chain);
     EXPECT_EQ(Victim().life < 10000, c.dealt);
-    EXPECT_EQ(Count(0, 1110), c.rings);
-    EXPECT_EQ(Count(0, 1350), c.e1350);
-    EXPECT_EQ(Count(0, 1301), c.e1301);
-    EXPECT_EQ(Count(0, 2701), c.e2701);
-    EXPECT_EQ(Count(CHARA_VIRNE, 400), c.own400);
+    EXPECT_EQ(CountEffects(0, 1110), c.rings);
+    EXPECT_EQ(CountEffects(0, 1350), c.e1350);
+    EXPECT_EQ(CountEffects(0, 1301), c.e1301);
+    EXPECT_EQ(CountEffects(0, 2701), c.e2701);
+    EXPECT_EQ(CountEffects(CHARA_VIRNE, 400), c.own400);
     for (const EffectData& e : EffectList) {
       if (e.kind == 0 && e.code != 2701) {
         EXPECT_EQ(e.sub, 4);  // column 0 of side 1
@@ -293,7 +243,7 @@ TEST_F(VirneKindsTest, AfterimageIsWhiteThenTintedBySlotAndBurstsInColumnOne) {
   EffectList.Clear();
   HitBeamsPlayers();
   EXPECT_EQ(Victim().life, 10000 - 100);
-  EXPECT_EQ(Count(0, 1000), 1);
+  EXPECT_EQ(CountEffects(0, 1000), 1);
   EXPECT_EQ(ParticleList.size(), 10u);
   EXPECT_EQ(SparkList.size(), 10u);
   for (const SparkData& s : SparkList) EXPECT_EQ(s.colour, 5);
@@ -347,14 +297,14 @@ TEST_F(VirneKindsTest, BulletSpinsAndBurstsAtTheWall) {
   ASSERT_EQ(MissileList.size(), 1u);
   MissileUpdate();  // 560: gone with its hit reaction
   EXPECT_TRUE(MissileList.empty());
-  EXPECT_EQ(Count(0, 1000), 1);
+  EXPECT_EQ(CountEffects(0, 1000), 1);
   EXPECT_EQ(SparkList.size(), 2u);
 }
 
 TEST_F(VirneKindsTest, PanelFiresFourBoltsHomingOnlyWithTheSummon) {
   for (const bool summon : {false, true}) {
     SCOPED_TRACE(summon);
-    Clear();
+    ClearLists();
     if (summon) GrownSummon();
     const float at[3] = {0.0f, 0.0f, 0.0f};
     MissileCreateTable[CHARA_VIRNE](200, at, 0.0f, kSerial1, 0, 1, 0);
@@ -378,7 +328,7 @@ TEST_F(VirneKindsTest, PanelFiresFourBoltsHomingOnlyWithTheSummon) {
     EXPECT_EQ(volleys, (std::vector<int>{15, 20, 25, 30}));
     EXPECT_EQ(activeFrom, 9);      // the tenth update
     EXPECT_EQ(updates, 110);       // fades from age 100 and is gone at 109
-    EXPECT_EQ(Count(0, 1352), 4);  // a flash with each bolt
+    EXPECT_EQ(CountEffects(0, 1352), 4);  // a flash with each bolt
   }
 }
 
@@ -410,7 +360,7 @@ TEST_F(VirneKindsTest, HomingMissileBrakesThenHomesAndKeepsItsEntryRule) {
   EffectList.Clear();
   MissileUpdate();
   EXPECT_TRUE(MissileList.empty());
-  EXPECT_EQ(Count(0, 610), 1);
+  EXPECT_EQ(CountEffects(0, 610), 1);
 }
 
 TEST_F(VirneKindsTest, MineMissileReboundsFromTheWallWithoutWaitingAgain) {
@@ -419,7 +369,7 @@ TEST_F(VirneKindsTest, MineMissileReboundsFromTheWallWithoutWaitingAgain) {
   for (int i = 0; i < 10; ++i) MissileUpdate();
   ASSERT_EQ(MissileList[0].counter, 10);
   EXPECT_EQ(MissileList[0].age, 1);  // reset when it had appeared
-  EXPECT_EQ(Count(CHARA_VIRNE, 150), 1);
+  EXPECT_EQ(CountEffects(CHARA_VIRNE, 150), 1);
   while (MissileList[0].age <= 31) MissileUpdate();
   // Moving right along x at about 10: out of the arena and back on the rim.
   int guard = 0;
@@ -427,7 +377,7 @@ TEST_F(VirneKindsTest, MineMissileReboundsFromTheWallWithoutWaitingAgain) {
   ASSERT_GE(MissileList[0].age, 1000);
   EXPECT_NEAR(std::hypot(MissileList[0].pos[0], MissileList[0].pos[1]), kArenaRadius, 1e-3f);
   EXPECT_LT(GameCos(MissileList[0].moveAngle), -0.99f);  // mirrored back inward, with up to 0.1 of jitter
-  EXPECT_EQ(Count(0, 1300), 1);
+  EXPECT_EQ(CountEffects(0, 1300), 1);
 }
 
 TEST_F(VirneKindsTest, OrbClosesToFiftyWhileSpIsHeldInNeutral) {
@@ -436,14 +386,14 @@ TEST_F(VirneKindsTest, OrbClosesToFiftyWhileSpIsHeldInNeutral) {
   for (int i = 0; i < 10; ++i) MissileUpdate();
   EXPECT_EQ(MissileList[0].counter, 10);
   EXPECT_EQ(MissileList[0].speed, 100.0f);
-  Owner().buttons.sp = BUTTON_STATE_HELD;
+  Attacker().buttons.sp = BUTTON_STATE_HELD;
   for (int i = 0; i < 8; ++i) MissileUpdate();
   EXPECT_EQ(MissileList[0].speed, 50.0f);
   EXPECT_EQ(MissileList[0].counter, 20);
-  EXPECT_EQ(Count(CHARA_VIRNE, 300), 1);
-  EXPECT_NEAR(std::hypot(MissileList[0].pos[0] - Owner().pos[0], MissileList[0].pos[1] - Owner().pos[1]), 50.0f,
+  EXPECT_EQ(CountEffects(CHARA_VIRNE, 300), 1);
+  EXPECT_NEAR(std::hypot(MissileList[0].pos[0] - Attacker().pos[0], MissileList[0].pos[1] - Attacker().pos[1]), 50.0f,
               1e-3f);
-  Owner().buttons.sp = BUTTON_STATE_UP;
+  Attacker().buttons.sp = BUTTON_STATE_UP;
   for (int i = 0; i < 12; ++i) MissileUpdate();
   EXPECT_EQ(MissileList[0].speed, 100.0f);
   EXPECT_EQ(MissileList[0].counter, 10);
@@ -457,15 +407,15 @@ TEST_F(VirneKindsTest, MineExplodesOnHitAndVanishesShotDownTheOrbTheReverse) {
   } cases[] = {{400, true, 1}, {400, false, 0}, {500, true, 0}, {500, false, 1}, {300, true, 0}};
   const float at[3] = {0.0f, 0.0f, 0.0f};
   for (const Case& c : cases) {
-    Clear();
+    ClearLists();
     MissileCreateTable[CHARA_VIRNE](c.code, at, 0.0f, kSerial1, 0, 1, 0);
     EXPECT_FALSE(c.hit ? MissileOnHitTable[CHARA_VIRNE](MissileList[0]) : MissileOnDestroyTable[CHARA_VIRNE](MissileList[0]));
-    EXPECT_EQ(Count(0, 600), c.blasts) << c.code << c.hit;
-    EXPECT_EQ(Count(0, 2100), 5 * c.blasts) << c.code;
-    EXPECT_EQ(Count(0, 500), 5 * c.blasts) << c.code;
+    EXPECT_EQ(CountEffects(0, 600), c.blasts) << c.code << c.hit;
+    EXPECT_EQ(CountEffects(0, 2100), 5 * c.blasts) << c.code;
+    EXPECT_EQ(CountEffects(0, 500), 5 * c.blasts) << c.code;
   }
   // The five smaller bursts go off one after another.
-  Clear();
+  ClearLists();
   MissileCreateTable[CHARA_VIRNE](400, at, 0.0f, kSerial1, 0, 1, 0);
   MissileOnHitTable[CHARA_VIRNE](MissileList[0]);
   std::vector<int> delays;
@@ -485,7 +435,7 @@ TEST_F(VirneKindsTest, EffectLifetimesWithoutTheSummon) {
                {370, 34}, {400, 20}, {500, 3}, {600, 2}, {610, 34}, {611, 20}, {700, 51}};
   const float at[3] = {0.0f, 0.0f, 0.0f};
   for (const Case& c : cases) {
-    Clear();
+    ClearLists();
     EffectData* e = EffectCreateTable[CHARA_VIRNE](c.code, 1, at, 0.0f, 999, 0, 1);
     ASSERT_NE(e, nullptr) << c.code;
     if (c.code == 300) e->alpha = 1.0f;
@@ -514,7 +464,7 @@ TEST_F(VirneKindsTest, GunfirePaysEachGuardUpdateAndFiresFromItsFifth) {
   for (int n = 1; n <= 12; ++n) {
     FlashList.clear();
     EffectUpdate();
-    EXPECT_NEAR(Owner().energyA, 1.0f - 0.02f * static_cast<float>(n), 1e-4f) << n;
+    EXPECT_NEAR(Attacker().energyA, 1.0f - 0.02f * static_cast<float>(n), 1e-4f) << n;
     for (const FlashHit& f : FlashList) {
       flashAges.push_back(n);
       damages.push_back(f.damage);
@@ -523,16 +473,16 @@ TEST_F(VirneKindsTest, GunfirePaysEachGuardUpdateAndFiresFromItsFifth) {
   EXPECT_EQ(flashAges, (std::vector<int>{5, 6, 7, 8, 9, 10, 11, 12}));
   EXPECT_EQ(damages, (std::vector<int>{30, 0, 0, 0, 0, 30, 0, 0}));
   // From ten combo hits every flash deals 100 and throws at 15.
-  Owner().comboHits = 10;
+  Attacker().comboHits = 10;
   FlashList.clear();
   EffectUpdate();
   ASSERT_EQ(FlashList.size(), 1u);
   EXPECT_EQ(FlashList[0].damage, 100);
   EXPECT_EQ(FlashList[0].knockback, 15.0f);
   // Out of energy: it stops firing and fades in ten updates.
-  Owner().energyA = 0.0f;
+  Attacker().energyA = 0.0f;
   int updates = 0;
-  while (Count(CHARA_VIRNE, 300) > 0 && updates < 20) {
+  while (CountEffects(CHARA_VIRNE, 300) > 0 && updates < 20) {
     FlashList.clear();
     EffectUpdate();
     ++updates;
@@ -543,7 +493,7 @@ TEST_F(VirneKindsTest, GunfirePaysEachGuardUpdateAndFiresFromItsFifth) {
 
 TEST_F(VirneKindsTest, SummonConeHidesWhileTheSummonGuardsOrStrikes) {
   const int s = GrownSummon();
-  ASSERT_EQ(Count(CHARA_VIRNE, 100), 1);
+  ASSERT_EQ(CountEffects(CHARA_VIRNE, 100), 1);
   for (const int state : {10, 20, 30, 10}) {
     A(s).state = state;
     EffectUpdate();
@@ -613,21 +563,21 @@ TEST_F(VirneKindsTest, SummonGrowsInFollowsAndStandsGuardInFront) {
   }
   EXPECT_EQ(A(s).collidable, 1);
   EXPECT_EQ(A(s).scale[1], 1.0f);
-  EXPECT_EQ(Count(CHARA_VIRNE, 100), 1);
-  EXPECT_NEAR(A(s).pos[0], Owner().pos[0] + 100.0f, 1e-3f);  // heading 0: to her +x side
+  EXPECT_EQ(CountEffects(CHARA_VIRNE, 100), 1);
+  EXPECT_NEAR(A(s).pos[0], Attacker().pos[0] + 100.0f, 1e-3f);  // heading 0: to her +x side
   // SP held in neutral: the guard, closing to 50 in front of her toward the opponent.
   Victim().pos[0] = -200.0f;
   Victim().pos[1] = 300.0f;
-  Owner().buttons.sp = BUTTON_STATE_HELD;
+  Attacker().buttons.sp = BUTTON_STATE_HELD;
   EnemyUpdate();
   EXPECT_EQ(A(s).state, 20);
-  EXPECT_EQ(Count(CHARA_VIRNE, 300), 1);
+  EXPECT_EQ(CountEffects(CHARA_VIRNE, 300), 1);
   for (int n = 0; n < 20; ++n) EnemyUpdate();
   EXPECT_EQ(A(s).speed, 50.0f);
-  EXPECT_NEAR(A(s).pos[0], Owner().pos[0], 1e-3f);
-  EXPECT_NEAR(A(s).pos[1], Owner().pos[1] + 50.0f, 1e-3f);
+  EXPECT_NEAR(A(s).pos[0], Attacker().pos[0], 1e-3f);
+  EXPECT_NEAR(A(s).pos[1], Attacker().pos[1] + 50.0f, 1e-3f);
   // Any move sends it back out.
-  Owner().action = VIRNE_SMG;
+  Attacker().action = VIRNE_SMG;
   EnemyUpdate();
   EXPECT_EQ(A(s).state, 10);
   for (int n = 0; n < 10; ++n) EnemyUpdate();
@@ -662,7 +612,7 @@ TEST_F(VirneKindsTest, CommandStrikeDealsDamageOnEveryFifthAgeAndEndsAfter100) {
   EXPECT_EQ(lastKnock, 30.0f);
   EXPECT_TRUE(lastDamage == 150 || lastDamage == 0);
   EXPECT_EQ(A(s).state, 10);
-  EXPECT_EQ(Count(CHARA_VIRNE, 350), 1);
+  EXPECT_EQ(CountEffects(CHARA_VIRNE, 350), 1);
 }
 
 TEST_F(VirneKindsTest, MineFiresInItsConeFromAge33AndAtAge1002AfterABounce) {
@@ -702,8 +652,8 @@ TEST_F(VirneKindsTest, MineFiresInItsConeFromAge33AndAtAge1002AfterABounce) {
     if (n == 0) {
       EXPECT_EQ(A(m).age, 1001);
       EXPECT_NEAR(std::hypot(A(m).pos[0], A(m).pos[1]), kArenaRadius, 1e-3f);  // back on the rim
-      EXPECT_EQ(Count(0, 1351), 1);
-      EXPECT_EQ(Count(0, 1350), 1);
+      EXPECT_EQ(CountEffects(0, 1351), 1);
+      EXPECT_EQ(CountEffects(0, 1350), 1);
     }
     if (!MissileList.empty()) {
       shots.push_back(A(m).age - 1);
@@ -716,7 +666,7 @@ TEST_F(VirneKindsTest, MineFiresInItsConeFromAge33AndAtAge1002AfterABounce) {
 TEST_F(VirneKindsTest, RollerHomesOnlyWhileTheSummonExists) {
   for (const bool summon : {false, true}) {
     SCOPED_TRACE(summon);
-    Clear();
+    ClearLists();
     if (summon) GrownSummon();
     Victim().pos[0] = 200.0f;
     Victim().pos[1] = 0.0f;
@@ -752,10 +702,10 @@ TEST_F(VirneKindsTest, HyperFigureRisesGrowsAndBurstsAtItsEightiethUpdate) {
     if (!EnemyList.empty()) lowest = std::min(lowest, A(f).pos[1]);
   }
   EXPECT_EQ(updates, 80);
-  EXPECT_NEAR(lowest, Owner().pos[1] - 200.0f, 1.0f);
-  EXPECT_EQ(Count(CHARA_VIRNE, 700), 1);
-  EXPECT_EQ(Count(0, 2100), 10);
-  EXPECT_EQ(Count(0, 501), 10);
+  EXPECT_NEAR(lowest, Attacker().pos[1] - 200.0f, 1.0f);
+  EXPECT_EQ(CountEffects(CHARA_VIRNE, 700), 1);
+  EXPECT_EQ(CountEffects(0, 2100), 10);
+  EXPECT_EQ(CountEffects(0, 501), 10);
 }
 
 TEST_F(VirneKindsTest, ShotDownSummonBurstsAndIsErased) {
@@ -770,8 +720,8 @@ TEST_F(VirneKindsTest, ShotDownSummonBurstsAndIsErased) {
   EffectList.Clear();
   HitBeamsEnemies();
   EXPECT_EQ(VirneFindKind100(1), -1);
-  EXPECT_EQ(Count(0, 600), 1);
-  EXPECT_EQ(Count(0, 2100), 5);
+  EXPECT_EQ(CountEffects(0, 600), 1);
+  EXPECT_EQ(CountEffects(0, 2100), 5);
 }
 
 }  // namespace

@@ -26,7 +26,7 @@
 #include "game/shell/replay.h"
 #include "game/weapons/flash.h"
 #include "game/weapons/missile.h"
-#include "support/battle_fixture.h"
+#include "support/chara_battle.h"
 #include "support/chara_sets.h"
 
 // ---------------------------------------------------------------- allocation counter
@@ -78,18 +78,18 @@ namespace {
 // Her sets as the loader table lists them, in load order.
 const std::vector<CharaSetRow>& ExpectedSets() {
   static const std::vector<CharaSetRow> rows = {
-      {50, FrameKeys("vn_std", 3), 96},         {55, FrameKeys("vn_fwd", 3), 96},
-      {56, FrameKeys("vn_bck", 3), 96},         {52, FrameKeys("vn_los", 6), 96},
-      {54, FrameKeys("vn_sld", 4), 96},         {51, FrameKeys("vn_dsh", 6), 96},
-      {57, FrameKeys("vn_rng", 2), 512},        {59, {"vn_system"}, 512},
-      {60, FrameKeys("vn_smg", 5), 96},         {62, FrameKeys("vn_spin", 5), 96},
-      {65, FrameKeys("vn_rod", 5), 96},         {68, FrameKeys("vn_roll", 6), 96},
-      {79, {"vn_Bfire", "vn_BfireB"}, 48},      {80, FrameKeys("vn_gunfire", 2), 128},
-      {81, {"vn_almond"}, 54},                  {82, FrameKeys("vn_msl", 9, false), 64},
-      {83, FrameKeys("vn_panel", 3, false), 54}, {84, FrameKeys("vn_slight", 12), 72},
-      {85, {"vn_psld"}, 72},                    {86, FrameKeys("vn_clmr", 9), 72},
-      {87, FrameKeys("vn_shock", 3), 96},       {88, FrameKeys("vn_elect", 4), 72},
-      {89, FrameKeys("vn_impact", 3, false), 128}, {90, FrameKeys("vn_exp", 3), 256},
+      {50, CharaSetKeys("vn_std", 3), 96},         {55, CharaSetKeys("vn_fwd", 3), 96},
+      {56, CharaSetKeys("vn_bck", 3), 96},         {52, CharaSetKeys("vn_los", 6), 96},
+      {54, CharaSetKeys("vn_sld", 4), 96},         {51, CharaSetKeys("vn_dsh", 6), 96},
+      {57, CharaSetKeys("vn_rng", 2), 512},        {59, {"vn_system"}, 512},
+      {60, CharaSetKeys("vn_smg", 5), 96},         {62, CharaSetKeys("vn_spin", 5), 96},
+      {65, CharaSetKeys("vn_rod", 5), 96},         {68, CharaSetKeys("vn_roll", 6), 96},
+      {79, {"vn_Bfire", "vn_BfireB"}, 48},      {80, CharaSetKeys("vn_gunfire", 2), 128},
+      {81, {"vn_almond"}, 54},                  {82, CharaSetKeys("vn_msl", 9, false), 64},
+      {83, CharaSetKeys("vn_panel", 3, false), 54}, {84, CharaSetKeys("vn_slight", 12), 72},
+      {85, {"vn_psld"}, 72},                    {86, CharaSetKeys("vn_clmr", 9), 72},
+      {87, CharaSetKeys("vn_shock", 3), 96},       {88, CharaSetKeys("vn_elect", 4), 72},
+      {89, CharaSetKeys("vn_impact", 3, false), 128}, {90, CharaSetKeys("vn_exp", 3), 256},
       {77, {"vn_mboss"}, 384},                  {78, {"vn_hld00"}, 96},
   };
   return rows;
@@ -98,20 +98,13 @@ const std::vector<CharaSetRow>& ExpectedSets() {
 std::vector<CharaSetRow> LoaderSets() {
   size_t n = 0;
   const CharaSpriteSet* sets = VirneSpriteSets(&n);
-  return ExpandSets(sets, n);
+  return CharaLoaderRows(sets, n);
 }
 
-int FramesOf(ActionCode code) { return FramesOf(ExpectedSets(), code); }
+int FramesOf(ActionCode code) { return CharaRowFrames(ExpectedSets(), code); }
 
 TEST(VirneLoader, AsksForExactlyHerSetsInOrder) {
-  const std::vector<CharaSetRow> got = LoaderSets();
-  const std::vector<CharaSetRow>& want = ExpectedSets();
-  ASSERT_EQ(got.size(), want.size());
-  for (size_t i = 0; i < want.size(); ++i) {
-    EXPECT_EQ(got[i].code, want[i].code) << i;
-    EXPECT_EQ(got[i].keys, want[i].keys) << want[i].code;
-    EXPECT_EQ(got[i].size, want[i].size) << want[i].code;
-  }
+  ExpectSameRows(LoaderSets(), ExpectedSets());
   EXPECT_STREQ(CharaPackFor(0, kVirnePackA, kVirnePackB), "mdl\\charaVirneA.dat");
   EXPECT_STREQ(CharaPackFor(1, kVirnePackA, kVirnePackB), "mdl\\charaVirneB.dat");
   // The ring and portrait codes the battle reads from her parameters.
@@ -121,11 +114,9 @@ TEST(VirneLoader, AsksForExactlyHerSetsInOrder) {
 }
 
 TEST(VirneLoader, EveryFrameIsInBothGeneratedPacks) {
-  const int checked = ExpectPacksHoldEveryFrame({"mdl/charaVirneA.dat", "mdl/charaVirneB.dat"}, LoaderSets());
-  if (checked < 0) GTEST_SKIP() << "TR2_BINARY_DIR not set";
-  size_t frames = 0;
-  for (const CharaSetRow& r : ExpectedSets()) frames += r.keys.size();
-  EXPECT_EQ(static_cast<size_t>(checked), 2u * frames);
+  if (!ExpectPacksHoldRows(LoaderSets(), "/mdl/charaVirneA.dat", "/mdl/charaVirneB.dat")) {
+    GTEST_SKIP() << "TR2_BINARY_DIR not set";
+  }
 }
 
 // ---------------------------------------------------------------- draw layers
@@ -138,10 +129,10 @@ class VirneDrawTest : public ::testing::Test {
     EnemyList.clear();
   }
   void TearDown() override { EnemyList.clear(); }
-  std::vector<CharaPoseLayer> Layers(ActionCode handler) {
-    CharaPoseLayer l[kVirneMaxLayers];
+  std::vector<CharaLayer> Layers(ActionCode handler) {
+    CharaLayer l[kCharaMaxLayers];
     const size_t n = VirneDrawLayers(handler, &p, l);
-    return std::vector<CharaPoseLayer>(l, l + n);
+    return std::vector<CharaLayer>(l, l + n);
   }
   void AddSummon(int side) {
     EnemyData e;
@@ -169,7 +160,7 @@ TEST_F(VirneDrawTest, EveryHandlerStaysInsideItsSetsOverFrames0To300) {
         if (variant % 4 == 1) p.buttons.left = BUTTON_STATE_HELD;
         if (variant % 4 == 2) p.buttons.up = BUTTON_STATE_HELD;
         if (variant % 4 == 3) p.buttons.right = BUTTON_STATE_PRESSED;
-        for (const CharaPoseLayer& l : Layers(h)) {
+        for (const CharaLayer& l : Layers(h)) {
           const int frames = FramesOf(l.set);
           ASSERT_GT(frames, 0) << "handler " << h << " set " << l.set;
           ASSERT_GE(l.index, 0) << "handler " << h << " frame " << f;
@@ -287,171 +278,25 @@ TEST_F(VirneDrawTest, SummonLookupFindsTheFirstSummonOfTheSide) {
 
 // ---------------------------------------------------------------- scripted battles
 
-struct Spawn {
-  char module;  // M missile, F strike, A actor, E her own effect
-  int code;
-  int action;
-  int frame;
-  float energyA, energyB, hyper;
-};
-std::vector<Spawn> g_log;
-MissileCreateFn g_missile;
-FlashCreateFn g_flash;
-EffectCreateFn g_effect;
-EnemyCreateFn g_enemy;
+// Her spawns compared unless a row says otherwise: missiles, strikes, actors.
+constexpr const char* kMovesLogged = "MFA";
 
-// Spawns are noted only while one of her act handlers runs.
-int g_inAct = 0;
-ActionLogicFn g_acts[kActionCodeCount];
-template <int C>
-bool WatchedAct(PlayerData* p) {
-  ++g_inAct;
-  const bool r = g_acts[C](p);
-  --g_inAct;
-  return r;
-}
-template <int... C>
-void WatchActs(std::integer_sequence<int, C...>) {
-  ((g_acts[C + 50] = ActionLogicTable[C + 50], ActionLogicTable[C + 50] = &WatchedAct<C + 50>), ...);
-}
-
-void Note(char module, int code, int owner) {
-  const PlayerData* p = PlayerFindBySerial(owner);
-  if (g_inAct == 0 || p == nullptr || p->side != 1) return;
-  g_log.push_back({module, code, p->action, p->actionFrame, p->energyA, p->energyB, p->hyper});
-}
-int RecMissile(int code, const float pos[3], float angle, int owner, int age, int side, int slot) {
-  Note('M', code, owner);
-  return g_missile(code, pos, angle, owner, age, side, slot);
-}
-int RecFlash(int code, const float pos[3], float angle, int owner, int reserved, int side) {
-  Note('F', code, owner);
-  return g_flash(code, pos, angle, owner, reserved, side);
-}
-EffectData* RecEffect(int code, int sub, const float pos[3], float angle, int owner, int delay, int side) {
-  Note('E', code, owner);
-  return g_effect(code, sub, pos, angle, owner, delay, side);
-}
-int RecEnemy(int variant, int owner, int side, int slot) {
-  Note('A', variant, owner);
-  return g_enemy(variant, owner, side, slot);
-}
-
-// One expected spawn: module, code, the move it came from and its frame.
-struct Want {
-  char module;
-  int code, action, frame;
-};
-
-struct ScriptCase {
-  const char* name;
-  int scheme;
-  float distance;  // VIRNE this far left of the opponent, both about the centre
-  float hyper;
-  std::vector<KeyScript::Span> keys;  // frames relative to the start frame
-  int frames;                         // frames run
-  std::vector<Want> want;             // the spawns of the modules in `modules`, in order
-  float energyA, energyB;             // energies at the last spawn
-  float hyperAfter;                   // the gauge after the move
-  const char* modules = "MFA";
-};
-
-constexpr int kT0 = 220;  // buttons are live from battle frame 200
-
-std::vector<Want> Every(char module, int code, int action, int from, int to, int step, int times = 1) {
-  std::vector<Want> out;
-  for (int f = from; f <= to; f += step) {
-    for (int i = 0; i < times; ++i) out.push_back({module, code, action, f});
-  }
-  return out;
-}
-std::vector<Want> Join(std::initializer_list<std::vector<Want>> parts) {
-  std::vector<Want> out;
-  for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
-  return out;
-}
-
-constexpr ButtonWord WA = BUTTON_WA, WB = BUTTON_WB, SP = BUTTON_SP, DASH = BUTTON_DASH, HYPER = BUTTON_HYPER,
-                     GUARD = BUTTON_GUARD;
-
-class VirneBattleTest : public BattleTest {
+class VirneBattleTest : public CharaBattleTest {
  protected:
-  void SetUp() override {
-    BattleTest::SetUp();
-    g_missile = MissileCreateTable[CHARA_VIRNE];
-    g_flash = FlashCreateTable[CHARA_VIRNE];
-    g_effect = EffectCreateTable[CHARA_VIRNE];
-    g_enemy = EnemyCreateTable[CHARA_VIRNE];
-    MissileCreateTable[CHARA_VIRNE] = &RecMissile;
-    FlashCreateTable[CHARA_VIRNE] = &RecFlash;
-    EffectCreateTable[CHARA_VIRNE] = &RecEffect;
-    EnemyCreateTable[CHARA_VIRNE] = &RecEnemy;
-    WatchActs(std::make_integer_sequence<int, 29>{});
-    g_log.clear();
-  }
-  PlayerData& P() { return PlayerList[0]; }
-  PlayerData& O() { return PlayerList[1]; }
-
-  // Starts a VIRNE-vs-ROSK battle, runs to the start frame and sets the stage.
-  void Begin(int scheme, float distance, float hyper) {
-    MatchSetupData m = LocalSetup();
-    m.chara[0] = CHARA_VIRNE;
-    m.controlScheme[0] = scheme;
-    Start(m);
-    StepToFrame(kT0);
+  VirneBattleTest() : CharaBattleTest(CHARA_VIRNE, VIRNE_STD, 29) {}
+  // Both fighters about the centre, on its line.
+  void Place(float distance) override {
     P().pos[0] = -distance / 2.0f;
     O().pos[0] = distance / 2.0f;
     P().pos[1] = O().pos[1] = 0.0f;
-    P().hyper = hyper;
-    P().energyA = P().energyB = 1.0f;
-    g_log.clear();
   }
-  void End() {
-    GameEndReason = END_REASON_QUIT;
-    GameExit();
-    SceneNeedsInit = 1;
-    CurrentScene = 0;
-    script.spans.clear();
-    g_log.clear();
-  }
-  void Keys(int from, int to, ButtonWord w) { script.Hold(0, kT0 + from, kT0 + to, w); }
-  // Runs n frames, noting the action and frame after each.
-  std::vector<std::pair<int, int>> Run(int n) {
-    std::vector<std::pair<int, int>> trace;
-    for (int i = 0; i < n && !Ended(); ++i) {
-      Step(1);
-      trace.emplace_back(P().action, P().actionFrame);
-    }
-    return trace;
-  }
-  static std::vector<Spawn> Of(const char* modules) {
-    std::vector<Spawn> out;
-    for (const Spawn& s : g_log) {
-      if (std::string(modules).find(s.module) != std::string::npos) out.push_back(s);
-    }
-    return out;
-  }
-  int SummonIndex() { return VirneFindKind100(1); }
+  static int SummonIndex() { return VirneFindKind100(1); }
 };
 
-void ExpectSpawns(const ScriptCase& c, const std::vector<Spawn>& got) {
-  ASSERT_EQ(got.size(), c.want.size()) << c.name;
-  for (size_t i = 0; i < c.want.size(); ++i) {
-    EXPECT_EQ(got[i].module, c.want[i].module) << c.name << " #" << i;
-    EXPECT_EQ(got[i].code, c.want[i].code) << c.name << " #" << i;
-    EXPECT_EQ(got[i].action, c.want[i].action) << c.name << " #" << i;
-    EXPECT_EQ(got[i].frame, c.want[i].frame) << c.name << " #" << i;
-  }
-  if (!c.want.empty()) {
-    EXPECT_NEAR(got.back().energyA, c.energyA, 1e-4f) << c.name;
-    EXPECT_NEAR(got.back().energyB, c.energyB, 1e-4f) << c.name;
-  }
-}
-
-std::vector<ScriptCase> SchemeACases() {
+std::vector<MoveCase> Cases() {
   const std::vector<Want> spinSpecial = Join({Every('M', 200, 64, 10, 10, 1, 6), Every('M', 300, 64, 20, 20, 1, 6),
                                               Every('M', 200, 64, 30, 30, 1, 6), Every('M', 300, 64, 40, 40, 1, 6)});
-  return {
+  return WithSchemeB({
       // WA let go at once: one burst of four bullets, each with its muzzle flash.
       {"smg", 0, 600, 0, {{1, 0, 2, WA}}, 45,
        Join({{{'M', 100, 60, 12}, {'E', 500, 60, 12}}, {{'M', 100, 60, 15}, {'E', 500, 60, 15}},
@@ -491,38 +336,15 @@ std::vector<ScriptCase> SchemeACases() {
       {"summon B", 1, 600, 1, {{1, 0, 3, HYPER}, {1, 1, 2, WA}}, 70, {{'A', 100, 73, 10}}, 1.0f, 1.0f, 0.0f},
       {"hyper catch B", 1, 110, 3, {{1, 0, 3, HYPER}, {1, 1, 2, GUARD}}, 130,
        {{'A', 400, 78, 0}, {'F', 500, 78, 80}}, 1.0f, 1.0f, 0.0f},
-  };
+  });
 }
 
-// The ordinary moves read the same buttons in both schemes: every scheme-A
-// case without HYPER or GUARD runs again under scheme B.
-std::vector<ScriptCase> Cases() {
-  std::vector<ScriptCase> all = SchemeACases();
-  const size_t n = all.size();
-  for (size_t i = 0; i < n; ++i) {
-    ScriptCase c = all[i];
-    bool ordinary = c.scheme == 0;
-    for (const KeyScript::Span& k : c.keys) ordinary = ordinary && (k.word & (BUTTON_HYPER | BUTTON_GUARD)) == 0;
-    if (!ordinary) continue;
-    c.scheme = 1;
-    all.push_back(c);
-  }
-  return all;
-}
+// The table's rows run as cases of one test (each its own short battle).
+class VirneMoveTest : public VirneBattleTest, public ::testing::WithParamInterface<MoveCase> {};
 
-TEST_F(VirneBattleTest, ScriptedMovesSpawnAndSpendAsTheirTablesSay) {
-  for (const ScriptCase& c : Cases()) {
-    SCOPED_TRACE(std::string(c.name) + (c.scheme == 1 ? " (scheme B)" : ""));
-    Begin(c.scheme, c.distance, c.hyper);
-    for (const KeyScript::Span& s : c.keys) Keys(s.from, s.to, s.word);
-    Run(c.frames);
-    ExpectSpawns(c, Of(c.modules));
-    if (c.hyperAfter >= 0.0f) {
-      EXPECT_NEAR(P().hyper, c.hyperAfter, 1e-4f);
-    }
-    End();
-  }
-}
+TEST_P(VirneMoveTest, ScriptedMoveSpawnsAndSpendsAsTheTablesSay) { RunMove(GetParam(), kMovesLogged); }
+
+INSTANTIATE_TEST_SUITE_P(Moves, VirneMoveTest, ::testing::ValuesIn(Cases()), MoveCaseName);
 
 TEST_F(VirneBattleTest, TheTapTurnsIntoSpinOnTheFrameWbIsReleased) {
   Begin(0, 600, 0);
@@ -553,11 +375,11 @@ TEST_F(VirneBattleTest, PlainSpecialSummonsAndLaterCommandsTheSummon) {
 
   // Shot down: the next plain special summons again.
   EnemyList.erase(EnemyList.begin() + SummonIndex());
-  g_log.clear();
+  g_spawns.clear();
   Keys(200, 201, HYPER);
   Run(20);
-  EXPECT_EQ(Of("A").size(), 1u);
-  EXPECT_EQ(Of("A")[0].action, VIRNE_SUMMON);
+  EXPECT_EQ(SpawnsOf("A").size(), 1u);
+  EXPECT_EQ(SpawnsOf("A")[0].action, VIRNE_SUMMON);
 }
 
 TEST_F(VirneBattleTest, SummonHeldInTheGuardStanceFiresAtTheOpponent) {
@@ -582,7 +404,7 @@ TEST_F(VirneBattleTest, RodConnectsAndChainsIntoItsPin) {
   Keys(0, 3, SP);
   Keys(1, 2, WA);
   Run(60);
-  const auto strikes = Of("F");
+  const auto strikes = SpawnsOf("F");
   ASSERT_FALSE(strikes.empty());
   bool chained = false;
   for (const Spawn& s : strikes) chained = chained || s.action == VIRNE_ROD2;
@@ -602,14 +424,14 @@ TEST_F(VirneBattleTest, RodSpecialContinuesOnlyAboveHalfAStockAndFinishesOnAHit)
     const auto trace = Run(40);
     EXPECT_EQ(trace[30].first, continues ? VIRNE_ROD_SPECIAL2 : VIRNE_ROD_SPECIAL);
     EXPECT_NEAR(P().hyper, 0.5f, 1e-4f);  // the continuation took 0.5 of 1.0; or nothing of 0.5
-    End();
+    Finish();
   }
   Begin(0, 150, 1);
   Keys(0, 3, SP);
   Keys(1, 2, HYPER);
   Run(100);
   bool finished = false;
-  for (const Spawn& s : Of("F")) finished = finished || (s.code == 370 && s.action == VIRNE_ROD_SPECIAL_END);
+  for (const Spawn& s : SpawnsOf("F")) finished = finished || (s.code == 370 && s.action == VIRNE_ROD_SPECIAL_END);
   EXPECT_TRUE(finished);
 }
 
@@ -716,31 +538,7 @@ TEST_F(VirneBattleTest, ComputerPicksTheSpinSpecialWithTheSummonAndKeepsTheBurst
 class VirneCpuBattleTest : public VirneBattleTest, public ::testing::WithParamInterface<std::pair<int, int>> {};
 
 TEST_P(VirneCpuBattleTest, ComputerVsComputerRunsToAResultAndReplays) {
-  MatchSetupData m = LocalSetup();
-  m.playType = PLAYTYPE_VS_CPU;
-  m.controller[0] = m.controller[1] = CONTROLLER_CPU;
-  m.chara[0] = CHARA_VIRNE;
-  m.chara[1] = GetParam().first;
-  m.difficulty = GetParam().second;
-  const HeadlessBattleResult a = RunBattleHeadless(m, nullptr, nullptr, 20000);
-  ASSERT_TRUE(a.ended);
-  EXPECT_GE(a.overFrame, 0);
-  const BattleResult ra = ResultData;
-  const ReplayRecord recorded = ReplayData;
-  EXPECT_FALSE(Of("MFA").empty());  // she fought
-  // The same setup plays the same battle again.
-  const HeadlessBattleResult b = RunBattleHeadless(m, nullptr, nullptr, 20000);
-  EXPECT_EQ(a.hashes, b.hashes);
-
-  // The recorded keys play the same battle back.
-  ReplayData = recorded;
-  MatchSetupData r = m;
-  r.playType = PLAYTYPE_REPLAY;
-  const HeadlessBattleResult c = RunBattleHeadless(r, nullptr, nullptr, 20000);
-  ASSERT_TRUE(c.ended);
-  EXPECT_EQ(c.hashes, a.hashes);
-  EXPECT_EQ(ra.winner, ResultData.winner);
-  EXPECT_EQ(ra.total, ResultData.total);
+  ExpectCpuBattleRepeatsAndReplays(GetParam().first, GetParam().second, kMovesLogged);
 }
 
 INSTANTIATE_TEST_SUITE_P(Opponents, VirneCpuBattleTest,

@@ -1,7 +1,12 @@
 // Single running copy: the lock file and who may hold it.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <cstdio>
 
 #include <cstdlib>
 #include <filesystem>
@@ -11,6 +16,28 @@
 #include "platform/instance_lock.h"
 
 namespace {
+
+// Puts an environment variable back as it was.
+class EnvSaver {
+ public:
+  explicit EnvSaver(const char* name) : name_(name) {
+    const char* v = std::getenv(name);
+    had_ = v != nullptr;
+    if (had_) value_ = v;
+  }
+  ~EnvSaver() {
+    if (had_) {
+      setenv(name_, value_.c_str(), 1);
+    } else {
+      unsetenv(name_);
+    }
+  }
+
+ private:
+  const char* name_;
+  bool had_ = false;
+  std::string value_;
+};
 
 class InstanceLockTest : public testing::Test {
  protected:
@@ -81,16 +108,116 @@ TEST_F(InstanceLockTest, LockFileNamesAreSafe) {
   EXPECT_EQ(platform::InstanceLockPath("Kiva"), dir_ + "/Kiva.lock");
 }
 
+// The environment names the folder; a runtime folder is used only when it is
+// this user's own, else the shared temporary folder with the user id in the
+// file name.
 TEST_F(InstanceLockTest, FolderComesFromTheEnvironment) {
   EXPECT_EQ(platform::GetInstanceLockDirectory(), dir_);
+  EXPECT_EQ(platform::InstanceLockPath("Kiva"), dir_ + "/Kiva.lock");
   unsetenv("TR2_LOCK_DIR");
-  const char* saved = std::getenv("XDG_RUNTIME_DIR");
-  const std::string savedValue = saved != nullptr ? saved : "";
-  setenv("XDG_RUNTIME_DIR", "/run/user/4242", 1);
-  EXPECT_EQ(platform::GetInstanceLockDirectory(), "/run/user/4242");
-  unsetenv("XDG_RUNTIME_DIR");
+  EnvSaver runtime("XDG_RUNTIME_DIR");
+  EnvSaver tmp("TMPDIR");
+  const std::string uidName = "Kiva.uid" + std::to_string(geteuid()) + ".lock";
+
+  const std::string own = dir_ + "/run";
+  ASSERT_EQ(mkdir(own.c_str(), 0700), 0);
+  setenv("XDG_RUNTIME_DIR", own.c_str(), 1);
+  EXPECT_EQ(platform::GetInstanceLockDirectory(), own);
+  EXPECT_EQ(platform::InstanceLockPath("Kiva"), own + "/Kiva.lock");
+
+  setenv("TMPDIR", dir_.c_str(), 1);
+  struct Case {
+    const char* why;
+    std::string runtime;
+  };
+  const std::string open = dir_ + "/open";
+  ASSERT_EQ(mkdir(open.c_str(), 0777), 0);
+  ASSERT_EQ(chmod(open.c_str(), 0777), 0);
+  const Case cases[] = {
+      {"missing", dir_ + "/no/such/folder"},
+      {"writable by all", open},
+      {"a file", dir_ + "/file"},
+      {"unset", ""},
+  };
+  std::FILE* f = std::fopen((dir_ + "/file").c_str(), "w");
+  ASSERT_NE(f, nullptr);
+  std::fclose(f);
+  for (const Case& c : cases) {
+    if (c.runtime.empty()) {
+      unsetenv("XDG_RUNTIME_DIR");
+    } else {
+      setenv("XDG_RUNTIME_DIR", c.runtime.c_str(), 1);
+    }
+    EXPECT_EQ(platform::GetInstanceLockDirectory(), dir_) << c.why;
+    EXPECT_EQ(platform::InstanceLockPath("Kiva"), dir_ + "/" + uidName) << c.why;
+  }
+  unsetenv("TMPDIR");
   EXPECT_EQ(platform::GetInstanceLockDirectory(), "/tmp");
-  if (saved != nullptr) setenv("XDG_RUNTIME_DIR", savedValue.c_str(), 1);
+  EXPECT_EQ(platform::InstanceLockPath("Kiva"), "/tmp/" + uidName);
+}
+
+// In the shared temporary folder: files that another user, or a run that
+// has ended, left behind never refuse a start; only a held lock does.
+TEST_F(InstanceLockTest, StaleFilesOfOtherRunsAndUsersNeverBlock) {
+  unsetenv("TR2_LOCK_DIR");
+  EnvSaver runtime("XDG_RUNTIME_DIR");
+  EnvSaver tmp("TMPDIR");
+  unsetenv("XDG_RUNTIME_DIR");
+  setenv("TMPDIR", dir_.c_str(), 1);
+  const char* app = "Tempest Rondo 2 ver1.0 Trial";
+  const uid_t other = geteuid() == 4242 ? 4243 : 4242;
+
+  // Another user's lock, private to them and held by their running copy
+  // (here: an open file description of this test).
+  const std::string theirs = dir_ + "/" + platform::InstanceLockFileNameForUser(app, other);
+  const int held = open(theirs.c_str(), O_RDWR | O_CREAT, 0600);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(flock(held, LOCK_EX | LOCK_NB), 0);
+  // The name every user shared before: left by another user's run.
+  const std::string shared = dir_ + "/" + platform::InstanceLockFileName(app);
+  std::FILE* f = std::fopen(shared.c_str(), "w");
+  ASSERT_NE(f, nullptr);
+  std::fclose(f);
+  ASSERT_EQ(chmod(shared.c_str(), 0600), 0);
+  if (geteuid() == 0) {
+    ASSERT_EQ(fchown(held, other, other), 0);
+    ASSERT_EQ(chown(shared.c_str(), other, other), 0);
+  }
+  // Our own file, left by a run that has ended.
+  const std::string mine = platform::InstanceLockPath(app);
+  EXPECT_NE(mine.find(".uid" + std::to_string(geteuid()) + ".lock"), std::string::npos) << mine;
+  f = std::fopen(mine.c_str(), "w");
+  ASSERT_NE(f, nullptr);
+  std::fclose(f);
+
+  platform::InstanceLock lock;
+  EXPECT_EQ(lock.TryAcquire(app), platform::LockResult::Acquired) << lock.LastError();
+  platform::InstanceLock second;
+  EXPECT_EQ(second.TryAcquire(app), platform::LockResult::HeldElsewhere);
+  close(held);
+}
+
+// A file at our name that is not ours (planted in the shared folder) or not a
+// file at all: the lock cannot be used, which is not "another copy runs".
+TEST_F(InstanceLockTest, AForeignFileAtOurNameIsUnavailableNotRunning) {
+  const std::string path = platform::InstanceLockPath("Kiva");
+  ASSERT_EQ(mkdir(path.c_str(), 0700), 0);
+  platform::InstanceLock lock;
+  EXPECT_EQ(lock.TryAcquire("Kiva"), platform::LockResult::Unavailable);
+  EXPECT_NE(lock.LastError().find(path), std::string::npos) << lock.LastError();
+  EXPECT_FALSE(lock.Held());
+  ASSERT_EQ(rmdir(path.c_str()), 0);
+  if (geteuid() == 0) {
+    std::FILE* f = std::fopen(path.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
+    ASSERT_EQ(chown(path.c_str(), 4242, 4242), 0);
+    EXPECT_EQ(lock.TryAcquire("Kiva"), platform::LockResult::Unavailable);
+    EXPECT_NE(lock.LastError().find("not a lock file of this user"), std::string::npos) << lock.LastError();
+  }
+  ASSERT_EQ(symlink((dir_ + "/elsewhere").c_str(), (dir_ + "/Other.lock").c_str()), 0);
+  EXPECT_EQ(lock.TryAcquire("Other"), platform::LockResult::Unavailable);
+  EXPECT_FALSE(std::filesystem::exists(dir_ + "/elsewhere"));
 }
 
 TEST_F(InstanceLockTest, MissingFolderFailsCleanly) {

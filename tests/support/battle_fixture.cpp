@@ -1,8 +1,8 @@
 #include "support/battle_fixture.h"
 
-#include "game/battle/pending.h"
 #include "game/shell/config.h"
 #include "game/shell/fade.h"
+#include "game/shell/mainloop.h"
 #include "game/shell/padinput.h"
 #include "game/shell/registry.h"
 #include "game/shell/replay.h"

@@ -1,6 +1,6 @@
-// What the character tests share about sprite sets: a loader's list expanded
-// to the pack keys of every frame, and the check that generated packs hold
-// every one of them.
+// What the character tests share about sprite sets: the loader's list
+// expanded frame by frame, compared with the move tables' list, and checked
+// against the generated packs of both colours.
 #pragma once
 #include <cstddef>
 #include <string>
@@ -8,20 +8,22 @@
 
 #include "game/characters/chara.h"
 
-// One sprite set: its code, the pack key of each frame, its plane size.
+// One set: its code, the pack entry of every frame, the plane size.
 struct CharaSetRow {
   ActionCode code;
   std::vector<std::string> keys;
   float size;
 };
 
-// stem00, stem01, ... (stem0, stem1, ... without two digits): `frames` keys.
-std::vector<std::string> FrameKeys(const char* stem, int frames, bool twoDigits = true);
-// A loader's list expanded per code (consecutive entries of one code joined).
-std::vector<CharaSetRow> ExpandSets(const CharaSpriteSet* sets, size_t count);
-// Frames of a code in the rows (0 when absent).
-int FramesOf(const std::vector<CharaSetRow>& rows, ActionCode code);
-// Expects every key of the rows in each pack (paths relative to the data
-// folder); returns the number of keys checked, or -1 when TR2_BINARY_DIR is
-// not set.
-int ExpectPacksHoldEveryFrame(const std::vector<const char*>& packs, const std::vector<CharaSetRow>& rows);
+// stem00, stem01, ... (frames below 10); stem0, stem1, ... without `twoDigits`.
+std::vector<std::string> CharaSetKeys(const char* stem, int frames, bool twoDigits = true);
+// The loader's list expanded to one row per code (consecutive entries of one
+// code join), in load order.
+std::vector<CharaSetRow> CharaLoaderRows(const CharaSpriteSet* sets, size_t count);
+// Frames of a code in the rows (0: no such set).
+int CharaRowFrames(const std::vector<CharaSetRow>& rows, ActionCode code);
+// Code, keys and size of every row, in order.
+void ExpectSameRows(const std::vector<CharaSetRow>& got, const std::vector<CharaSetRow>& want);
+// Every key loads from both generated packs ("/mdl/..." under TR2_BINARY_DIR).
+// False when TR2_BINARY_DIR is not set (the caller skips).
+bool ExpectPacksHoldRows(const std::vector<CharaSetRow>& rows, const char* packA, const char* packB);

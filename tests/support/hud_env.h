@@ -11,8 +11,8 @@
 #include "engine/gfx/texture.h"
 #include "game/battle/battlecamera.h"
 #include "game/battle/caption.h"
-#include "game/battle/pending.h"
 #include "game/battle/player.h"
+#include "game/shell/mainloop.h"
 #include "platform/gfx/nulldev.h"
 #include "support/model_env.h"
 

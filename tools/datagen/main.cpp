@@ -19,6 +19,7 @@
 
 #include "engine/resource/imageloader.h"
 #include "engine/resource/qpkwriter.h"
+#include "game/shell/datacheck.h"
 #include "platform/textcode.h"
 #include "tools/datagen/audio.h"
 #include "tools/datagen/manifest.h"
@@ -99,6 +100,37 @@ bool MakeFont(const std::string& folder, const std::string& fontgen, const datag
   return true;
 }
 
+// The list of every file written, with its size, which the game checks at
+// start (data/files.txt). Written last, so a list exists only for a folder
+// that was made whole.
+bool WriteFileList(const std::string& folder, const datagen::Manifest& m, std::string* error) {
+  std::vector<DataFileEntry> files;
+  for (const std::string& p : datagen::GeneratedFiles(m)) {
+    std::error_code ec;
+    const uintmax_t size = std::filesystem::file_size(std::filesystem::path(folder) / p, ec);
+    if (ec) {
+      *error = p + ": " + ec.message();
+      return false;
+    }
+    files.push_back(DataFileEntry{p, static_cast<uint64_t>(size)});
+  }
+  const std::filesystem::path list = std::filesystem::path(folder) / kDataFileList;
+  std::filesystem::create_directories(list.parent_path());
+  const std::string text = FormatDataFileList(files);
+  const std::string temp = list.string() + ".tmp";
+  std::FILE* f = std::fopen(temp.c_str(), "wb");
+  bool ok = f != nullptr && std::fwrite(text.data(), 1, text.size(), f) == text.size();
+  if (f != nullptr && std::fclose(f) != 0) ok = false;
+  std::error_code ec;
+  if (ok) std::filesystem::rename(temp, list, ec);
+  if (!ok || ec) {
+    std::filesystem::remove(temp, ec);
+    *error = "cannot write " + list.string();
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -120,6 +152,12 @@ int main(int argc, char** argv) {
   if (!datagen::ReadManifest(manifestPath, &m, &error)) {
     std::fprintf(stderr, "datagen: %s\n", error.c_str());
     return 1;
+  }
+  // A run that stops half way leaves no list: the game then refuses the
+  // folder instead of starting with a mix of old and new files.
+  {
+    std::error_code ec;
+    std::filesystem::remove(std::filesystem::path(out) / kDataFileList, ec);
   }
   if (!datagen::PainterInit(&error)) {
     std::fprintf(stderr, "datagen: %s\n", error.c_str());
@@ -181,6 +219,10 @@ int main(int argc, char** argv) {
   }
   datagen::PainterExit();
   if (failures != 0) return 1;
+  if (!WriteFileList(out, m, &error)) {
+    std::fprintf(stderr, "datagen: %s: %s\n", kDataFileList, error.c_str());
+    return 1;
+  }
   std::printf("datagen: %zu packs (%zu entries), %zu sound packs, %zu music files, %zu models, %zu text tables\n",
               m.packs.size(), entries, m.soundPacks.size(), m.music.size(), m.models.size(), m.texts.size());
   if (!stamp.empty()) {

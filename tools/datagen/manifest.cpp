@@ -1,5 +1,6 @@
 #include "tools/datagen/manifest.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -345,6 +346,22 @@ bool ReadManifest(const std::string& path, Manifest* out, std::string* error) {
     out->packs.push_back(std::move(p));
   }
   return true;
+}
+
+std::vector<std::string> GeneratedFiles(const Manifest& m) {
+  std::vector<std::string> paths;
+  for (const auto& p : m.packs) paths.push_back(p.path);
+  for (const auto& s : m.soundPacks) paths.push_back(s.path);
+  for (const auto& mu : m.music) paths.push_back(mu.path);
+  for (const auto& md : m.models) paths.push_back(md.path);
+  for (const auto& t : m.texts) paths.push_back(t.path);
+  for (const auto& f : m.fonts) {
+    paths.push_back(f.qfn);
+    paths.push_back(f.pack);
+  }
+  std::sort(paths.begin(), paths.end());
+  paths.erase(std::unique(paths.begin(), paths.end()), paths.end());
+  return paths;
 }
 
 }  // namespace datagen

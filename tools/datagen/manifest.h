@@ -86,6 +86,9 @@ struct Manifest {
   std::vector<FontFile> fonts;
 };
 
+// Every file the manifest makes, relative to the data folder: sorted, each once.
+std::vector<std::string> GeneratedFiles(const Manifest& m);
+
 // Reads the manifest and the files it includes ("include FILE", relative to
 // the including file). On failure returns false and a message naming the
 // file and line. The `line` of every record counts over the whole expansion.
