@@ -133,6 +133,14 @@ int main(int argc, char** argv) {
   const int parsed = ParseCommandLine(argc, argv, &g_options);
   if (parsed == -1) return 0;
   if (parsed != 0) return parsed;
+  if (!g_options.logFile.empty()) {
+    // The engine (and a battle run from the command line) moves into the
+    // program's folder before it logs anything: a relative name means the
+    // folder the program was started from.
+    std::error_code ec;
+    const std::filesystem::path abs = std::filesystem::absolute(g_options.logFile, ec);
+    kiva::SetLogFileName(ec ? g_options.logFile.c_str() : abs.string().c_str());
+  }
   // Battles checked from the command line need no window, device or sound.
   // They read the data folder the game reads: the program's folder, as the
   // engine does; the file named on the command line stays where it was.
@@ -147,13 +155,6 @@ int main(int argc, char** argv) {
     return RunReplayCheck(file.c_str(), stdout);
   }
 
-  if (!g_options.logFile.empty()) {
-    // The engine moves into the program's folder before it logs anything:
-    // a relative name means the folder the program was started from.
-    std::error_code ec;
-    const std::filesystem::path abs = std::filesystem::absolute(g_options.logFile, ec);
-    kiva::SetLogFileName(ec ? g_options.logFile.c_str() : abs.string().c_str());
-  }
   if (g_options.headless) {
     kiva::SetHeadless(1);
     kiva::SetGraphicsBackend(kiva::gfx::Backend::Null);

@@ -156,9 +156,16 @@ TEST_F(Tr2CommandLine, DamagedReplaysAreRefusedWithTheReason) {
     }
     Write(dir_ / "bad.rpl", bytes);
     std::string out;
-    EXPECT_EQ(Run("--replay " + Quote((dir_ / "bad.rpl").string()), &out), 2) << out;
+    const fs::path log = dir_ / "replay.log";
+    fs::remove(log);
+    EXPECT_EQ(Run("--replay " + Quote((dir_ / "bad.rpl").string()) + " --log " + Quote(log.string()), &out), 2)
+        << out;
     EXPECT_NE(out.find("refused: "), std::string::npos) << out;
     EXPECT_NE(out.find(c.says), std::string::npos) << out;
+    // ... and logged with the same reason.
+    const std::vector<unsigned char> logged = Bytes(log);
+    EXPECT_NE(std::string(logged.begin(), logged.end()).find(c.offset == SIZE_MAX ? "bad.rpl" : c.says),
+              std::string::npos);
   }
 }
 
