@@ -16,6 +16,7 @@
 #include "game/battle/stage.h"
 #include "game/scenes/endroll.h"
 #include "game/scenes/logo.h"
+#include "game/scenes/memory.h"
 #include "game/scenes/menu.h"
 #include "game/scenes/result.h"
 #include "game/scenes/transit.h"
@@ -212,7 +213,7 @@ SceneUpdateFn SceneUpdateTable[kSceneCount] = {
     StandInUpdate<SCENE_NETSELECT>,        // 7  NetSelectUpdate
     StandInUpdate<SCENE_ARCSELECT>,        // 8  ArcSelectUpdate
     TransitUpdate,                         // 9  TransitUpdate
-    StandInUpdate<SCENE_MEMORY>,           // 10 MemoryUpdate
+    MemoryUpdate,                          // 10 MemoryUpdate
     EndrollUpdate,                         // 11 EndrollUpdate
     nullptr,                               // 12 quit: RequestExit
 };

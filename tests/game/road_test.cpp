@@ -2,9 +2,15 @@
 // and MainLoop with the generated data and scripted keys of the first player:
 // logo -> title -> match against the computer -> selection (PELLA) -> battle
 // -> result (replay saved with HYPER) -> selection -> title -> replay list ->
-// the saved replay -> result -> title -> close. Once headless on the null
-// device, once on OpenGL (SDL's offscreen driver) saving pictures of each
-// stop into ${TR2_BINARY_DIR}/screens/ for a person to look at.
+// the saved replay -> result -> title -> the Memory scene -> the saved replay
+// -> result -> title -> close. Once headless on the null device, where the
+// saved file is also played by `tr2 --replay` (the live battle and all three
+// playbacks end on the same frame with the same final state), once on OpenGL
+// (SDL's offscreen driver) saving pictures of each stop into
+// ${TR2_BINARY_DIR}/screens/ for a person to look at.
+//
+// No scene of the game enters the Memory scene: the run enters it from the
+// title menu's exit, in place of closing the window.
 //
 // The battles end by time-up: the configuration offers 180 seconds or none,
 // so the scripted run shortens the battle's own timer (GameTimer, and the
@@ -44,6 +50,7 @@
 #include "game/effects/dark.h"
 #include "game/effects/particle.h"
 #include "game/effects/spark.h"
+#include "game/scenes/memory.h"
 #include "game/scenes/menu.h"
 #include "game/scenes/result.h"
 #include "game/scenes/select.h"
@@ -58,6 +65,7 @@
 #include "platform/gfx/nulldev.h"
 #include "platform/sysinfo.h"
 #include "platform/window.h"
+#include "support/tr2_run.h"
 
 namespace {
 
@@ -92,6 +100,7 @@ struct Road {
   // The plan.
   bool pictures = false;     // save screenshots (the OpenGL run)
   bool replay = true;        // also play the saved replay from the title
+  bool memory = true;        // and again from the Memory scene (with replay)
   int32_t stage = 15;        // stage chosen on the selection
   int battleSeconds = 12;    // the battle's timer after its start
   fs::path shots;            // folder of the pictures
@@ -117,6 +126,14 @@ struct Road {
   std::string resultKey;             // the win message's key
   std::u32string resultText;         // and its text as shown
   std::u32string resultTableText;    // the message table's text for that key
+  int32_t memoryFiles = -1;  // entries of the Memory scene's list when a replay was chosen
+  struct BattleEnd {
+    int32_t frame;  // the last frame
+    uint64_t hash;  // BattleFinalStateHash
+  };
+  std::vector<BattleEnd> ends;  // each battle's end, in order
+  int metFrame = -1;            // first frame of the live battle with the fighters close
+  int freeFrame = -1;           // a later frame with side 1 standing and pressing nothing
 
   // Driving state.
   int tick = 0;  // frames since the current scene's init
@@ -300,6 +317,11 @@ void PlanVirneShot(int f) {
 void PlanBattle() {
   Road& r = g_road;
   if (MatchSetup.playType == PLAYTYPE_REPLAY || PlayerList.size() < 2) return;
+  if (r.metFrame < 0) {
+    const float dx = PlayerList[0].pos[0] - PlayerList[1].pos[0];
+    const float dy = PlayerList[0].pos[1] - PlayerList[1].pos[1];
+    if (dx * dx + dy * dy < 100.0f * 100.0f) r.metFrame = GameFrame;
+  }
   if (r.pictures && GameRoundTextRunning() && RoundText.counter == 190 && !r.shotsDone[7]) {
     r.shotsDone[7] = true;  // the opening caption with all its letters
     Shoot("battle_caption.bmp");
@@ -316,7 +338,10 @@ void PlanBattle() {
     return;
   }
   if (!r.pictures) {
-    r.queue.push_back(BattleScript(f));
+    const ButtonWord word = BattleScript(f);
+    if (r.metFrame >= 0 && r.freeFrame < 0 && word == 0 && PlayerList[0].action == ACTION_NEUTRAL)
+      r.freeFrame = GameFrame;
+    r.queue.push_back(word);
     return;
   }
   // The pictures, one after the other; each waits for what it shows.
@@ -407,6 +432,14 @@ void PlanResult() {
   if (!r.pictures && r.tick == 45) r.Press(BUTTON_WA);  // leave at once without pictures
 }
 
+void PlanMemory() {
+  Road& r = g_road;
+  if (Memory.state == MEMORY_LIST && r.stateTicks >= 10) {
+    r.memoryFiles = static_cast<int32_t>(Memory.replayPaths.size());
+    r.Press(BUTTON_WA);
+  }
+}
+
 // ------------------------------------------------ the wrapped scene functions
 
 int32_t SubStateOf(int32_t id) {
@@ -414,6 +447,7 @@ int32_t SubStateOf(int32_t id) {
     case SCENE_MENU: return Menu.state;
     case SCENE_SELECT: return SelectWork.subState;
     case SCENE_RESULT: return ResultScene.subState;
+    case SCENE_MEMORY: return Memory.state;
     default: return 0;
   }
 }
@@ -457,6 +491,7 @@ void Wrapped() {
       case SCENE_SELECT: PlanSelect(); break;
       case SCENE_BATTLE: PlanBattle(); break;
       case SCENE_RESULT: PlanResult(); break;
+      case SCENE_MEMORY: PlanMemory(); break;
       case SCENE_LOGO:
         if (r.tick % 60 == 59) r.Press(BUTTON_WA);
         break;
@@ -470,6 +505,9 @@ void Wrapped() {
   }
   const bool entering = SceneNeedsInit != 0;
   g_original[Id]();
+  if (Id == SCENE_MENU && CurrentScene == SCENE_QUIT && r.replay && r.memory && CountOf(SCENE_MENU) == 3) {
+    CurrentScene = SCENE_MEMORY;  // the title menu leaves for the Memory scene
+  }
   if (entering && Id == SCENE_SELECT && CountOf(SCENE_SELECT) == 1) {
     r.selectDefaultChara[0] = MatchSetup.chara[0];
     r.selectDefaultChara[1] = SelectWork.RosterList.empty()
@@ -491,7 +529,10 @@ void Wrapped() {
   r.lastState = state;
   if (SceneNeedsInit != 0 || CurrentScene != Id) {
     r.exits.push_back({Id, CurrentScene, MatchSetup});
-    if (Id == SCENE_BATTLE) r.battles.push_back(ResultData);
+    if (Id == SCENE_BATTLE) {
+      r.battles.push_back(ResultData);
+      r.ends.push_back({GameFrame, BattleFinalStateHash()});
+    }
   }
   if (++r.tick > kVisitFrameLimit) {
     r.Error("scene " + std::to_string(Id) + " did not leave within " + std::to_string(kVisitFrameLimit) +
@@ -643,6 +684,10 @@ std::vector<std::string> CheckRoad(const Road& r) {
   if (r.replay) {
     for (int32_t s : {SCENE_BATTLE, SCENE_RESULT, SCENE_MENU}) want.push_back(s);
   }
+  const bool memory = r.replay && r.memory;
+  if (memory) {
+    for (int32_t s : {SCENE_MEMORY, SCENE_BATTLE, SCENE_RESULT, SCENE_MENU}) want.push_back(s);
+  }
   expect(r.visits == want, "scenes visited: " + Describe(r.visits) + " want " + Describe(want));
   expect(r.selectDefaultChara[0] == CHARA_LUMEN, "selection offers side 1 " + std::to_string(r.selectDefaultChara[0]));
   expect(r.selectDefaultChara[1] == CHARA_PELLA, "selection offers side 2 " + std::to_string(r.selectDefaultChara[1]));
@@ -689,13 +734,27 @@ std::vector<std::string> CheckRoad(const Road& r) {
            "replay route: " + Describe(rep));
     expect(r.replayNumber == 0, "replay saved as number " + std::to_string(r.replayNumber));
     expect(r.replayFiles == 1, "replay list entries " + std::to_string(r.replayFiles));
-    if (r.battles.size() == 2) {
-      const BattleResult& a = r.battles[0];
-      const BattleResult& b = r.battles[1];
-      expect(std::memcmp(&a, &b, sizeof a) == 0,
-             "replay result differs: winner " + std::to_string(a.winner) + "/" + std::to_string(b.winner) +
-                 " total " + std::to_string(a.total) + "/" + std::to_string(b.total) + " seconds " +
-                 std::to_string(a.seconds) + "/" + std::to_string(b.seconds));
+    if (memory) {
+      // The Memory scene sets the playback up exactly as the replay list does.
+      expect(std::memcmp(&r.exits[10].setup, &rep, sizeof rep) == 0,
+             "Memory route: " + Describe(r.exits[10].setup));
+      expect(r.memoryFiles == 1, "Memory list entries " + std::to_string(r.memoryFiles));
+    }
+    // The live battle and every playback of its replay: one battle.
+    const size_t battles = memory ? 3 : 2;
+    if (r.battles.size() == battles && r.ends.size() == battles) {
+      for (size_t i = 1; i < battles; ++i) {
+        const BattleResult& a = r.battles[0];
+        const BattleResult& b = r.battles[i];
+        expect(std::memcmp(&a, &b, sizeof a) == 0,
+               "playback " + std::to_string(i) + " result differs: winner " + std::to_string(a.winner) + "/" +
+                   std::to_string(b.winner) + " total " + std::to_string(a.total) + "/" + std::to_string(b.total) +
+                   " seconds " + std::to_string(a.seconds) + "/" + std::to_string(b.seconds));
+        expect(r.ends[i].frame == r.ends[0].frame && r.ends[i].hash == r.ends[0].hash,
+               "playback " + std::to_string(i) + " ended on frame " + std::to_string(r.ends[i].frame) +
+                   " (live " + std::to_string(r.ends[0].frame) + "), final state " +
+                   std::to_string(r.ends[i].hash) + " (live " + std::to_string(r.ends[0].hash) + ")");
+      }
     } else {
       e.push_back("battles ended: " + std::to_string(r.battles.size()));
     }
@@ -717,17 +776,59 @@ TEST(Road, HeadlessTitleVersusComputerSelectBattleResultAndTheSavedReplay) {
   const RunDirs dirs = MakeRunDirs("null");
   g_road = Road{};
   g_road.replay = true;
-  g_road.stage = 15;
+  g_road.stage = 6;  // BF: its update draws from the battle's random sequence
   g_road.battleSeconds = 12;
   const int rc = RunRoad(dirs, false);
   EXPECT_EQ(rc, 0);
   EXPECT_EQ(CurrentScene, SCENE_QUIT);
   for (const std::string& e : CheckRoad(g_road)) ADD_FAILURE() << e;
-  // The replay file the result saved, as the replay list found it.
-  EXPECT_TRUE(fs::exists(dirs.documents)) << dirs.documents;
   const std::string log = ReadText(dirs.log);
   for (const std::string& line : FailureLines(log)) ADD_FAILURE() << "log: " << line;
   EXPECT_NE(log.find("Select Exit orver"), std::string::npos);
+
+  // The replay file the result saved: it holds the frames the battle ran, and
+  // `tr2 --replay` plays it to the same end as the live battle and the two
+  // playbacks through the scenes.
+  std::vector<fs::path> saved;
+  for (const auto& f : fs::recursive_directory_iterator(dirs.documents))
+    if (f.path().extension() == ".rpl") saved.push_back(f.path());
+  ASSERT_EQ(saved.size(), 1u);
+  ASSERT_FALSE(g_road.ends.empty());
+  const Road::BattleEnd live = g_road.ends[0];
+  ReplayRecord file{};
+  ASSERT_TRUE(ReplayLoad(saved[0].string().c_str(), file)) << ReplayLastError();
+  EXPECT_EQ(file.header.frameCount, live.frame);
+  if (tr2run::Tr2Path().empty()) {
+    fs::remove_all(dirs.root);
+    GTEST_SKIP() << "tr2 not built beside the tests: the command-line playback is not checked";
+  }
+  std::string out;
+  EXPECT_EQ(tr2run::RunTr2("--replay " + tr2run::Quote(saved[0].string()), dirs.root.string(), &out), 0) << out;
+  EXPECT_NE(out.find("replay: matches its recording"), std::string::npos) << out;
+  int32_t frame = 0;
+  uint64_t hash = 0;
+  ASSERT_TRUE(tr2run::ReadBattleEnd(out, "replay", &frame, &hash)) << out;
+  EXPECT_EQ(frame, live.frame);
+  EXPECT_EQ(hash, live.hash);
+
+  // One word of side 1 changed after the fighters met (a dash where she
+  // stood still): not a match.
+  ASSERT_GE(g_road.metFrame, 0) << "the fighters never met";
+  ASSERT_GE(g_road.freeFrame, 0) << "side 1 never stood free after the fighters met";
+  std::vector<unsigned char> bytes;
+  {
+    const std::string text = ReadText(saved[0]);
+    bytes.assign(text.begin(), text.end());
+  }
+  const size_t at = static_cast<size_t>(kReplayHeaderBytes) + static_cast<size_t>(g_road.freeFrame) * 4;
+  ASSERT_EQ(bytes[at] | bytes[at + 1] << 8, 0);
+  bytes[at] = static_cast<unsigned char>(BUTTON_DASH | BUTTON_UP);
+  const fs::path changed = dirs.root / "changed.rpl";
+  std::ofstream(changed, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                 static_cast<std::streamsize>(bytes.size()));
+  out.clear();
+  EXPECT_EQ(tr2run::RunTr2("--replay " + tr2run::Quote(changed.string()), dirs.root.string(), &out), 1) << out;
+  EXPECT_NE(out.find("replay: DIFFERS from its recording: "), std::string::npos) << out;
   fs::remove_all(dirs.root);
 }
 
