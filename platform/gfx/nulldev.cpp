@@ -623,6 +623,9 @@ class NullDevice final : public Device {
     std::memcpy(matrix, transforms_[state], sizeof(float) * 16);
     return OK;
   }
+  // The software rasteriser draws everything: every picture stays whole.
+  Result SetDrawLimit(const Rect*) override { return OK; }
+
   Result SetViewport(const Viewport& vp) override {
     CountCall(Call::SetViewport);
     if (static_cast<uint64_t>(vp.x) + vp.width > target_->width() ||
