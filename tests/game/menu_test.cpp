@@ -11,43 +11,11 @@
 #include "game/shell/announce.h"
 #include "game/shell/netconfig.h"
 #include "game/shell/replay.h"
-#include "support/scene_fixture.h"
+#include "support/menu_fixture.h"
 
 namespace {
 
-using scenetest::SceneTest;
-
-class MenuTest : public SceneTest {
- protected:
-  void SetUp() override {
-    SceneTest::SetUp();
-    BackgroundRegisterAll();
-    MatchSetup = MatchSetupData{};
-    MatchSetup.colour[0] = 1;
-    MatchSetup.bgm = 7;
-    NetConfig.playSide = 0;
-    Enter(SCENE_LOGO);
-  }
-  void TearDown() override {
-    if (CurrentScene == SCENE_MENU && SceneNeedsInit == 0) MenuExit();  // release what it holds
-    BackgroundExitAll();
-    SceneTest::TearDown();
-  }
-  static void Enter(int32_t from) {
-    PreviousScene = from;
-    CurrentScene = SCENE_MENU;
-    SceneNeedsInit = 1;
-    Frame();
-  }
-  // From the title to the main menu.
-  static void ToMain() {
-    Press(BUTTON_WA);
-    ASSERT_EQ(Menu.state, MENU_MAIN);
-  }
-  static void Presses(const std::vector<ButtonWord>& keys) {
-    for (ButtonWord k : keys) Press(k);
-  }
-};
+class MenuTest : public menutest::MenuFixture {};
 
 TEST_F(MenuTest, TitleLeavesByTimerOrWaAlike) {
   EXPECT_EQ(Menu.state, MENU_TITLE);
