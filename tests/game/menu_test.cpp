@@ -8,6 +8,7 @@
 #include "game/battle/player.h"
 #include "game/battle/stage.h"
 #include "game/scenes/menu.h"
+#include "game/scenes/replaylist.h"
 #include "game/shell/announce.h"
 #include "game/shell/netconfig.h"
 #include "game/shell/replay.h"
@@ -215,6 +216,34 @@ TEST_F(MenuTest, WaOnAnEmptyReplayListGoesBack) {
   ASSERT_TRUE(Menu.replayPaths.empty());
   Press(BUTTON_WA);
   EXPECT_EQ(Menu.state, MENU_MAIN);
+}
+
+// The replay list's ten-row window: from five above the cursor, held so the
+// last ten show at the end, never before the first.
+TEST(ReplayListWindow, StartsFiveAboveTheCursorAndKeepsTenRowsAtTheEnd) {
+  const struct {
+    int cursor, count, first;
+  } cases[] = {{0, 1, 0}, {0, 15, 0}, {4, 15, 0}, {7, 15, 2}, {12, 15, 5}, {14, 15, 5},
+               {3, 8, 0},  {7, 8, 0},  {50, 100, 45}, {99, 100, 90}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(ReplayListWindowStart(c.cursor, c.count), c.first) << c.cursor << " of " << c.count;
+  }
+}
+
+TEST(ReplayListKind, ArcadeByDifficultyOthersByPlayType) {
+  const struct {
+    int32_t mode, playType, difficulty, kind;
+  } cases[] = {{GAMEMODE_ARCADE, PLAYTYPE_VS_CPU, 0, 0}, {GAMEMODE_ARCADE, PLAYTYPE_VS_CPU, 2, 2},
+               {GAMEMODE_MATCH, PLAYTYPE_VS_CPU, 1, 4},  {GAMEMODE_PRACTICE, PLAYTYPE_VS_CPU, 2, 5},
+               {GAMEMODE_MATCH, PLAYTYPE_VS_LOCAL, 1, 6}, {GAMEMODE_MATCH, PLAYTYPE_NETWORK, 1, 7},
+               {GAMEMODE_MATCH, PLAYTYPE_REPLAY, 1, 6}};
+  for (const auto& c : cases) {
+    ReplayHeader h{};
+    h.mode = c.mode;
+    h.playType = c.playType;
+    h.difficulty = c.difficulty;
+    EXPECT_EQ(ReplayListKind(h), c.kind) << c.mode << "/" << c.playType << "/" << c.difficulty;
+  }
 }
 
 }  // namespace
