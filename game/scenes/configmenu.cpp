@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr uint32_t kGrey = 0xa4a4a4u;
 constexpr int kValueCentre = 712;
 
 // Asks for the sample piece at the present level. The sample is asked for
@@ -84,8 +83,8 @@ void OpenKeyConfig() {
 // One of two choices, from sheet rectangles a and b, with the separator
 // between them, centred on the value column.
 void DrawChoice(int y, int ax, int ay, int bx, int by, int w, bool first, float level) {
-  const kiva::Color32 on = SceneWhite(level);
-  const kiva::Color32 off = SceneColour(kGrey, 255.0f * level);
+  const kiva::Color32 on = MenuItemColour(true, level);
+  const kiva::Color32 off = MenuItemColour(false, level);
   SceneDrawTexture(Menu.texConfig, kValueCentre - 16 - w, y, kValueCentre - 17, y + 23, ax, ay, ax + w - 1, ay + 23,
                    first ? on : off);
   SceneDrawTexture(Menu.texConfig, kValueCentre - 12, y, kValueCentre + 11, y + 23, 52, 248, 75, 271, on);
@@ -96,7 +95,7 @@ void DrawChoice(int y, int ax, int ay, int bx, int by, int w, bool first, float 
 void DrawPips(int y, int value, float level) {
   for (int k = 1; k <= kVolumeLevelMax; ++k) {
     const int x = kValueCentre - 12 * kVolumeLevelMax + 24 * (k - 1);
-    const kiva::Color32 c = value >= k ? SceneWhite(level) : SceneColour(kGrey, 255.0f * level);
+    const kiva::Color32 c = MenuItemColour(value >= k, level);
     SceneDrawTexture(Menu.texConfig, x, y, x + 23, y + 23, 400, 0, 423, 23, c);
   }
 }
@@ -144,7 +143,7 @@ void MenuDrawConfig() {
     const int y = static_cast<int>(332.0f + 48.0f * static_cast<float>(i) + (i == CONFIG_ITEM_EXIT ? 48.0f : 0.0f) +
                                    shift);
     MenuDrawBand(static_cast<float>(y - 4), static_cast<float>(y + 28), SceneColour(0xffffff, 144.0f * level), true);
-    const kiva::Color32 c = SceneColour(i == Menu.configCursor ? 0xffffffu : kGrey, 255.0f * level);
+    const kiva::Color32 c = MenuItemColour(i == Menu.configCursor, level);
     SceneDrawTexture(Menu.texConfig, 132, y, 531, y + 23, 0, 24 * i, 399, 24 * i + 23, c);
     switch (i) {
       case CONFIG_ITEM_WINDOW:

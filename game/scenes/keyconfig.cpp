@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr uint32_t kGrey = 0xa4a4a4u;
 constexpr int kBlinkCycle = 200;
 
 // The first raw button of the pad pressed this frame, or -1.
@@ -102,7 +101,7 @@ void DrawAssign(float level) {
   for (int i = 0; i < kKeyConfigRows; ++i) {
     const int y = 332 + 32 * i + (i >= kKeyConfigSaveRow ? 24 : 0);
     MenuDrawBand(static_cast<float>(y - 4), static_cast<float>(y + 26), SceneColour(0xffffff, 144.0f * level), true);
-    const kiva::Color32 c = SceneColour(i == Menu.keyCursor ? 0xffffffu : kGrey, 255.0f * level);
+    const kiva::Color32 c = MenuItemColour(i == Menu.keyCursor, level);
     if (i < kPadMappedControls) {
       SceneDrawTexture(Menu.texConfig, 132, y, 387, y + 23, 0, 300 + 24 * i, 255, 323 + 24 * i, c);
       DrawTwoDigits(Menu.keyWorkCopy[p][i], 420, y - 4, c);

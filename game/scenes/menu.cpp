@@ -293,6 +293,10 @@ void MenuDrawHeading(float top, int sheetY, uint32_t rgb, float level) {
                    static_cast<int>(top) + 23, 256, sheetY, 512, sheetY + 23, SceneWhite(level));
 }
 
+kiva::Color32 MenuItemColour(bool lit, float level) {
+  return lit ? SceneWhite(level) : SceneColour(kGrey, 128.0f * level);
+}
+
 void MenuDrawLetter(int index, int x, int y, int size, kiva::Color32 colour) {
   if (index < 0 || index >= static_cast<int>(Menu.letters.size())) return;
   SceneDrawTexture(Menu.letters[static_cast<size_t>(index)], x, y, x + size - 1, y + size - 1, 0, 0, 63, 63, colour);

@@ -224,12 +224,12 @@ void MenuDrawRankingEntry() {
   Menu.entryPulse += 0.025f;
   if (Menu.entryPulse >= 1.0f) Menu.entryPulse = 0.0f;
   const int top = static_cast<int>(482.0f + shift);
-  MenuDrawHeading(static_cast<float>(top - 40), 168, 0xffd09c, level);
+  MenuDrawHeading(static_cast<float>(top), 168, 0xffd09c, level);
   const RankingEntry* e = EditedEntry();
   if (e != nullptr && (Menu.frame / 20) % 2 == 0) {
-    SceneDrawTexture(Menu.texRanking, 702, top - 38, 841, top - 19, 310, 0, 449, 19, SceneWhite(level));
+    SceneDrawTexture(Menu.texRanking, 702, top + 2, 841, top + 21, 310, 0, 449, 19, SceneWhite(level));
   }
-  const int row = top + 14;  // the row band's top: y 496 at rest
+  const int row = top + 30;  // the row band's top: y 512 at rest
   MenuDrawBand(static_cast<float>(row), static_cast<float>(row + 32), SceneColour(0xffffff, 144.0f * level), true);
   const kiva::Color32 ink = SceneColour(0x000000, 255.0f * level);
   if (e != nullptr) {
