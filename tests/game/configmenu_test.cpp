@@ -32,6 +32,15 @@ class ConfigMenuTest : public menutest::MenuFixture {
     while (Menu.configCursor < item) Press(BUTTON_DOWN);
     while (Menu.configCursor > item) Press(BUTTON_UP);
   }
+  // The settings the first test's script leaves.
+  static void ExpectTheChangedSettings() {
+    EXPECT_EQ(ConfigData.fullScreen, 1);
+    EXPECT_EQ(ConfigData.fullColourScreen, 0);
+    EXPECT_EQ(ConfigData.fullColourTexture, 0);
+    EXPECT_EQ(ConfigData.noTimeLimit, 1);
+    EXPECT_EQ(ConfigData.seLevel, 7);
+    EXPECT_EQ(ConfigData.bgmLevel, 9);
+  }
   static ConfigRecord SavedRecord() {
     ConfigRecord r{};
     std::ifstream in(fs::path(SavePath) / kConfigFileName, std::ios::binary);
@@ -59,12 +68,7 @@ TEST_F(ConfigMenuTest, EverySettingChangesAndSurvivesARestartThroughTheSave) {
   CursorTo(CONFIG_ITEM_BGM);
   Press(BUTTON_LEFT);
   EXPECT_EQ(BgmGetRequestedTrack(), kConfigSampleTrack);  // the sample plays at the new level
-  EXPECT_EQ(ConfigData.fullScreen, 1);
-  EXPECT_EQ(ConfigData.fullColourScreen, 0);
-  EXPECT_EQ(ConfigData.fullColourTexture, 0);
-  EXPECT_EQ(ConfigData.noTimeLimit, 1);
-  EXPECT_EQ(ConfigData.seLevel, 7);
-  EXPECT_EQ(ConfigData.bgmLevel, 9);
+  ExpectTheChangedSettings();
   EXPECT_FALSE(fs::exists(fs::path(SavePath) / kConfigFileName));  // nothing saved before EXIT
 
   // DASH only moves to EXIT, and stops the sample; WA there saves and leaves.
@@ -83,12 +87,7 @@ TEST_F(ConfigMenuTest, EverySettingChangesAndSurvivesARestartThroughTheSave) {
   // A restart reads them back.
   ConfigDataSetDefaults();
   ConfigDataInit();
-  EXPECT_EQ(ConfigData.fullScreen, 1);
-  EXPECT_EQ(ConfigData.fullColourScreen, 0);
-  EXPECT_EQ(ConfigData.fullColourTexture, 0);
-  EXPECT_EQ(ConfigData.noTimeLimit, 1);
-  EXPECT_EQ(ConfigData.seLevel, 7);
-  EXPECT_EQ(ConfigData.bgmLevel, 9);
+  ExpectTheChangedSettings();
 }
 
 // Values stop at their limits; the cursor neither wraps nor changes a value
