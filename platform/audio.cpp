@@ -583,6 +583,15 @@ bool AudioWriteBuffer(AudioBuffer* buffer, uint32_t offset, const void* data, ui
   return true;
 }
 
+bool AudioReadBuffer(const AudioBuffer* buffer, uint32_t offset, void* out, uint32_t size) {
+  if (buffer == nullptr || (out == nullptr && size != 0)) return false;
+  std::lock_guard<std::mutex> lock(g_mixLock);
+  const uint64_t total = buffer->samples->size();
+  if (static_cast<uint64_t>(offset) + size > total) return false;
+  if (size > 0) std::memcpy(out, buffer->samples->data() + offset, size);
+  return true;
+}
+
 uint32_t AudioGetBufferSize(const AudioBuffer* buffer) {
   if (buffer == nullptr) return 0;
   return buffer->frames * buffer->format.blockAlign;
@@ -762,6 +771,25 @@ bool AudioDecodeFile(const char* path, PcmFormat* format, std::vector<uint8_t>* 
   }
   Mix_FreeChunk(chunk);
   return usable;
+}
+
+void AudioPlayBufferToEnd(AudioBuffer* buffer, uint32_t maxMs) {
+  if (buffer == nullptr) return;
+  {
+    std::lock_guard<std::mutex> lock(g_mixLock);
+    buffer->position = 0;
+    buffer->looping = false;
+    buffer->playing = true;
+    if (!g_mix.valid || g_mix.frozen) return;
+  }
+  const uint64_t until = SDL_GetTicks64() + maxMs;
+  while (SDL_GetTicks64() < until) {
+    {
+      std::lock_guard<std::mutex> lock(g_mixLock);
+      if (!buffer->playing || !g_mix.valid || g_mix.frozen) return;
+    }
+    SDL_Delay(10);
+  }
 }
 
 // ---------------------------------------------------------------- test hooks

@@ -104,6 +104,9 @@ void AudioReleaseBuffer(AudioBuffer* buffer);
 // written) when the range does not lie inside the buffer.
 bool AudioWriteBuffer(AudioBuffer* buffer, uint32_t offset, const void* data, uint32_t size);
 uint32_t AudioGetBufferSize(const AudioBuffer* buffer);
+// Copies size bytes of the samples from byte offset out. False (nothing
+// copied) when the range does not lie inside the buffer.
+bool AudioReadBuffer(const AudioBuffer* buffer, uint32_t offset, void* out, uint32_t size);
 // Starts (or keeps) playing from the present position.
 void AudioPlayBuffer(AudioBuffer* buffer, bool loop);
 // Stops; the position stays. A buffer that plays to its end without looping
@@ -172,6 +175,11 @@ bool AudioIsMusicPaused();
 void AudioRewindMusic();
 // Seeks the playing music to a time in seconds; false when its form cannot seek.
 bool AudioSetMusicPosition(double seconds);
+
+// Plays a whole buffer once from its start and returns when it has played
+// to its end, was stopped, or after maxMs. Returns at once without a device
+// or while the mixer is frozen (nothing would play it).
+void AudioPlayBufferToEnd(AudioBuffer* buffer, uint32_t maxMs);
 
 // ---------------------------------------------------------------- test hooks
 // A frozen mixer leaves the sound buffers alone (they neither advance nor
