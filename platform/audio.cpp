@@ -29,7 +29,11 @@ struct AudioBuffer {
   std::shared_ptr<std::vector<uint8_t>> samples;
   PcmFormat format{};
   uint32_t frames = 0;
-  uint64_t position = 0;  // sample frames, 32.32 fixed point
+  // The play position: a sample frame and the fraction past it in
+  // 1/rate steps of the output rate (exact, so a frequency of f moves it by
+  // f / rate frames per output frame).
+  uint32_t frame = 0;
+  uint32_t fraction = 0;
   uint32_t frequency = 0;
   int volume = 0;
   int pan = 0;
@@ -150,34 +154,38 @@ void ReadFrame(const AudioBuffer& b, uint32_t frame, float* left, float* right) 
 // Adds one buffer's next `frames` output frames to the accumulator (left,
 // right pairs) and moves its position on.
 void MixBuffer(AudioBuffer& b, float* acc, uint32_t frames, int rate) {
-  const uint64_t end = static_cast<uint64_t>(b.frames) << 32;
-  const uint64_t step = (static_cast<uint64_t>(b.frequency) << 32) / static_cast<uint64_t>(rate);
+  const uint32_t outRate = static_cast<uint32_t>(rate);
+  if (b.fraction >= outRate) b.fraction = 0;  // the output rate changed
   for (uint32_t f = 0; f < frames; ++f) {
-    if (b.position >= end) {
+    if (b.frame >= b.frames) {
       if (!b.looping) {
         b.playing = false;
-        b.position = 0;
+        b.frame = 0;
+        b.fraction = 0;
         return;
       }
-      b.position %= end;
+      b.frame %= b.frames;
     }
-    const uint32_t i = static_cast<uint32_t>(b.position >> 32);
+    const uint32_t i = b.frame;
     uint32_t j = i + 1;
     if (j >= b.frames) j = b.looping ? 0 : i;
-    const float frac = static_cast<float>(b.position & 0xFFFFFFFFu) * (1.0f / 4294967296.0f);
+    const float t = static_cast<float>(b.fraction) / static_cast<float>(outRate);
     float l0, r0, l1, r1;
     ReadFrame(b, i, &l0, &r0);
     ReadFrame(b, j, &l1, &r1);
-    acc[2 * f] += (l0 + (l1 - l0) * frac) * b.gainLeft;
-    acc[2 * f + 1] += (r0 + (r1 - r0) * frac) * b.gainRight;
-    b.position += step;
+    acc[2 * f] += (l0 + (l1 - l0) * t) * b.gainLeft;
+    acc[2 * f + 1] += (r0 + (r1 - r0) * t) * b.gainRight;
+    const uint64_t advance = static_cast<uint64_t>(b.fraction) + b.frequency;
+    b.frame += static_cast<uint32_t>(advance / outRate);
+    b.fraction = static_cast<uint32_t>(advance % outRate);
   }
-  if (b.position >= end) {
+  if (b.frame >= b.frames) {
     if (b.looping) {
-      b.position %= end;
+      b.frame %= b.frames;
     } else {
       b.playing = false;
-      b.position = 0;
+      b.frame = 0;
+      b.fraction = 0;
     }
   }
 }
@@ -627,14 +635,15 @@ bool AudioSetBufferPosition(AudioBuffer* buffer, uint32_t bytes) {
   std::lock_guard<std::mutex> lock(g_mixLock);
   const uint32_t frame = bytes / buffer->format.blockAlign;
   if (frame >= buffer->frames) return false;
-  buffer->position = static_cast<uint64_t>(frame) << 32;
+  buffer->frame = frame;
+  buffer->fraction = 0;
   return true;
 }
 
 uint32_t AudioGetBufferPosition(const AudioBuffer* buffer) {
   if (buffer == nullptr) return 0;
   std::lock_guard<std::mutex> lock(g_mixLock);
-  return static_cast<uint32_t>(buffer->position >> 32) * buffer->format.blockAlign;
+  return buffer->frame * buffer->format.blockAlign;
 }
 
 void AudioSetBufferVolume(AudioBuffer* buffer, int volume) {
@@ -777,7 +786,8 @@ void AudioPlayBufferToEnd(AudioBuffer* buffer, uint32_t maxMs) {
   if (buffer == nullptr) return;
   {
     std::lock_guard<std::mutex> lock(g_mixLock);
-    buffer->position = 0;
+    buffer->frame = 0;
+    buffer->fraction = 0;
     buffer->looping = false;
     buffer->playing = true;
     if (!g_mix.valid || g_mix.frozen) return;

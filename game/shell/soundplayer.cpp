@@ -399,11 +399,16 @@ void ReloadAllSlots() {
     if (!s.loaded) continue;
     g.restoreSlot = slot;
     const int voices = s.resetMode == -1 ? 1 : s.voiceCount;
+    // The load writes these records again: it reads from copies.
+    char from[kPathChars];
+    char entry[kPackNameMax + 1];
+    std::memcpy(from, s.from, sizeof from);
+    std::memcpy(entry, s.entry, sizeof entry);
     int result = -1;
     switch (s.source) {
-      case Source::Pack: result = LoadPackedInto(s.from, s.entry, voices); break;
-      case Source::Stream: result = LoadStreamInto(s.from, s.entry, s.stream.start); break;
-      case Source::File: result = LoadFileInto(s.from, s.entry, voices); break;
+      case Source::Pack: result = LoadPackedInto(from, entry, voices); break;
+      case Source::Stream: result = LoadStreamInto(from, entry, s.stream.start); break;
+      case Source::File: result = LoadFileInto(from, entry, voices); break;
       case Source::None: break;
     }
     if (result < 0) {
