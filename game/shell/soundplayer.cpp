@@ -804,6 +804,59 @@ void PlayBeep() {
   platform::AudioPlayBuffer(g.beep, false);
 }
 
+// ---- building packs ----
+
+bool AppendWaveToPack(const char* packPath, const char* wavePath) {
+  if (packPath == nullptr || wavePath == nullptr) return false;
+  platform::PcmFormat f{};
+  std::vector<uint8_t> pcm;
+  if (!ReadWaveFile(wavePath, &f, &pcm)) return false;
+  const char* base = wavePath;
+  for (const char* p = wavePath; *p != '\0'; ++p) {
+    if (*p == '/' || *p == '\\') base = p + 1;
+  }
+  std::string name(base);
+  if (name.empty() || name.size() > static_cast<size_t>(kPackNameMax)) return false;
+  for (char& c : name) c = Upper(c);
+  std::vector<uint8_t> entry;
+  const auto put16 = [&entry](uint32_t v) {
+    entry.push_back(static_cast<uint8_t>(v));
+    entry.push_back(static_cast<uint8_t>(v >> 8));
+  };
+  const auto put32 = [&entry](uint32_t v) {
+    for (int i = 0; i < 4; ++i) entry.push_back(static_cast<uint8_t>(v >> (8 * i)));
+  };
+  put32(static_cast<uint32_t>(pcm.size()));
+  entry.insert(entry.end(), name.begin(), name.end());
+  entry.push_back(0);
+  put32(18);
+  put16(f.formatTag);
+  put16(f.channels);
+  put32(f.samplesPerSec);
+  put32(f.avgBytesPerSec);
+  put16(f.blockAlign);
+  put16(f.bitsPerSample);
+  put16(0);  // no extra bytes
+  entry.insert(entry.end(), pcm.begin(), pcm.end());
+  std::FILE* out = platform::OpenFile(packPath, "ab");
+  if (out == nullptr) return false;
+  const bool written = std::fwrite(entry.data(), 1, entry.size(), out) == entry.size();
+  const bool closed = std::fclose(out) == 0;
+  if (!written || !closed) kiva::LogPrintf("▲サウンドパックに書けません (%s)\n", packPath);
+  return written && closed;
+}
+
+int BuildSoundPack(const char* packPath, const char* folder, bool replace) {
+  if (packPath == nullptr || folder == nullptr) return 0;
+  if (replace) std::remove(platform::NativePath(packPath).c_str());
+  int appended = 0;
+  for (const std::string& file : platform::ListFolderFiles(folder, ".wav")) {
+    const std::string path = std::string(folder) + "/" + file;
+    if (AppendWaveToPack(packPath, path.c_str())) ++appended;
+  }
+  return appended;
+}
+
 // ---- inspection ----
 
 bool IsSoundLoaded(int slot) { return ValidSlot(slot) && g.slots[slot].loaded; }

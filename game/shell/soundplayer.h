@@ -164,6 +164,16 @@ bool SoundIsDeviceLost();
 void PlaySystemSound(const char* name);
 void PlayBeep();
 
+// Appends the wave file at `wavePath` to the sound pack at `packPath` (made
+// when missing) as one entry named after the file name (after the last '/'
+// or '\\') in capitals. False (the pack unchanged) when the file is no
+// wave or the pack cannot be written.
+bool AppendWaveToPack(const char* packPath, const char* wavePath);
+// Appends every "*.wav" file of the folder (any letter case, in name order)
+// to the pack, deleting the pack first when `replace` is set. Returns the
+// number of entries appended.
+int BuildSoundPack(const char* packPath, const char* folder, bool replace);
+
 // ---- inspection of the further records ----
 bool IsSoundStreamed(int slot);
 // Byte of the stream's data that the next refill reads.

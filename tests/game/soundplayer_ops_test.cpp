@@ -348,6 +348,27 @@ TEST_P(SoundOpsTest, StreamsRefillTheHalfThatWasPlayed) {
   EXPECT_EQ(LoadPackedStream("NONE.WAV", 0), -1);
 }
 
+TEST_P(SoundOpsAnyDeviceTest, PacksAreBuiltFromTheWaveFilesOfAFolder) {
+  fs::create_directories(dir_ / "waves");
+  WriteFile(dir_ / "waves" / "b_two.WAV", GoodWave());
+  WriteFile(dir_ / "waves" / "a_one.wav", GoodWave());
+  WriteFile(dir_ / "waves" / "broken.wav", std::vector<uint8_t>(40, 'x'));
+  WriteFile(dir_ / "waves" / "notes.txt", std::vector<uint8_t>(40, 'x'));
+  WriteFile(dir_ / "built.dat", std::vector<uint8_t>(10, 0));  // replaced
+  EXPECT_EQ(BuildSoundPack((dir_ / "built.dat").c_str(), (dir_ / "waves").c_str(), true), 2);
+  EXPECT_EQ(fs::file_size(dir_ / "built.dat"), 2u * (4 + 10 + 4 + 18 + 400));
+  SetSoundPack("built.dat");
+  const int slot = LoadPackedWave("b_two.wav", 1);  // stored as B_TWO.WAV
+  ASSERT_GE(slot, 0);
+  EXPECT_EQ(GetSoundBaseFrequency(slot), 11025);
+  EXPECT_EQ(platform::AudioGetBufferSize(GetSoundVoiceBuffer(slot, 0)), 400u);
+  // Without replace the entries are appended after the ones there.
+  EXPECT_TRUE(AppendWaveToPack((dir_ / "built.dat").c_str(), (dir_ / "loose.wav").c_str()));
+  EXPECT_GE(LoadPackedWave("LOOSE.WAV", 1), 0);
+  EXPECT_GE(LoadPackedWave("A_ONE.WAV", 1), 0);
+  EXPECT_FALSE(AppendWaveToPack((dir_ / "built.dat").c_str(), (dir_ / "waves" / "broken.wav").c_str()));
+}
+
 // ---------------------------------------------------------------- reloading
 
 // Loads a packed, a streamed and a loose sound and gives the packed one
