@@ -13,19 +13,13 @@
 
 #include "engine/resource/imageloader.h"
 #include "platform/gfx/device.h"
+#include "support/le_bytes.h"
 
 namespace {
 
 using namespace kiva;
 namespace fs = std::filesystem;
 
-void Put16(std::vector<uint8_t>& out, uint32_t v) {
-  out.push_back(static_cast<uint8_t>(v));
-  out.push_back(static_cast<uint8_t>(v >> 8));
-}
-void Put32(std::vector<uint8_t>& out, uint32_t v) {
-  for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
-}
 
 struct Bgra {
   uint8_t b, g, r, a;

@@ -15,18 +15,12 @@
 #include "game/shell/soundplayer.h"
 #include "platform/audio.h"
 #include "support/soundplayer_fixture.h"
+#include "support/le_bytes.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-void Put16(std::vector<uint8_t>& out, uint32_t v) {
-  out.push_back(static_cast<uint8_t>(v));
-  out.push_back(static_cast<uint8_t>(v >> 8));
-}
-void Put32(std::vector<uint8_t>& out, uint32_t v) {
-  for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
-}
 void PutChunk(std::vector<uint8_t>& out, const char* id, const std::vector<uint8_t>& body, uint32_t stated) {
   out.insert(out.end(), id, id + 4);
   Put32(out, stated);
