@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -27,5 +28,10 @@ struct FileStamp {
 };
 // False when the stream's file cannot be examined.
 bool GetFileStamp(std::FILE* f, FileStamp* out);
+
+// The names (not paths) of the regular files in the folder whose names end
+// with `suffix`, letter case ignored (".spi" also finds "X.SPI"), sorted by
+// name. Empty when the folder cannot be read.
+std::vector<std::string> ListFolderFiles(const char* folder, const char* suffix);
 
 }  // namespace platform
