@@ -351,6 +351,8 @@ int DecodeLzssFromOutput(const uint8_t* in, size_t inSize, uint8_t* out, size_t 
       op += length;
     }
   }
+  // The last group may have ended on the n-th byte.
+  if (op == n) return 1;
   // The rest token by token, stopping at the n-th byte or the stream's end.
   unsigned flags = 0;
   for (;;) {

@@ -272,6 +272,25 @@ TEST(LzssDecode, OutputAndWindowDecodersAgree) {
   }
 }
 
+// Output that ends exactly with a whole group of the longest matches, the
+// stream holding nothing more.
+TEST(LzssDecode, OutputEndingOnAGroupOfLongestMatches) {
+  for (int groups : {1, 2, 5}) {
+    SCOPED_TRACE(groups);
+    Bytes stream;
+    for (int g = 0; g < groups; ++g) {
+      stream.push_back(0x00);
+      for (int t = 0; t < 8; ++t) PutMatch(&stream, 0, 18);
+    }
+    const size_t n = static_cast<size_t>(groups) * 8 * 18;
+    for (ProgressCallback progress : {static_cast<ProgressCallback>(nullptr), static_cast<ProgressCallback>([](int) {})}) {
+      Bytes out(n, 0xCD);
+      EXPECT_EQ(DecodeLzss(stream.data(), stream.size(), out.data(), n, progress), 1);
+      EXPECT_EQ(out, Bytes(n, 0));
+    }
+  }
+}
+
 TEST(LzssRoundTrip, MatchesAtTheFullWindowDistance) {
   // A random block repeated exactly 4096 bytes later, and at 4095 and 4097.
   for (size_t gap : {4095u, 4096u, 4097u}) {
