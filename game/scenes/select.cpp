@@ -295,7 +295,9 @@ void SelectExit() {
   SceneLogBanner("Select", "Exit", false);
 }
 
-void SelectDraw() {
+void SelectDraw() { SelectDrawPass(nullptr); }
+
+void SelectDrawPass(void (*panels)()) {
   SelectWorkData& w = SelectWork;
   Mode3DBegin();
   if (kiva::BeginScene() != 0) {
@@ -319,6 +321,7 @@ void SelectDraw() {
     SelectDrawRosterRing();
     SelectDrawOptionsPanel();
     SelectDrawStandingPoses();
+    if (panels != nullptr) panels();
     kiva::Begin2DBlend(kiva::BlendNormal);
     kiva::DrawRect(gfx::Rect{112, 212, 912, 262}, 0xffffffffu);
     kiva::DrawRect(gfx::Rect{112, 762, 912, 812}, 0xffffffffu);
@@ -330,6 +333,20 @@ void SelectDraw() {
     kiva::EndScene();
   }
   Mode3DEnd();
+}
+
+void SelectVersusStep() {
+  SelectWorkData& w = SelectWork;
+  if (w.subState == SELECT_STATE_FLASH) {
+    w.whiteOverlay = std::min(w.whiteOverlay + 0.01f, 1.0f);
+    if (w.whiteOverlay >= 1.0f) HandOver();
+  } else if (w.subState == SELECT_STATE_VERSUS) {
+    w.whiteOverlay = std::max(w.whiteOverlay - 0.025f, 0.0f);
+    if (w.stateTimer > 100) {
+      w.subState = SELECT_STATE_TO_BATTLE;
+      FadeSet(SCENE_FADE_OUT_SLOW);
+    }
+  }
 }
 
 void SelectUpdateWithInput(const ButtonWord words[2]) {
@@ -345,15 +362,8 @@ void SelectUpdateWithInput(const ButtonWord words[2]) {
       StateStage();
       break;
     case SELECT_STATE_FLASH:
-      w.whiteOverlay = std::min(w.whiteOverlay + 0.01f, 1.0f);
-      if (w.whiteOverlay >= 1.0f) HandOver();
-      break;
     case SELECT_STATE_VERSUS:
-      w.whiteOverlay = std::max(w.whiteOverlay - 0.025f, 0.0f);
-      if (w.stateTimer > 100) {
-        w.subState = SELECT_STATE_TO_BATTLE;
-        FadeSet(SCENE_FADE_OUT_SLOW);
-      }
+      SelectVersusStep();
       break;
     default:
       break;

@@ -23,5 +23,12 @@ void SelectUpdateWithInput(const ButtonWord words[2]);
 void SelectInit();
 void SelectExit();
 void SelectDraw();
+// The selection screen's scene pass, shared with NetSelect: its own panels
+// (null: none) are drawn over the standing poses, under the white bars.
+void SelectDrawPass(void (*panels)());
+// Sub-states 300 (the white flash in, then the hand-over to the battle's
+// stage, with a random character drawn now) and 310 (the versus, then the
+// slow fade to the battle), shared with NetSelect.
+void SelectVersusStep();
 // The roster and stage lists of this scene from the unlock flags.
 void SelectBuildLists();
