@@ -86,7 +86,13 @@ void Arm(const NetPacket& p) {
   Keep(p);
 }
 
-void SendQuit() { Send(MakeNetPacket(kNetQuit)); }
+// QUIT is the one message not sent again later (the link closes with it):
+// it goes out three times at once, so that one lost datagram does not leave
+// the peer waiting. The peer acts on the first.
+constexpr int kQuitCopies = 3;
+void SendQuit() {
+  for (int i = 0; i < kQuitCopies; ++i) Send(MakeNetPacket(kNetQuit));
+}
 
 void CloseLink() {
   if (NetworkIsOpen()) NetworkClose();
