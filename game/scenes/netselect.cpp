@@ -473,42 +473,13 @@ void NetSelectUpdateStage() {
     OpenQuitConfirm(NETSELECT_STATE_STAGE);
     return;
   }
-  if (Accepting()) {
-    const int32_t stages = static_cast<int32_t>(w.StageList.size());
+  if (Accepting() && SelectStageInput(b)) {
     const int32_t tracks = static_cast<int32_t>(w.BgmList.size());
-    if (Pressed(b.left)) {
-      w.stageCursor = SelectWrapIndex(w.stageCursor - 1, stages);
-      w.stageSpin = -1.0f;
-      SelectPlaySound(SCENE_SE_CURSOR);
-    }
-    if (Pressed(b.right)) {
-      w.stageCursor = SelectWrapIndex(w.stageCursor + 1, stages);
-      w.stageSpin = 1.0f;
-      SelectPlaySound(SCENE_SE_CURSOR);
-    }
-    if (Pressed(b.up)) {
-      w.bgmCursor = SelectWrapIndex(w.bgmCursor - 1, tracks);
-      SelectPlaySound(SCENE_SE_CURSOR);
-    }
-    if (Pressed(b.down)) {
-      w.bgmCursor = SelectWrapIndex(w.bgmCursor + 1, tracks);
-      SelectPlaySound(SCENE_SE_CURSOR);
-    }
-    if (Pressed(b.wa)) {
-      w.subState = NETSELECT_STATE_FLASH;
-      w.whiteOverlay = 0.0f;
-      const int32_t v = stages > 0 ? w.StageList[static_cast<size_t>(SelectWrapIndex(w.stageCursor, stages))]
-                                   : kSelectRandomStage;
-      MatchSetup.stage = v == kSelectRandomStage ? SelectRandomStage() : v;
-      const int32_t t = tracks > 0 ? w.BgmList[static_cast<size_t>(SelectWrapIndex(w.bgmCursor, tracks))]
-                                   : kSelectRandomBgm;
-      MatchSetup.bgm = t == kSelectRandomBgm ? SelectRandomBgm() : t;
-      SelectPlaySound(SCENE_SE_CONFIRM);
-      BgmRequest(0, true, true);
-      AnnounceClear();
-      SendAndKeep(MakeLobbyStage(MatchSetup.stage, MatchSetup.bgm));
-      return;
-    }
+    const int32_t t = tracks > 0 ? w.BgmList[static_cast<size_t>(SelectWrapIndex(w.bgmCursor, tracks))]
+                                 : kSelectRandomBgm;
+    MatchSetup.bgm = t == kSelectRandomBgm ? SelectRandomBgm() : t;
+    SendAndKeep(MakeLobbyStage(MatchSetup.stage, MatchSetup.bgm));
+    return;
   }
   ReadOne();
 }

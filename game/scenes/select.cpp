@@ -125,36 +125,8 @@ void StateChara() {
 void StateStage() {
   SelectWorkData& w = SelectWork;
   const ButtonStates& b = w.pads[0];
-  const int32_t stages = static_cast<int32_t>(w.StageList.size());
-  const int32_t tracks = static_cast<int32_t>(w.BgmList.size());
-  if (Pressed(b.left)) {
-    w.stageCursor = SelectWrapIndex(w.stageCursor - 1, stages);
-    w.stageSpin = -1.0f;
-    SelectPlaySound(SCENE_SE_CURSOR);
-  }
-  if (Pressed(b.right)) {
-    w.stageCursor = SelectWrapIndex(w.stageCursor + 1, stages);
-    w.stageSpin = 1.0f;
-    SelectPlaySound(SCENE_SE_CURSOR);
-  }
-  if (Pressed(b.up)) {
-    w.bgmCursor = SelectWrapIndex(w.bgmCursor - 1, tracks);
-    SelectPlaySound(SCENE_SE_CURSOR);
-  }
-  if (Pressed(b.down)) {
-    w.bgmCursor = SelectWrapIndex(w.bgmCursor + 1, tracks);
-    SelectPlaySound(SCENE_SE_CURSOR);
-  }
   // WA confirms; a DASH in the same frame is not taken as well.
-  if (Pressed(b.wa)) {
-    w.subState = SELECT_STATE_FLASH;
-    w.whiteOverlay = 0.0f;
-    const int32_t v = stages > 0 ? w.StageList[static_cast<size_t>(SelectWrapIndex(w.stageCursor, stages))]
-                                 : kSelectRandomStage;
-    MatchSetup.stage = v == kSelectRandomStage ? SelectRandomStage() : v;
-    SelectPlaySound(SCENE_SE_CONFIRM);
-    AnnounceClear();
-    BgmRequest(0, true, true);
+  if (SelectStageInput(b)) {
   } else if (Pressed(b.dash)) {
     w.subState = SELECT_STATE_CHARA;
     w.stateTimer = 0;
@@ -333,6 +305,40 @@ void SelectDrawPass(void (*panels)()) {
     kiva::EndScene();
   }
   Mode3DEnd();
+}
+
+bool SelectStageInput(const ButtonStates& b) {
+  SelectWorkData& w = SelectWork;
+  const int32_t stages = static_cast<int32_t>(w.StageList.size());
+  const int32_t tracks = static_cast<int32_t>(w.BgmList.size());
+  if (ScenePressed(b.left)) {
+    w.stageCursor = SelectWrapIndex(w.stageCursor - 1, stages);
+    w.stageSpin = -1.0f;
+    SelectPlaySound(SCENE_SE_CURSOR);
+  }
+  if (ScenePressed(b.right)) {
+    w.stageCursor = SelectWrapIndex(w.stageCursor + 1, stages);
+    w.stageSpin = 1.0f;
+    SelectPlaySound(SCENE_SE_CURSOR);
+  }
+  if (ScenePressed(b.up)) {
+    w.bgmCursor = SelectWrapIndex(w.bgmCursor - 1, tracks);
+    SelectPlaySound(SCENE_SE_CURSOR);
+  }
+  if (ScenePressed(b.down)) {
+    w.bgmCursor = SelectWrapIndex(w.bgmCursor + 1, tracks);
+    SelectPlaySound(SCENE_SE_CURSOR);
+  }
+  if (!ScenePressed(b.wa)) return false;
+  w.subState = SELECT_STATE_FLASH;
+  w.whiteOverlay = 0.0f;
+  const int32_t v = stages > 0 ? w.StageList[static_cast<size_t>(SelectWrapIndex(w.stageCursor, stages))]
+                               : kSelectRandomStage;
+  MatchSetup.stage = v == kSelectRandomStage ? SelectRandomStage() : v;
+  SelectPlaySound(SCENE_SE_CONFIRM);
+  AnnounceClear();
+  BgmRequest(0, true, true);
+  return true;
 }
 
 void SelectVersusStep() {

@@ -30,5 +30,10 @@ void SelectDrawPass(void (*panels)());
 // stage, with a random character drawn now) and 310 (the versus, then the
 // slow fade to the battle), shared with NetSelect.
 void SelectVersusStep();
+// Sub-state 200's keys, shared with NetSelect: LEFT and RIGHT turn the stage
+// carousel, UP and DOWN the music; WA starts the white flash (300) with
+// MatchSetup.stage resolved (a random entry drawn now), the confirm sound,
+// the notice cleared and the music stopped, and returns true.
+bool SelectStageInput(const ButtonStates& b);
 // The roster and stage lists of this scene from the unlock flags.
 void SelectBuildLists();

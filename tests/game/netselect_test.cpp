@@ -348,9 +348,15 @@ TEST_F(NetSelectTest, EveryValueOutsideWhatALobbySendsEndsItWithQuitAndTheMismat
     NetPacket q{};
     EXPECT_TRUE(PeerReceive(kNetQuit, &q));
     // Nothing of the bad datagram was taken.
-    if (c.state == NETSELECT_STATE_CHARA) EXPECT_NE(SelectWork.sideState[c.accepting ? 1 : 0], SELECT_SIDE_READY);
-    if (c.accepting) EXPECT_EQ(MatchSetup.chara[1], before);
-    if (c.state == NETSELECT_STATE_STAGE) EXPECT_EQ(MatchSetup.stage, 0);
+    if (c.state == NETSELECT_STATE_CHARA) {
+      EXPECT_NE(SelectWork.sideState[c.accepting ? 1 : 0], SELECT_SIDE_READY);
+    }
+    if (c.accepting) {
+      EXPECT_EQ(MatchSetup.chara[1], before);
+    }
+    if (c.state == NETSELECT_STATE_STAGE) {
+      EXPECT_EQ(MatchSetup.stage, 0);
+    }
     EXPECT_NE(std::find(g_sounds.begin(), g_sounds.end(), SCENE_SE_REFUSED), g_sounds.end());
     if (!first) continue;
     // The notice, five seconds, then the fade to the title.
