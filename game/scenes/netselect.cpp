@@ -399,29 +399,9 @@ void NetSelectUpdateChara() {
     return;
   }
   const int l = LocalSide();
-  const int32_t n = static_cast<int32_t>(w.RosterList.size());
   switch (w.sideState[l]) {
     case SELECT_SIDE_CHARA:
-      if (Pressed(b.up)) {
-        w.rosterCursor[l] = SelectWrapIndex(w.rosterCursor[l] - 1, n);
-        w.ringSpin[l] = -1.0f;
-        w.cursorGlow[l] = 0.0f;
-        SelectPlaySound(SCENE_SE_CURSOR);
-      }
-      if (Pressed(b.down)) {
-        w.rosterCursor[l] = SelectWrapIndex(w.rosterCursor[l] + 1, n);
-        w.ringSpin[l] = 1.0f;
-        w.cursorGlow[l] = 0.0f;
-        SelectPlaySound(SCENE_SE_CURSOR);
-      }
-      if (n > 0) MatchSetup.chara[l] = w.RosterList[static_cast<size_t>(SelectWrapIndex(w.rosterCursor[l], n))];
-      if (Pressed(b.wa)) {
-        w.sideState[l] = SELECT_SIDE_OPTIONS;
-        w.optionRow[l] = SELECT_ROW_OK;
-        w.flash[l] = 1.0f;
-        SelectPlaySound(SCENE_SE_CONFIRM);
-        return;
-      }
+      if (SelectRosterInput(b, l)) return;
       if (Pressed(b.dash)) {
         OpenQuitConfirm(NETSELECT_STATE_CHARA);
         return;

@@ -41,29 +41,9 @@ bool SideTurn(int a) {
   if (d < 0 || d >= kSelectSides) return false;
   const ButtonStates& b = w.pads[a];
   const int other = 1 - d;
-  const int32_t n = static_cast<int32_t>(w.RosterList.size());
   switch (w.sideState[d]) {
     case SELECT_SIDE_CHARA:
-      if (Pressed(b.up)) {
-        w.rosterCursor[d] = SelectWrapIndex(w.rosterCursor[d] - 1, n);
-        w.ringSpin[d] = -1.0f;
-        w.cursorGlow[d] = 0.0f;
-        SelectPlaySound(SCENE_SE_CURSOR);
-      }
-      if (Pressed(b.down)) {
-        w.rosterCursor[d] = SelectWrapIndex(w.rosterCursor[d] + 1, n);
-        w.ringSpin[d] = 1.0f;
-        w.cursorGlow[d] = 0.0f;
-        SelectPlaySound(SCENE_SE_CURSOR);
-      }
-      if (n > 0) MatchSetup.chara[d] = w.RosterList[static_cast<size_t>(SelectWrapIndex(w.rosterCursor[d], n))];
-      if (Pressed(b.wa)) {
-        w.sideState[d] = SELECT_SIDE_OPTIONS;
-        w.optionRow[d] = SELECT_ROW_OK;
-        w.flash[d] = 1.0f;
-        SelectPlaySound(SCENE_SE_CONFIRM);
-        return true;
-      }
+      if (SelectRosterInput(b, d)) return true;
       if (Pressed(b.dash)) {
         if (TwoLocalPlayers() || d == a) {
           w.stateTimer = 0;
@@ -305,6 +285,30 @@ void SelectDrawPass(void (*panels)()) {
     kiva::EndScene();
   }
   Mode3DEnd();
+}
+
+bool SelectRosterInput(const ButtonStates& b, int side) {
+  SelectWorkData& w = SelectWork;
+  const int32_t n = static_cast<int32_t>(w.RosterList.size());
+  if (ScenePressed(b.up)) {
+    w.rosterCursor[side] = SelectWrapIndex(w.rosterCursor[side] - 1, n);
+    w.ringSpin[side] = -1.0f;
+    w.cursorGlow[side] = 0.0f;
+    SelectPlaySound(SCENE_SE_CURSOR);
+  }
+  if (ScenePressed(b.down)) {
+    w.rosterCursor[side] = SelectWrapIndex(w.rosterCursor[side] + 1, n);
+    w.ringSpin[side] = 1.0f;
+    w.cursorGlow[side] = 0.0f;
+    SelectPlaySound(SCENE_SE_CURSOR);
+  }
+  if (n > 0) MatchSetup.chara[side] = w.RosterList[static_cast<size_t>(SelectWrapIndex(w.rosterCursor[side], n))];
+  if (!ScenePressed(b.wa)) return false;
+  w.sideState[side] = SELECT_SIDE_OPTIONS;
+  w.optionRow[side] = SELECT_ROW_OK;
+  w.flash[side] = 1.0f;
+  SelectPlaySound(SCENE_SE_CONFIRM);
+  return true;
 }
 
 bool SelectStageInput(const ButtonStates& b) {

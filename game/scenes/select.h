@@ -26,6 +26,10 @@ void SelectDraw();
 // The selection screen's scene pass, shared with NetSelect: its own panels
 // (null: none) are drawn over the standing poses, under the white bars.
 void SelectDrawPass(void (*panels)());
+// A side choosing its character, shared with NetSelect: UP and DOWN turn its
+// roster ring, MatchSetup.chara follows the cursor; WA opens its options
+// panel (on the OK row) and returns true.
+bool SelectRosterInput(const ButtonStates& b, int side);
 // Sub-states 300 (the white flash in, then the hand-over to the battle's
 // stage, with a random character drawn now) and 310 (the versus, then the
 // slow fade to the battle), shared with NetSelect.
