@@ -73,6 +73,7 @@
 #include "platform/gfx/nulldev.h"
 #include "platform/sysinfo.h"
 #include "platform/window.h"
+#include "support/generated_data.h"
 #include "support/tr2_run.h"
 
 namespace {
@@ -724,38 +725,6 @@ constexpr SceneUpdateFn kWrapped[kSceneCount] = {
     Wrapped<7>,      Wrapped<8>, Wrapped<9>, Wrapped<10>, Wrapped<11>, nullptr};
 
 // ---------------------------------------------------------------- running the game
-
-// The program's folder is the engine's current folder: the generated data
-// must be found beside the test program.
-bool LinkGeneratedData(std::string* why) {
-  const char* bin = std::getenv("TR2_BINARY_DIR");
-  if (bin == nullptr) {
-    *why = "TR2_BINARY_DIR not set";
-    return false;
-  }
-  const fs::path data(bin);
-  if (!fs::exists(data / "mdl" / "menuMdl.dat")) {
-    *why = "generated data missing (build the gamedata target): " + (data / "mdl").string();
-    return false;
-  }
-  const fs::path here = platform::GetExecutableDirectory();
-  if (fs::equivalent(here, data)) return true;
-  for (const char* name : {"mdl", "data", "se.dat", "bgm.dat"}) {
-    std::error_code ec;
-    const fs::path link = here / name;
-    if (fs::exists(link, ec) || fs::is_symlink(link, ec)) continue;
-    if (fs::is_directory(data / name)) {
-      fs::create_directory_symlink(data / name, link, ec);
-    } else if (fs::exists(data / name)) {
-      fs::create_symlink(data / name, link, ec);
-    }
-    if (ec) {
-      *why = "cannot link " + link.string() + ": " + ec.message();
-      return false;
-    }
-  }
-  return true;
-}
 
 struct RunDirs {
   fs::path root, documents, log;
