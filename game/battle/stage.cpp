@@ -202,8 +202,9 @@ void StageRelease(kiva::Surface*& surface) {
 int StageCurrentScene() { return CurrentScene; }
 bool StageInBattle() { return StageCurrentScene() == 2; }
 float StageBattleZoom() { return CameraZoom; }
+void (*StagePlaySound)(int id) = &PlaySoundEffect;
 void StagePlayBattleSound(int id) {
-  if (StageInBattle()) PlaySoundEffect(id);
+  if (StageInBattle() && StagePlaySound != nullptr) StagePlaySound(id);
 }
 
 // ---------------------------------------------------------------- counters

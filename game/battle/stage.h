@@ -85,8 +85,10 @@ void StageRelease(kiva::Surface*& surface);
 bool StageInBattle();
 int StageCurrentScene();
 float StageBattleZoom();
-// Plays a sound effect of a stage, only in the battle scene.
+// Plays a sound effect of a stage through StagePlaySound, only in the
+// battle scene. StagePlaySound is PlaySoundEffect unless a test listens.
 void StagePlayBattleSound(int id);
+extern void (*StagePlaySound)(int id);
 
 // ---------------------------------------------------------------- counters
 
