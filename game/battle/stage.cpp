@@ -202,6 +202,10 @@ void StageRelease(kiva::Surface*& surface) {
 int StageCurrentScene() { return CurrentScene; }
 bool StageInBattle() { return StageCurrentScene() == 2; }
 float StageBattleZoom() { return CameraZoom; }
+float StageFieldOfView(float zoomScale, float offset, float outside) {
+  return StageInBattle() ? zoomScale * StageBattleZoom() + offset : outside;
+}
+
 void (*StagePlaySound)(int id) = &PlaySoundEffect;
 void StagePlayBattleSound(int id) {
   if (StageInBattle() && StagePlaySound != nullptr) StagePlaySound(id);

@@ -85,6 +85,9 @@ void StageRelease(kiva::Surface*& surface);
 bool StageInBattle();
 int StageCurrentScene();
 float StageBattleZoom();
+// A stage's field of view in degrees: zoomScale x the battle camera's zoom
+// + offset in the battle scene, `outside` in every other scene.
+float StageFieldOfView(float zoomScale, float offset, float outside);
 // Plays a sound effect of a stage through StagePlaySound, only in the
 // battle scene. StagePlaySound is PlaySoundEffect unless a test listens.
 void StagePlayBattleSound(int id);

@@ -154,7 +154,7 @@ void BackgroundBFUpdate() {
 }
 
 float BackgroundBFFieldOfView() {
-  return StageInBattle() ? 10.0f * StageBattleZoom() + 30.0f : 70.0f;
+  return StageFieldOfView(10.0f, 30.0f, 70.0f);
 }
 
 void BackgroundBFSetCamera() {

@@ -104,7 +104,7 @@ void BackgroundBGUpdate() {
   ++s.frameCount;
 }
 
-float BackgroundBGFieldOfView() { return StageInBattle() ? 10.0f * StageBattleZoom() + 60.0f : 70.0f; }
+float BackgroundBGFieldOfView() { return StageFieldOfView(10.0f, 60.0f, 70.0f); }
 
 float BackgroundBGLampAlpha() { return 0.85f + 0.15f * StageCycleSin(GameFrame, 50); }
 

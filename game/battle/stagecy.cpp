@@ -178,7 +178,7 @@ void BackgroundCYUpdate() {
   ++s.frameCount;
 }
 
-float BackgroundCYFieldOfView() { return StageInBattle() ? 10.0f * StageBattleZoom() + 50.0f : 70.0f; }
+float BackgroundCYFieldOfView() { return StageFieldOfView(10.0f, 50.0f, 70.0f); }
 
 int BackgroundCYFlameFrame(int32_t age) { return std::min(age / 20, kCYFlameFrames - 1); }
 

@@ -127,7 +127,7 @@ void BackgroundGRUpdate() {
   ++s.frameCount;
 }
 
-float BackgroundGRFieldOfView() { return StageInBattle() ? 10.0f * StageBattleZoom() + 40.0f : 70.0f; }
+float BackgroundGRFieldOfView() { return StageFieldOfView(10.0f, 40.0f, 70.0f); }
 
 void BackgroundGRSetCamera() {
   BackgroundGRState& s = BackgroundGR;

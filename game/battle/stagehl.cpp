@@ -114,7 +114,7 @@ void BackgroundHLUpdate() {
   ++s.frameCount;
 }
 
-float BackgroundHLFieldOfView() { return StageInBattle() ? 10.0f * StageBattleZoom() + 40.0f : 75.0f; }
+float BackgroundHLFieldOfView() { return StageFieldOfView(10.0f, 40.0f, 75.0f); }
 
 void BackgroundHLSetCamera() {
   StageView view;

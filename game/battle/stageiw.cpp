@@ -129,7 +129,7 @@ void BackgroundIWUpdate() {
   ++s.frameCount;
 }
 
-float BackgroundIWFieldOfView() { return StageInBattle() ? 20.0f * StageBattleZoom() + 100.0f : 120.0f; }
+float BackgroundIWFieldOfView() { return StageFieldOfView(20.0f, 100.0f, 120.0f); }
 
 float BackgroundIWRockFade(const IWRock& rock) {
   const float eyeY = BackgroundIW.eye.y;

@@ -93,7 +93,7 @@ void BackgroundMLUpdate() {
   StageAdvancePhase(BackgroundML.cloudPhase, 0.0025f, kPi);
 }
 
-float BackgroundMLFieldOfView() { return StageInBattle() ? 10.0f * StageBattleZoom() + 30.0f : 70.0f; }
+float BackgroundMLFieldOfView() { return StageFieldOfView(10.0f, 30.0f, 70.0f); }
 
 int32_t BackgroundMLLayerPeriod(int k) { return 8000 - 300 * k; }
 

@@ -79,8 +79,7 @@ void RainSeaUpdate(RainSeaState& s) {
 }
 
 float RainSeaFieldOfView(const RainSeaState& s) {
-  if (StageInBattle()) return 10.0f * StageBattleZoom() + 60.0f;
-  return s.variant != nullptr ? s.variant->fovOutside : 70.0f;
+  return StageFieldOfView(10.0f, 60.0f, s.variant != nullptr ? s.variant->fovOutside : 70.0f);
 }
 
 int32_t RainSeaClock(const RainSeaState& s) {
