@@ -2,19 +2,22 @@
 // stage: a computer battle's GameUpdate (update and draw, HUD and fighters
 // included) and the present, with the generated data beside the program.
 // After the rows it prints each stage's frame time against stage BF's of the
-// same run, and the slowest stage's ratio.
+// same run, and the slowest stage's ratio. Mesa's software rasteriser draws
+// on the program's own thread (LP_NUM_THREADS=0 unless set), so the CPU time
+// of a frame is its whole cost, however busy the machine is.
 //
 // Run from the build folder's bench/ program after building the gamedata
 // target: the data folder (mdl, data, se.dat, bgm.dat) is linked beside it.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
 
 #include "engine/app/app.h"
+#include "engine/gfx/device.h"
 #include "game/battle/battle.h"
 #include "game/battle/player.h"
 #include "game/battle/replaycheck.h"
@@ -31,7 +34,7 @@ namespace fs = std::filesystem;
 
 constexpr int kBF = 6;
 bool g_engineUp = false;
-std::map<int, double> g_msPerFrame;  // by stage
+std::map<int, double> g_msPerFrame;  // CPU time of a frame, by stage
 
 // The engine runs in the program's folder: the data folder beside it.
 bool LinkData() {
@@ -73,7 +76,7 @@ void BM_StageGlFrame(benchmark::State& state) {
   SceneNeedsInit = 1;
   // Past the opening, so the stage and both fighters are in full swing.
   for (int i = 0; i < 240 && kiva::RunFrame(); ++i) GameUpdate();
-  const auto start = std::chrono::steady_clock::now();
+  const std::clock_t start = std::clock();
   int64_t frames = 0;
   for (auto _ : state) {
     kiva::RunFrame();
@@ -81,14 +84,14 @@ void BM_StageGlFrame(benchmark::State& state) {
     if (GameTimer < 5) GameTimer = 180;
     ++frames;
   }
-  const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  const double ms = 1000.0 * static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
   GameEndReason = END_REASON_QUIT;
   GameExit();
   BackgroundExitAll();
   if (frames > 0) g_msPerFrame[stage] = ms / static_cast<double>(frames);
   state.counters["frames/s"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_StageGlFrame)->DenseRange(5, 19)->ArgName("stage")->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_StageGlFrame)->DenseRange(5, 19)->ArgName("stage")->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 void BenchInit() {
   kiva::SetApplicationName("TR2 Stage GL Bench");
@@ -115,7 +118,7 @@ void PrintRatios() {
   if (bf == g_msPerFrame.end() || bf->second <= 0.0) return;
   int slowest = kBF;
   for (const auto& [stage, ms] : g_msPerFrame) {
-    std::printf("stage %2d: %.3f ms a frame, %.2f x stage BF\n", stage, ms, ms / bf->second);
+    std::printf("stage %2d: %.3f ms of CPU a frame, %.2f x stage BF\n", stage, ms, ms / bf->second);
     if (ms > g_msPerFrame[slowest]) slowest = stage;
   }
   std::printf("slowest stage %d: %.2f x stage BF (goal: at most 1.5)\n", slowest, g_msPerFrame[slowest] / bf->second);
@@ -131,6 +134,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  setenv("LP_NUM_THREADS", "0", 0);
   kiva::SetHeadless(0);
   kiva::SetGraphicsBackend(platform::gfx::Backend::GL);
   char arg0[] = "stage_gl_bench";

@@ -176,8 +176,12 @@ void BackgroundDRDraw(int layer) {
   DrawTube(s.wind, sway, 1.0f);
 
   kiva::SetBlendMode(kiva::BlendNormal);
-  if (s.tornado != nullptr) s.tornado->SetScrollV(-s.tornadoScroll, -1);
-  DrawTube(s.tornado, BackgroundDROrbitPoint(s.orbitAngle, 1200.0f, 1000.0f), s.tornadoAlpha * 0.75f);
+  // Between two tornadoes it is fully transparent: a screen-filling draw
+  // that would change no pixel is left out.
+  if (s.tornadoAlpha > 0.0f) {
+    if (s.tornado != nullptr) s.tornado->SetScrollV(-s.tornadoScroll, -1);
+    DrawTube(s.tornado, BackgroundDROrbitPoint(s.orbitAngle, 1200.0f, 1000.0f), s.tornadoAlpha * 0.75f);
+  }
 
   BackgroundSetRenderState();
 }
