@@ -73,6 +73,7 @@
 #include "platform/gfx/nulldev.h"
 #include "platform/sysinfo.h"
 #include "platform/window.h"
+#include "support/engine_run.h"
 #include "support/generated_data.h"
 #include "support/tr2_run.h"
 
@@ -919,7 +920,7 @@ std::vector<std::string> CheckRoad(const Road& r) {
 
 TEST(Road, HeadlessTitleVersusComputerSelectBattleResultAndTheSavedReplay) {
   std::string why;
-  if (!LinkGeneratedData(&why)) GTEST_SKIP() << why;
+  if (!enginerun::LinkGeneratedData(&why)) GTEST_SKIP() << why;
   const RunDirs dirs = MakeRunDirs("null");
   g_road = Road{};
   g_road.replay = true;
@@ -983,7 +984,7 @@ TEST(Road, HeadlessTitleVersusComputerSelectBattleResultAndTheSavedReplay) {
 
 TEST(Road, HeadlessTitleToResultAsVirneWithHerPictureAndWinMessage) {
   std::string why;
-  if (!LinkGeneratedData(&why)) GTEST_SKIP() << why;
+  if (!enginerun::LinkGeneratedData(&why)) GTEST_SKIP() << why;
   const RunDirs dirs = MakeRunDirs("virne");
   g_road = Road{};
   g_road.replay = false;
@@ -1021,7 +1022,7 @@ TEST(Road, HeadlessTitleToResultAsVirneWithHerPictureAndWinMessage) {
 // first start), a short fight against the computer, and her own result.
 TEST(Road, HeadlessLumenFromTheTitleToHerResult) {
   std::string why;
-  if (!LinkGeneratedData(&why)) GTEST_SKIP() << why;
+  if (!enginerun::LinkGeneratedData(&why)) GTEST_SKIP() << why;
   const RunDirs dirs = MakeRunDirs("lumen");
   g_road = Road{};
   g_road.replay = false;
@@ -1134,7 +1135,7 @@ int RunGlRoadInChild(const RunDirs& dirs, const Road& plan, bool checkRoad) {
 
 TEST(Road, OpenGlRoadSavesPicturesOfEachStop) {
   std::string why;
-  if (!LinkGeneratedData(&why)) GTEST_SKIP() << why;
+  if (!enginerun::LinkGeneratedData(&why)) GTEST_SKIP() << why;
   const RunDirs dirs = MakeRunDirs("gl");
   const fs::path shots = fs::path(std::getenv("TR2_BINARY_DIR")) / "screens";
   fs::create_directories(shots);
@@ -1182,7 +1183,7 @@ TEST(Road, OpenGlRoadSavesPicturesOfEachStop) {
 
 TEST(Road, OpenGlPictureOfVirneMidMove) {
   std::string why;
-  if (!LinkGeneratedData(&why)) GTEST_SKIP() << why;
+  if (!enginerun::LinkGeneratedData(&why)) GTEST_SKIP() << why;
   const RunDirs dirs = MakeRunDirs("glmove");
   const fs::path shots = fs::path(std::getenv("TR2_BINARY_DIR")) / "screens";
   fs::create_directories(shots);
@@ -1216,7 +1217,7 @@ TEST(Road, OpenGlPictureOfVirneMidMove) {
 // her moon chain, gold against PELLA's orange.
 TEST(Road, OpenGlLumenMidMovePicture) {
   std::string why;
-  if (!LinkGeneratedData(&why)) GTEST_SKIP() << why;
+  if (!enginerun::LinkGeneratedData(&why)) GTEST_SKIP() << why;
   const RunDirs dirs = MakeRunDirs("lumen-gl");
   const fs::path shots = fs::path(std::getenv("TR2_BINARY_DIR")) / "screens";
   fs::create_directories(shots);
@@ -1253,7 +1254,7 @@ TEST(Road, OpenGlLumenMidMovePicture) {
 // moved down; each a real picture and each different from the one before.
 TEST(Road, OpenGlMenuScreensPictures) {
   std::string why;
-  if (!LinkGeneratedData(&why)) GTEST_SKIP() << why;
+  if (!enginerun::LinkGeneratedData(&why)) GTEST_SKIP() << why;
   const RunDirs dirs = MakeRunDirs("menu-gl");
   const fs::path shots = fs::path(std::getenv("TR2_BINARY_DIR")) / "screens";
   fs::create_directories(shots);
