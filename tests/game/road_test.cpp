@@ -4,7 +4,10 @@
 // -> result (replay saved with HYPER) -> selection -> title -> replay list ->
 // the saved replay -> result -> title -> close. Once headless on the null
 // device, once on OpenGL (SDL's offscreen driver) saving pictures of each
-// stop into ${TR2_BINARY_DIR}/screens/ for a person to look at.
+// stop into ${TR2_BINARY_DIR}/screens/ for a person to look at. The busy
+// battle pictures (the hyper attack, and an exchange of every weapon kind) are
+// checked as a player would judge them: not washed out to white, and both
+// fighters still in sight.
 //
 // The battles end by time-up: the configuration offers 180 seconds or none,
 // so the scripted run shortens the battle's own timer (GameTimer, and the
@@ -14,6 +17,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -28,6 +32,7 @@
 #include "engine/gfx/device.h"
 #include "game/battle/battle.h"
 #include "game/battle/caption.h"
+#include "game/battle/pause.h"
 #include "game/battle/player.h"
 #include "game/characters/pella.h"
 #include "game/effects/blur.h"
@@ -47,10 +52,12 @@
 #include "platform/gfx/nulldev.h"
 #include "platform/sysinfo.h"
 #include "platform/window.h"
+#include "support/picture_check.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using picturecheck::Bmp;
 
 // ---------------------------------------------------------------- keys
 
@@ -91,6 +98,12 @@ struct Road {
   std::vector<BattleResult> battles;
   std::vector<std::string> errors;  // faults seen during the run
   std::vector<std::string> pictures_taken;
+  // Where both fighters stood, in picture pixels, when a battle picture was taken.
+  struct FighterSpots {
+    std::string picture;
+    int x[2], y[2];
+  };
+  std::vector<FighterSpots> spots;
   int32_t selectDefaultChara[2] = {-1, -1};
   int32_t selectDefaultStage = -1;
   int32_t replayNumber = -1;
@@ -102,7 +115,8 @@ struct Road {
   std::deque<ButtonWord> queue;
   int stateTicks = 0;  // frames in the current sub-state of the scene
   int32_t lastState = -1;
-  bool shotsDone[8] = {};
+  bool shotsDone[9] = {};
+  bool timeUp = false;  // the battle's timer cut short once the pictures are taken
   int fightStart = -1;  // battle frame the fight began (the opening caption gone)
   int shotsFrame = -1;  // fight frame the shot sequence started
   int hyperFrame = -1;
@@ -129,6 +143,22 @@ void Shoot(const char* name) {
   } else {
     g_road.pictures_taken.push_back(name);
   }
+}
+
+// A battle picture, with the fighters' places on it (the visible screen is
+// the middle 800 x 600 of the 1024 x 1024 drawing target).
+void ShootBattle(const char* name) {
+  const size_t taken = g_road.pictures_taken.size();
+  Shoot(name);
+  if (g_road.pictures_taken.size() == taken || PlayerList.size() < 2) return;
+  Road::FighterSpots s{name, {}, {}};
+  for (int i = 0; i < 2; ++i) {
+    float at[3] = {PlayerList[static_cast<size_t>(i)].pos[0], PlayerList[static_cast<size_t>(i)].pos[1], 0.0f};
+    GameWorldToScreen(at);
+    s.x[i] = static_cast<int>(std::lround(at[0])) - 112;
+    s.y[i] = static_cast<int>(std::lround(at[1])) - 212;
+  }
+  g_road.spots.push_back(s);
 }
 
 int CountOf(int32_t scene) { return g_road.visitsOf[scene]; }
@@ -227,7 +257,7 @@ void PlanBattle() {
   if (MatchSetup.playType == PLAYTYPE_REPLAY || PlayerList.size() < 2) return;
   if (r.pictures && GameRoundTextRunning() && RoundText.counter == 190 && !r.shotsDone[7]) {
     r.shotsDone[7] = true;  // the opening caption with all its letters
-    Shoot("battle_caption.bmp");
+    ShootBattle("battle_caption.bmp");
   }
   if (GameRoundTextRunning() || GameMatchState == 2) return;
   if (r.fightStart < 0) r.fightStart = GameFrame;
@@ -241,7 +271,7 @@ void PlanBattle() {
   if (!r.shotsDone[2]) {
     if (f >= 20) {
       r.shotsDone[2] = true;
-      Shoot("battle_start.bmp");
+      ShootBattle("battle_start.bmp");
     }
     return;
   }
@@ -257,7 +287,7 @@ void PlanBattle() {
     if (all || s >= 900) {
       if (!all) r.Error("battle_shots: not all of beam, missile, laser on screen");
       r.shotsDone[3] = true;
-      Shoot("battle_shots.bmp");
+      ShootBattle("battle_shots.bmp");
       return;
     }
     if (r.weaponStep >= 3 && MissileList.empty()) r.weaponStep = 0;
@@ -272,11 +302,11 @@ void PlanBattle() {
     r.queue.push_back(me.action != PELLA_HYPER && s % 60 < 3 ? BUTTON_SP | BUTTON_WB | BUTTON_HYPER : 0);
     if (me.action == PELLA_HYPER && me.actionFrame >= 25) {
       r.shotsDone[4] = true;
-      Shoot("battle_hyper.bmp");
+      ShootBattle("battle_hyper.bmp");
     } else if (s >= 300) {
       r.Error("battle_hyper: the hyper attack did not start");
       r.shotsDone[4] = true;
-      Shoot("battle_hyper.bmp");
+      ShootBattle("battle_hyper.bmp");
     }
     return;
   }
@@ -289,9 +319,27 @@ void PlanBattle() {
     if ((clear && SparkList.size() >= 3) || r.sparkWait >= 900) {
       if (SparkList.empty() && ParticleList.empty()) r.Error("battle_sparks: no sparks or particles");
       r.shotsDone[5] = true;
-      Shoot("battle_sparks.bmp");
-      GameTimer = 1;  // the pictures are taken: time up now
+      ShootBattle("battle_sparks.bmp");
     }
+    return;
+  }
+  if (!r.shotsDone[8]) {
+    // The pause menu over the battle, with its cursor moved to the second row,
+    // then closed again.
+    if (!PauseIsOpen()) {
+      r.Press(BUTTON_PAUSE);
+    } else if (Pause.state == PAUSE_STATE_MENU && Pause.cursor == 0) {
+      r.Press(BUTTON_DOWN);
+    } else if (Pause.state == PAUSE_STATE_MENU) {
+      r.shotsDone[8] = true;
+      Shoot("battle_pause.bmp");
+      r.Press(BUTTON_PAUSE);
+    }
+    return;
+  }
+  if (!PauseIsOpen() && !r.timeUp) {
+    r.timeUp = true;
+    GameTimer = 1;  // the pictures are taken: time up now
   }
 }
 
@@ -615,18 +663,6 @@ TEST(Road, HeadlessTitleVersusComputerSelectBattleResultAndTheSavedReplay) {
 
 // ---------------------------------------------------------------- OpenGL pictures
 
-struct Bmp {
-  std::string bytes;
-  bool ok() const { return bytes.size() == 1440054u && bytes.compare(0, 2, "BM") == 0; }
-  // Red, green, blue of (x, y), top-left origin.
-  void At(int x, int y, int* r, int* g, int* b) const {
-    const size_t at = 54 + (static_cast<size_t>(599 - y) * 800 + static_cast<size_t>(x)) * 3;
-    *b = static_cast<uint8_t>(bytes[at]);
-    *g = static_cast<uint8_t>(bytes[at + 1]);
-    *r = static_cast<uint8_t>(bytes[at + 2]);
-  }
-};
-
 struct PictureStats {
   double lit = 0;      // share of pixels brighter than near-black
   double colours = 0;  // share of clearly coloured (not grey) pixels
@@ -635,14 +671,7 @@ struct PictureStats {
 
 // Pixels near a colour (each channel within 40), over the whole picture.
 int CountNear(const Bmp& bmp, int cr, int cg, int cb) {
-  int n = 0;
-  for (int y = 0; y < 600; ++y)
-    for (int x = 0; x < 800; ++x) {
-      int r, g, b;
-      bmp.At(x, y, &r, &g, &b);
-      if (std::abs(r - cr) <= 40 && std::abs(g - cg) <= 40 && std::abs(b - cb) <= 40) ++n;
-    }
-  return n;
+  return picturecheck::CountNearAround(bmp, 400, 300, 800, cr, cg, cb, 40);
 }
 
 PictureStats Stats(const Bmp& bmp) {
@@ -675,8 +704,9 @@ TEST(Road, OpenGlRoadSavesPicturesOfEachStop) {
   const RunDirs dirs = MakeRunDirs("gl");
   const fs::path shots = fs::path(std::getenv("TR2_BINARY_DIR")) / "screens";
   fs::create_directories(shots);
-  const char* names[] = {"title.bmp",        "select.bmp",       "battle_caption.bmp", "battle_start.bmp",
-                         "battle_shots.bmp", "battle_hyper.bmp", "battle_sparks.bmp",  "result.bmp"};
+  const char* names[] = {"title.bmp",         "select.bmp",        "battle_caption.bmp", "battle_start.bmp",
+                         "battle_shots.bmp",  "battle_hyper.bmp",  "battle_sparks.bmp",  "battle_pause.bmp",
+                         "result.bmp"};
   for (const char* n : names) fs::remove(shots / n);
   const fs::path report = dirs.root / "report.txt";
   // The engine runs in a child: the GL driver leaves allocations behind in
@@ -696,6 +726,19 @@ TEST(Road, OpenGlRoadSavesPicturesOfEachStop) {
     if (CurrentScene != SCENE_QUIT) out << "ended in scene " << CurrentScene << "\n";
     std::vector<std::string> errors = CheckRoad(g_road);
     for (const std::string& line : FailureLines(ReadText(dirs.log))) errors.push_back("log: " + line);
+    // The busy pictures, the hyper attack and an exchange of every weapon kind:
+    // still in colour, and both fighters in sight.
+    for (const Road::FighterSpots& s : g_road.spots) {
+      if (s.picture != "battle_hyper.bmp" && s.picture != "battle_shots.bmp") continue;
+      const Bmp bmp = Bmp::Load((shots / s.picture).string());
+      std::vector<std::string> found = {picturecheck::CheckNotWashedOut(bmp, s.picture)};
+      for (int i = 0; i < 2; ++i) {
+        found.push_back(picturecheck::CheckFighterVisible(bmp, s.x[i], s.y[i],
+                                                          s.picture + ": side " + std::to_string(i + 1)));
+      }
+      for (const std::string& e : found)
+        if (!e.empty()) errors.push_back(e);
+    }
     for (const std::string& e : errors) out << e << "\n";
     out.close();
     ::_exit(0);
