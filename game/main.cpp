@@ -26,6 +26,8 @@ struct CommandLine {
   long frames = -1;  // headless: 180 unless given
   std::string replayToCheck;  // --replay: play this file back and check it
   std::string demoReplay;     // --record-demo: record a computer battle here
+  DemoBattleOptions demo;     // --chara, --level, --stage of the demo battle
+  bool demoOptionGiven = false;
 };
 
 CommandLine g_options;
@@ -33,6 +35,8 @@ CommandLine g_options;
 void PrintUsage(std::FILE* out) {
   std::fprintf(out,
                "usage: tr2 [--headless] [--window | --fullscreen] [--no-dialog] [--log FILE] [--frames N]\n"
+               "       tr2 --record-demo FILE [--chara A,B] [--level N] [--stage S]\n"
+               "       tr2 --replay FILE\n"
                "  --headless     no window, no sound card, null graphics device, no frame pacing\n"
                "  --window       windowed 800x600 (default: the saved setting)\n"
                "  --fullscreen   full screen 800x600\n"
@@ -40,7 +44,12 @@ void PrintUsage(std::FILE* out) {
                "  --log FILE     append the engine log to FILE (also: environment TR2_LOG)\n"
                "  --frames N     stop after N frames (headless default 180)\n"
                "  --record-demo FILE  run a computer-vs-computer battle without a window and save its replay\n"
-               "  --replay FILE  play a replay back without a window and check it ends as recorded\n");
+               "    --chara A,B   its characters, by name or number (default PELLA,LUMEN)\n"
+               "    --level N     the computer's level, 0 easy, 1 normal, 2 hard (default 1)\n"
+               "    --stage S     its stage, background id 5..19 (default 6, BF)\n"
+               "  --replay FILE  play a replay back without a window; exit 0 when it ends on its recorded\n"
+               "                 last frame with its recorded winner, win message and final state, 1 when\n"
+               "                 it does not (saying what differed), 2 when the file is refused (saying why)\n");
 }
 
 // Returns 0 to go on, else the exit code.
@@ -83,6 +92,26 @@ int ParseCommandLine(int argc, char** argv, CommandLine* out) {
         return 2;
       }
       (std::strcmp(arg, "--replay") == 0 ? out->replayToCheck : out->demoReplay) = argv[++i];
+    } else if (std::strcmp(arg, "--chara") == 0 || std::strcmp(arg, "--level") == 0 ||
+               std::strcmp(arg, "--stage") == 0) {
+      if (i + 1 >= argc) {
+        std::fprintf(stderr, "tr2: %s needs a value\n", arg);
+        return 2;
+      }
+      const char* value = argv[++i];
+      bool ok;
+      if (std::strcmp(arg, "--chara") == 0) {
+        ok = ParseDemoCharas(value, out->demo.chara);
+      } else if (std::strcmp(arg, "--level") == 0) {
+        ok = ParseDemoNumber(value, 0, 2, &out->demo.level);
+      } else {
+        ok = ParseDemoNumber(value, kReplayStageFirst, kReplayStageLast, &out->demo.stage);
+      }
+      if (!ok) {
+        std::fprintf(stderr, "tr2: %s: not a valid value: %s\n", arg, value);
+        return 2;
+      }
+      out->demoOptionGiven = true;
     } else if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
       PrintUsage(stdout);
       return -1;
@@ -91,6 +120,10 @@ int ParseCommandLine(int argc, char** argv, CommandLine* out) {
       PrintUsage(stderr);
       return 2;
     }
+  }
+  if (out->demoOptionGiven && out->demoReplay.empty()) {
+    std::fprintf(stderr, "tr2: --chara, --level and --stage choose the battle of --record-demo\n");
+    return 2;
   }
   return 0;
 }
@@ -136,11 +169,11 @@ int main(int argc, char** argv) {
   const bool windowless = g_options.headless || !g_options.demoReplay.empty() || !g_options.replayToCheck.empty();
   if (const int bad = CheckData(programFolder, !windowless)) return bad;
 
+  if (!g_options.logFile.empty()) kiva::SetLogFileName(g_options.logFile.c_str());
   // Battles checked from the command line need no window, device or sound.
-  if (!g_options.demoReplay.empty()) return RunDemoBattle(g_options.demoReplay.c_str(), stdout);
+  if (!g_options.demoReplay.empty()) return RunDemoBattle(g_options.demoReplay.c_str(), g_options.demo, stdout);
   if (!g_options.replayToCheck.empty()) return RunReplayCheck(g_options.replayToCheck.c_str(), stdout);
 
-  if (!g_options.logFile.empty()) kiva::SetLogFileName(g_options.logFile.c_str());
   if (g_options.headless) {
     kiva::SetHeadless(1);
     kiva::SetGraphicsBackend(kiva::gfx::Backend::Null);

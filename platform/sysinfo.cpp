@@ -1,5 +1,6 @@
 #include "platform/sysinfo.h"
 
+#include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <sys/sysinfo.h>
@@ -146,5 +147,22 @@ bool RenameFile(const char* from, const char* to) {
 }
 
 bool RemoveFile(const char* path) { return path != nullptr && unlink(path) == 0; }
+
+bool FlushFileToDisk(std::FILE* file) {
+  if (file == nullptr || std::fflush(file) != 0) return false;
+  return fsync(fileno(file)) == 0;
+}
+
+bool SyncFolderOf(const char* path) {
+  if (path == nullptr) return false;
+  const char* slash = std::strrchr(path, '/');
+  const std::string folder = slash == nullptr ? std::string(".") : slash == path ? std::string("/")
+                                                                                  : std::string(path, slash);
+  const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool ok = fsync(fd) == 0;
+  close(fd);
+  return ok;
+}
 
 }  // namespace platform

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 namespace platform {
@@ -39,5 +40,12 @@ bool IsDirectory(const char* path);
 // Replaces an existing target atomically.
 bool RenameFile(const char* from, const char* to);
 bool RemoveFile(const char* path);
+// Flushes a file opened for writing and asks the system to put its bytes on
+// the disk (fsync), so that a file renamed over another afterwards never
+// reads as empty or cut after a crash. False when either step fails.
+bool FlushFileToDisk(std::FILE* file);
+// Puts the folder that holds path on the disk (fsync of the folder), so a
+// rename into it survives a crash. False when the folder cannot be synced.
+bool SyncFolderOf(const char* path);
 
 }  // namespace platform

@@ -1,9 +1,17 @@
 #!/usr/bin/env bash
 # Builds everything under AddressSanitizer + UndefinedBehaviorSanitizer and runs
 # every test. Installs missing Debian packages first (needs root or sudo).
+#
+# When clang is installed (the package installer brings it), the fuzz targets
+# are also built as libFuzzer programs in a second build folder and each runs
+# over its seed corpus plus a bounded number of inputs; the main suite runs
+# every fuzz target over its corpus in any case.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
+# One job per core for building and testing: the tests never wait on wall
+# time (frames, events, injected clocks; generous deadlines only against a
+# hang), and the programs that render through llvmpipe count as two jobs.
 JOBS=$(nproc)
 BUILD=${TR2_TEST_BUILD_DIR:-build-test}
 cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTR2_SANITIZE=ON -DTR2_TESTS=ON -DTR2_BENCH=OFF >/dev/null
@@ -12,5 +20,18 @@ cmake --build "$BUILD" -j"$JOBS"
 # offscreen GL driver for the rendering tests) stand in for them.
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 unset DISPLAY WAYLAND_DISPLAY || true
+
+if command -v clang++ >/dev/null 2>&1 && command -v clang >/dev/null 2>&1; then
+  FUZZ=${TR2_FUZZ_BUILD_DIR:-build-fuzz}
+  SEEDS="$(cd "$BUILD" && pwd)/fuzz/seeds"
+  cmake -S . -B "$FUZZ" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTR2_SANITIZE=ON -DTR2_TESTS=OFF -DTR2_BENCH=OFF -DTR2_FUZZ=ON \
+    -DTR2_FUZZ_SEED_DIR="$SEEDS" >/dev/null
+  cmake --build "$FUZZ" -j"$JOBS" --target fuzz_all
+  (cd "$FUZZ" && ctest --output-on-failure -j"$JOBS" -L fuzz)
+else
+  echo "test.sh: clang is not installed: the fuzz targets run over their corpora only"
+fi
+
 cd "$BUILD"
 ctest --output-on-failure -j"$JOBS"

@@ -503,10 +503,23 @@ const Matrix4* SkinnedMesh::FindBoneMatrix(const char* name, ObjectList* frames)
 }
 
 void SkinnedMesh::BindBones(ObjectList* frames) {
+  struct Finder {
+    SkinnedMesh* mesh;
+    ObjectList* frames;
+  } finder{this, frames};
+  BindBonesWith(
+      [](const char* name, void* context) {
+        auto* f = static_cast<Finder*>(context);
+        return f->mesh->FindBoneMatrix(name, f->frames);
+      },
+      &finder);
+}
+
+void SkinnedMesh::BindBonesWith(const Matrix4* (*find)(const char* name, void* context), void* context) {
   LogPrintf("-> Find Bone...\n");
   boneMatrices.assign(boneNames.size(), nullptr);
   for (size_t i = 0; i < boneNames.size(); ++i) {
-    boneMatrices[i] = FindBoneMatrix(boneNames[i].c_str(), frames);
+    boneMatrices[i] = find(boneNames[i].c_str(), context);
     LogPrintf("    [%s] [0x%08X]\n", boneNames[i].c_str(),
               static_cast<unsigned>(reinterpret_cast<uintptr_t>(boneMatrices[i])));
   }

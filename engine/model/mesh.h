@@ -211,6 +211,9 @@ class SkinnedMesh : public Mesh {
   void Render() override;
   void ComputeWorldMatrix(Matrix4* out, const Matrix4* frameCombined, const Matrix4& modelWorld) override;
   virtual const Matrix4* FindBoneMatrix(const char* name, ObjectList* frames);
+  // BindBones with a lookup of its own (the X loader's name index): each
+  // bone gets find(name), null when no frame has that name.
+  void BindBonesWith(const Matrix4* (*find)(const char* name, void* context), void* context);
 
   std::vector<std::string> boneNames;
   std::vector<Matrix4> offsets;

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <unordered_map>
 
 #include "engine/gfx/device.h"
 #include "engine/gfx/texture.h"
@@ -222,9 +223,22 @@ bool ParseXText(const std::string& text, XObject* root, std::string* error) {
 
 namespace {
 
-// The file being loaded: its parse tree (for references) and its folder.
-const XObject* g_root = nullptr;
+// The file being loaded: its folder, its named data objects (the first of
+// each name in depth-first file order, for references) and the model's frames
+// by name (in list order), so that every lookup during the load is one hash
+// probe and loading stays linear in the size of the file.
 std::string g_folder;
+std::unordered_map<std::string, const XObject*> g_named;
+std::unordered_map<std::string, std::vector<Frame*>> g_framesByName;
+
+void IndexNamed(const XObject& o) {
+  for (const XObject& c : o.children) {
+    if (!c.reference && !c.name.empty()) g_named.emplace(c.name, &c);
+    IndexNamed(c);
+  }
+}
+
+void IndexFrame(Frame* f) { g_framesByName[f->GetName()].push_back(f); }
 
 // Reads numbers from an object's values with bounds checks.
 class Reader {
@@ -263,19 +277,11 @@ class Reader {
   size_t i_ = 0;
 };
 
-const XObject* FindNamed(const XObject& o, const std::string& name, int depth = 0) {
-  if (depth > kMaxDepth) return nullptr;
-  for (const XObject& c : o.children) {
-    if (!c.reference && c.name == name) return &c;
-    if (const XObject* r = FindNamed(c, name, depth + 1)) return r;
-  }
-  return nullptr;
-}
-
 // A child that is a data object, or a reference resolved through the file.
 const XObject* Resolve(const XObject& c) {
   if (!c.reference) return &c;
-  return g_root ? FindNamed(*g_root, c.name) : nullptr;
+  const auto it = g_named.find(c.name);
+  return it == g_named.end() ? nullptr : it->second;
 }
 
 bool ReadFaces(Reader& r, uint32_t vertexCount, std::vector<std::vector<uint32_t>>* faces) {
@@ -590,6 +596,7 @@ void Model::LoadFrame(const XObject& data, Frame* parent, ProgressCallback) {
   frames_.PushBack(f);
   f->parent = parent;
   f->SetName(data.name.c_str());
+  IndexFrame(f);
   for (const XObject& c : data.children) {
     if (c.reference) continue;
     if (c.type == "FrameTransformMatrix") LoadFrameTransform(c, f, nullptr);
@@ -611,10 +618,9 @@ void Model::LoadAnimation(const XObject& data, ProgressCallback) {
       const XObject* target = Resolve(c);
       if (!target || target->type != "Frame") continue;
       std::strncpy(keys->name, c.name.c_str(), sizeof keys->name - 1);
-      for (RefObject* o = frames_.Head(); o; o = o->Next()) {
-        auto* f = static_cast<Frame*>(o);
-        if (f->NameEquals(keys->name)) f->SetKeys(keys);
-      }
+      const auto named = g_framesByName.find(keys->name);
+      if (named != g_framesByName.end())
+        for (Frame* f : named->second) f->SetKeys(keys);
       continue;
     }
     if (c.type != "AnimationKey") continue;
@@ -690,7 +696,20 @@ void Model::LoadFromX(const XObject& root, ProgressCallback progress) {
     else if (o.type == "AnimationSet") LoadAnimationSet(o, nullptr);
     if (progress) progress(0);
   }
-  for (RefObject* o = meshes_.Head(); o; o = o->Next()) static_cast<Mesh*>(o)->BindBones(&frames_);
+  // Bones bind to the first frame of their name.
+  for (RefObject* o = meshes_.Head(); o; o = o->Next()) {
+    auto* skin = dynamic_cast<SkinnedMesh*>(static_cast<Mesh*>(o));
+    if (skin == nullptr) {
+      static_cast<Mesh*>(o)->BindBones(&frames_);
+      continue;
+    }
+    skin->BindBonesWith(
+        [](const char* name, void*) -> const Matrix4* {
+          const auto it = g_framesByName.find(name);
+          return it == g_framesByName.end() || it->second.empty() ? nullptr : it->second.front()->GetCombinedMatrix();
+        },
+        nullptr);
+  }
   if (progress) progress(0);
   double bytes = sizeof(Model) + static_cast<double>(frames_.Count()) * sizeof(Frame);
   for (RefObject* o = meshes_.Head(); o; o = o->Next()) bytes += static_cast<Mesh*>(o)->GetMemorySize();
@@ -735,11 +754,13 @@ Model* CreateModelFromX(const char* path, ProgressCallback progress) {
   }
   const size_t slash = file.find_last_of('/');
   g_folder = slash == std::string::npos ? std::string() : file.substr(0, slash + 1);
-  g_root = &root;
+  IndexNamed(root);
+  IndexFrame(master);
   if (progress) progress(0);
   model->LoadFromX(root, progress);
   if (progress) progress(0);
-  g_root = nullptr;
+  g_named.clear();
+  g_framesByName.clear();
   g_folder.clear();
   return model;
 }

@@ -64,8 +64,10 @@ int SaveDataFile(const char* path, const void* data, int length, ProgressCallbac
     written += block;
     if (ok && progress != nullptr) progress(0);
   }
+  if (ok) ok = platform::FlushFileToDisk(f);
   if (std::fclose(f) != 0) ok = false;
   if (ok) ok = platform::RenameFile(temp.c_str(), path);
+  if (ok) platform::SyncFolderOf(path);
   if (!ok) {
     const int error = errno;  // the failure's reason, for the caller's report
     platform::RemoveFile(temp.c_str());

@@ -295,26 +295,39 @@ void FontSprite::QueueGlyph(const GlyphRecord& g, const RectI& dst, float z, Col
   sprite->Draw(dst, z, src, color, overlay_ != nullptr ? 2 : 1);
 }
 
+namespace {
+
+// Pen positions and widths are summed in 64 bits and brought back into the
+// 32-bit range at the end, so a long text or a far start never wraps.
+int32_t Saturate(int64_t v) {
+  if (v > INT32_MAX) return INT32_MAX;
+  if (v < INT32_MIN) return INT32_MIN;
+  return static_cast<int32_t>(v);
+}
+
+}  // namespace
+
 void FontSprite::DrawLayout(const char* text, int32_t x, int32_t y, float z, Color32 color, int proportional) {
   if (text == nullptr) return;
-  int32_t penX = x;
-  int32_t penY = y;
+  const int64_t cell = cellSize_;
+  int64_t penX = x;
+  int64_t penY = y;
   for (const char* p = text; *p != '\0';) {
     uint16_t code = 0;
     p += ReadShiftJisChar(p, &code);
     switch (code) {
       case 0x0A:
         penX = x;
-        penY += cellSize_;
+        penY += cell;
         continue;
       case 0x09:
-        penX += 4 * cellSize_;
+        penX += 4 * cell;
         continue;
       case 0x08:
-        penX -= cellSize_;
+        penX -= cell;
         continue;
       case 0x20:
-        penX += cellSize_ / 2;
+        penX += cell / 2;
         continue;
       default:
         break;
@@ -323,16 +336,19 @@ void FontSprite::DrawLayout(const char* text, int32_t x, int32_t y, float z, Col
     const bool drawable = g != nullptr && g->sheet != -1;
     if (!proportional) {
       if (drawable) {
-        const RectI dst{penX + g->a, penY, penX + g->a + (g->right - g->left), penY + (g->bottom - g->top)};
+        const int64_t left = penX + g->a;
+        const RectI dst{Saturate(left), Saturate(penY), Saturate(left + (g->right - g->left)),
+                        Saturate(penY + (g->bottom - g->top))};
         QueueGlyph(*g, dst, z, color);
       }
-      penX += cellSize_;
+      penX += cell;
     } else if (drawable) {
-      const RectI dst{penX, penY, penX + (g->right - g->left), penY + (g->bottom - g->top)};
+      const RectI dst{Saturate(penX), Saturate(penY), Saturate(penX + (g->right - g->left)),
+                      Saturate(penY + (g->bottom - g->top))};
       QueueGlyph(*g, dst, z, color);
-      penX += g->b + 1;
+      penX += static_cast<int64_t>(g->b) + 1;
     } else {
-      penX += cellSize_;
+      penX += cell;
     }
   }
 }
@@ -347,8 +363,9 @@ void FontSprite::DrawTextProportional(const char* text, int32_t x, int32_t y, fl
 
 int32_t FontSprite::WidthOf(const char* text, int proportional) const {
   if (text == nullptr) return 0;
-  int32_t widest = 0;
-  int32_t line = 0;
+  const int64_t cell = cellSize_;
+  int64_t widest = 0;
+  int64_t line = 0;
   for (const char* p = text; *p != '\0';) {
     uint16_t code = 0;
     p += ReadShiftJisChar(p, &code);
@@ -358,22 +375,22 @@ int32_t FontSprite::WidthOf(const char* text, int proportional) const {
         line = 0;
         continue;
       case 0x09:
-        line += 4 * cellSize_;
+        line += 4 * cell;
         continue;
       case 0x08:
-        line -= cellSize_;
+        line -= cell;
         continue;
       case 0x20:
-        line += cellSize_ / 2;
+        line += cell / 2;
         continue;
       default:
         break;
     }
     const GlyphRecord* g = Lookup(code);
-    if (proportional && g != nullptr && g->sheet != -1) line += g->b + 1;
-    else line += cellSize_;
+    if (proportional && g != nullptr && g->sheet != -1) line += static_cast<int64_t>(g->b) + 1;
+    else line += cell;
   }
-  return line > widest ? line : widest;
+  return Saturate(line > widest ? line : widest);
 }
 
 int32_t FontSprite::GetTextWidth(const char* text) const { return WidthOf(text, 0); }
@@ -481,13 +498,15 @@ FontSprite* CreateFontSpriteFromBuffer(FontBuffer* buffer, int maxQuads, int alp
     LogPrintf("エラー : バッファが存在しません\n");
     return fs;
   }
-  const int pitch = height + 2;
+  // A height no sheet can hold gives a pitch beyond every sheet (checked
+  // below) without overflowing on the way.
+  const int pitch = height > 0 && height <= kMaxFontCell ? height + 2 : (height > 0 ? kMaxFontCell + 3 : 0);
   const int n = buffer->GetLength() / 2;
   int root = 0;
   while ((root + 1) * (root + 1) <= n) ++root;
-  const int target = (root + 1) * pitch;
+  const int64_t target = static_cast<int64_t>(root + 1) * pitch;
   int size = 1;
-  while (size < target) size *= 2;
+  while (size < target && size < (1 << 30)) size *= 2;
   int maxW = static_cast<int>(GetMaxTextureWidth() > 1024 ? 1024 : GetMaxTextureWidth());
   int maxH = static_cast<int>(GetMaxTextureHeight() > 1024 ? 1024 : GetMaxTextureHeight());
   fs->sheetWidth_ = size < maxW ? size : maxW;
@@ -566,6 +585,16 @@ struct FileCloser {
   }
 };
 
+// A glyph's rectangle lies on a sheet (left <= right, top <= bottom, all
+// within kMaxFontSheetPixels) and its widths are within the same bound, b
+// not negative. Records without a sheet are held to the same bounds, since
+// GetGlyphABC still hands out their widths.
+bool GlyphFieldsInRange(const GlyphRecord& g) {
+  auto in = [](int32_t v, int32_t lo) { return v >= lo && v <= kMaxFontSheetPixels; };
+  return in(g.left, 0) && in(g.right, 0) && in(g.top, 0) && in(g.bottom, 0) && g.left <= g.right &&
+         g.top <= g.bottom && in(g.a, -kMaxFontSheetPixels) && in(g.b, 0) && in(g.c, -kMaxFontSheetPixels);
+}
+
 int32_t ReadInt32(const uint8_t* p) {
   return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
                               static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24);
@@ -595,7 +624,12 @@ FontSprite* CreateFontSpriteFromFile(const char* qfnPath, const char* packPath, 
       LogPrintf("Error : QFNファイルのシート数が不正です [%d]\n", count);
       return fs;
     }
-    fs->cellSize_ = cell;
+    // Nothing of the file is kept until all of it has passed: a refused font
+    // keeps its empty state (cell 0, no sheets, no glyphs).
+    if (cell < 1 || cell > kMaxFontCell) {
+      LogPrintf("Error : QFNファイルのセルサイズが不正です [%d]\n", cell);
+      return fs;
+    }
     LogPrintf("シートサイズ [%dx%d] {\n", ReadInt32(header + 12), ReadInt32(header + 16));
     char names[kMaxFontSheets][kQfnNameBytes + 1];
     for (int32_t i = 0; i < count; ++i) {
@@ -628,8 +662,13 @@ FontSprite* CreateFontSpriteFromFile(const char* qfnPath, const char* packPath, 
         LogPrintf("Error : QFNファイルのグリフ %d が存在しないシート %d を指しています\n", i, g.sheet);
         return fs;
       }
+      if (!GlyphFieldsInRange(g)) {
+        LogPrintf("Error : QFNファイルのグリフ %d の値が範囲外です\n", i);
+        return fs;
+      }
       table[i] = g;
     }
+    fs->cellSize_ = cell;
     for (int32_t i = 0; i < count; ++i) {
       LogPrintf("\t");
       fs->sheetTextures_[i] = CreateTextureFromPack(packPath, names[i], alpha, progress);

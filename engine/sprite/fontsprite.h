@@ -18,6 +18,10 @@ constexpr int kGlyphCount = 15310;
 constexpr int kMaxFontSheets = 256;
 constexpr int kQfnHeaderBytes = 20;
 constexpr int kQfnNameBytes = 32;
+// The largest cell (line height and fixed advance) a font may have, and the
+// bound on every glyph coordinate and width a QFN file may give.
+constexpr int kMaxFontCell = 1024;
+constexpr int kMaxFontSheetPixels = 16384;
 
 // One glyph, the same 32 bytes in memory and in QFN files (little-endian).
 struct GlyphRecord {

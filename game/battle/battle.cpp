@@ -1,6 +1,7 @@
 // The battle scene.
 #include "game/battle/battle.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -80,6 +81,9 @@ namespace {
 
 constexpr const char kSystemPack[] = "mdl\\systemMdl.dat";
 constexpr int kKeyVectorWords = 12000;
+
+// BattleStateHash of the last battle's final frame.
+uint64_t FinalStateHash = 0;
 
 // GameGetPlayerDistance's cache.
 float DistanceValue = 0.0f;
@@ -525,6 +529,7 @@ void GameDraw() {
 void GameExit() {
   kiva::LogPrintf("-------------------------->> Game Exit start <<--------------------------\n");
   kiva::LogPrintf("○終了フレーム[%d]\n", GameFrame);
+  FinalStateHash = BattleStateHash();
   BgmRequest(0, true, false);
   StopSoundEffect(52);
   StopSoundEffect(53);
@@ -547,9 +552,20 @@ void GameExit() {
     ResultData.total = ResultData.life + ResultData.comboScore + ResultData.timeBonus;
     ResultData.grade = GameComputeGrade(ResultData);
     if (MatchSetup.mode == GAMEMODE_ARCADE && ResultData.winner == 0) ArcadeCourseAddScore(ResultData.total);
+    if (MatchSetup.playType != PLAYTYPE_REPLAY) {
+      // The key vectors were laid out for the whole time limit (and a network
+      // match writes ahead): the replay keeps the frames the battle ran, so
+      // its frame count is the battle's last frame. A playback keeps the
+      // record it was given.
+      const size_t ran = static_cast<size_t>(GameFrame > 0 ? GameFrame : 0);
+      for (auto& keys : ReplayData.keys) {
+        if (keys.size() > ran) keys.resize(ran);
+      }
+    }
     ReplayData.header.frameCount = static_cast<int32_t>(ReplayData.keys[0].size());
     ReplayData.header.winMessage = choice;
     ReplayData.header.winner = ResultData.winner;
+    ReplaySetStateHash(ReplayData.header, FinalStateHash);
   }
 
   ReleaseHandle(BattleCamera);
@@ -646,10 +662,12 @@ uint64_t BattleStateHash() {
   return f.h;
 }
 
+uint64_t BattleFinalStateHash() { return FinalStateHash; }
+
 HeadlessBattleResult RunBattleHeadless(const MatchSetupData& setup, BattleKeyScript script, void* context,
                                        int maxFrames) {
   HeadlessBattleResult r;
-  r.hashes.reserve(static_cast<size_t>(maxFrames > 0 ? maxFrames : 0));
+  r.hashes.reserve(static_cast<size_t>(std::clamp(maxFrames, 0, 20000)));
   MatchSetup = setup;
   CurrentScene = 2;
   SceneNeedsInit = 1;
@@ -669,6 +687,8 @@ HeadlessBattleResult RunBattleHeadless(const MatchSetupData& setup, BattleKeyScr
     GameEndReason = END_REASON_QUIT;
     GameExit();
   }
+  r.lastFrame = GameFrame;
+  r.finalHash = FinalStateHash;
   r.nextScene = CurrentScene;
   SetBattleKeyScript(nullptr, nullptr);
   return r;

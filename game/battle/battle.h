@@ -32,9 +32,15 @@ int GameTimeBonus(int seconds);
 // counters, the camera, the random state and the module list sizes.
 uint64_t BattleStateHash();
 
+// The BattleStateHash of the final frame of the last battle, kept by GameExit
+// before it releases the battle (0 before any battle ended).
+uint64_t BattleFinalStateHash();
+
 struct HeadlessBattleResult {
   int frames = 0;          // battle frames updated
   bool ended = false;      // the battle reached its own end (GameExit)
+  int lastFrame = 0;       // GameFrame at the end: the frames the battle ran
+  uint64_t finalHash = 0;  // BattleFinalStateHash()
   int32_t nextScene = 0;   // CurrentScene after the end
   int overFrame = -1;      // the first frame the match was decided on (-1: never)
   std::vector<uint64_t> hashes;  // BattleStateHash after every update

@@ -14,6 +14,7 @@
 #include "game/effects/dark.h"
 #include "game/effects/speedline.h"
 #include "game/battle/player.h"
+#include "game/battle/popup.h"
 #include "game/shell/gamemath.h"
 #include "game/shell/mainloop.h"
 #include "game/shell/mode3d.h"
@@ -198,6 +199,60 @@ bool CharaTryEnd(PlayerData* p, int afterFrame) {
 void CharaCancelOrEnd(PlayerData* p, int cancelFrom, int endAfter) {
   if (CharaTryCancel(p, cancelFrom)) return;
   (void)CharaTryEnd(p, endAfter);
+}
+
+void CharaCancelOrEndGliding(PlayerData* p, int cancelFrom, int endAfter) {
+  if (CharaTryCancel(p, cancelFrom)) return;
+  (void)CharaTryEnd(p, endAfter);
+  p->friction *= 0.5f;
+}
+
+void CharaLungeAtOpponent(PlayerData* p, float divisor, float cap) {
+  CharaAim(p);
+  float s = PlayerGetDistanceToOpponent(p) / divisor;
+  if (s > cap) s = cap;
+  CharaLunge(p, p->facing, s);
+}
+
+void CharaLungeTrail(PlayerData* p, float angle, float spread) {
+  const int code = CharaRandomRun(2600, 8);
+  const float offset = kiva::RandFloat(-spread, spread);
+  (void)CharaCommonEffect(p, code, 13, p->pos, angle + offset);
+}
+
+bool CharaChargeStep(PlayerData* p, const CharaChargeShot& shot) {
+  const auto in = [p](int lo, int hi) { return p->actionFrame >= lo && p->actionFrame <= hi; };
+  if (p->actionFrame == 0) CharaAim(p);
+  if (p->actionFrame < 11 && CharaUp(p->buttons.wa)) return CharaHandOver(p, shot.tap);
+  if (in(13, 39)) {
+    if (!CharaHeld(p->buttons.dash)) CharaMoveByInput(p);
+    CharaAim(p);
+  }
+  if (in(15, shot.quickLast) && !CharaHeld(p->buttons.wa)) {
+    if (CharaUseEnergy(p, shot.tap)) {
+      (void)CharaBeam(p, shot.beamShot, p->pos, p->facing);
+      PlaySoundEffect(shot.soundShot);
+    }
+    p->actionFrame = 100;
+  }
+  const int colour = CharaSideColour(p);
+  if (p->actionFrame == 29) {
+    MessageAdd(2, p->pos, p->serial);
+    PlaySoundEffect(shot.soundReady);
+  }
+  if (in(30, 39) && !CharaHeld(p->buttons.wa)) {
+    if (CharaUseEnergy(p, shot.charge)) {  // no cost: the hyper gain of the charged shot
+      (void)CharaBeam(p, shot.beamCharged, p->pos, p->facing);
+      (void)CharaCommonEffect(p, 1110, colour, p->pos, p->facing + kHalfPi);
+      (void)CharaCommonEffect(p, 1110, colour, p->pos, p->facing - kHalfPi);
+      (void)CharaCommonEffect(p, 1301, colour, p->pos, p->facing);
+      PlaySoundEffect(shot.soundCharged);
+    }
+    p->actionFrame = 100;
+  }
+  if (p->actionFrame == 40) p->actionFrame = 30;  // a charged shot is held as long as WA is
+  if (in(25, 39) && p->actionFrame % 3 == 0) (void)CharaCommonEffect(p, 1300, colour, p->pos, 0.0f);
+  return false;
 }
 
 // ---------------------------------------------------------------- energy
@@ -437,13 +492,18 @@ void CharaAddTrail(const PlayerData* p, kiva::Model* m, int orientation) {
   BlurAfterimageCreate(m, 1, *p, rotation, 0);
 }
 
-void CharaDrawNeutral(PlayerData* p, ActionCode base, bool resetColour) {
+ActionCode CharaNeutralSet(const PlayerData* p, ActionCode base) {
   ActionCode code = base;
   const bool right = p->opponentOnRight == 1;
   if (CharaHeld(p->buttons.up)) code = base + 5;
   if (CharaHeld(p->buttons.down)) code = base + 6;
   if (CharaHeld(p->buttons.left)) code = right ? base + 6 : base + 5;
   if (CharaHeld(p->buttons.right)) code = right ? base + 5 : base + 6;
+  return code;
+}
+
+void CharaDrawNeutral(PlayerData* p, ActionCode base, bool resetColour) {
+  const ActionCode code = CharaNeutralSet(p, base);
   kiva::Model* m = CharaDrawPose(p, code, CharaCycle(p->actionFrame / 5), CHARA_ORIENT_MIRROR, resetColour);
   CharaAddTrail(p, m, CHARA_ORIENT_MIRROR);
 }
@@ -462,6 +522,16 @@ void CharaDrawKnockOut(PlayerData* p, ActionCode base, bool resetColour) {
   if (p->actionFrame >= 100) return;
   const int frame = CharaCycle(p->actionFrame / 3) + (GameFrame % 2 == 0 ? 3 : 0);
   (void)CharaDrawPose(p, base + 2, frame, CHARA_ORIENT_FACING, resetColour);
+}
+
+void CharaRenderLayers(const PlayerData* p, const CharaLayer* layers, size_t count) {
+  for (size_t i = 0; i < count; ++i) {
+    const CharaLayer& l = layers[i];
+    if (l.blendWrap) kiva::SetBlendMode(1);
+    kiva::Model* m = CharaDrawPose(p, l.set, l.index, l.orientation, l.resetColour);
+    if (l.trail) CharaAddTrail(p, m, l.orientation);
+    if (l.blendWrap) kiva::SetBlendMode(1);
+  }
 }
 
 // ---------------------------------------------------------------- computer opponent
@@ -514,6 +584,22 @@ void CharaCpuSwitchMode(PlayerData* p, int period, bool twoAlways) {
   } else if (p->cpuMode == 1) {
     if (kiva::RandInt(0, 100) < 40) p->cpuMode = 2;
   }
+}
+
+void CharaCpuMove(ButtonWord& key, PlayerData* p, const PlayerData* o, float d, const CharaCpuMoves& moves) {
+  CharaCpuDefaultMode(p, 2);
+  if ((p->cpuMode == 1 || p->cpuMode == 2) && CharaCpuInWindow(moves.window)) {
+    float target[2];
+    if (p->cpuMode == 1) {
+      CharaCpuOrbit(o, d, moves.orbitAdd, moves.orbitPeriod, target);
+    } else {
+      CharaCpuSweep(o, moves.sweepRadius, moves.sweepPeriod, target);
+    }
+    CharaCpuSteer(key, p, target);
+  }
+  // Mode 2 turns to 1 (always, or at the odds); only a fighter that was in
+  // mode 1 draws for the way back (one switch per turn of the count).
+  CharaCpuSwitchMode(p, moves.switchPeriod, moves.twoAlways);
 }
 
 void CharaCpuChase(ButtonWord& key, const PlayerData* o) {

@@ -101,6 +101,35 @@ bool CharaTryCancel(PlayerData* p, int fromFrame);
 bool CharaTryEnd(PlayerData* p, int afterFrame);
 // Cancel, else end (pass a negative fromFrame for no cancel).
 void CharaCancelOrEnd(PlayerData* p, int cancelFrom, int endAfter);
+// The same, gliding (friction halved) in every frame that is not cancelled.
+void CharaCancelOrEndGliding(PlayerData* p, int cancelFrom, int endAfter);
+// A melee lunge at the opponent: aim, then lunge along the facing at the
+// distance / divisor, at most `cap`.
+void CharaLungeAtOpponent(PlayerData* p, float divisor, float cap);
+// One piece of the lunge trail: common effect 2600 + RandInt(0, 100) mod 8
+// (sub 13, white) at the fighter, at angle + RandFloat(-spread, spread).
+void CharaLungeTrail(PlayerData* p, float angle, float spread);
+
+// The held rifle shot that PELLA and LUMEN share, up to its cancel and end:
+// aim on frame 0; WA up before frame 11 hands over to the tap shot; strafing
+// and aiming on frames 13 to 39 (no strafing while DASH is held); WA let go
+// in the quick window [15, quickLast] fires the plain shot (paid for by the
+// tap code) and jumps to frame 100; the charge pop-up and sound on frame 29;
+// WA let go on frames 30 to 39 fires the charged shot (paid for by its own
+// code, which costs nothing) with its flare, and jumps to frame 100; frame 40
+// loops back to 30 while WA is held; the sparkle every third frame from 25.
+// True when it handed over (the tap shot's handler has run).
+struct CharaChargeShot {
+  ActionCode tap;
+  ActionCode charge;
+  int quickLast;
+  int beamShot;
+  int beamCharged;
+  int soundShot;
+  int soundCharged;
+  int soundReady;
+};
+bool CharaChargeStep(PlayerData* p, const CharaChargeShot& shot);
 
 // ---------------------------------------------------------------- energy
 
@@ -248,8 +277,11 @@ kiva::Model* CharaDrawPose(const PlayerData* p, ActionCode code, int frame, int 
 void CharaAddTrail(const PlayerData* p, kiva::Model* m, int orientation);
 
 // The standard draws of a block (b = the character's base).
-// Neutral: b+0, or b+5 / b+6 by the held direction, Cycle(frame / 5), mirror
-// rule, colour reset, afterimage.
+// The standing set by the held direction: b+0, UP b+5, DOWN b+6, LEFT and
+// RIGHT b+5 toward the opponent and b+6 away (in that order, the later winning).
+ActionCode CharaNeutralSet(const PlayerData* p, ActionCode base);
+// Neutral: CharaNeutralSet at Cycle(frame / 5), mirror rule, colour reset,
+// afterimage.
 void CharaDrawNeutral(PlayerData* p, ActionCode base, bool resetColour = true);
 // True while the dash points away from the opponent.
 bool CharaDashAway(const PlayerData* p);
@@ -258,6 +290,32 @@ void CharaDrawDash(PlayerData* p, ActionCode base, int frame, bool resetColour =
 // Knock-out: b+2 at Cycle(frame / 3), plus 3 on even GameFrame; nothing from
 // frame 100 on.
 void CharaDrawKnockOut(PlayerData* p, ActionCode base, bool resetColour);
+
+// A pose drawn as layers: frame `index` of sprite set `set`, in draw order.
+// A character's draw handler lists the layers of the frame (reading only the
+// fighter and GameFrame, drawing no random numbers), then renders them.
+struct CharaLayer {
+  ActionCode set;
+  int index;
+  int orientation;   // CHARA_ORIENT_MIRROR or CHARA_ORIENT_FACING
+  bool resetColour;  // opaque white before drawing (afterimages re-tint the model)
+  bool trail;        // an afterimage is recorded after it is drawn
+  bool blendWrap;    // drawn between two SetBlendMode(1) calls
+};
+constexpr size_t kCharaMaxLayers = 4;
+// Collects up to kCharaMaxLayers layers; a negative index adds nothing.
+struct CharaLayerList {
+  CharaLayer* out;
+  size_t n;
+  void Add(ActionCode set, int index, int orientation, bool reset, bool trail, bool blend) {
+    if (n < kCharaMaxLayers && index >= 0) out[n++] = CharaLayer{set, index, orientation, reset, trail, blend};
+  }
+  void Facing(ActionCode set, int index, bool reset = false, bool trail = false, bool blend = false) {
+    Add(set, index, CHARA_ORIENT_FACING, reset, trail, blend);
+  }
+};
+// Draws the layers in order (CharaDrawPose, the afterimage, the blend calls).
+void CharaRenderLayers(const PlayerData* p, const CharaLayer* layers, size_t count);
 
 // ---------------------------------------------------------------- computer opponent
 
@@ -292,6 +350,20 @@ void CharaCpuCancelAttempt(ButtonWord& key, const PlayerData* p, const PlayerDat
 // Difficulty >= 2, hyper >= 3, opponent in knock-back and d < maxDistance:
 // when (RandInt(0, 100) + GameFrame) mod 50 < 10, key := 0x160.
 void CharaCpuHyperAttempt(ButtonWord& key, const PlayerData* p, const PlayerData* o, float d, float maxDistance);
+// The usual movement: cpuMode 0 becomes 2; mode 1 steers to the orbit point
+// (the opponent + (d + orbitAdd) / 4 around it, orbitPeriod), mode 2 to the
+// sweep point (sweepRadius, sweepPeriod), each only inside the window; then
+// the mode switch every switchPeriod frames.
+struct CharaCpuMoves {
+  float orbitAdd;
+  int orbitPeriod;
+  float sweepRadius;
+  int sweepPeriod;
+  int window;
+  int switchPeriod;
+  bool twoAlways;
+};
+void CharaCpuMove(ButtonWord& key, PlayerData* p, const PlayerData* o, float d, const CharaCpuMoves& moves);
 // Own action 1: clear WB unless heat > 1.25 and life <= maxLife / 3
 // (`always`: clear it whatever).
 void CharaCpuRecovery(ButtonWord& key, const PlayerData* p, bool always);

@@ -4,7 +4,6 @@
 #include "engine/app/math.h"
 #include "engine/gfx/renderstate.h"
 #include "game/battle/player.h"
-#include "game/battle/popup.h"
 #include "game/effects/effect.h"
 #include "game/shell/gamemath.h"
 #include "game/shell/mainloop.h"
@@ -55,26 +54,16 @@ const CharaMoveCodes kMoves{PELLA_SWORD_RIFLE, -1, PELLA_SWORD_A, PELLA_ROCKET, 
                             PELLA_RIFLE_CHARGE};
 
 bool InRange(int v, int lo, int hi) { return v >= lo && v <= hi; }
-float MinF(float a, float b) { return a < b ? a : b; }
 
 // Starts a chained move (frame 0, hit flag cleared).
 bool Chain(PlayerData* p, ActionCode code) { return CharaStartAction(p, code); }
 
-// The lunge trail: one of the eight common trail pieces, white, turned by a
-// random offset of at most `spread`.
+// The lunge trail, while the lunge is fast: along the facing.
 void LungeTrail(PlayerData* p, float spread) {
-  if (p->speed < 3.0f) return;
-  const int code = CharaRandomRun(2600, 8);
-  const float offset = kiva::RandFloat(-spread, spread);
-  (void)CharaCommonEffect(p, code, kWhite, p->pos, p->facing + offset);
+  if (p->speed >= 3.0f) CharaLungeTrail(p, p->facing, spread);
 }
 
-// Lunge toward the opponent at distance / divisor, at most `cap`.
-void LungeAtOpponent(PlayerData* p, float divisor, float cap) {
-  CharaAim(p);
-  const float s = MinF(PlayerGetDistanceToOpponent(p) / divisor, cap);
-  CharaLunge(p, p->facing, s);
-}
+void LungeAtOpponent(PlayerData* p, float divisor, float cap) { CharaLungeAtOpponent(p, divisor, cap); }
 
 // A point behind the fighter plus a random offset along `angle`.
 void LaunchPoint(const PlayerData* p, float back, float angle, float lengthMin, float lengthMax, float out[3]) {
@@ -155,12 +144,8 @@ MissileShot* SideRocket(PlayerData* p, bool left, float lengthMin) {
   return &m;
 }
 
-// Cancel from n; else end after m, gliding (half friction) in every frame
-// that is not cancelled.
 void CancelOrEndGliding(PlayerData* p, int cancelFrom, int endAfter) {
-  if (CharaTryCancel(p, cancelFrom)) return;
-  (void)CharaTryEnd(p, endAfter);
-  p->friction *= 0.5f;
+  CharaCancelOrEndGliding(p, cancelFrom, endAfter);
 }
 
 }  // namespace
@@ -190,37 +175,9 @@ bool PellaActRifle(PlayerData* p) {
 }
 
 bool PellaActRifleCharge(PlayerData* p) {
-  if (p->actionFrame == 0) CharaAim(p);
-  if (p->actionFrame <= 10 && CharaUp(p->buttons.wa)) return CharaHandOver(p, PELLA_RIFLE);
-  if (InRange(p->actionFrame, 13, 39)) {
-    if (!CharaHeld(p->buttons.dash)) CharaMoveByInput(p);
-    CharaAim(p);
-  }
-  if (InRange(p->actionFrame, 15, 28) && !CharaHeld(p->buttons.wa)) {
-    if (CharaUseEnergy(p, PELLA_RIFLE)) {
-      (void)CharaBeam(p, kBeamRifle, p->pos, p->facing);
-      PlaySoundEffect(kSoundRifle);
-    }
-    p->actionFrame = 100;
-  }
-  const int colour = CharaSideColour(p);
-  if (p->actionFrame == 29) {
-    MessageAdd(2, p->pos, p->serial);
-    PlaySoundEffect(kSoundChargeDone);
-  }
-  if (InRange(p->actionFrame, 30, 39) && !CharaHeld(p->buttons.wa)) {
-    (void)CharaUseEnergy(p, PELLA_RIFLE_CHARGE);  // no cost: the hyper gain of the charged shot
-    (void)CharaBeam(p, kBeamCharged, p->pos, p->facing);
-    (void)CharaCommonEffect(p, 1110, colour, p->pos, p->facing + kHalfPi);
-    (void)CharaCommonEffect(p, 1110, colour, p->pos, p->facing - kHalfPi);
-    (void)CharaCommonEffect(p, 1301, colour, p->pos, p->facing);
-    PlaySoundEffect(kSoundCharged);
-    p->actionFrame = 100;
-  }
-  if (p->actionFrame == 40) p->actionFrame = 30;  // a charged shot is held as long as WA is
-  if (InRange(p->actionFrame, 25, 39) && p->actionFrame % 3 == 0) {
-    (void)CharaCommonEffect(p, 1300, colour, p->pos, 0.0f);
-  }
+  const CharaChargeShot shot{PELLA_RIFLE, PELLA_RIFLE_CHARGE, 28, kBeamRifle, kBeamCharged, kSoundRifle, kSoundCharged,
+                             kSoundChargeDone};
+  if (CharaChargeStep(p, shot)) return true;
   CharaCancelOrEnd(p, 115, 150);
   return true;
 }
@@ -442,24 +399,9 @@ ButtonWord g_cpuKeyEasy = 0;  // level 0
 constexpr ButtonWord kKeyWb = 0x20, kKeyWa = 0x10, kKeySwordA = 0x50, kKeySwordRifle = 0x60;
 constexpr ButtonWord kKeyLaser = 0x100, kKeySwordSpecial = 0x140;
 
-// Shared steps: geometry, mode, steering inside the window, mode switch; then
-// no SP from afar.
+// Shared steps: the usual movement; then no SP from afar.
 void CpuSteer(ButtonWord& key, PlayerData* p, const PlayerData* o, float d, int window) {
-  float orbit[2];
-  CharaCpuOrbit(o, d, 50.0f, 300, orbit);
-  CharaCpuDefaultMode(p, 2);
-  if (p->cpuMode == 1) {
-    if (CharaCpuInWindow(window)) CharaCpuSteer(key, p, orbit);
-  } else if (p->cpuMode == 2) {
-    if (CharaCpuInWindow(window)) {
-      float sweep[2];
-      CharaCpuSweep(o, 300.0f, 100, sweep);
-      CharaCpuSteer(key, p, sweep);
-    }
-  }
-  // Mode 2 always turns to 1; only a fighter that was in mode 1 draws for
-  // the way back (one switch per turn of the count).
-  CharaCpuSwitchMode(p, 400, true);
+  CharaCpuMove(key, p, o, d, CharaCpuMoves{50.0f, 300, 300.0f, 100, window, 400, true});
   if (CharaKeyHas(key, BUTTON_SP) && d > 500.0f) CharaKeyClear(key, BUTTON_SP);
 }
 
@@ -545,16 +487,7 @@ void PellaCpuInputEasy(PlayerData* p, ButtonWord* out) {
 
 namespace {
 
-struct LayerList {
-  PellaLayer* out;
-  size_t n;
-  void Add(ActionCode set, int index, int orientation, bool reset, bool trail, bool blend) {
-    if (n < kPellaMaxLayers && index >= 0) out[n++] = PellaLayer{set, index, orientation, reset, trail, blend};
-  }
-  void Facing(ActionCode set, int index, bool reset = false, bool trail = false, bool blend = false) {
-    Add(set, index, CHARA_ORIENT_FACING, reset, trail, blend);
-  }
-};
+using LayerList = CharaLayerList;
 
 // Blade and slash pictures by body index (-1: none).
 constexpr int kBladeA[7] = {0, 1, 2, 2, 2, 2, 2};
@@ -602,14 +535,7 @@ void SwordSpecialLayers(LayerList& l, int f) {
 
 void RenderLayers(PlayerData* p, ActionCode handler) {
   PellaLayer layers[kPellaMaxLayers];
-  const size_t n = PellaDrawLayers(handler, p, layers);
-  for (size_t i = 0; i < n; ++i) {
-    const PellaLayer& l = layers[i];
-    if (l.blendWrap) kiva::SetBlendMode(1);
-    kiva::Model* m = CharaDrawPose(p, l.set, l.index, l.orientation, l.resetColour);
-    if (l.trail) CharaAddTrail(p, m, l.orientation);
-    if (l.blendWrap) kiva::SetBlendMode(1);
-  }
+  CharaRenderLayers(p, layers, PellaDrawLayers(handler, p, layers));
 }
 
 }  // namespace
@@ -618,16 +544,9 @@ size_t PellaDrawLayers(ActionCode handler, const PlayerData* p, PellaLayer out[k
   LayerList l{out, 0};
   const int f = p->actionFrame;
   switch (handler) {
-    case PELLA_STD: {
-      ActionCode set = PELLA_STD;
-      const bool right = p->opponentOnRight == 1;
-      if (CharaHeld(p->buttons.up)) set = PELLA_FWD;
-      if (CharaHeld(p->buttons.down)) set = PELLA_BCK;
-      if (CharaHeld(p->buttons.left)) set = right ? PELLA_BCK : PELLA_FWD;
-      if (CharaHeld(p->buttons.right)) set = right ? PELLA_FWD : PELLA_BCK;
-      l.Add(set, CharaCycle(f / 5), CHARA_ORIENT_MIRROR, true, true, false);
+    case PELLA_STD:
+      l.Add(CharaNeutralSet(p, PELLA_STD), CharaCycle(f / 5), CHARA_ORIENT_MIRROR, true, true, false);
       break;
-    }
     case PELLA_DASH:
       l.Facing(PELLA_DASH, CharaDashAway(p) ? 6 + CharaCycle(f / 3) : (f / 2) % 6, true, true);
       break;

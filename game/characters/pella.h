@@ -98,16 +98,9 @@ void PellaCpuInputEasy(PlayerData* p, ButtonWord* key);
 
 // ---------------------------------------------------------------- drawing
 
-// One layer of a pose: frame `index` of sprite set `set`, in draw order.
-struct PellaLayer {
-  ActionCode set;
-  int index;
-  int orientation;   // CHARA_ORIENT_MIRROR or CHARA_ORIENT_FACING
-  bool resetColour;  // opaque white before drawing (afterimages re-tint the model)
-  bool trail;        // an afterimage is recorded after it is drawn
-  bool blendWrap;    // drawn between two SetBlendMode(1) calls
-};
-constexpr size_t kPellaMaxLayers = 4;
+// One layer of a pose (the framework's layer record).
+using PellaLayer = CharaLayer;
+constexpr size_t kPellaMaxLayers = kCharaMaxLayers;
 // The layers the draw handler of `handler` shows for the fighter this frame.
 // Reads only the fighter and GameFrame; draws no random numbers.
 size_t PellaDrawLayers(ActionCode handler, const PlayerData* p, PellaLayer out[kPellaMaxLayers]);

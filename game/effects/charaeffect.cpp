@@ -123,7 +123,7 @@ void CharaPuffDraw(const EffectData &e, const CharaPuffLook &look) {
   kiva::Texture *tex = EffectSpriteTexture(e.side, look.sprite, look.frame);
   const float hw = look.size * e.scale;
   const float hh = look.size * e.scale * e.aux;
-  const int level = static_cast<int>(255.0f * e.param2);
+  const int level = look.white ? 255 : static_cast<int>(255.0f * e.param2);
   EffectDrawQuad(tex, e.position, hw, hh, 0, 0, 255, 255,
                  EffectColour(EffectAlphaByte(look.alphaMax, e.alpha), level, level, level), kNormal,
                  kiva::RadToAngle(-e.angle));

@@ -96,6 +96,7 @@ struct CharaPuffLook {
   int32_t frame;      // texture of the set
   float size;         // half width = size x scale; half height times aux
   float alphaMax;
+  bool white = false; // drawn white whatever its colour level
 };
 bool CharaPuffUpdate(EffectData &e, const CharaPuffLook &look);
 void CharaPuffDraw(const EffectData &e, const CharaPuffLook &look);

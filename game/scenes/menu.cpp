@@ -443,15 +443,11 @@ void MenuExit() {
         CurrentScene = SCENE_NETSELECT;
       }
       break;
-    case MENU_CHOICE_MEMORY: {
+    case MENU_CHOICE_MEMORY:
       // ReplayData was loaded (and checked) when the replay was chosen.
-      const ReplayHeader& h = ReplayData.header;
-      m = ReplayMatchSetup(h);
-      m.mode = GAMEMODE_MATCH;
-      GameTimer = h.timeLimit;
+      ReplaySetUpPlayback();
       CurrentScene = SCENE_BATTLE;
       break;
-    }
     default:
       CurrentScene = SCENE_QUIT;
       break;

@@ -16,6 +16,7 @@
 #include "game/battle/stage.h"
 #include "game/scenes/endroll.h"
 #include "game/scenes/logo.h"
+#include "game/scenes/memory.h"
 #include "game/scenes/menu.h"
 #include "game/scenes/result.h"
 #include "game/scenes/transit.h"
@@ -212,7 +213,7 @@ SceneUpdateFn SceneUpdateTable[kSceneCount] = {
     StandInUpdate<SCENE_NETSELECT>,        // 7  NetSelectUpdate
     StandInUpdate<SCENE_ARCSELECT>,        // 8  ArcSelectUpdate
     TransitUpdate,                         // 9  TransitUpdate
-    StandInUpdate<SCENE_MEMORY>,           // 10 MemoryUpdate
+    MemoryUpdate,                          // 10 MemoryUpdate
     EndrollUpdate,                         // 11 EndrollUpdate
     nullptr,                               // 12 quit: RequestExit
 };
@@ -289,6 +290,9 @@ void OnEngineInit() {
 
 int MainLoop(int /*argc*/, char** /*argv*/) {
   g_frames = 0;
+  // Temporaries of saves cut off by an earlier run (this copy holds the
+  // single-copy lock, so none of them is being written).
+  RemoveStaleSaveTemps();
   // The window's small icon comes from the desktop entry on this system.
   RunHook(ShellModules.networkConfigLoad, "NetworkConfigLoad");
   SystemDataInit();

@@ -2,13 +2,20 @@
 
 #include "engine/app/app.h"
 #include "game/battle/commonact.h"
+#include "game/actors/lumen_actor.h"
+#include "game/characters/lumen.h"
 #include "game/characters/pella.h"
 #include "game/effects/commoneffect.h"
+#include "game/effects/lumen_effect.h"
 #include "game/effects/pella_effect.h"
 #include "game/effects/smoke.h"
 #include "game/effects/whip.h"
 #include "game/weapons/ebbe_laser.h"
 #include "game/weapons/gorse_laser.h"
+#include "game/weapons/lumen_beam.h"
+#include "game/weapons/lumen_flash.h"
+#include "game/weapons/lumen_laser.h"
+#include "game/weapons/lumen_missile.h"
 #include "game/weapons/pella_beam.h"
 #include "game/weapons/pella_flash.h"
 #include "game/weapons/pella_laser.h"
@@ -75,7 +82,7 @@ struct ActionPair {
 #define FENWY_ACTION ACTION_PENDING
 #define GORSE_ACTION ACTION_PENDING
 #define ROTOR_ACTION ACTION_PENDING
-#define LUMEN_ACTION ACTION_PENDING
+#define LUMEN_ACTION ACTION_REAL
 #define JESSA_ACTION ACTION_PENDING
 #define BEXIL_ACTION ACTION_PENDING
 #define CORVI_ACTION ACTION_PENDING
@@ -107,7 +114,7 @@ struct CharaSlots {
 #define FENWY_CHARA CHARA_PENDING
 #define GORSE_CHARA CHARA_PENDING
 #define ROTOR_CHARA CHARA_PENDING
-#define LUMEN_CHARA CHARA_PENDING
+#define LUMEN_CHARA CHARA_REAL
 #define JESSA_CHARA CHARA_PENDING
 #define BEXIL_CHARA CHARA_PENDING
 #define CORVI_CHARA CHARA_PENDING
@@ -194,10 +201,10 @@ struct MissileSlots {
 #define ROTOR_FLASH FLASH_SLOTS
 #define ROTOR_BEAM BEAM_SLOTS
 #define ROTOR_MISSILE MISSILE_SLOTS
-#define LUMEN_LASER LASER_SLOTS
-#define LUMEN_FLASH FLASH_SLOTS
-#define LUMEN_BEAM BEAM_SLOTS
-#define LUMEN_MISSILE MISSILE_SLOTS
+#define LUMEN_LASER LASER_REAL
+#define LUMEN_FLASH FLASH_REAL
+#define LUMEN_BEAM BEAM_REAL
+#define LUMEN_MISSILE MISSILE_REAL
 #define JESSA_LASER LASER_SLOTS
 #define JESSA_FLASH FLASH_SLOTS
 #define JESSA_BEAM BEAM_SLOTS
@@ -244,7 +251,7 @@ struct EffectSlots {
 #define FENWY_EFFECT EFFECT_SLOTS
 #define GORSE_EFFECT EFFECT_SLOTS
 #define ROTOR_EFFECT EFFECT_SLOTS
-#define LUMEN_EFFECT EFFECT_SLOTS
+#define LUMEN_EFFECT EFFECT_REAL
 #define JESSA_EFFECT EFFECT_SLOTS
 #define BEXIL_EFFECT EFFECT_SLOTS
 #define CORVI_EFFECT EFFECT_SLOTS
@@ -505,7 +512,7 @@ struct EnemyEntry {
 const EnemyEntry kEnemyEntries[] = {
     {CHARA_VIRNE, ENEMY_SLOTS(Virne)}, {CHARA_QUILL, ENEMY_SLOTS(Quill)},   {CHARA_DOBRA, ENEMY_SLOTS(Dobra)},
     {CHARA_FENWY, ENEMY_SLOTS(Fenwy)}, {CHARA_GORSE, ENEMY_SLOTS(Gorse)},   {CHARA_ROTOR, ENEMY_SLOTS(Rotor)},
-    {CHARA_LUMEN, ENEMY_SLOTS(Lumen)}, {CHARA_BEXIL, ENEMY_SLOTS(Bexil)},   {CHARA_CORVI, ENEMY_SLOTS(Corvi)},
+    {CHARA_LUMEN, ENEMY_REAL(Lumen)}, {CHARA_BEXIL, ENEMY_SLOTS(Bexil)},   {CHARA_CORVI, ENEMY_SLOTS(Corvi)},
     {CHARA_WREN, ENEMY_SLOTS(Wren)},   {CHARA_TAVIEL, ENEMY_SLOTS(Taviel)}, {CHARA_ROSK, ENEMY_SLOTS(Rosk)},
     {CHARA_EBBE, ENEMY_SLOTS(Ebbe)},
 };

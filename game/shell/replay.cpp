@@ -9,6 +9,8 @@
 #include <filesystem>
 
 #include "engine/app/app.h"
+#include "game/battle/player.h"
+#include "game/shell/mainloop.h"
 #include "game/shell/padinput.h"
 #include "game/shell/registry.h"
 #include "game/shell/savepath.h"
@@ -25,8 +27,6 @@ const char DifficultyNames[10][20] = {"EASY", "NORMAL", "HARD", "SPECIAL"};
 namespace {
 
 constexpr const char kVersionText[] = "Tempest Rondo 2 ver1.0 Trial";
-constexpr int kStageFirst = 3;   // registered background ids
-constexpr int kStageLast = 19;
 constexpr int kColourLimit = 2;  // colour slots 0..2
 constexpr int kDifficultyLimit = DIFFICULTY_HARD;
 
@@ -124,18 +124,49 @@ bool HasReplayExtension(const std::string& name) {
 }  // namespace
 
 const char* ReplayCheckHeader(const ReplayHeader& h, uint64_t fileSize) {
+  static std::string reason;
+  // The first field out of its range, with its name and value.
+  auto refuse = [](const char* what, const char* field, int64_t value) {
+    char text[160];
+    std::snprintf(text, sizeof text, "%s (%s = %lld)", what, field, static_cast<long long>(value));
+    reason = text;
+    return reason.c_str();
+  };
+  auto outside = [](int32_t v, int32_t lo, int32_t hi) { return v < lo || v > hi; };
   if (fileSize < static_cast<uint64_t>(kReplayHeaderBytes)) return "ファイルが短すぎます";
-  if (h.magic != kReplayMagic || h.magic2 != kReplayMagic2) return "リプレイファイルではありません";
-  if (h.frameCount < 0 ||
-      static_cast<uint64_t>(kReplayHeaderBytes) + static_cast<uint64_t>(h.frameCount) * 4 > fileSize)
-    return "フレーム数がファイルの長さを超えています";
+  if (h.magic != kReplayMagic) return refuse("リプレイファイルではありません", "magic", h.magic);
+  if (h.magic2 != kReplayMagic2) return refuse("リプレイファイルではありません", "magic2", h.magic2);
+  if (h.frameCount < 0) return refuse("フレーム数が不正です", "frameCount", h.frameCount);
+  if (static_cast<uint64_t>(kReplayHeaderBytes) + static_cast<uint64_t>(h.frameCount) * 4 > fileSize)
+    return refuse("フレーム数がファイルの長さを超えています", "frameCount", h.frameCount);
+  static const char* const kSide[2][5] = {
+      {"chara[0]", "controller[0]", "colour[0]", "handicap[0]", "controlScheme[0]"},
+      {"chara[1]", "controller[1]", "colour[1]", "handicap[1]", "controlScheme[1]"}};
   for (int side = 0; side < 2; ++side) {
-    if (!IsPlayableChara(h.chara[side])) return "キャラクター番号が不正です";
-    if (h.colour[side] < 0 || h.colour[side] > kColourLimit) return "カラー番号が不正です";
+    if (!IsPlayableChara(h.chara[side])) return refuse("キャラクター番号が不正です", kSide[side][0], h.chara[side]);
+    if (outside(h.controller[side], 0, CONTROLLER_REMOTE))
+      return refuse("操作デバイスが不正です", kSide[side][1], h.controller[side]);
+    if (outside(h.colour[side], 0, kColourLimit)) return refuse("カラー番号が不正です", kSide[side][2], h.colour[side]);
+    if (outside(h.handicap[side], 0, kReplayHandicapLimit - 1))
+      return refuse("ハンディキャップが不正です", kSide[side][3], h.handicap[side]);
+    if (outside(h.controlScheme[side], 0, 1))
+      return refuse("操作タイプが不正です", kSide[side][4], h.controlScheme[side]);
   }
-  if (h.stage < kStageFirst || h.stage > kStageLast) return "ステージ番号が不正です";
-  if (h.bgm < 0 || h.bgm >= kReplayMusicLimit) return "BGM 番号が不正です";
-  if (h.difficulty < 0 || h.difficulty > kDifficultyLimit) return "難易度が不正です";
+  if (outside(h.stage, kReplayStageFirst, kReplayStageLast)) return refuse("ステージ番号が不正です", "stage", h.stage);
+  if (outside(h.bgm, 0, kReplayMusicLimit - 1)) return refuse("BGM 番号が不正です", "bgm", h.bgm);
+  if (outside(h.mode, GAMEMODE_ARCADE, GAMEMODE_PRACTICE)) return refuse("ゲームモードが不正です", "mode", h.mode);
+  if (outside(h.playType, PLAYTYPE_VS_CPU, PLAYTYPE_REPLAY)) return refuse("対戦形式が不正です", "playType", h.playType);
+  if (outside(h.difficulty, 0, kDifficultyLimit)) return refuse("難易度が不正です", "difficulty", h.difficulty);
+  // A limit of 0 would end the battle on its first frame.
+  if (outside(h.timeLimit, 1, kReplayTimeLimitMax)) return refuse("制限時間が不正です", "timeLimit", h.timeLimit);
+  if (outside(h.winner, 0, 1)) return refuse("勝者が不正です", "winner", h.winner);
+  // -1 (not chosen), the three common lines, the three rival lines.
+  const int32_t m = h.winMessage;
+  if (!(m == -1 || (m >= 0 && m <= 2) || (m >= 10 && m <= 12)))
+    return refuse("勝利メッセージ番号が不正です", "winMessage", m);
+  if (outside(h.year, 0, 9999)) return refuse("保存日が不正です", "year", h.year);
+  if (outside(h.month, 1, 12)) return refuse("保存日が不正です", "month", h.month);
+  if (outside(h.day, 1, 31)) return refuse("保存日が不正です", "day", h.day);
   return nullptr;
 }
 
@@ -169,6 +200,8 @@ bool ReplaySave(const char* path, ReplayRecord& r) {
   if (path == nullptr || path[0] == '\0') return false;
   const std::time_t clock = std::time(nullptr);
   std::tm now{};
+  now.tm_year = 70;
+  now.tm_mday = 1;  // 1970-01-01 when the local time cannot be had
   if (const std::tm* local = std::localtime(&clock)) now = *local;
   r.header.year = 1900 + now.tm_year;
   r.header.month = now.tm_mon + 1;
@@ -292,9 +325,21 @@ ButtonWord ReplayGetKey(const ReplayRecord& r, int side, int frame) {
 void DumpReplayKeys() {}
 void InputDebugHook(int, int, int) {}
 
+uint64_t ReplayStateHash(const ReplayHeader& h) {
+  return static_cast<uint64_t>(static_cast<uint32_t>(h.reserved[0])) |
+         static_cast<uint64_t>(static_cast<uint32_t>(h.reserved[1])) << 32;
+}
+
+void ReplaySetStateHash(ReplayHeader& h, uint64_t hash) {
+  h.reserved[0] = static_cast<int32_t>(static_cast<uint32_t>(hash));
+  h.reserved[1] = static_cast<int32_t>(static_cast<uint32_t>(hash >> 32));
+}
+
 MatchSetupData ReplayMatchSetup(const ReplayHeader& h) {
   MatchSetupData m{};
-  m.mode = h.mode;
+  // Played back as a match: an arcade battle neither adds to a course's score
+  // nor moves the course on.
+  m.mode = GAMEMODE_MATCH;
   m.playType = PLAYTYPE_REPLAY;
   m.difficulty = h.difficulty;
   for (int i = 0; i < 2; ++i) {
@@ -307,4 +352,9 @@ MatchSetupData ReplayMatchSetup(const ReplayHeader& h) {
   m.stage = h.stage;
   m.bgm = h.bgm;
   return m;
+}
+
+void ReplaySetUpPlayback() {
+  MatchSetup = ReplayMatchSetup(ReplayData.header);
+  GameTimer = ReplayData.header.timeLimit;
 }

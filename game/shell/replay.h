@@ -19,6 +19,10 @@ constexpr int kReplayFileCount = 1000;   // tmr2_000 .. tmr2_999
 constexpr int kReplayListMax = 100;
 constexpr int kReplayHeaderBytes = 108;
 constexpr int kReplayMusicLimit = 22;    // music tracks 0..21
+constexpr int kReplayStageFirst = 5;     // battle stages (background ids 5..19)
+constexpr int kReplayStageLast = 19;
+constexpr int kReplayHandicapLimit = 6;  // handicaps 0..5
+constexpr int kReplayTimeLimitMax = 999; // seconds; 999 is no limit
 
 struct ReplayHeader {
   int32_t magic;             // 1100
@@ -36,7 +40,7 @@ struct ReplayHeader {
   int32_t frameCount;        // key words per side in the file
   int32_t timeLimit;         // seconds: 180, or 999 for none
   int32_t winner;            // 0 side 1, 1 side 2
-  int32_t reserved[3];
+  int32_t reserved[3];       // 0 and 1: the final state's hash (see ReplayStateHash); 2: 0
   int32_t winMessage;        // the chosen win message, -1 until the battle end
   int32_t year;              // date of saving
   int32_t month;
@@ -67,15 +71,16 @@ int ReplayFindFreeName(char* path, size_t size);
 bool ReplaySave(const char* path, ReplayRecord& r);
 
 // Reads a saved record. False, with r untouched and ReplayLastError() telling
-// why, when the file cannot be read, is not a replay, is shorter than its
-// frame count says, or holds header values the game cannot play.
+// why (also logged), when the file cannot be read, is not a replay, is shorter
+// than its frame count says, or holds a header value out of its range.
 bool ReplayLoad(const char* path, ReplayRecord& r);
 
 // Why the last ReplayLoad (or the last file ReplayList skipped) was refused.
 const char* ReplayLastError();
 
-// Checks a header against the file size: nullptr when it can be played, else
-// the reason.
+// Checks every header field against its range, and the frame count against
+// the file size: nullptr when the replay can be played, else the reason,
+// naming the field and its value (valid until the next call).
 const char* ReplayCheckHeader(const ReplayHeader& h, uint64_t fileSize);
 
 // Starts a new record from the match setup: magics, per side chara, colour
@@ -83,8 +88,25 @@ const char* ReplayCheckHeader(const ReplayHeader& h, uint64_t fileSize);
 // reserved 0, both key arrays emptied; other fields keep their values.
 void ReplayMakeHeader(ReplayRecord& r, const MatchSetupData& m);
 
-// The match a replay header describes, set up for playing it back.
+// The hash of the battle's final state (BattleStateHash) that the battle's
+// end keeps in the first two reserved ints (low word first), so that a check
+// of the replay can tell a battle that ends on the recorded frame with the
+// recorded winner, but otherwise differently, from the recorded one. 0: not
+// recorded (files of older builds).
+uint64_t ReplayStateHash(const ReplayHeader& h);
+void ReplaySetStateHash(ReplayHeader& h, uint64_t hash);
+
+// The match a replay header describes, set up for playing it back: every
+// field of the header (difficulty, controllers, control schemes, characters,
+// colours, handicaps, stage, music), play type replay and mode MATCH, whatever
+// mode was recorded.
 MatchSetupData ReplayMatchSetup(const ReplayHeader& header);
+
+// Makes the replay in ReplayData the next battle: MatchSetup from its header
+// (ReplayMatchSetup) and the battle's timer from its time limit. The one road
+// into a playback: the replay list, the Memory scene, the command-line check
+// and the tests all start playbacks here, so one file gives one battle.
+void ReplaySetUpPlayback();
 
 // The headers and full paths of the playable replays in the "replay" folder,
 // in file-name order, at most 100. Unreadable and refused files are skipped

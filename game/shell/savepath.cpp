@@ -3,9 +3,14 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "game/shell/config.h"
+#include "game/shell/netconfig.h"
+#include "game/shell/ranking.h"
+#include "game/shell/sysdata.h"
 #include "platform/sysinfo.h"
 
 char SavePath[kSavePathSize];
@@ -14,6 +19,9 @@ namespace {
 
 constexpr const char kMakerFolder[] = "Brackwater";
 constexpr const char kProductFolder[] = "TmR2体験版";
+
+// The save files of the save folder written through "<name>.tmp".
+constexpr const char* kSaveFileNames[] = {kConfigFileName, kSystemFileName, kRankingFileName, kNetConfigFileName};
 
 }  // namespace
 
@@ -66,14 +74,52 @@ bool WriteFileReplacing(const char* path, const void* data, size_t size) {
   std::FILE* f = std::fopen(temp.c_str(), "wb");
   if (f == nullptr) return false;
   bool ok = size == 0 || std::fwrite(data, 1, size, f) == size;
+  if (ok) ok = platform::FlushFileToDisk(f);
   if (std::fclose(f) != 0) ok = false;
   if (ok) ok = platform::RenameFile(temp.c_str(), path);
+  if (ok) platform::SyncFolderOf(path);
   if (!ok) {
     const int error = errno;  // the failure's reason, for the caller's report
     platform::RemoveFile(temp.c_str());
     errno = error;
   }
   return ok;
+}
+
+bool IsStaleSaveTempName(const std::string& name, bool replayFolder) {
+  const std::string tmp = ".tmp";
+  if (name.size() <= tmp.size() || name.compare(name.size() - tmp.size(), tmp.size(), tmp) != 0) return false;
+  const std::string target = name.substr(0, name.size() - tmp.size());
+  if (!replayFolder) {
+    for (const char* own : kSaveFileNames)
+      if (target == own) return true;
+    return false;
+  }
+  // "tmr2_" and three or more digits, then ".rpl".
+  const std::string head = "tmr2_", tail = ".rpl";
+  if (target.size() < head.size() + 3 + tail.size() || target.compare(0, head.size(), head) != 0 ||
+      target.compare(target.size() - tail.size(), tail.size(), tail) != 0)
+    return false;
+  for (size_t i = head.size(); i < target.size() - tail.size(); ++i)
+    if (target[i] < '0' || target[i] > '9') return false;
+  return true;
+}
+
+int RemoveStaleSaveTemps() {
+  if (SavePath[0] == '\0') return 0;
+  int removed = 0;
+  const std::string folders[2] = {SavePath, std::string(SavePath) + "/replay"};
+  for (int i = 0; i < 2; ++i) {
+    std::vector<std::string> stale;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folders[i], ec), end; !ec && it != end; it.increment(ec)) {
+      const std::string name = it->path().filename().string();
+      if (IsStaleSaveTempName(name, i == 1)) stale.push_back(folders[i] + "/" + name);
+    }
+    for (const std::string& path : stale)
+      if (platform::RemoveFile(path.c_str())) ++removed;
+  }
+  return removed;
 }
 
 FileReadResult ReadFileExact(const char* path, void* buffer, size_t size) {

@@ -5,6 +5,7 @@
 // Paths are written with '/'; a path spelt with '\' is turned into '/' first.
 #pragma once
 #include <cstddef>
+#include <string>
 
 // The system's path limit, terminating zero included.
 constexpr int kSavePathSize = 260;
@@ -32,6 +33,17 @@ bool MakeSaveFilePath(char* out, size_t size, const char* name);
 // leaves the old file as it was. True when the file was replaced; on failure
 // errno holds the reason.
 bool WriteFileReplacing(const char* path, const void* data, size_t size);
+
+// True for the name of a temporary file that one of our saves leaves behind
+// when it is cut off between writing and renaming: "<save file>.tmp" in the
+// save folder ("game.cfg", "game.sys", "game.rkg", "netcfg.ini"),
+// "tmr2_<digits>.rpl.tmp" in the replay folder.
+bool IsStaleSaveTempName(const std::string& name, bool replayFolder);
+
+// Removes those temporary files from the save folder and its replay folder;
+// nothing else is touched. Returns how many were removed. Run at start, before
+// any save.
+int RemoveStaleSaveTemps();
 
 enum class FileReadResult { Ok, Missing, WrongSize };
 // Reads a file that must hold exactly size bytes. Missing: it cannot be

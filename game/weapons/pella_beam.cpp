@@ -2,7 +2,6 @@
 
 #include "engine/gfx/renderstate.h"
 #include "game/effects/effect.h"
-#include "game/shell/sound.h"
 #include "game/weapons/weaponkind.h"
 
 namespace {
@@ -23,17 +22,6 @@ constexpr int kPelletEndAge = 30;
 // The blast lays a flash every fourth frame through this age and ends after the last.
 constexpr int kBlastLastFlashAge = 16;
 constexpr int kBlastEndAge = 20;
-
-bool UpdateBolt(BeamShot& beam) {
-  if (!BeamInsideArena(beam, kArenaMargin)) return false;
-  BeamEffect(CHARA_PELLA, beam, 200);
-  if (beam.age == 1) {
-    BeamEffect(CHARA_NONE, beam, 1351);
-    BeamEffect(CHARA_NONE, beam, 1352);
-  }
-  if (beam.age < 10) BeamParticlesBackwards(beam, 1000);
-  return true;
-}
 
 bool UpdatePellet(BeamShot& beam) {
   if (beam.age >= kPelletEndAge || !BeamInsideArena(beam, kArenaMargin)) return false;
@@ -86,7 +74,7 @@ bool PellaBeamUpdate(BeamShot& beam) {
   }
   switch (beam.code) {
     case 100:
-      return UpdateBolt(beam);
+      return BeamUpdateRifleBolt(CHARA_PELLA, beam, 200, 1000);
     case 200:
       return UpdatePellet(beam);
     case 300:
@@ -111,13 +99,9 @@ void PellaBeamOnVanish(BeamShot& beam) {
     case 200:
       BeamHitBurst(beam, BeamBurst{1010, 5, 6, 6});
       break;
-    case 300: {
-      // The follow-up may move the list's storage: the beam is not used after it.
-      const BeamShot at = beam;
-      BeamFollowUp(CHARA_PELLA, at, 310);
-      PlaySoundEffect(19);
+    case 300:
+      BeamVanishIntoFollowUp(CHARA_PELLA, beam, 310);
       break;
-    }
     default:
       break;
   }

@@ -295,7 +295,8 @@ void BeamParticlesBackwards(const BeamShot& beam, int type, int count) {
 void BeamHitBurst(const BeamShot& beam, const BeamBurst& burst) {
   const int colour = BeamColour(beam);
   BeamEffectAt(CHARA_NONE, beam, burst.effect, Backwards(beam.angle));
-  ParticleCreate(1000, colour, beam.pos, beam.angle, beam.ownerKey, 0, burst.particles);
+  const int particleColour = burst.particleColour >= 0 ? burst.particleColour : colour;
+  ParticleCreate(1000, particleColour, beam.pos, beam.angle, beam.ownerKey, 0, burst.particles);
   SparkCreate(1000, colour, burst.sparkPoints, burst.sparks, beam.angle, beam.pos, beam.ownerKey);
   if (burst.soundFrames > 0) {
     PlaySoundEffectTimed(19, burst.soundFrames);
@@ -310,6 +311,23 @@ int BeamLayFlash(CharaId chara, const BeamShot& beam, int code) {
 
 int BeamFollowUp(CharaId chara, const BeamShot& beam, int code) {
   return WeaponBeam(chara, code, beam.pos, beam.angle, beam.ownerKey, beam.side);
+}
+
+bool BeamUpdateRifleBolt(CharaId chara, BeamShot& beam, int trail, int particle) {
+  if (!BeamInsideArena(beam, 10.0f)) return false;
+  BeamEffect(chara, beam, trail);
+  if (beam.age == 1) {
+    BeamEffect(CHARA_NONE, beam, 1351);
+    BeamEffect(CHARA_NONE, beam, 1352);
+  }
+  if (beam.age < 10) BeamParticlesBackwards(beam, particle);
+  return true;
+}
+
+void BeamVanishIntoFollowUp(CharaId chara, const BeamShot& beam, int code) {
+  const BeamShot at = beam;
+  BeamFollowUp(chara, at, code);
+  PlaySoundEffect(19);
 }
 
 void BeamDrawSetImage(const BeamShot& beam, int actionCode, int frame, const kiva::RectI& src, float w, float h,

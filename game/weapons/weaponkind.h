@@ -349,12 +349,20 @@ struct BeamBurst {
   int sparkPoints;
   int sparks;
   int soundFrames = 0;
+  int particleColour = -1;  // the particles' colour index; -1: the beam's colour
 };
 void BeamHitBurst(const BeamShot& beam, const BeamBurst& burst);
 // A flash or a follow-up beam of the character at the beam, along its draw
 // angle, with its owner and side: the new record's index or -1.
 int BeamLayFlash(CharaId chara, const BeamShot& beam, int code);
 int BeamFollowUp(CharaId chara, const BeamShot& beam, int code);
+// A charged shot's on-vanish: the follow-up beam where it struck, then sound
+// 19. Works on a copy: the follow-up may move the list's storage.
+void BeamVanishIntoFollowUp(CharaId chara, const BeamShot& beam, int code);
+// The rifle bolt: gone once out of the arena (margin 10); the character's
+// trail effect every frame, common effects 1351 and 1352 at age 1, one
+// particle of `particle` thrown backwards while younger than 10. Keep: true.
+bool BeamUpdateRifleBolt(CharaId chara, BeamShot& beam, int trail, int particle);
 // A sprite-set image of the beam's side (colour slot column 3): frame of the
 // ActionCode drawn as BeamDrawImage.
 void BeamDrawSetImage(const BeamShot& beam, int actionCode, int frame, const kiva::RectI& src, float w, float h,

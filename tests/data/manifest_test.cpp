@@ -194,6 +194,39 @@ const Need kNeeds[] = {
     {"mdl/charaPellaA.dat", "res_chr", 0, 1, 1024, 1024},
     {"mdl/charaPellaA.dat", "res_sys", 0, 1, 512, 96},
     {"mdl/charaPellaA.dat", "res_bgp", 0, 1, 800, 600},
+    // LUMEN: everything her loader, draws, weapons, effects, actors and result scene ask for
+    {"mdl/charaLumenA.dat", "lm_fwd0%d", 0, 3}, {"mdl/charaLumenB.dat", "lm_fwd0%d", 0, 3},
+    {"mdl/charaLumenA.dat", "lm_bck0%d", 0, 3}, {"mdl/charaLumenB.dat", "lm_bck0%d", 0, 3},
+    {"mdl/charaLumenA.dat", "lm_los0%d", 0, 6}, {"mdl/charaLumenB.dat", "lm_los0%d", 0, 6},
+    {"mdl/charaLumenA.dat", "lm_sld0%d", 0, 6}, {"mdl/charaLumenB.dat", "lm_sld0%d", 0, 6},
+    {"mdl/charaLumenA.dat", "lm_dsh0%d", 0, 9}, {"mdl/charaLumenB.dat", "lm_dsh0%d", 0, 9},
+    {"mdl/charaLumenA.dat", "lm_rng0%d", 0, 2, 512, 500}, {"mdl/charaLumenB.dat", "lm_rng0%d", 0, 2, 512, 500},
+    {"mdl/charaLumenA.dat", "lm_system", 0, 1, 384, 256}, {"mdl/charaLumenB.dat", "lm_system", 0, 1, 384, 256},
+    {"mdl/charaLumenA.dat", "lm_rfl0%d", 0, 6}, {"mdl/charaLumenB.dat", "lm_rfl0%d", 0, 6},
+    {"mdl/charaLumenA.dat", "lm_swdA0%d", 0, 6}, {"mdl/charaLumenB.dat", "lm_swdA0%d", 0, 6},
+    {"mdl/charaLumenA.dat", "lm_swdB0%d", 0, 5}, {"mdl/charaLumenB.dat", "lm_swdB0%d", 0, 5},
+    {"mdl/charaLumenA.dat", "lm_swdC0%d", 0, 6}, {"mdl/charaLumenB.dat", "lm_swdC0%d", 0, 6},
+    {"mdl/charaLumenA.dat", "lm_swdD0%d", 0, 6}, {"mdl/charaLumenB.dat", "lm_swdD0%d", 0, 6},
+    {"mdl/charaLumenA.dat", "lm_slash", 0, 1, 256, 512}, {"mdl/charaLumenB.dat", "lm_slash", 0, 1, 256, 512},
+    {"mdl/charaLumenA.dat", "lm_Bfire", 0, 1}, {"mdl/charaLumenB.dat", "lm_Bfire", 0, 1},
+    {"mdl/charaLumenA.dat", "lm_BfireB", 0, 1}, {"mdl/charaLumenB.dat", "lm_BfireB", 0, 1},
+    {"mdl/charaLumenA.dat", "lm_msl0%d", 0, 5}, {"mdl/charaLumenB.dat", "lm_msl0%d", 0, 5},
+    {"mdl/charaLumenA.dat", "lm_artl0%d", 0, 3}, {"mdl/charaLumenB.dat", "lm_artl0%d", 0, 3},
+    {"mdl/charaLumenA.dat", "lm_moon0%d", 0, 2, 256, 256}, {"mdl/charaLumenB.dat", "lm_moon0%d", 0, 2, 256, 256},
+    {"mdl/charaLumenA.dat", "lm_blade0%d", 0, 4, 256, 256}, {"mdl/charaLumenB.dat", "lm_blade0%d", 0, 4, 256, 256},
+    {"mdl/charaLumenA.dat", "lm_lsr0%d", 0, 2, 512, 500}, {"mdl/charaLumenB.dat", "lm_lsr0%d", 0, 2, 512, 500},
+    {"mdl/charaLumenA.dat", "lm_rflC0%d", 0, 4, 128, 128}, {"mdl/charaLumenB.dat", "lm_rflC0%d", 0, 4, 128, 128},
+    {"mdl/charaLumenA.dat", "lm_swdAS0%d", 0, 2}, {"mdl/charaLumenB.dat", "lm_swdAS0%d", 0, 2},
+    {"mdl/charaLumenA.dat", "lm_swdBS0%d", 0, 2}, {"mdl/charaLumenB.dat", "lm_swdBS0%d", 0, 2},
+    {"mdl/charaLumenA.dat", "lm_swdCS0%d", 0, 2}, {"mdl/charaLumenB.dat", "lm_swdCS0%d", 0, 2},
+    {"mdl/charaLumenA.dat", "lm_swdDS0%d", 0, 2}, {"mdl/charaLumenB.dat", "lm_swdDS0%d", 0, 2},
+    {"mdl/charaLumenA.dat", "lm_swdAB0%d", 0, 2}, {"mdl/charaLumenB.dat", "lm_swdAB0%d", 0, 2},
+    {"mdl/charaLumenA.dat", "lm_swdBB0%d", 0, 2}, {"mdl/charaLumenB.dat", "lm_swdBB0%d", 0, 2},
+    {"mdl/charaLumenA.dat", "lm_swdCB0%d", 0, 2}, {"mdl/charaLumenB.dat", "lm_swdCB0%d", 0, 2},
+    {"mdl/charaLumenA.dat", "lm_swdDB0%d", 0, 2}, {"mdl/charaLumenB.dat", "lm_swdDB0%d", 0, 2},
+    {"mdl/charaLumenA.dat", "res_chr", 0, 1, 1024, 1024},
+    {"mdl/charaLumenA.dat", "res_sys", 0, 1, 512, 96},
+    {"mdl/charaLumenA.dat", "res_bgp", 0, 1, 800, 600},
     // title menu, logos, version mark, ranking letters
     {"mdl/menuMdl.dat", "ttl_logo"},
     {"mdl/menuMdl.dat", "ttl_menu", 0, 1, 512, 224},
@@ -272,6 +305,19 @@ TEST_F(DataFolderTest, FixedNamesOfTheGameArePresent) {
     }
   }
   EXPECT_GT(checked, 400u);
+}
+
+// The win messages of the built fighters are drawn from their own fonts.
+TEST_F(DataFolderTest, WinFontsOfTheBuiltFightersArePresent) {
+  for (const char* stem : {"mdl/win_font_PL", "mdl/win_font_LM"}) {
+    for (const char* ext : {".qfn", ".dat"}) {
+      const std::string path = binary_ + "/" + stem + ext;
+      std::error_code ec;
+      const auto size = std::filesystem::file_size(path, ec);
+      EXPECT_FALSE(ec) << path;
+      EXPECT_GT(size, 20u) << path;
+    }
+  }
 }
 
 TEST_F(DataFolderTest, EverySoundEffectOfTheGameLoads) {

@@ -209,12 +209,37 @@ TEST_F(FontSpriteTest, DamagedQfnFilesGiveAnEmptyFont) {
     c.q.cut = 32;
     cases.push_back(c);
   }
+  for (int32_t cell : {0, -16, kMaxFontCell + 1, 0x7FFFFFFF}) {
+    Case c{"cell size out of range", {}, "セルサイズが不正"};
+    c.q.cell = cell;
+    c.q.glyphs = {{'A', {0, 0, 0, 12, 18, 2, 10, 4}}};
+    cases.push_back(c);
+  }
+  const GlyphRecord kBadGlyphs[] = {
+      {0, 12, 0, 0, 18, 0, 10, 0},                 // right left of left
+      {0, 0, 18, 12, 0, 0, 10, 0},                 // bottom above top
+      {0, -1, 0, 12, 18, 0, 10, 0},                // off the sheet
+      {0, 0, 0, 0x7FFFFFFF, 18, 0, 10, 0},         // far beyond any sheet
+      {0, 0, 0, 12, 18, INT32_MIN, 10, 0},         // bearing that wraps the pen
+      {0, 0, 0, 12, 18, 0, -5, 0},                 // negative black-box width
+      {0, 0, 0, 12, 18, 0, 0x7FFFFFFF, 0},         // advance that wraps the pen
+      {-1, 0, 0, 0, 0, 0, 0, INT32_MAX},           // no sheet, but GetGlyphABC hands it out
+  };
+  for (const GlyphRecord& g : kBadGlyphs) {
+    Case c{"glyph fields out of range", {}, "の値が範囲外です"};
+    c.q.glyphs = {{'A', g}};
+    cases.push_back(c);
+  }
   for (Case& c : cases) {
     SCOPED_TRACE(c.what);
     ClearLog();
     WriteQfn(c.q);
     FontSprite* fs = Load();
     EXPECT_EQ(fs->GetSheetCount(), 0);
+    int32_t cell = -1;
+    fs->GetCellSize(&cell);
+    EXPECT_EQ(cell, 0);  // nothing of a refused file is kept
+    EXPECT_EQ(fs->GetTextWidth("A\tB"), 0);
     EXPECT_EQ(fs->GlyphIndex('A'), 65);
     EXPECT_EQ(fs->GetGlyphRecord(65)->sheet, -1);
     const RectI dst{0, 0, 8, 8};
@@ -238,6 +263,29 @@ TEST_F(FontSpriteTest, DamagedQfnFilesGiveAnEmptyFont) {
   FontSprite* missing = CreateFontSpriteFromFile(Path("none.qfn").c_str(), "", 1, 8, nullptr);
   EXPECT_NE(ReadLog().find("} シート数 0 / 0 KB UseTexture / 493044 ByteUse / Complete!"), std::string::npos);
   missing->Release();
+}
+
+TEST_F(FontSpriteTest, LayoutOfLongTextsAndFarPensSaturatesInsteadOfWrapping) {
+  Qfn q;
+  q.cell = kMaxFontCell;
+  q.glyphs = {{'A', {0, 0, 0, 64, 64, kMaxFontSheetPixels, kMaxFontSheetPixels, 0}}};
+  WriteQfn(q);
+  FontSprite* fs = Load();
+  ASSERT_EQ(fs->GetSheetCount(), 1);
+  // 4 x 1024 per tab: 600,000 tabs pass 2^31 by far.
+  const std::string tabs(600000, '\t');
+  EXPECT_EQ(fs->GetTextWidth(tabs.c_str()), INT32_MAX);
+  EXPECT_EQ(fs->GetTextWidthProportional((tabs + "A").c_str()), INT32_MAX);
+  const std::string backs(600000, '\b');
+  EXPECT_EQ(fs->GetTextWidth(backs.c_str()), 0);  // widths never go below an empty line
+  const std::string as(300000, 'A');
+  EXPECT_EQ(fs->GetTextWidthProportional(as.c_str()), INT32_MAX);
+  // Drawing from the edge of the range queues what fits and never wraps.
+  fs->DrawText("AAAA", INT32_MAX - 100, INT32_MAX - 10, 0.0f, 0xFFFFFFFF);
+  fs->DrawTextProportional("AAAA\nAAAA", INT32_MIN + 5, INT32_MAX, 0.0f, 0xFFFFFFFF);
+  fs->DrawText(tabs.c_str(), 0, 0, 0.0f, 0xFFFFFFFF);
+  fs->Render();
+  fs->Release();
 }
 
 TEST_F(FontSpriteTest, QfnWithNoSheetsDrawsNothing) {

@@ -4,8 +4,6 @@
 //   1: two bytes of output length, then an LZSS stream;
 //   2: patches to a valid built-in pack: triples (offset low, offset high,
 //      xor value), a last lone byte cutting the pack to that share of its size.
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdlib>
 #include <cstdio>
@@ -13,6 +11,7 @@
 #include <vector>
 
 #include "engine/resource/imageloader.h"
+#include "fuzz_support.h"
 #include "engine/resource/qpkwriter.h"
 #include "platform/gfx/device.h"
 
@@ -28,24 +27,13 @@ std::vector<uint8_t> ValidPack() {
   return writer.Build();
 }
 
-const char* PackPath() {
-  static char path[64] = {};
-  if (path[0] == '\0') {
-    std::snprintf(path, sizeof path, "/tmp/qpk_fuzz_%d.dat", static_cast<int>(getpid()));
-    std::atexit([] { std::remove(PackPath()); });
-  }
-  return path;
-}
-
 void LoadAll(const std::vector<uint8_t>& pack) {
-  std::FILE* f = std::fopen(PackPath(), "wb");
-  if (f == nullptr) return;
-  std::fwrite(pack.data(), 1, pack.size(), f);
-  std::fclose(f);
+  const std::string path = fuzz::WriteTemp("pack.dat", pack.data(), pack.size());
+  if (path.empty()) return;
   static const char* const kNames[] = {"a", "b", "c", "d", "e", "f", "g", "h", "zz"};
   for (const char* name : kNames) {
     kiva::ImageLoader* loader = kiva::CreateImageLoader();
-    if (loader->LoadFromPack(PackPath(), name, nullptr) == nullptr) {
+    if (loader->LoadFromPack(path.c_str(), name, nullptr) == nullptr) {
       int w = 0, h = 0;
       loader->GetSize(&w, &h);
       std::vector<uint8_t> surface(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);

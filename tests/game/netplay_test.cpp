@@ -32,6 +32,8 @@ constexpr uint32_t kAddrB = 0x7F000002;  // 127.0.0.2
 constexpr uint32_t kAddrC = 0x7F000003;  // 127.0.0.3: test peers and the proxy
 constexpr int kBattleFrames = 20000;
 
+// Timings for a peer that never answers: the give-up comes soon and the
+// datagrams sent until then can be counted exactly.
 NetplayTimings ShortTimings() {
   NetplayTimings t;
   t.receiveWaitMs = 20;
@@ -42,6 +44,21 @@ NetplayTimings ShortTimings() {
   t.syncRepeatPolls = 10;
   return t;
 }
+
+// Timings for a peer that does answer, in another process or thread that a
+// fully loaded machine may leave unscheduled for seconds: the same short
+// slices (a lost word is asked for again after 60 ms), but a minute of them
+// before the peer is given up. A test waits on the answer, never on the time.
+NetplayTimings PatientTimings() {
+  NetplayTimings t = ShortTimings();
+  t.waitAttempts = 3000;   // 60 s of 20 ms waits for a missing word
+  t.syncPolls = 30000;     // 60 s of 2 ms polls for the handshake
+  return t;
+}
+
+// Generous bound for the events the tests wait on; reached only when
+// something is broken.
+constexpr auto kEventDeadline = std::chrono::seconds(60);
 
 KeyInfoPacket KeyInfo(uint16_t frame, ButtonWord w0, ButtonWord w1, ButtonWord w2) {
   KeyInfoPacket k{};
@@ -74,6 +91,18 @@ struct RawSocket {
     return true;
   }
 };
+
+// Everything the game sent to the socket: the datagrams already sent wait in
+// its queue, so up to `expected` of them are waited for (each up to the
+// deadline), then whatever else waits is taken without waiting.
+std::vector<NetPacket> Collect(const RawSocket& peer, size_t expected) {
+  std::vector<NetPacket> got;
+  NetPacket p{};
+  const int waitMs = static_cast<int>(std::chrono::milliseconds(kEventDeadline).count());
+  while (got.size() < expected && peer.Receive(&p, waitMs)) got.push_back(p);
+  while (peer.Receive(&p, 0)) got.push_back(p);
+  return got;
+}
 
 // Busy scripted input: a new random-looking word every few frames. The
 // script can also end the match or the process at a frame.
@@ -141,6 +170,9 @@ struct PairOptions {
   int32_t errorTiming[3] = {-1, -1, -1};
   int quitFrame[2] = {-1, -1};
   int exitFrame[2] = {-1, -1};
+  // The survivor of a killed peer gives up after the short timings, so its
+  // requests can be counted.
+  bool patient = true;
 };
 
 class NetplayTest : public BattleTest {
@@ -203,6 +235,7 @@ class NetplayTest : public BattleTest {
   // One machine of the pair, in a child process.
   [[noreturn]] void RunChild(int side, const PairOptions& o, const std::string& path) {
     NetConfigSetup(o.delay, side);
+    NetplaySetTimings(o.patient ? PatientTimings() : ShortTimings());
     for (int i = 0; i < 3; ++i) DebugOption.netErrorTiming[i] = o.errorTiming[i];
     const char* peer = o.proxy ? "127.0.0.3" : (side == 0 ? "127.0.0.2" : "127.0.0.1");
     if (!OpenLink(side, peer)) _exit(3);
@@ -227,7 +260,8 @@ class NetplayTest : public BattleTest {
     uint32_t heldTo = 0;
     int forwarded = 0, fuzzIndex = 0;
     bool alive[2] = {true, true};
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    // Bounded only against a hang: each side itself gives up a silent peer.
+    const auto deadline = std::chrono::steady_clock::now() + 10 * kEventDeadline;
     while ((alive[0] || alive[1]) && std::chrono::steady_clock::now() < deadline) {
       for (int i = 0; i < 2; ++i) {
         if (alive[i] && waitpid(pids[i], &status[i], WNOHANG) == pids[i]) alive[i] = false;
@@ -473,12 +507,16 @@ class NetplayLinkTest : public NetplayKeysTest {
     NetplayKeysTest::SetUp();
     ASSERT_TRUE(OpenLink(0, "127.0.0.2"));
   }
-  // Everything the game sent to 127.0.0.2 that arrives within the wait.
-  std::vector<NetPacket> Collect(const RawSocket& peer, int waitMs = 50) {
-    std::vector<NetPacket> got;
-    NetPacket p{};
-    while (peer.Receive(&p, waitMs)) got.push_back(p);
-    return got;
+  // Polls the game's link until the condition holds (or the deadline passes).
+  template <class Done>
+  static bool PollUntil(Done done) {
+    const auto deadline = std::chrono::steady_clock::now() + kEventDeadline;
+    while (!done()) {
+      if (std::chrono::steady_clock::now() >= deadline) return false;
+      if (NetworkIsOpen()) GamePollNetPackets(1);
+      if (!done()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
   }
 };
 
@@ -489,7 +527,7 @@ TEST_F(NetplayLinkTest, SentDatagramCarriesTheBlockAndTwoOlderOnes) {
   GameSendKeyInfo(0, 0x11);
   GameFrame = 3;  // f = 6 <= 3d: no older words
   GameSendKeyInfo(0, 0x44);
-  const std::vector<NetPacket> got = Collect(peer);
+  const std::vector<NetPacket> got = Collect(peer, 2);
   ASSERT_EQ(got.size(), 2u);
   const KeyInfoPacket a = ToKeyInfoPacket(got[0]);
   EXPECT_EQ(a.type, kNetKeyInfo);
@@ -514,7 +552,7 @@ TEST_F(NetplayLinkTest, DebugErrorTimingHoldsDatagramsBack) {
     GameFrame = frame;
     GameSendKeyInfo(0, 0x11);
   }
-  const std::vector<NetPacket> got = Collect(peer);
+  const std::vector<NetPacket> got = Collect(peer, 3);
   ASSERT_EQ(got.size(), 3u);  // 105 and 210 held back; 99 is before frame 100
   EXPECT_EQ(ToKeyInfoPacket(got[0]).frame, 102);
   EXPECT_EQ(ToKeyInfoPacket(got[2]).frame, 111);
@@ -530,9 +568,10 @@ TEST_F(NetplayLinkTest, ResendAnswersFromTheLocalSideWithinTheWindow) {
   ASSERT_TRUE(peer.Send(kAddrA, port, MakeKeyRequestPacket(31)));  // inside the block at 30
   ASSERT_TRUE(peer.Send(kAddrA, port, MakeKeyRequestPacket(65535)));
   ASSERT_TRUE(peer.Send(kAddrA, port, MakeKeyRequestPacket(0)));
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  EXPECT_TRUE(GamePollNetPackets(1));
-  const std::vector<NetPacket> got = Collect(peer);
+  // All three handled: one answered, two dropped.
+  ASSERT_TRUE(PollUntil([] { return NetplayGetStats().resends + NetplayGetStats().dropped >= 3; }));
+  EXPECT_TRUE(NetworkIsOpen());
+  const std::vector<NetPacket> got = Collect(peer, 1);
   ASSERT_EQ(got.size(), 1u);
   const KeyInfoPacket k = ToKeyInfoPacket(got[0]);
   EXPECT_EQ(k.frame, 30);
@@ -547,15 +586,14 @@ TEST_F(NetplayLinkTest, PollStoresKeysAndStopsAtAQuit) {
   RawSocket peer(kAddrB, port);
   ASSERT_TRUE(peer.Send(kAddrA, port, FromKeyInfoPacket(KeyInfo(33, 0x11, 0x22, 0x33))));
   ASSERT_TRUE(peer.Send(kAddrA, port, MakeNetPacket(kNetQuit)));
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  EXPECT_FALSE(GamePollNetPackets(1));
+  ASSERT_TRUE(PollUntil([] { return GameMatchOver == 1; }));
   EXPECT_EQ(Key(1, 33), 0x11);
   EXPECT_EQ(GameMatchOver, 1);
   EXPECT_EQ(GameEndReason, END_REASON_QUIT);
   EXPECT_FALSE(NetworkIsOpen());
   EXPECT_EQ(NetplayGetStats().endCause, NETPLAY_END_PEER_QUIT);
   EXPECT_EQ(NetplayGetStats().disconnects, 1);
-  const std::vector<NetPacket> got = Collect(peer);
+  const std::vector<NetPacket> got = Collect(peer, 1);
   ASSERT_EQ(got.size(), 1u);
   EXPECT_EQ(got[0].type, kNetQuit);
 }
@@ -573,7 +611,7 @@ TEST_F(NetplayLinkTest, MissingWordIsWaitedForThenGivenUp) {
   EXPECT_EQ(w, BUTTON_NOT_RECEIVED);
   EXPECT_EQ(GameMatchOver, 1);
   EXPECT_EQ(NetplayGetStats().endCause, NETPLAY_END_NO_KEYS);
-  const std::vector<NetPacket> got = Collect(peer);
+  const std::vector<NetPacket> got = Collect(peer, 4);
   ASSERT_EQ(got.size(), 4u);
   for (int i = 0; i < 3; ++i) {
     EXPECT_EQ(got[static_cast<size_t>(i)].type, kNetKeyRequest);
@@ -586,11 +624,13 @@ TEST_F(NetplayLinkTest, WaitAnswersResendRequestsSoBothSidesMeet) {
   // The peer lost our block and waits for it, as we wait for its block: the
   // request it sends while we wait is answered at once.
   RawSocket peer(kAddrB, port);
+  NetplaySetTimings(PatientTimings());  // the answer comes from a thread
   for (int f = 30; f < 33; ++f) ReplayData.keys[0][f] = 0x21;
   ASSERT_TRUE(peer.Send(kAddrA, port, MakeKeyRequestPacket(30)));
   std::thread answer([&] {
     NetPacket p{};
-    if (peer.Receive(&p, 2000) && p.type == kNetKeyInfo) {
+    if (peer.Receive(&p, static_cast<int>(std::chrono::milliseconds(kEventDeadline).count())) &&
+        p.type == kNetKeyInfo) {
       peer.Send(kAddrA, port, FromKeyInfoPacket(KeyInfo(30, 0x12, 0x22, 0x32)));
     }
   });
@@ -616,10 +656,8 @@ TEST_F(NetplayTest, SilentPeerIsGivenUpAfterThePolls) {
   EXPECT_EQ(NetplayGetStats().endCause, NETPLAY_END_NO_ANSWER);
   EXPECT_EQ(NetplayGetStats().disconnects, 1);
   EXPECT_FALSE(NetworkIsOpen());
-  std::vector<NetPacket> got;
-  NetPacket p{};
-  while (peer.Receive(&p, 50)) got.push_back(p);
   const NetplayTimings t = ShortTimings();
+  const std::vector<NetPacket> got = Collect(peer, static_cast<size_t>(t.syncPolls / t.syncRepeatPolls + 1));
   ASSERT_EQ(got.size(), static_cast<size_t>(t.syncPolls / t.syncRepeatPolls + 1));
   for (size_t i = 0; i + 1 < got.size(); ++i) {
     EXPECT_EQ(got[i].type, kNetStartSync);
@@ -630,19 +668,32 @@ TEST_F(NetplayTest, SilentPeerIsGivenUpAfterThePolls) {
 }
 
 // A fake peer in a child process: throws away what waits, answers the
-// handshake with the given input delay, then stays silent; its exit code
-// counts the resend requests (low 4 bits) and quits (bit 4) it received.
+// handshake with the given input delay, then stays silent until the game's
+// quit (or a minute without a datagram); its exit code counts the resend
+// requests (low 4 bits) and quits (bit 4) it received. Returns once the
+// peer's socket is open.
 pid_t StartFakePeer(uint16_t port, int delay) {
+  int ready[2];
+  if (pipe(ready) != 0) return -1;
   const pid_t pid = fork();
-  if (pid != 0) return pid;
+  if (pid != 0) {
+    close(ready[1]);
+    char byte = 0;
+    const bool started = pid > 0 && read(ready[0], &byte, 1) == 1;
+    close(ready[0]);
+    return started ? pid : -1;
+  }
+  close(ready[0]);
   RawSocket peer(kAddrB, port);
+  const char byte = 1;
+  if (write(ready[1], &byte, 1) != 1) _exit(99);
+  close(ready[1]);
   int requests = 0, quits = 0;
   NetPacket p{};
-  for (int idle = 0; idle < 40 && quits == 0;) {
-    if (!peer.Receive(&p, 50)) {
-      ++idle;
-      continue;
-    }
+  auto last = std::chrono::steady_clock::now();
+  while (quits == 0 && std::chrono::steady_clock::now() - last < kEventDeadline) {
+    if (!peer.Receive(&p, 50)) continue;
+    last = std::chrono::steady_clock::now();
     if (p.type == kNetStartSync && p.body[0] == kNetSyncRequest) peer.Send(kAddrA, port, MakeSyncPacket(kNetSyncAnswer, delay));
     if (p.type == kNetKeyRequest) ++requests;
     if (p.type == kNetQuit) ++quits;
@@ -651,10 +702,14 @@ pid_t StartFakePeer(uint16_t port, int delay) {
 }
 
 void NetplayTest::PlayAgainstFakePeer(int delay, HeadlessBattleResult* r, int* status) {
+  // The handshake waits as long as a loaded machine may need; a word that
+  // never comes is given up after the short timings.
+  NetplayTimings t = ShortTimings();
+  t.syncPolls = PatientTimings().syncPolls;
+  NetplaySetTimings(t);
   ASSERT_TRUE(OpenLink(0, "127.0.0.2"));
   const pid_t pid = StartFakePeer(port, delay);
   ASSERT_GT(pid, 0);
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
   NetScript s;
   *r = RunNet(0, &s);
   waitpid(pid, status, 0);
@@ -772,6 +827,7 @@ TEST_F(NetplayTest, KilledPeerIsGivenUp) {
   PairOptions o;
   o.delay = 2;
   o.exitFrame[1] = 600;
+  o.patient = false;
   SideReport r[2];
   RunPair(o, r);
   if (HasFatalFailure()) return;

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "engine/app/math.h"
-#include "engine/resource/imageloader.h"
 #include "game/battle/player.h"
 #include "game/characters/chara.h"
 #include "game/characters/pella.h"
@@ -21,94 +20,51 @@
 #include "game/shell/replay.h"
 #include "game/weapons/missile.h"
 #include "support/battle_fixture.h"
+#include "support/chara_sets.h"
+#include "support/spawn_log.h"
 
 namespace {
 
 // ---------------------------------------------------------------- sprite sets
 
-struct SetRow {
-  ActionCode code;
-  std::vector<std::string> keys;
-  float size;
-};
-
-std::vector<std::string> Keys(const char* stem, int frames) {
-  std::vector<std::string> out;
-  for (int i = 0; i < frames; ++i) out.push_back(stem + std::string(i < 10 ? "0" : "") + std::to_string(i));
-  return out;
-}
-
 // Her sets as the move tables list them, in load order.
-const std::vector<SetRow>& ExpectedSets() {
-  static const std::vector<SetRow> rows = {
-      {8, Keys("pl_std", 3), 96},     {13, Keys("pl_fwd", 3), 96},   {14, Keys("pl_bck", 3), 96},
-      {10, Keys("pl_los", 6), 96},    {12, Keys("pl_sld", 6), 96},   {9, Keys("pl_dsh", 9), 96},
-      {15, Keys("pl_rng", 2), 512},   {17, {"pl_system"}, 512},      {18, Keys("pl_rfl", 5), 96},
-      {24, Keys("pl_swdA", 7), 96},   {25, Keys("pl_swdB", 4), 96},  {26, Keys("pl_swdC", 6), 96},
-      {36, {"pl_Bfire", "pl_BfireB"}, 48}, {34, Keys("pl_msl", 5), 64}, {35, Keys("pl_rckt", 9), 96},
-      {37, Keys("pl_exp", 3), 256},   {38, {"pl_laser"}, 256},       {39, Keys("pl_rflC", 4), 256},
-      {40, Keys("pl_swdAS", 3), 192}, {41, Keys("pl_swdBS", 3), 96}, {42, Keys("pl_swdCS", 2), 192},
-      {45, Keys("pl_swdAB", 3), 192}, {46, Keys("pl_swdBB", 2), 96}, {47, Keys("pl_swdCB", 2), 192},
+const std::vector<CharaSetRow>& ExpectedSets() {
+  static const std::vector<CharaSetRow> rows = {
+      {8, CharaSetKeys("pl_std", 3), 96},       {13, CharaSetKeys("pl_fwd", 3), 96},
+      {14, CharaSetKeys("pl_bck", 3), 96},      {10, CharaSetKeys("pl_los", 6), 96},
+      {12, CharaSetKeys("pl_sld", 6), 96},      {9, CharaSetKeys("pl_dsh", 9), 96},
+      {15, CharaSetKeys("pl_rng", 2), 512},     {17, {"pl_system"}, 512},
+      {18, CharaSetKeys("pl_rfl", 5), 96},      {24, CharaSetKeys("pl_swdA", 7), 96},
+      {25, CharaSetKeys("pl_swdB", 4), 96},     {26, CharaSetKeys("pl_swdC", 6), 96},
+      {36, {"pl_Bfire", "pl_BfireB"}, 48},      {34, CharaSetKeys("pl_msl", 5), 64},
+      {35, CharaSetKeys("pl_rckt", 9), 96},     {37, CharaSetKeys("pl_exp", 3), 256},
+      {38, {"pl_laser"}, 256},                  {39, CharaSetKeys("pl_rflC", 4), 256},
+      {40, CharaSetKeys("pl_swdAS", 3), 192},   {41, CharaSetKeys("pl_swdBS", 3), 96},
+      {42, CharaSetKeys("pl_swdCS", 2), 192},   {45, CharaSetKeys("pl_swdAB", 3), 192},
+      {46, CharaSetKeys("pl_swdBB", 2), 96},    {47, CharaSetKeys("pl_swdCB", 2), 192},
   };
   return rows;
 }
 
 // The loader's list expanded to (code, key, size) per frame, in order.
-std::vector<SetRow> LoaderSets() {
+std::vector<CharaSetRow> LoaderSets() {
   size_t n = 0;
   const CharaSpriteSet* sets = PellaSpriteSets(&n);
-  std::vector<SetRow> out;
-  for (size_t s = 0; s < n; ++s) {
-    if (out.empty() || out.back().code != sets[s].code) out.push_back({sets[s].code, {}, sets[s].size});
-    EXPECT_EQ(out.back().size, sets[s].size) << sets[s].key;
-    for (int i = 0; i < sets[s].frames; ++i) {
-      char key[64];
-      EXPECT_TRUE(CharaFrameKey(key, sizeof key, sets[s].key, i));
-      out.back().keys.push_back(key);
-    }
-  }
-  return out;
+  return CharaLoaderRows(sets, n);
 }
 
-int FramesOf(ActionCode code) {
-  for (const SetRow& r : ExpectedSets()) {
-    if (r.code == code) return static_cast<int>(r.keys.size());
-  }
-  return 0;
-}
+int FramesOf(ActionCode code) { return CharaRowFrames(ExpectedSets(), code); }
 
 TEST(PellaLoader, AsksForExactlyHerSetsInOrder) {
-  const std::vector<SetRow> got = LoaderSets();
-  const std::vector<SetRow>& want = ExpectedSets();
-  ASSERT_EQ(got.size(), want.size());
-  for (size_t i = 0; i < want.size(); ++i) {
-    EXPECT_EQ(got[i].code, want[i].code) << i;
-    EXPECT_EQ(got[i].keys, want[i].keys) << want[i].code;
-    EXPECT_EQ(got[i].size, want[i].size) << want[i].code;
-  }
+  ExpectSameRows(LoaderSets(), ExpectedSets());
   EXPECT_STREQ(CharaPackFor(0, kPellaPackA, kPellaPackB), "mdl\\charaPellaA.dat");
   EXPECT_STREQ(CharaPackFor(1, kPellaPackA, kPellaPackB), "mdl\\charaPellaB.dat");
 }
 
 TEST(PellaLoader, EveryFrameIsInBothGeneratedPacks) {
-  const char* bin = std::getenv("TR2_BINARY_DIR");
-  if (bin == nullptr) GTEST_SKIP() << "TR2_BINARY_DIR not set";
-  size_t checked = 0;
-  for (const char* pack : {"/mdl/charaPellaA.dat", "/mdl/charaPellaB.dat"}) {
-    const std::string path = std::string(bin) + pack;
-    for (const SetRow& r : LoaderSets()) {
-      for (const std::string& key : r.keys) {
-        kiva::ImageLoader* loader = kiva::CreateImageLoader();
-        ASSERT_NE(loader, nullptr);
-        EXPECT_EQ(loader->LoadFromPack(path.c_str(), key.c_str(), nullptr), nullptr) << pack << " " << key;
-        loader->Release();
-        ++checked;
-      }
-    }
+  if (!ExpectPacksHoldRows(LoaderSets(), "/mdl/charaPellaA.dat", "/mdl/charaPellaB.dat")) {
+    GTEST_SKIP() << "TR2_BINARY_DIR not set";
   }
-  size_t frames = 0;
-  for (const SetRow& r : ExpectedSets()) frames += r.keys.size();
-  EXPECT_EQ(checked, 2u * frames);
 }
 
 // ---------------------------------------------------------------- draw layers
@@ -275,62 +231,6 @@ TEST_F(PellaDrawTest, SwordLayerOrder) {
 
 // ---------------------------------------------------------------- scripted battles
 
-struct Spawn {
-  char module;  // B beam, L laser, M missile, F strike, E her own effect
-  int code;
-  int action;
-  int frame;
-  float energyA, energyB, hyper;
-};
-std::vector<Spawn> g_log;
-BeamCreateFn g_beam;
-LaserCreateFn g_laser;
-MissileCreateFn g_missile;
-FlashCreateFn g_flash;
-EffectCreateFn g_effect;
-
-// Spawns are noted only while one of her act handlers runs (her shots'
-// own later spawns, such as the charged ball's blasts, are not her moves').
-int g_inAct = 0;
-ActionLogicFn g_acts[kActionCodeCount];
-template <int C>
-bool WatchedAct(PlayerData* p) {
-  ++g_inAct;
-  const bool r = g_acts[C](p);
-  --g_inAct;
-  return r;
-}
-template <int... C>
-void WatchActs(std::integer_sequence<int, C...>) {
-  ((g_acts[C + 8] = ActionLogicTable[C + 8], ActionLogicTable[C + 8] = &WatchedAct<C + 8>), ...);
-}
-
-void Note(char module, int code, int owner) {
-  const PlayerData* p = PlayerFindBySerial(owner);
-  if (g_inAct == 0 || p == nullptr || p->side != 1) return;
-  g_log.push_back({module, code, p->action, p->actionFrame, p->energyA, p->energyB, p->hyper});
-}
-int RecBeam(int code, const float pos[3], float angle, int owner, int age, int side) {
-  Note('B', code, owner);
-  return g_beam(code, pos, angle, owner, age, side);
-}
-int RecLaser(int code, const float pos[3], float angle, int owner, int side, int slot) {
-  Note('L', code, owner);
-  return g_laser(code, pos, angle, owner, side, slot);
-}
-int RecMissile(int code, const float pos[3], float angle, int owner, int age, int side, int slot) {
-  Note('M', code, owner);
-  return g_missile(code, pos, angle, owner, age, side, slot);
-}
-int RecFlash(int code, const float pos[3], float angle, int owner, int reserved, int side) {
-  Note('F', code, owner);
-  return g_flash(code, pos, angle, owner, reserved, side);
-}
-EffectData* RecEffect(int code, int sub, const float pos[3], float angle, int owner, int delay, int side) {
-  Note('E', code, owner);
-  return g_effect(code, sub, pos, angle, owner, delay, side);
-}
-
 // One expected spawn: module, code, the move it came from and its frame.
 struct Want {
   char module;
@@ -367,18 +267,7 @@ class PellaBattleTest : public BattleTest {
  protected:
   void SetUp() override {
     BattleTest::SetUp();
-    g_beam = BeamCreateTable[CHARA_PELLA];
-    g_laser = LaserCreateTable[CHARA_PELLA];
-    g_missile = MissileCreateTable[CHARA_PELLA];
-    g_flash = FlashCreateTable[CHARA_PELLA];
-    g_effect = EffectCreateTable[CHARA_PELLA];
-    BeamCreateTable[CHARA_PELLA] = &RecBeam;
-    LaserCreateTable[CHARA_PELLA] = &RecLaser;
-    MissileCreateTable[CHARA_PELLA] = &RecMissile;
-    FlashCreateTable[CHARA_PELLA] = &RecFlash;
-    EffectCreateTable[CHARA_PELLA] = &RecEffect;
-    WatchActs(std::make_integer_sequence<int, 26>{});
-    g_log.clear();
+    WatchCharacterSpawns(CHARA_PELLA, 8, 26);
   }
   PlayerData& P() { return PlayerList[0]; }
   PlayerData& O() { return PlayerList[1]; }
@@ -393,7 +282,7 @@ class PellaBattleTest : public BattleTest {
     P().pos[1] = O().pos[1];
     P().hyper = hyper;
     P().energyA = P().energyB = 1.0f;
-    g_log.clear();
+    g_spawns.clear();
   }
   void Keys(int from, int to, ButtonWord w) { script.Hold(0, kT0 + from, kT0 + to, w); }
   // Runs n frames, noting the action and frame after each.
@@ -407,7 +296,7 @@ class PellaBattleTest : public BattleTest {
   }
   std::vector<Spawn> Weapons() const {
     std::vector<Spawn> out;
-    for (const Spawn& s : g_log) {
+    for (const Spawn& s : g_spawns) {
       if (s.module != 'E') out.push_back(s);
     }
     return out;
@@ -507,7 +396,7 @@ TEST_F(PellaBattleTest, ScriptedMovesSpawnAndSpendAsTheirTablesSay) {
     }
     if (std::string(c.name).rfind("hyper", 0) == 0) {
       int body = 0, end = 0;
-      for (const Spawn& s : g_log) {
+      for (const Spawn& s : g_spawns) {
         body += s.module == 'E' && s.code == 300;
         end += s.module == 'E' && s.code == 350;
       }
@@ -578,7 +467,7 @@ TEST_F(PellaBattleTest, BothSwordChainsAndTheSpecialFinish) {
 
   // SwordA -> SwordRifle (WB) -> RifleC (WA): the charged shot costs 0.4.
   script.spans.clear();
-  g_log.clear();
+  g_spawns.clear();
   Begin(0, 90, 0);
   Keys(0, 40, SP);
   Keys(0, 1, WA);
@@ -672,7 +561,7 @@ TEST_P(PellaCpuBattleTest, ComputerVsComputerRunsToAResultAndReplays) {
   EXPECT_EQ(a.hashes, b.hashes);
   EXPECT_EQ(ra.winner, ResultData.winner);
   EXPECT_EQ(ra.total, ResultData.total);
-  EXPECT_FALSE(g_log.empty());  // she fought
+  EXPECT_FALSE(g_spawns.empty());  // she fought
 
   // The recorded keys play the same battle back.
   ReplayData = recorded;

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "game/battle/player.h"
+#include "game/shell/mainloop.h"
 #include "game/shell/savepath.h"
 #include "platform/textcode.h"
 #include "support/savepath_fixture.h"
@@ -34,7 +36,7 @@ ReplayRecord SampleRecord(int frames = 600) {
   r.header.bgm = 16;
   r.header.timeLimit = 180;
   r.header.winner = 1;
-  r.header.winMessage = 7;
+  r.header.winMessage = 11;
   for (int i = 0; i < frames; ++i) {
     r.keys[0].push_back(static_cast<ButtonWord>((i * 37) & 0x7FF));
     r.keys[1].push_back(i % 50 == 0 ? 0x4000 : static_cast<ButtonWord>((i * 11) & 0x7FF));
@@ -175,6 +177,7 @@ TEST_F(ReplayTest, TheListHoldsAtMostOneHundredInNameOrder) {
 struct BadReplay {
   const char* what;
   std::function<void(std::vector<unsigned char>&)> damage;
+  const char* field = nullptr;  // named in the reason, when given
 };
 
 void PutInt(std::vector<unsigned char>& b, size_t offset, int32_t v) { std::memcpy(b.data() + offset, &v, 4); }
@@ -200,6 +203,31 @@ TEST_F(ReplayTest, BadFilesAreRefusedByLoadAndList) {
       {"negative music", [](auto& b) { PutInt(b, 52, -3); }},
       {"difficulty 3", [](auto& b) { PutInt(b, 64, 3); }},
       {"negative difficulty", [](auto& b) { PutInt(b, 64, -1); }},
+      {"stage 4, the selection backdrop", [](auto& b) { PutInt(b, 48, 4); }, "stage"},
+      {"negative controller", [](auto& b) { PutInt(b, 16, -1); }, "controller[0]"},
+      {"controller 12", [](auto& b) { PutInt(b, 20, 12); }, "controller[1]"},
+      {"negative handicap", [](auto& b) { PutInt(b, 32, -1); }, "handicap[0]"},
+      {"handicap 6", [](auto& b) { PutInt(b, 36, 6); }, "handicap[1]"},
+      {"control scheme 2", [](auto& b) { PutInt(b, 40, 2); }, "controlScheme[0]"},
+      {"negative control scheme", [](auto& b) { PutInt(b, 44, -1); }, "controlScheme[1]"},
+      {"mode 4", [](auto& b) { PutInt(b, 56, 4); }, "mode"},
+      {"negative mode", [](auto& b) { PutInt(b, 56, -1); }, "mode"},
+      {"play type 4", [](auto& b) { PutInt(b, 60, 4); }, "playType"},
+      {"time limit 0", [](auto& b) { PutInt(b, 72, 0); }, "timeLimit"},
+      {"negative time limit", [](auto& b) { PutInt(b, 72, -180); }, "timeLimit"},
+      {"time limit 1000", [](auto& b) { PutInt(b, 72, 1000); }, "timeLimit"},
+      {"winner INT_MAX", [](auto& b) { PutInt(b, 76, 2147483647); }, "winner = 2147483647"},
+      {"winner 2", [](auto& b) { PutInt(b, 76, 2); }, "winner"},
+      {"negative winner", [](auto& b) { PutInt(b, 76, -1); }, "winner"},
+      {"win message 3", [](auto& b) { PutInt(b, 92, 3); }, "winMessage"},
+      {"win message 13", [](auto& b) { PutInt(b, 92, 13); }, "winMessage"},
+      {"win message -2", [](auto& b) { PutInt(b, 92, -2); }, "winMessage"},
+      {"negative year", [](auto& b) { PutInt(b, 96, -1); }, "year"},
+      {"year 10000", [](auto& b) { PutInt(b, 96, 10000); }, "year"},
+      {"month 0", [](auto& b) { PutInt(b, 100, 0); }, "month"},
+      {"month 13", [](auto& b) { PutInt(b, 100, 13); }, "month"},
+      {"day 0", [](auto& b) { PutInt(b, 104, 0); }, "day"},
+      {"day 32", [](auto& b) { PutInt(b, 104, 32); }, "day"},
   };
   ReplayRecord r = SampleRecord(20);
   const std::string path = Save(r);
@@ -213,6 +241,9 @@ TEST_F(ReplayTest, BadFilesAreRefusedByLoadAndList) {
     ReplayRecord out = sentinel;
     EXPECT_FALSE(ReplayLoad(path.c_str(), out));
     EXPECT_STRNE(ReplayLastError(), "");
+    if (c.field != nullptr) {
+      EXPECT_NE(std::string(ReplayLastError()).find(c.field), std::string::npos) << ReplayLastError();
+    }
     EXPECT_EQ(std::memcmp(&out.header, &sentinel.header, sizeof out.header), 0);
     EXPECT_EQ(out.keys[0], sentinel.keys[0]);
     std::vector<ReplayHeader> headers;
@@ -229,11 +260,32 @@ TEST_F(ReplayTest, BadFilesAreRefusedByLoadAndList) {
   PutInt(edge, 52, 21);
   PutInt(edge, 64, 0);
   PutInt(edge, 68, 0);
+  PutInt(edge, 16, 11);
+  PutInt(edge, 36, 5);
+  PutInt(edge, 44, 1);
+  PutInt(edge, 56, GAMEMODE_PRACTICE);
+  PutInt(edge, 60, PLAYTYPE_REPLAY);
+  PutInt(edge, 72, 1);
+  PutInt(edge, 92, 12);
+  PutInt(edge, 100, 12);
+  PutInt(edge, 104, 31);
   WriteBytes(path, edge);
   ReplayRecord out = sentinel;
-  ASSERT_TRUE(ReplayLoad(path.c_str(), out));
+  ASSERT_TRUE(ReplayLoad(path.c_str(), out)) << ReplayLastError();
   EXPECT_TRUE(out.keys[0].empty());
   EXPECT_EQ(ReplayGetKey(out, 0, 0), 0x4000);
+  // The other ends of the ranges.
+  std::vector<unsigned char> low = valid;
+  PutInt(low, 48, 5);
+  PutInt(low, 16, 0);
+  PutInt(low, 32, 0);
+  PutInt(low, 72, 999);
+  PutInt(low, 76, 0);
+  PutInt(low, 92, -1);
+  PutInt(low, 100, 1);
+  PutInt(low, 104, 1);
+  WriteBytes(path, low);
+  ASSERT_TRUE(ReplayLoad(path.c_str(), out)) << ReplayLastError();
   EXPECT_FALSE(ReplayLoad((std::string(path) + ".missing").c_str(), out));
 }
 
@@ -274,6 +326,37 @@ TEST_F(ReplayTest, MakeHeaderStartsAFreshRecord) {
   EXPECT_EQ(r.header.timeLimit, 999);  // left for the battle start
   EXPECT_TRUE(r.keys[0].empty());
   EXPECT_TRUE(r.keys[1].empty());
+}
+
+// Every road into a playback sets the battle up from the header alone.
+TEST_F(ReplayTest, PlaybackSetUpTakesEveryHeaderField) {
+  ReplayRecord r = SampleRecord(4);
+  r.header.mode = GAMEMODE_ARCADE;
+  r.header.colour[0] = 2;
+  r.header.handicap[1] = 5;
+  r.header.controlScheme[0] = 1;
+  r.header.timeLimit = 77;
+  MatchSetup = MatchSetupData{GAMEMODE_PRACTICE, PLAYTYPE_NETWORK, 0, {9, 9}, {0, 0}, {5, 5}, {1, 1}, {4, 4}, 9, 3};
+  GameTimer = 180;
+  ReplayData = r;
+  ReplaySetUpPlayback();
+  const MatchSetupData& m = MatchSetup;
+  EXPECT_EQ(m.mode, GAMEMODE_MATCH);  // an arcade battle plays back as a match
+  EXPECT_EQ(m.playType, PLAYTYPE_REPLAY);
+  EXPECT_EQ(m.difficulty, DIFFICULTY_HARD);
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(m.controller[i], r.header.controller[i]);
+    EXPECT_EQ(m.controlScheme[i], r.header.controlScheme[i]);
+    EXPECT_EQ(m.chara[i], r.header.chara[i]);
+    EXPECT_EQ(m.colour[i], r.header.colour[i]);
+    EXPECT_EQ(m.handicap[i], r.header.handicap[i]);
+  }
+  EXPECT_EQ(m.stage, 12);
+  EXPECT_EQ(m.bgm, 16);
+  EXPECT_EQ(GameTimer, 77);
+  const MatchSetupData same = ReplayMatchSetup(r.header);
+  EXPECT_EQ(std::memcmp(&same, &m, sizeof m), 0);
 }
 
 }  // namespace

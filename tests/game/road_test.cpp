@@ -2,12 +2,18 @@
 // and MainLoop with the generated data and scripted keys of the first player:
 // logo -> title -> match against the computer -> selection (PELLA) -> battle
 // -> result (replay saved with HYPER) -> selection -> title -> replay list ->
-// the saved replay -> result -> title -> close. Once headless on the null
-// device, once on OpenGL (SDL's offscreen driver) saving pictures of each
-// stop into ${TR2_BINARY_DIR}/screens/ for a person to look at. The busy
-// battle pictures (the hyper attack, and an exchange of every weapon kind) are
+// the saved replay -> result -> title -> the Memory scene -> the saved replay
+// -> result -> title -> close. Once headless on the null device, where the
+// saved file is also played by `tr2 --replay` (the live battle and all three
+// playbacks end on the same frame with the same final state), once on OpenGL
+// (SDL's offscreen driver) saving pictures of each stop into
+// ${TR2_BINARY_DIR}/screens/ for a person to look at. The busy battle
+// pictures (the hyper attack, and an exchange of every weapon kind) are
 // checked as a player would judge them: not washed out to white, and both
 // fighters still in sight.
+//
+// No scene of the game enters the Memory scene: the run enters it from the
+// title menu's exit, in place of closing the window.
 //
 // The battles end by time-up: the configuration offers 180 seconds or none,
 // so the scripted run shortens the battle's own timer (GameTimer, and the
@@ -30,15 +36,19 @@
 
 #include "engine/app/app.h"
 #include "engine/gfx/device.h"
+#include "engine/gfx/surface.h"
+#include "engine/gfx/texture.h"
 #include "game/battle/battle.h"
 #include "game/battle/caption.h"
 #include "game/battle/pause.h"
 #include "game/battle/player.h"
+#include "game/characters/lumen.h"
 #include "game/characters/pella.h"
 #include "game/effects/blur.h"
 #include "game/effects/dark.h"
 #include "game/effects/particle.h"
 #include "game/effects/spark.h"
+#include "game/scenes/memory.h"
 #include "game/scenes/menu.h"
 #include "game/scenes/result.h"
 #include "game/scenes/select.h"
@@ -53,6 +63,7 @@
 #include "platform/sysinfo.h"
 #include "platform/window.h"
 #include "support/picture_check.h"
+#include "support/tr2_run.h"
 
 namespace {
 
@@ -88,9 +99,13 @@ struct Road {
   // The plan.
   bool pictures = false;     // save screenshots (the OpenGL run)
   bool replay = true;        // also play the saved replay from the title
+  bool memory = true;        // and again from the Memory scene (with replay)
   int32_t stage = 15;        // stage chosen on the selection
   int battleSeconds = 12;    // the battle's timer after its start
   fs::path shots;            // folder of the pictures
+  int32_t chara = CHARA_PELLA;  // the first player's fighter
+  bool weakOpponent = false;    // the computer starts the battle with a tenth of its life
+  bool lumenShot = false;       // straight from the logo into LUMEN's battle for one picture mid-move
 
   // What happened.
   std::vector<int32_t> visits;      // each scene entered (its init frame)
@@ -108,6 +123,18 @@ struct Road {
   int32_t selectDefaultStage = -1;
   int32_t replayNumber = -1;
   int32_t replayFiles = -1;  // entries of the replay list when it was opened
+  // The first result scene, as it showed itself.
+  int32_t resultWinner = -1;
+  bool resultPortrait = false, resultCaption = false, resultBackdrop = false, resultFont = false;
+  size_t resultMessageLetters = 0;
+  int32_t memoryFiles = -1;  // entries of the Memory scene's list when a replay was chosen
+  struct BattleEnd {
+    int32_t frame;  // the last frame
+    uint64_t hash;  // BattleFinalStateHash
+  };
+  std::vector<BattleEnd> ends;  // each battle's end, in order
+  int metFrame = -1;            // first frame of the live battle with the fighters close
+  int freeFrame = -1;           // a later frame with side 1 standing and pressing nothing
 
   // Driving state.
   int tick = 0;  // frames since the current scene's init
@@ -220,7 +247,7 @@ void PlanSelect() {
   if (w.subState == SELECT_STATE_CHARA) {
     if (r.stateTicks < 10) return;
     if (w.sideState[0] == SELECT_SIDE_CHARA) {
-      r.Press(MatchSetup.chara[0] != CHARA_PELLA ? BUTTON_UP : BUTTON_WA);
+      r.Press(MatchSetup.chara[0] != r.chara ? BUTTON_UP : BUTTON_WA);
     } else if (w.sideState[0] == SELECT_SIDE_OPTIONS) {
       r.Press(BUTTON_WA);
     } else if (w.sideState[1] == SELECT_SIDE_CHARA) {
@@ -252,9 +279,40 @@ ButtonWord BattleScript(int f) {
   return 0;
 }
 
+// LUMEN throws her first moon and chains the second (the fighters start 300
+// apart: SP and WA give the moon); the picture is taken while the second
+// crescent flies and her sword pose shows blade and trail.
+void PlanLumenShot(int f) {
+  Road& r = g_road;
+  PlayerData& me = PlayerList[0];
+  const PlayerData& other = PlayerList[1];
+  if (me.action == ACTION_NEUTRAL && f % 30 == 10) {
+    // From afar SP and WA throw the moon (the computer may have come close).
+    me.pos[0] = other.pos[0] < 0.0f ? other.pos[0] + 400.0f : other.pos[0] - 400.0f;
+    me.pos[1] = other.pos[1];
+    r.Press(BUTTON_SP | BUTTON_WA);
+  }
+  if (me.action == LUMEN_MOON_A && me.actionFrame == 12) r.Press(BUTTON_WA);
+  if (me.action == LUMEN_MOON_B && me.actionFrame == 12 && !r.shotsDone[0]) {
+    r.shotsDone[0] = true;
+    ShootBattle("lumen_moon.bmp");
+    kiva::RequestExit();
+  }
+  if (f > 600 && !r.shotsDone[0]) {
+    r.Error("lumen_moon: the moon chain did not run");
+    r.shotsDone[0] = true;
+    kiva::RequestExit();
+  }
+}
+
 void PlanBattle() {
   Road& r = g_road;
   if (MatchSetup.playType == PLAYTYPE_REPLAY || PlayerList.size() < 2) return;
+  if (r.metFrame < 0) {
+    const float dx = PlayerList[0].pos[0] - PlayerList[1].pos[0];
+    const float dy = PlayerList[0].pos[1] - PlayerList[1].pos[1];
+    if (dx * dx + dy * dy < 100.0f * 100.0f) r.metFrame = GameFrame;
+  }
   if (r.pictures && GameRoundTextRunning() && RoundText.counter == 190 && !r.shotsDone[7]) {
     r.shotsDone[7] = true;  // the opening caption with all its letters
     ShootBattle("battle_caption.bmp");
@@ -262,8 +320,15 @@ void PlanBattle() {
   if (GameRoundTextRunning() || GameMatchState == 2) return;
   if (r.fightStart < 0) r.fightStart = GameFrame;
   const int f = GameFrame - r.fightStart;
+  if (r.lumenShot) {
+    PlanLumenShot(f);
+    return;
+  }
   if (!r.pictures) {
-    r.queue.push_back(BattleScript(f));
+    const ButtonWord word = BattleScript(f);
+    if (r.metFrame >= 0 && r.freeFrame < 0 && word == 0 && PlayerList[0].action == ACTION_NEUTRAL)
+      r.freeFrame = GameFrame;
+    r.queue.push_back(word);
     return;
   }
   // The pictures, one after the other; each waits for what it shows.
@@ -346,6 +411,15 @@ void PlanBattle() {
 void PlanResult() {
   Road& r = g_road;
   const int visit = CountOf(SCENE_RESULT);
+  if (visit == 1 && r.resultWinner < 0 && r.tick >= 1) {
+    r.resultWinner = ResultData.winnerChara;
+    auto valid = [](const auto* o) { return o != nullptr && o->IsValid() != 0; };
+    r.resultPortrait = valid(ResultScene.texChara);
+    r.resultCaption = valid(ResultScene.texCharaSys);
+    r.resultBackdrop = valid(ResultScene.backdrop);
+    r.resultFont = ResultScene.winFont != nullptr;
+    r.resultMessageLetters = ResultScene.winMessageText.size();
+  }
   if (ResultScene.subState != RESULT_BOARD) return;
   if (r.tick == 30 && visit == 1) r.Press(BUTTON_HYPER);  // save the replay
   if (r.tick == 40) r.Press(BUTTON_WA);                   // the board starts at once
@@ -359,6 +433,14 @@ void PlanResult() {
   if (!r.pictures && r.tick == 45) r.Press(BUTTON_WA);  // leave at once without pictures
 }
 
+void PlanMemory() {
+  Road& r = g_road;
+  if (Memory.state == MEMORY_LIST && r.stateTicks >= 10) {
+    r.memoryFiles = static_cast<int32_t>(Memory.replayPaths.size());
+    r.Press(BUTTON_WA);
+  }
+}
+
 // ------------------------------------------------ the wrapped scene functions
 
 int32_t SubStateOf(int32_t id) {
@@ -366,6 +448,7 @@ int32_t SubStateOf(int32_t id) {
     case SCENE_MENU: return Menu.state;
     case SCENE_SELECT: return SelectWork.subState;
     case SCENE_RESULT: return ResultScene.subState;
+    case SCENE_MEMORY: return Memory.state;
     default: return 0;
   }
 }
@@ -383,12 +466,32 @@ void Wrapped() {
     r.lastState = -1;
     r.fightStart = -1;
   }
+  if (Id == SCENE_LOGO && r.lumenShot) {
+    // Straight into the battle: LUMEN on the first player's keys against an easy PELLA.
+    MatchSetupData m{};
+    m.mode = GAMEMODE_MATCH;
+    m.playType = PLAYTYPE_VS_CPU;
+    m.difficulty = DIFFICULTY_EASY;
+    m.controller[0] = 0;
+    m.controller[1] = CONTROLLER_CPU;
+    m.chara[0] = CHARA_LUMEN;
+    m.chara[1] = CHARA_PELLA;
+    m.colour[1] = 1;
+    m.handicap[0] = m.handicap[1] = 2;
+    m.stage = 6;  // BF
+    m.bgm = 10;
+    MatchSetup = m;
+    CurrentScene = SCENE_BATTLE;
+    SceneNeedsInit = 1;
+    return;
+  }
   if (r.queue.empty() && SceneNeedsInit == 0) {
     switch (Id) {
       case SCENE_MENU: PlanMenu(); break;
       case SCENE_SELECT: PlanSelect(); break;
       case SCENE_BATTLE: PlanBattle(); break;
       case SCENE_RESULT: PlanResult(); break;
+      case SCENE_MEMORY: PlanMemory(); break;
       case SCENE_LOGO:
         if (r.tick % 60 == 59) r.Press(BUTTON_WA);
         break;
@@ -402,6 +505,9 @@ void Wrapped() {
   }
   const bool entering = SceneNeedsInit != 0;
   g_original[Id]();
+  if (Id == SCENE_MENU && CurrentScene == SCENE_QUIT && r.replay && r.memory && CountOf(SCENE_MENU) == 3) {
+    CurrentScene = SCENE_MEMORY;  // the title menu leaves for the Memory scene
+  }
   if (entering && Id == SCENE_SELECT && CountOf(SCENE_SELECT) == 1) {
     r.selectDefaultChara[0] = MatchSetup.chara[0];
     r.selectDefaultChara[1] = SelectWork.RosterList.empty()
@@ -415,6 +521,7 @@ void Wrapped() {
     // Time up soon; the replay keeps the same limit, so its playback ends alike.
     GameTimer = r.battleSeconds;
     ReplayData.header.timeLimit = r.battleSeconds;
+    if (r.weakOpponent && PlayerList.size() == 2) PlayerList[1].life = PlayerList[1].maxLife / 10;
   }
   if (Id == SCENE_RESULT && ResultScene.savedNumber >= 0) r.replayNumber = ResultScene.savedNumber;
   const int32_t state = SubStateOf(Id);
@@ -422,7 +529,10 @@ void Wrapped() {
   r.lastState = state;
   if (SceneNeedsInit != 0 || CurrentScene != Id) {
     r.exits.push_back({Id, CurrentScene, MatchSetup});
-    if (Id == SCENE_BATTLE) r.battles.push_back(ResultData);
+    if (Id == SCENE_BATTLE) {
+      r.battles.push_back(ResultData);
+      r.ends.push_back({GameFrame, BattleFinalStateHash()});
+    }
   }
   if (++r.tick > kVisitFrameLimit) {
     r.Error("scene " + std::to_string(Id) + " did not leave within " + std::to_string(kVisitFrameLimit) +
@@ -574,6 +684,10 @@ std::vector<std::string> CheckRoad(const Road& r) {
   if (r.replay) {
     for (int32_t s : {SCENE_BATTLE, SCENE_RESULT, SCENE_MENU}) want.push_back(s);
   }
+  const bool memory = r.replay && r.memory;
+  if (memory) {
+    for (int32_t s : {SCENE_MEMORY, SCENE_BATTLE, SCENE_RESULT, SCENE_MENU}) want.push_back(s);
+  }
   expect(r.visits == want, "scenes visited: " + Describe(r.visits) + " want " + Describe(want));
   expect(r.selectDefaultChara[0] == CHARA_LUMEN, "selection offers side 1 " + std::to_string(r.selectDefaultChara[0]));
   expect(r.selectDefaultChara[1] == CHARA_PELLA, "selection offers side 2 " + std::to_string(r.selectDefaultChara[1]));
@@ -600,8 +714,9 @@ std::vector<std::string> CheckRoad(const Road& r) {
              menu.handicap[0] == 2 && menu.handicap[1] == 2 && menu.stage == 0,
          "menu exit: " + Describe(menu));
   const MatchSetupData& sel = r.exits[2].setup;
-  expect(sel.mode == GAMEMODE_MATCH && sel.playType == PLAYTYPE_VS_CPU && sel.chara[0] == CHARA_PELLA &&
-             sel.chara[1] == CHARA_PELLA && sel.colour[0] == 0 && sel.colour[1] == 1 && sel.handicap[0] == 2 &&
+  expect(sel.mode == GAMEMODE_MATCH && sel.playType == PLAYTYPE_VS_CPU && sel.chara[0] == r.chara &&
+             sel.chara[1] == CHARA_PELLA && sel.colour[0] == 0 && sel.colour[1] == (r.chara == CHARA_PELLA ? 1 : 0) &&
+             sel.handicap[0] == 2 &&
              sel.handicap[1] == 2 && sel.controlScheme[0] == 0 && sel.stage == r.stage && sel.bgm >= 11 &&
              sel.bgm <= 20 && sel.controller[0] == 0 && sel.controller[1] == CONTROLLER_CPU,
          "select exit: " + Describe(sel));
@@ -619,13 +734,27 @@ std::vector<std::string> CheckRoad(const Road& r) {
            "replay route: " + Describe(rep));
     expect(r.replayNumber == 0, "replay saved as number " + std::to_string(r.replayNumber));
     expect(r.replayFiles == 1, "replay list entries " + std::to_string(r.replayFiles));
-    if (r.battles.size() == 2) {
-      const BattleResult& a = r.battles[0];
-      const BattleResult& b = r.battles[1];
-      expect(std::memcmp(&a, &b, sizeof a) == 0,
-             "replay result differs: winner " + std::to_string(a.winner) + "/" + std::to_string(b.winner) +
-                 " total " + std::to_string(a.total) + "/" + std::to_string(b.total) + " seconds " +
-                 std::to_string(a.seconds) + "/" + std::to_string(b.seconds));
+    if (memory) {
+      // The Memory scene sets the playback up exactly as the replay list does.
+      expect(std::memcmp(&r.exits[10].setup, &rep, sizeof rep) == 0,
+             "Memory route: " + Describe(r.exits[10].setup));
+      expect(r.memoryFiles == 1, "Memory list entries " + std::to_string(r.memoryFiles));
+    }
+    // The live battle and every playback of its replay: one battle.
+    const size_t battles = memory ? 3 : 2;
+    if (r.battles.size() == battles && r.ends.size() == battles) {
+      for (size_t i = 1; i < battles; ++i) {
+        const BattleResult& a = r.battles[0];
+        const BattleResult& b = r.battles[i];
+        expect(std::memcmp(&a, &b, sizeof a) == 0,
+               "playback " + std::to_string(i) + " result differs: winner " + std::to_string(a.winner) + "/" +
+                   std::to_string(b.winner) + " total " + std::to_string(a.total) + "/" + std::to_string(b.total) +
+                   " seconds " + std::to_string(a.seconds) + "/" + std::to_string(b.seconds));
+        expect(r.ends[i].frame == r.ends[0].frame && r.ends[i].hash == r.ends[0].hash,
+               "playback " + std::to_string(i) + " ended on frame " + std::to_string(r.ends[i].frame) +
+                   " (live " + std::to_string(r.ends[0].frame) + "), final state " +
+                   std::to_string(r.ends[i].hash) + " (live " + std::to_string(r.ends[0].hash) + ")");
+      }
     } else {
       e.push_back("battles ended: " + std::to_string(r.battles.size()));
     }
@@ -647,17 +776,87 @@ TEST(Road, HeadlessTitleVersusComputerSelectBattleResultAndTheSavedReplay) {
   const RunDirs dirs = MakeRunDirs("null");
   g_road = Road{};
   g_road.replay = true;
-  g_road.stage = 15;
+  g_road.stage = 6;  // BF: its update draws from the battle's random sequence
   g_road.battleSeconds = 12;
   const int rc = RunRoad(dirs, false);
   EXPECT_EQ(rc, 0);
   EXPECT_EQ(CurrentScene, SCENE_QUIT);
   for (const std::string& e : CheckRoad(g_road)) ADD_FAILURE() << e;
-  // The replay file the result saved, as the replay list found it.
-  EXPECT_TRUE(fs::exists(dirs.documents)) << dirs.documents;
   const std::string log = ReadText(dirs.log);
   for (const std::string& line : FailureLines(log)) ADD_FAILURE() << "log: " << line;
   EXPECT_NE(log.find("Select Exit orver"), std::string::npos);
+
+  // The replay file the result saved: it holds the frames the battle ran, and
+  // `tr2 --replay` plays it to the same end as the live battle and the two
+  // playbacks through the scenes.
+  std::vector<fs::path> saved;
+  for (const auto& f : fs::recursive_directory_iterator(dirs.documents))
+    if (f.path().extension() == ".rpl") saved.push_back(f.path());
+  ASSERT_EQ(saved.size(), 1u);
+  ASSERT_FALSE(g_road.ends.empty());
+  const Road::BattleEnd live = g_road.ends[0];
+  ReplayRecord file{};
+  ASSERT_TRUE(ReplayLoad(saved[0].string().c_str(), file)) << ReplayLastError();
+  EXPECT_EQ(file.header.frameCount, live.frame);
+  if (tr2run::Tr2Path().empty()) {
+    fs::remove_all(dirs.root);
+    GTEST_SKIP() << "tr2 not built beside the tests: the command-line playback is not checked";
+  }
+  std::string out;
+  EXPECT_EQ(tr2run::RunTr2("--replay " + tr2run::Quote(saved[0].string()), dirs.root.string(), &out), 0) << out;
+  EXPECT_NE(out.find("replay: matches its recording"), std::string::npos) << out;
+  int32_t frame = 0;
+  uint64_t hash = 0;
+  ASSERT_TRUE(tr2run::ReadBattleEnd(out, "replay", &frame, &hash)) << out;
+  EXPECT_EQ(frame, live.frame);
+  EXPECT_EQ(hash, live.hash);
+
+  // One word of side 1 changed after the fighters met (a dash where she
+  // stood still): not a match.
+  ASSERT_GE(g_road.metFrame, 0) << "the fighters never met";
+  ASSERT_GE(g_road.freeFrame, 0) << "side 1 never stood free after the fighters met";
+  std::vector<unsigned char> bytes;
+  {
+    const std::string text = ReadText(saved[0]);
+    bytes.assign(text.begin(), text.end());
+  }
+  const size_t at = static_cast<size_t>(kReplayHeaderBytes) + static_cast<size_t>(g_road.freeFrame) * 4;
+  ASSERT_EQ(bytes[at] | bytes[at + 1] << 8, 0);
+  bytes[at] = static_cast<unsigned char>(BUTTON_DASH | BUTTON_UP);
+  const fs::path changed = dirs.root / "changed.rpl";
+  std::ofstream(changed, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                 static_cast<std::streamsize>(bytes.size()));
+  out.clear();
+  EXPECT_EQ(tr2run::RunTr2("--replay " + tr2run::Quote(changed.string()), dirs.root.string(), &out), 1) << out;
+  EXPECT_NE(out.find("replay: DIFFERS from its recording: "), std::string::npos) << out;
+  fs::remove_all(dirs.root);
+}
+
+// LUMEN from the title: chosen on the selection (she is unlocked from the
+// first start), a short fight against the computer, and her own result.
+TEST(Road, HeadlessLumenFromTheTitleToHerResult) {
+  std::string why;
+  if (!LinkGeneratedData(&why)) GTEST_SKIP() << why;
+  const RunDirs dirs = MakeRunDirs("lumen");
+  g_road = Road{};
+  g_road.replay = false;
+  g_road.stage = 15;
+  g_road.battleSeconds = 12;
+  g_road.chara = CHARA_LUMEN;
+  g_road.weakOpponent = true;  // she wins on time
+  const int rc = RunRoad(dirs, false);
+  EXPECT_EQ(rc, 0);
+  for (const std::string& e : CheckRoad(g_road)) ADD_FAILURE() << e;
+  ASSERT_EQ(g_road.battles.size(), 1u);
+  EXPECT_EQ(g_road.battles[0].winnerChara, CHARA_LUMEN);
+  EXPECT_EQ(g_road.resultWinner, CHARA_LUMEN);
+  EXPECT_TRUE(g_road.resultPortrait);
+  EXPECT_TRUE(g_road.resultCaption);
+  EXPECT_TRUE(g_road.resultBackdrop);
+  EXPECT_TRUE(g_road.resultFont);
+  EXPECT_GT(g_road.resultMessageLetters, 0u);
+  const std::string log = ReadText(dirs.log);
+  for (const std::string& line : FailureLines(log)) ADD_FAILURE() << "log: " << line;
   fs::remove_all(dirs.root);
 }
 
@@ -698,6 +897,54 @@ PictureStats Stats(const Bmp& bmp) {
   return s;
 }
 
+// The busy battle pictures (the hyper attack, an exchange of every weapon
+// kind, LUMEN mid-move): still in colour, and both fighters in sight.
+std::vector<std::string> CheckBusyPictures(const Road& r) {
+  std::vector<std::string> errors;
+  for (const Road::FighterSpots& s : r.spots) {
+    if (s.picture != "battle_hyper.bmp" && s.picture != "battle_shots.bmp" && s.picture != "lumen_moon.bmp") continue;
+    const Bmp bmp = Bmp::Load((r.shots / s.picture).string());
+    std::vector<std::string> found = {picturecheck::CheckNotWashedOut(bmp, s.picture)};
+    for (int i = 0; i < 2; ++i) {
+      found.push_back(
+          picturecheck::CheckFighterVisible(bmp, s.x[i], s.y[i], s.picture + ": side " + std::to_string(i + 1)));
+    }
+    for (const std::string& e : found)
+      if (!e.empty()) errors.push_back(e);
+  }
+  return errors;
+}
+
+// Runs the plan on OpenGL in a child (the GL driver leaves allocations behind
+// in code it unloads, which the leak checker cannot tell from ours); the child
+// writes what went wrong into report.txt of the run's folder, the whole road
+// checked or only the plan's own errors. Returns the child's exit status (77:
+// no OpenGL context), -1 when it did not exit normally.
+int RunGlRoadInChild(const RunDirs& dirs, const Road& plan, bool checkRoad) {
+  const fs::path report = dirs.root / "report.txt";
+  const pid_t child = ::fork();
+  if (child == 0) {
+    g_road = plan;
+    const int rc = RunRoad(dirs, true);
+    if (GetMainLoopFrames() == 0) ::_exit(77);  // no OpenGL context
+    std::ofstream out(report);
+    std::vector<std::string> errors = g_road.errors;
+    if (checkRoad) {
+      if (rc != 0) out << "engine exit code " << rc << "\n";
+      if (CurrentScene != SCENE_QUIT) out << "ended in scene " << CurrentScene << "\n";
+      errors = CheckRoad(g_road);
+    }
+    for (const std::string& line : FailureLines(ReadText(dirs.log))) errors.push_back("log: " + line);
+    for (const std::string& e : CheckBusyPictures(g_road)) errors.push_back(e);
+    for (const std::string& e : errors) out << e << "\n";
+    out.close();
+    ::_exit(0);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 TEST(Road, OpenGlRoadSavesPicturesOfEachStop) {
   std::string why;
   if (!LinkGeneratedData(&why)) GTEST_SKIP() << why;
@@ -708,49 +955,20 @@ TEST(Road, OpenGlRoadSavesPicturesOfEachStop) {
                          "battle_shots.bmp",  "battle_hyper.bmp",  "battle_sparks.bmp",  "battle_pause.bmp",
                          "result.bmp"};
   for (const char* n : names) fs::remove(shots / n);
-  const fs::path report = dirs.root / "report.txt";
-  // The engine runs in a child: the GL driver leaves allocations behind in
-  // code it unloads, which the leak checker cannot tell from ours.
-  const pid_t child = ::fork();
-  if (child == 0) {
-    g_road = Road{};
-    g_road.pictures = true;
-    g_road.replay = false;
-    g_road.stage = 6;  // BF
-    g_road.battleSeconds = 99;
-    g_road.shots = shots;
-    const int rc = RunRoad(dirs, true);
-    if (GetMainLoopFrames() == 0) ::_exit(77);  // no OpenGL context
-    std::ofstream out(report);
-    if (rc != 0) out << "engine exit code " << rc << "\n";
-    if (CurrentScene != SCENE_QUIT) out << "ended in scene " << CurrentScene << "\n";
-    std::vector<std::string> errors = CheckRoad(g_road);
-    for (const std::string& line : FailureLines(ReadText(dirs.log))) errors.push_back("log: " + line);
-    // The busy pictures, the hyper attack and an exchange of every weapon kind:
-    // still in colour, and both fighters in sight.
-    for (const Road::FighterSpots& s : g_road.spots) {
-      if (s.picture != "battle_hyper.bmp" && s.picture != "battle_shots.bmp") continue;
-      const Bmp bmp = Bmp::Load((shots / s.picture).string());
-      std::vector<std::string> found = {picturecheck::CheckNotWashedOut(bmp, s.picture)};
-      for (int i = 0; i < 2; ++i) {
-        found.push_back(picturecheck::CheckFighterVisible(bmp, s.x[i], s.y[i],
-                                                          s.picture + ": side " + std::to_string(i + 1)));
-      }
-      for (const std::string& e : found)
-        if (!e.empty()) errors.push_back(e);
-    }
-    for (const std::string& e : errors) out << e << "\n";
-    out.close();
-    ::_exit(0);
-  }
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status)) << "the game crashed (signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0) << ")";
-  if (WEXITSTATUS(status) == 77) {
+  Road plan;
+  plan.pictures = true;
+  plan.replay = false;
+  plan.stage = 6;  // BF
+  plan.battleSeconds = 99;
+  plan.shots = shots;
+  const int status = RunGlRoadInChild(dirs, plan, true);
+  ASSERT_NE(status, -1) << "the game crashed";
+  if (status == 77) {
     fs::remove_all(dirs.root);
     GTEST_SKIP() << "no OpenGL context on the offscreen driver";
   }
-  ASSERT_EQ(WEXITSTATUS(status), 0);
+  ASSERT_EQ(status, 0);
+  const fs::path report = dirs.root / "report.txt";
   const std::string problems = ReadText(report);
   EXPECT_TRUE(problems.empty()) << problems;
 
@@ -773,6 +991,41 @@ TEST(Road, OpenGlRoadSavesPicturesOfEachStop) {
     }
     previous = bmp.bytes;
   }
+  fs::remove_all(dirs.root);
+}
+
+// One picture of LUMEN mid-move from a short battle (straight from the logo):
+// her moon chain, gold against PELLA's orange.
+TEST(Road, OpenGlLumenMidMovePicture) {
+  std::string why;
+  if (!LinkGeneratedData(&why)) GTEST_SKIP() << why;
+  const RunDirs dirs = MakeRunDirs("lumen-gl");
+  const fs::path shots = fs::path(std::getenv("TR2_BINARY_DIR")) / "screens";
+  fs::create_directories(shots);
+  fs::remove(shots / "lumen_moon.bmp");
+  Road plan;
+  plan.pictures = true;
+  plan.lumenShot = true;
+  plan.battleSeconds = 99;
+  plan.shots = shots;
+  const int status = RunGlRoadInChild(dirs, plan, false);
+  ASSERT_NE(status, -1) << "the game crashed";
+  if (status == 77) {
+    fs::remove_all(dirs.root);
+    GTEST_SKIP() << "no OpenGL context on the offscreen driver";
+  }
+  ASSERT_EQ(status, 0);
+  const fs::path report = dirs.root / "report.txt";
+  const std::string problems = ReadText(report);
+  EXPECT_TRUE(problems.empty()) << problems;
+  Bmp bmp{ReadText(shots / "lumen_moon.bmp")};
+  ASSERT_TRUE(bmp.ok()) << "lumen_moon.bmp missing or not an 800x600 24-bit BMP";
+  const PictureStats st = Stats(bmp);
+  EXPECT_GT(st.lit, 0.2);
+  EXPECT_GT(st.distinct, 40);
+  // LUMEN's gold (colour A) and PELLA's orange (colour B) are both on screen.
+  EXPECT_GT(CountNear(bmp, 0xf0, 0xe0, 0x60), 50) << "no LUMEN gold pixels";
+  EXPECT_GT(CountNear(bmp, 0xf0, 0x6a, 0x46), 50) << "no PELLA orange pixels";
   fs::remove_all(dirs.root);
 }
 

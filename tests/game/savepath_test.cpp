@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "platform/sysinfo.h"
 #include "support/savepath_fixture.h"
 
 namespace {
@@ -45,6 +47,35 @@ TEST_F(SavePathFilesTest, ReplacingWritesThroughATemporaryFile) {
   const std::vector<unsigned char> second = {9, 9};
   EXPECT_FALSE(WriteFileReplacing(target.c_str(), second.data(), second.size()));
   EXPECT_EQ(ReadBytes(target), first);
+}
+
+TEST_F(SavePathFilesTest, StaleTemporariesOfOurSavesAreRemovedAndNothingElse) {
+  // What a save cut off between writing and renaming leaves, beside files of
+  // other names that only look alike.
+  const char* ours[] = {"game.cfg.tmp", "game.sys.tmp", "game.rkg.tmp", "netcfg.ini.tmp",
+                        "replay/tmr2_000.rpl.tmp", "replay/tmr2_999.rpl.tmp", "replay/tmr2_1234.rpl.tmp"};
+  const char* others[] = {"game.cfg", "notes.tmp", "game.cfg.tmp.bak", "game.tmp", ".tmp", "replay/game.cfg.tmp",
+                          "replay/tmr2_000.rpl", "replay/tmr2_0a0.rpl.tmp", "replay/tmr2_12.rpl.tmp",
+                          "replay/other_000.rpl.tmp", "tmr2_000.rpl.tmp", "screen/game.cfg.tmp"};
+  for (const char* n : ours) WriteBytes(SaveFile(n), {1});
+  for (const char* n : others) WriteBytes(SaveFile(n), {2});
+  EXPECT_EQ(RemoveStaleSaveTemps(), 7);
+  for (const char* n : ours) EXPECT_FALSE(std::filesystem::exists(SaveFile(n))) << n;
+  for (const char* n : others) EXPECT_EQ(ReadBytes(SaveFile(n)), std::vector<unsigned char>{2}) << n;
+  EXPECT_EQ(RemoveStaleSaveTemps(), 0);
+}
+
+TEST_F(SavePathFilesTest, FilesAndFoldersAreSyncedToDisk) {
+  const std::string target = SaveFile("data.bin").string();
+  std::FILE* f = std::fopen(target.c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  std::fputs("abc", f);
+  EXPECT_TRUE(platform::FlushFileToDisk(f));
+  std::fclose(f);
+  EXPECT_FALSE(platform::FlushFileToDisk(nullptr));
+  EXPECT_TRUE(platform::SyncFolderOf(target.c_str()));
+  EXPECT_FALSE(platform::SyncFolderOf((target + "/none/x").c_str()));
+  EXPECT_TRUE(platform::SyncFolderOf("relative-name"));  // the current folder
 }
 
 TEST_F(SavePathFilesTest, ExactReadsTellMissingShortAndLongFiles) {

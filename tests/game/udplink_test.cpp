@@ -13,7 +13,7 @@ namespace {
 
 constexpr uint32_t kLoop1 = 0x7F000001;
 constexpr uint32_t kLoop2 = 0x7F000002;
-constexpr int kArriveMs = 2000;  // waits for a packet that is on its way
+constexpr int kArriveMs = 30000;  // waits for a packet on its way: ends when it arrives, runs out only on a fault
 constexpr int kShortWaitMs = 30;  // waits that are meant to run out
 
 uint16_t FreePort() {

@@ -11,7 +11,7 @@ namespace {
 
 constexpr uint32_t kLoop1 = 0x7F000001;  // 127.0.0.1
 constexpr uint32_t kLoop2 = 0x7F000002;  // 127.0.0.2
-constexpr int kArriveMs = 2000;          // only ever waited out when a test fails
+constexpr int kArriveMs = 30000;         // only ever waited out when a test fails, so generous for a loaded machine
 
 // A port that is free on 127.0.0.1 just now.
 uint16_t FreePort() {

@@ -1,0 +1,34 @@
+// The Memory scene (scene 10): a plain list of the saved replays, one of
+// which starts playing. No scene of the game selects it. Built so far: its
+// states, cursor, leaving and the playback it starts (set up from the replay
+// header through ReplaySetUpPlayback, like the title menu's replay list); its
+// list text is not drawn yet.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "game/shell/padinput.h"
+#include "game/shell/replay.h"
+
+enum MemoryStateId : int32_t {
+  MEMORY_OPENING = 0,   // the fade in runs
+  MEMORY_LIST = 100,
+  MEMORY_PLAY = 900,    // leaving for the chosen replay
+  MEMORY_BACK = 950,    // leaving for the title menu
+};
+
+struct MemoryData {
+  int32_t state;
+  int32_t frame;
+  int32_t cursor;
+  ButtonStates buttons;
+  std::vector<ReplayHeader> replayHeaders;
+  std::vector<std::string> replayPaths;
+};
+extern MemoryData Memory;
+
+void MemoryUpdate();
+void MemoryInit();
+void MemoryExit();
+void MemoryDraw();

@@ -1,0 +1,29 @@
+// What the character tests share about sprite sets: the loader's list
+// expanded frame by frame, compared with the move tables' list, and checked
+// against the generated packs of both colours.
+#pragma once
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "game/characters/chara.h"
+
+// One set: its code, the pack entry of every frame, the plane size.
+struct CharaSetRow {
+  ActionCode code;
+  std::vector<std::string> keys;
+  float size;
+};
+
+// stem00, stem01, ... (frames below 10).
+std::vector<std::string> CharaSetKeys(const char* stem, int frames);
+// The loader's list expanded to one row per code (consecutive entries of one
+// code join), in load order.
+std::vector<CharaSetRow> CharaLoaderRows(const CharaSpriteSet* sets, size_t count);
+// Frames of a code in the rows (0: no such set).
+int CharaRowFrames(const std::vector<CharaSetRow>& rows, ActionCode code);
+// Code, keys and size of every row, in order.
+void ExpectSameRows(const std::vector<CharaSetRow>& got, const std::vector<CharaSetRow>& want);
+// Every key loads from both generated packs ("/mdl/..." under TR2_BINARY_DIR).
+// False when TR2_BINARY_DIR is not set (the caller skips).
+bool ExpectPacksHoldRows(const std::vector<CharaSetRow>& rows, const char* packA, const char* packB);

@@ -1,0 +1,48 @@
+// What the weapon-kind and effect-set tests of a character share: the
+// registry's tables, empty module lists and counters, the camera at zoom 1,
+// fixed side colours (side 1: 2, 6, 9 in colour slot 0; side 2: 1, 7, 3 in
+// slot 1), two active fighters 400 apart (the attacker of side 1 at x -200
+// with serial 100, a ROSK of side 2 at x 200 with serial 101) and the random
+// sequence seeded with 0. And a texture that records what it is asked to draw.
+#pragma once
+#include <vector>
+
+#include "engine/gfx/texture.h"
+#include "game/battle/player.h"
+#include "support/savepath_fixture.h"
+
+constexpr int kSerial1 = 100;
+constexpr int kSerial2 = 101;
+
+class KindsTest : public SaveFolderTest {
+ protected:
+  explicit KindsTest(CharaId attacker) : attacker_(attacker) {}
+  void SetUp() override;
+  void TearDown() override;
+  // Every list of the weapon, effect and actor modules emptied.
+  static void ClearLists();
+  static PlayerData& Attacker() { return PlayerList[0]; }
+  static PlayerData& Victim() { return PlayerList[1]; }
+  static int CountEffects(int kind, int code);
+
+ private:
+  CharaId attacker_;
+};
+
+struct QuadRecorder : kiva::Texture {
+  struct Quad {
+    kiva::RectI dst, src;
+    kiva::Color32 colour;
+    int blend;
+  };
+  std::vector<Quad> quads;
+  int Draw(const kiva::RectI& dst, float, const kiva::RectI& src, kiva::Color32 c, int blend) override {
+    quads.push_back({dst, src, c, blend});
+    return 2;
+  }
+  int DrawRotate(const kiva::RectI& dst, float, const kiva::RectI& src, kiva::Angle16, kiva::Color32 c,
+                 int blend) override {
+    quads.push_back({dst, src, c, blend});
+    return 2;
+  }
+};
