@@ -56,6 +56,9 @@ BENCHMARK(BM_BattleWhole)->Unit(benchmark::kMillisecond);
 // LUMEN (satellites, lasers, moons) against PELLA.
 void BM_BattleWholeLumen(benchmark::State& state) { RunWholeBattles(state, CHARA_LUMEN, CHARA_PELLA); }
 BENCHMARK(BM_BattleWholeLumen)->Unit(benchmark::kMillisecond);
+// VIRNE with her summon, panels, mines and bolt afterimages.
+void BM_BattleWholeVirne(benchmark::State& state) { RunWholeBattles(state, CHARA_VIRNE, CHARA_ROSK); }
+BENCHMARK(BM_BattleWholeVirne)->Unit(benchmark::kMillisecond);
 
 // The update of one frame in the middle of a battle.
 void BM_BattleUpdate(benchmark::State& state) {

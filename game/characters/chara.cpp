@@ -155,8 +155,8 @@ bool CharaHandOver(PlayerData* p, ActionCode code) {
 
 bool CharaActStub(PlayerData*) { return true; }
 
-void CharaMoveByInput(PlayerData* p) {
-  const float step = InCharaTable(p->chara) ? CharacterParamTable[p->chara].moveSpeed : 0.0f;
+void CharaMoveByInput(PlayerData* p, float factor) {
+  const float step = InCharaTable(p->chara) ? CharacterParamTable[p->chara].moveSpeed * factor : 0.0f;
   if (CharaHeld(p->buttons.up)) p->pos[1] += step;
   if (CharaHeld(p->buttons.down)) p->pos[1] -= step;
   if (CharaHeld(p->buttons.left)) p->pos[0] -= step;
@@ -207,17 +207,30 @@ void CharaCancelOrEndGliding(PlayerData* p, int cancelFrom, int endAfter) {
   p->friction *= 0.5f;
 }
 
+void CharaFaceAcross(PlayerData* p) {
+  const PlayerData* o = PlayerGetOpponent(p->side);
+  const bool right = o != nullptr && p->pos[0] < o->pos[0];
+  p->facing = right ? 0.0f : kPi;
+  p->aim = p->facing;
+}
+
+bool CharaPinOpponent(PlayerData* p, float distance) {
+  PlayerData* o = PlayerGetOpponent(p->side);
+  if (o == nullptr || !PlayerIsHittable(o)) return false;
+  o->action = ACTION_KNOCKBACK;
+  o->actionFrame = 0;
+  CharaAhead(p, distance, o->pos);
+  o->pos[2] = p->pos[2];
+  o->speed = 0.0f;
+  o->facing = GetWrappedAngle(p->facing + kPi);
+  return true;
+}
+
 void CharaLungeAtOpponent(PlayerData* p, float divisor, float cap) {
   CharaAim(p);
   float s = PlayerGetDistanceToOpponent(p) / divisor;
   if (s > cap) s = cap;
   CharaLunge(p, p->facing, s);
-}
-
-void CharaLungeTrail(PlayerData* p, float angle, float spread) {
-  const int code = CharaRandomRun(2600, 8);
-  const float offset = kiva::RandFloat(-spread, spread);
-  (void)CharaCommonEffect(p, code, 13, p->pos, angle + offset);
 }
 
 bool CharaChargeStep(PlayerData* p, const CharaChargeShot& shot) {
@@ -405,6 +418,17 @@ int CharaEnemy(const PlayerData* p, int variant) {
 
 int CharaRandomRun(int first, int count) { return first + kiva::RandInt(0, 100) % count; }
 
+EffectData* CharaTrailPuff(const PlayerData* p, int first, const float pos[3], float baseAngle, float spread) {
+  const int code = CharaRandomRun(first, 8);
+  const float offset = kiva::RandFloat(-spread, spread);
+  return CharaCommonEffect(p, code, 13, pos, baseAngle + offset);
+}
+
+void CharaLungeTrail(const PlayerData* p, float minSpeed, float angle, float spread) {
+  if (p->speed < minSpeed) return;
+  (void)CharaTrailPuff(p, 2600, p->pos, angle, spread);
+}
+
 int CharaSideColour(const PlayerData* p, int k) {
   if (p->side < 1 || p->side > 2 || k < 0 || k > 2) return 0;
   return SideColourTable[p->side][k];
@@ -464,12 +488,16 @@ CharaRotation CharaOrientMirror(kiva::Model* m, bool right) {
   return CharaRotation{0, right ? kHalfTurn : 0, 0};
 }
 
-CharaRotation CharaRotationOf(const PlayerData* p, int orientation) {
+namespace {
+
+// The rotations of either rule, the facing rule turned by `angle`.
+CharaRotation RotationAt(const PlayerData* p, int orientation, float angle) {
   if (orientation == CHARA_ORIENT_MIRROR) return CharaOrientMirror(nullptr, p->opponentOnRight == 1);
-  return CharaOrientFacing(nullptr, p->facing);
+  return CharaOrientFacing(nullptr, angle);
 }
 
-kiva::Model* CharaDrawPose(const PlayerData* p, ActionCode code, int frame, int orientation, bool resetColour) {
+kiva::Model* DrawPoseAt(const PlayerData* p, ActionCode code, int frame, int orientation, float angle,
+                        bool resetColour) {
   kiva::Model* m = CharaModel(p->colourSlot, code, frame);
   if (m == nullptr) return nullptr;
   if (resetColour) ModelResetDiffuse(&m);
@@ -477,7 +505,7 @@ kiva::Model* CharaDrawPose(const PlayerData* p, ActionCode code, int frame, int 
   if (orientation == CHARA_ORIENT_MIRROR) {
     (void)CharaOrientMirror(m, p->opponentOnRight == 1);
   } else {
-    (void)CharaOrientFacing(m, p->facing);
+    (void)CharaOrientFacing(m, angle);
   }
   m->SetPosition(p->pos[0], p->pos[1], 0.0f);
   m->Update(0.0f);
@@ -485,11 +513,23 @@ kiva::Model* CharaDrawPose(const PlayerData* p, ActionCode code, int frame, int 
   return m;
 }
 
-void CharaAddTrail(const PlayerData* p, kiva::Model* m, int orientation) {
+void AddTrailAt(const PlayerData* p, kiva::Model* m, int orientation, float angle) {
   if (m == nullptr) return;
-  const CharaRotation r = CharaRotationOf(p, orientation);
+  const CharaRotation r = RotationAt(p, orientation, angle);
   const int32_t rotation[3] = {r.x, r.y, r.z};
   BlurAfterimageCreate(m, 1, *p, rotation, 0);
+}
+
+}  // namespace
+
+CharaRotation CharaRotationOf(const PlayerData* p, int orientation) { return RotationAt(p, orientation, p->facing); }
+
+kiva::Model* CharaDrawPose(const PlayerData* p, ActionCode code, int frame, int orientation, bool resetColour) {
+  return DrawPoseAt(p, code, frame, orientation, p->facing, resetColour);
+}
+
+void CharaAddTrail(const PlayerData* p, kiva::Model* m, int orientation) {
+  AddTrailAt(p, m, orientation, p->facing);
 }
 
 ActionCode CharaNeutralSet(const PlayerData* p, ActionCode base) {
@@ -524,14 +564,23 @@ void CharaDrawKnockOut(PlayerData* p, ActionCode base, bool resetColour) {
   (void)CharaDrawPose(p, base + 2, frame, CHARA_ORIENT_FACING, resetColour);
 }
 
+void CharaLayerList::Standing(const PlayerData* p, ActionCode base) {
+  Add(CharaNeutralSet(p, base), CharaCycle(p->actionFrame / 5), CHARA_ORIENT_MIRROR, true, true, false);
+}
+
 void CharaRenderLayers(const PlayerData* p, const CharaLayer* layers, size_t count) {
   for (size_t i = 0; i < count; ++i) {
     const CharaLayer& l = layers[i];
     if (l.blendWrap) kiva::SetBlendMode(1);
-    kiva::Model* m = CharaDrawPose(p, l.set, l.index, l.orientation, l.resetColour);
-    if (l.trail) CharaAddTrail(p, m, l.orientation);
+    kiva::Model* m = DrawPoseAt(p, l.set, l.index, l.orientation, l.angle, l.resetColour);
+    if (l.trail) AddTrailAt(p, m, l.orientation, l.angle);
     if (l.blendWrap) kiva::SetBlendMode(1);
   }
+}
+
+void CharaDrawLayered(const PlayerData* p, ActionCode handler, CharaLayersFn layersOf) {
+  CharaLayer layers[kCharaMaxLayers];
+  CharaRenderLayers(p, layers, layersOf(handler, p, layers));
 }
 
 // ---------------------------------------------------------------- computer opponent
@@ -548,6 +597,19 @@ CpuInputFn CharaCpuGenerator(int chara, int difficulty) {
 
 void CharaCpuRenew(ButtonWord& key, int period) {
   if (period > 0 && GameFrame % period == 0) key = static_cast<ButtonWord>(kiva::RandInt(0, 255));
+}
+
+const PlayerData* CharaCpuBegin(ButtonWord& key, PlayerData* p, ButtonWord* out, int period, bool easyRest,
+                                float* distance) {
+  CharaCpuRenew(key, period);
+  if (easyRest && GameFrame % 170 > 70) CharaKeyClear(key, BUTTON_WA | BUTTON_WB);
+  const PlayerData* o = PlayerGetOpponent(p->side);
+  if (o == nullptr) {
+    if (out != nullptr) *out = key;
+    return nullptr;
+  }
+  if (distance != nullptr) *distance = PlayerGetDistanceToOpponent(p);
+  return o;
 }
 
 void CharaCpuSteer(ButtonWord& key, const PlayerData* p, const float target[2]) {

@@ -85,8 +85,9 @@ bool CharaActStub(PlayerData* p);
 // character's moveSpeed (no normalising), then facing := 0 with the opponent
 // on the right, else pi. Returns true.
 bool CharaActNeutral(PlayerData* p);
-// The direction-key movement of neutral, alone (strafing inside a move).
-void CharaMoveByInput(PlayerData* p);
+// The direction-key movement of neutral, alone (strafing inside a move), at
+// moveSpeed times `factor` per held direction.
+void CharaMoveByInput(PlayerData* p, float factor = 1.0f);
 // facing := the angle to the opponent (jamming aware).
 void CharaAim(PlayerData* p);
 // A melee lunge: facing, aim and moveAngle := angle; speed := speed.
@@ -101,14 +102,18 @@ bool CharaTryCancel(PlayerData* p, int fromFrame);
 bool CharaTryEnd(PlayerData* p, int afterFrame);
 // Cancel, else end (pass a negative fromFrame for no cancel).
 void CharaCancelOrEnd(PlayerData* p, int cancelFrom, int endAfter);
-// The same, gliding (friction halved) in every frame that is not cancelled.
+// The same, gliding: every frame that is not cancelled halves the fighter's
+// friction for the frame.
 void CharaCancelOrEndGliding(PlayerData* p, int cancelFrom, int endAfter);
+// facing and aim := 0 while the fighter's x is below the opponent's, else pi.
+void CharaFaceAcross(PlayerData* p);
+// Holds the opponent in front: when PlayerIsHittable, it goes into knock-back
+// (action 1, frame 0) at the fighter's position + distance along facing, with
+// speed 0, turned to face the fighter (facing + pi, wrapped). True when held.
+bool CharaPinOpponent(PlayerData* p, float distance);
 // A melee lunge at the opponent: aim, then lunge along the facing at the
 // distance / divisor, at most `cap`.
 void CharaLungeAtOpponent(PlayerData* p, float divisor, float cap);
-// One piece of the lunge trail: common effect 2600 + RandInt(0, 100) mod 8
-// (sub 13, white) at the fighter, at angle + RandFloat(-spread, spread).
-void CharaLungeTrail(PlayerData* p, float angle, float spread);
 
 // The held rifle shot that PELLA and LUMEN share, up to its cancel and end:
 // aim on frame 0; WA up before frame 11 hands over to the tap shot; strafing
@@ -216,6 +221,13 @@ EffectData* CharaCommonEffect(const PlayerData* p, int code, int sub, const floa
 int CharaEnemy(const PlayerData* p, int variant);
 // One code of a run: first + RandInt(0, 100) mod count.
 int CharaRandomRun(int first, int count);
+// A trail puff: common effect first + RandInt(0, 100) mod 8, white (sub 13),
+// at pos, turned from baseAngle by RandFloat(-spread, spread) (the code is
+// drawn first).
+EffectData* CharaTrailPuff(const PlayerData* p, int first, const float pos[3], float baseAngle, float spread);
+// The lunge trail: while speed >= minSpeed, a puff of 2600.. at the fighter,
+// turned from `angle`.
+void CharaLungeTrail(const PlayerData* p, float minSpeed, float angle, float spread);
 // The first colour index of the fighter's side (SideColourTable).
 int CharaSideColour(const PlayerData* p, int k = 0);
 
@@ -276,10 +288,10 @@ kiva::Model* CharaDrawPose(const PlayerData* p, ActionCode code, int frame, int 
 // Records an afterimage of a pose just drawn with that orientation.
 void CharaAddTrail(const PlayerData* p, kiva::Model* m, int orientation);
 
-// The standard draws of a block (b = the character's base).
 // The standing set by the held direction: b+0, UP b+5, DOWN b+6, LEFT and
 // RIGHT b+5 toward the opponent and b+6 away (in that order, the later winning).
 ActionCode CharaNeutralSet(const PlayerData* p, ActionCode base);
+// The standard draws of a block (b = the character's base).
 // Neutral: CharaNeutralSet at Cycle(frame / 5), mirror rule, colour reset,
 // afterimage.
 void CharaDrawNeutral(PlayerData* p, ActionCode base, bool resetColour = true);
@@ -298,24 +310,38 @@ struct CharaLayer {
   ActionCode set;
   int index;
   int orientation;   // CHARA_ORIENT_MIRROR or CHARA_ORIENT_FACING
+  float angle;       // a facing layer's turn (the fighter's facing for an ordinary pose)
   bool resetColour;  // opaque white before drawing (afterimages re-tint the model)
   bool trail;        // an afterimage is recorded after it is drawn
   bool blendWrap;    // drawn between two SetBlendMode(1) calls
 };
 constexpr size_t kCharaMaxLayers = 4;
 // Collects up to kCharaMaxLayers layers; a negative index adds nothing.
+// Layers are turned by `facing` (the fighter's) unless added with their own angle.
 struct CharaLayerList {
   CharaLayer* out;
   size_t n;
+  float facing;
+  void Turned(ActionCode set, int index, int orientation, float angle, bool reset, bool trail, bool blend) {
+    if (n < kCharaMaxLayers && index >= 0) out[n++] = CharaLayer{set, index, orientation, angle, reset, trail, blend};
+  }
   void Add(ActionCode set, int index, int orientation, bool reset, bool trail, bool blend) {
-    if (n < kCharaMaxLayers && index >= 0) out[n++] = CharaLayer{set, index, orientation, reset, trail, blend};
+    Turned(set, index, orientation, facing, reset, trail, blend);
   }
   void Facing(ActionCode set, int index, bool reset = false, bool trail = false, bool blend = false) {
     Add(set, index, CHARA_ORIENT_FACING, reset, trail, blend);
   }
+  // The standing pose: CharaNeutralSet at Cycle(frame / 5), mirror rule,
+  // colour reset, afterimage.
+  void Standing(const PlayerData* p, ActionCode base);
 };
-// Draws the layers in order (CharaDrawPose, the afterimage, the blend calls).
+// Draws the layers in order (the pose turned by the layer's angle, the
+// afterimage, the blend calls).
 void CharaRenderLayers(const PlayerData* p, const CharaLayer* layers, size_t count);
+// A character's layer list: the layers of a draw handler for the fighter this frame.
+using CharaLayersFn = size_t (*)(ActionCode handler, const PlayerData* p, CharaLayer out[kCharaMaxLayers]);
+// Lists the layers of `handler` and renders them.
+void CharaDrawLayered(const PlayerData* p, ActionCode handler, CharaLayersFn layersOf);
 
 // ---------------------------------------------------------------- computer opponent
 
@@ -325,6 +351,12 @@ void CharaRenderLayers(const PlayerData* p, const CharaLayer* layers, size_t cou
 CpuInputFn CharaCpuGenerator(int chara, int difficulty);
 // When GameFrame mod period is 0: key := RandInt(0, 255).
 void CharaCpuRenew(ButtonWord& key, int period);
+// The start of a computer routine: the renewal every `period` frames, for an
+// Easy routine (`easyRest`) WA and WB cleared while GameFrame mod 170 > 70,
+// then the opponent and the distance to it. With no opponent the key is
+// written out as it stands and null is returned (the routine ends there).
+const PlayerData* CharaCpuBegin(ButtonWord& key, PlayerData* p, ButtonWord* out, int period, bool easyRest,
+                                float* distance);
 // Clears the four direction bits and sets those toward the target.
 void CharaCpuSteer(ButtonWord& key, const PlayerData* p, const float target[2]);
 // (GameFrame + 333) mod 200 < window.

@@ -64,11 +64,6 @@ bool InputDirection(const PlayerData* p, float* angle) {
   return true;
 }
 
-// The lunge trail while the speed is at least `minSpeed`.
-void TrailWhileFast(PlayerData* p, float minSpeed, float angle) {
-  if (p->speed >= minSpeed) CharaLungeTrail(p, angle, kTrailSpread);
-}
-
 // Stand aimed: aim, then aim and moveAngle along the facing at `speed`.
 void StandAimed(PlayerData* p, float speed) {
   CharaAim(p);
@@ -95,7 +90,7 @@ void MoonStep(PlayerData* p, int throwFrame) {
     CharaAim(p);
     p->aim = p->facing;
   }
-  TrailWhileFast(p, 3.0f, p->moveAngle);
+  CharaLungeTrail(p, 3.0f, p->moveAngle, kTrailSpread);
   if (f == throwFrame) {
     (void)CharaBeam(p, kBeamMoon, p->pos, p->facing);
     PlaySoundEffect(kSoundSwing);
@@ -256,7 +251,7 @@ bool LumenActMissileCharge(PlayerData* p) {
 bool LumenActSwordA(PlayerData* p) {
   const int f = p->actionFrame;
   if (f == 0) CharaLungeAtOpponent(p, 14.0f, 14.0f);
-  TrailWhileFast(p, 3.0f, p->facing);
+  CharaLungeTrail(p, 3.0f, p->facing, kTrailSpread);
   if (f == 5) PlaySoundEffect(kSoundSwing);
   if (f == 10 && CharaUseEnergy(p, LUMEN_SWORD_A)) (void)CharaFlashAhead(p, kAhead, kStrikeSwordA, p->facing);
   if (f >= 10 && p->meleeConnected == 1 && CharaHeld(p->buttons.sp) && CharaPressed(p->buttons.wa)) {
@@ -301,7 +296,7 @@ bool LumenActSwordD(PlayerData* p) {
       FlashList[static_cast<size_t>(i)].knockback = 15.0f;  // the last slash throws
     }
   }
-  TrailWhileFast(p, 6.0f, p->facing);
+  CharaLungeTrail(p, 6.0f, p->facing, kTrailSpread);
   CharaCancelOrEndGliding(p, 40, 50);
   return true;
 }
@@ -364,7 +359,7 @@ bool LumenActSlash(PlayerData* p) {
     StandAimed(p, 20.0f);
     PlaySoundEffect(kSoundLunge);
   }
-  TrailWhileFast(p, 5.0f, p->moveAngle);
+  CharaLungeTrail(p, 5.0f, p->moveAngle, kTrailSpread);
   if (f == 15) {
     float back = p->facing + kPi;  // the cut points back along the lunge
     WrapAngle(back);
@@ -481,13 +476,10 @@ void CpuRules(ButtonWord& k, PlayerData* p, const PlayerData* o, float d, const 
   CharaCpuHyperAttempt(k, p, o, d, 1.0e30f);
 }
 
-void CpuRun(ButtonWord& k, PlayerData* p, ButtonWord* out, const CpuLevel& lv) {
-  const PlayerData* o = PlayerGetOpponent(p->side);
-  if (o == nullptr) {
-    Output(k, out);
-    return;
-  }
-  const float d = PlayerGetDistanceToOpponent(p);
+void CpuRun(ButtonWord& k, PlayerData* p, ButtonWord* out, int period, const CpuLevel& lv) {
+  float d = 0.0f;
+  const PlayerData* o = CharaCpuBegin(k, p, out, period, lv.easy, &d);
+  if (o == nullptr) return;
   CharaCpuMove(k, p, o, d, CharaCpuMoves{50.0f, 300, 300.0f, 100, lv.window, 400, true});
   CpuRules(k, p, o, d, lv);
   CharaCpuRecovery(k, p, lv.easy);
@@ -496,15 +488,10 @@ void CpuRun(ButtonWord& k, PlayerData* p, ButtonWord* out, const CpuLevel& lv) {
 
 }  // namespace
 
-void LumenCpuInput(PlayerData* p, ButtonWord* out) {
-  CharaCpuRenew(g_cpuKey, 10);
-  CpuRun(g_cpuKey, p, out, CpuLevel{false, 150, 60, 200, 300});
-}
+void LumenCpuInput(PlayerData* p, ButtonWord* out) { CpuRun(g_cpuKey, p, out, 10, CpuLevel{false, 150, 60, 200, 300}); }
 
 void LumenCpuInputEasy(PlayerData* p, ButtonWord* out) {
-  CharaCpuRenew(g_cpuKeyEasy, 15);
-  if (GameFrame % 170 > 70) CharaKeyClear(g_cpuKeyEasy, BUTTON_WA | BUTTON_WB);
-  CpuRun(g_cpuKeyEasy, p, out, CpuLevel{true, 100, 90, 300, 400});
+  CpuRun(g_cpuKeyEasy, p, out, 15, CpuLevel{true, 100, 90, 300, 400});
 }
 
 // ---------------------------------------------------------------- drawing
@@ -561,19 +548,16 @@ constexpr SwordLook kLookC{LUMEN_SWORD_C, LUMEN_TRAIL_C, LUMEN_BLADE_C, true, fa
 constexpr SwordLook kLookSlash{LUMEN_SWORD_C, LUMEN_TRAIL_C, LUMEN_BLADE_C, true, false, true};
 constexpr SwordLook kLookD{LUMEN_SWORD_D, LUMEN_TRAIL_D, LUMEN_BLADE_D, true, false, true};
 
-void Render(PlayerData* p, ActionCode handler) {
-  CharaLayer layers[kCharaMaxLayers];
-  CharaRenderLayers(p, layers, LumenDrawLayers(handler, p, layers));
-}
+void Render(PlayerData* p, ActionCode handler) { CharaDrawLayered(p, handler, &LumenDrawLayers); }
 
 }  // namespace
 
 size_t LumenDrawLayers(ActionCode handler, const PlayerData* p, CharaLayer out[kCharaMaxLayers]) {
-  CharaLayerList l{out, 0};
+  CharaLayerList l{out, 0, p->facing};
   const int f = p->actionFrame;
   switch (handler) {
     case LUMEN_STD:
-      l.Add(CharaNeutralSet(p, LUMEN_STD), CharaCycle(f / 5), CHARA_ORIENT_MIRROR, true, true, false);
+      l.Standing(p, LUMEN_STD);
       break;
     case LUMEN_DASH:
       l.Facing(LUMEN_DASH, CharaDashAway(p) ? 6 + CharaCycle(f / 3) : (f / 2) % 6, true, true);

@@ -58,13 +58,6 @@ bool InRange(int v, int lo, int hi) { return v >= lo && v <= hi; }
 // Starts a chained move (frame 0, hit flag cleared).
 bool Chain(PlayerData* p, ActionCode code) { return CharaStartAction(p, code); }
 
-// The lunge trail, while the lunge is fast: along the facing.
-void LungeTrail(PlayerData* p, float spread) {
-  if (p->speed >= 3.0f) CharaLungeTrail(p, p->facing, spread);
-}
-
-void LungeAtOpponent(PlayerData* p, float divisor, float cap) { CharaLungeAtOpponent(p, divisor, cap); }
-
 // A point behind the fighter plus a random offset along `angle`.
 void LaunchPoint(const PlayerData* p, float back, float angle, float lengthMin, float lengthMax, float out[3]) {
   const float length = kiva::RandFloat(lengthMin, lengthMax);
@@ -126,7 +119,7 @@ void LungeStrike(PlayerData* p, float speed, int sound, ActionCode cost, int str
     PlaySoundEffect(sound);
   }
   if (f == 9 && CharaUseEnergy(p, cost)) (void)CharaFlash(p, strike, p->pos, p->facing);
-  LungeTrail(p, 0.3f);
+  CharaLungeTrail(p, 3.0f, p->facing, 0.3f);
 }
 
 // A rocket launched to one side of the fighter (left: facing - r, else facing
@@ -142,10 +135,6 @@ MissileShot* SideRocket(PlayerData* p, bool left, float lengthMin) {
   MissileShot& m = MissileList[static_cast<size_t>(i)];
   m.angle = p->facing;
   return &m;
-}
-
-void CancelOrEndGliding(PlayerData* p, int cancelFrom, int endAfter) {
-  CharaCancelOrEndGliding(p, cancelFrom, endAfter);
 }
 
 }  // namespace
@@ -191,7 +180,7 @@ bool PellaActRifleDash(PlayerData* p) {
     (void)CharaBeam(p, kBeamDash, p->pos, p->facing + spread);
     PlaySoundEffect(kSoundRifle);
   }
-  CancelOrEndGliding(p, 20, 30);
+  CharaCancelOrEndGliding(p, 20, 30);
   return true;
 }
 
@@ -209,8 +198,8 @@ bool PellaActLaserDash(PlayerData* p) { return LaserMove(p, true); }
 
 bool PellaActSwordA(PlayerData* p) {
   const int f = p->actionFrame;
-  if (f == 0) LungeAtOpponent(p, 14.0f, 14.0f);
-  LungeTrail(p, 0.3f);
+  if (f == 0) CharaLungeAtOpponent(p, 14.0f, 14.0f);
+  CharaLungeTrail(p, 3.0f, p->facing, 0.3f);
   if (f == 5) PlaySoundEffect(kSoundSwing);
   if (f == 10 && CharaUseEnergy(p, PELLA_SWORD_A)) (void)CharaFlashAhead(p, 60.0f, kStrikeSwordA, p->facing);
   if (f >= 10 && p->meleeConnected == 1) {
@@ -223,7 +212,7 @@ bool PellaActSwordA(PlayerData* p) {
 
 bool PellaActSwordB(PlayerData* p) {
   const int f = p->actionFrame;
-  if (f == 0) LungeAtOpponent(p, 15.0f, 10.0f);
+  if (f == 0) CharaLungeAtOpponent(p, 15.0f, 10.0f);
   if (f == 5) PlaySoundEffect(kSoundSwing);
   if (f == 10 && CharaUseEnergy(p, PELLA_SWORD_B)) (void)CharaFlashAhead(p, 40.0f, kStrikeSwordB, p->facing);
   if (f >= 10 && p->meleeConnected == 1 && CharaHeld(p->buttons.sp) && CharaPressed(p->buttons.wa)) {
@@ -235,14 +224,14 @@ bool PellaActSwordB(PlayerData* p) {
 
 bool PellaActSwordC(PlayerData* p) {
   LungeStrike(p, 18.0f, kSoundLunge, PELLA_SWORD_C, kStrikeSwordC);
-  CancelOrEndGliding(p, 30, 40);
+  CharaCancelOrEndGliding(p, 30, 40);
   return true;
 }
 
 bool PellaActSwordRifle(PlayerData* p) {
   LungeStrike(p, 16.0f, kSoundSwordRifle, PELLA_SWORD_RIFLE, kStrikeSwordRifle);
   if (p->actionFrame >= 8 && p->meleeConnected == 1 && CharaPressed(p->buttons.wa)) return Chain(p, PELLA_RIFLE_C);
-  CancelOrEndGliding(p, 30, 40);
+  CharaCancelOrEndGliding(p, 30, 40);
   return true;
 }
 
@@ -251,8 +240,8 @@ bool PellaActSwordSpecial(PlayerData* p) {
     CharaAim(p);
     CharaStartSequence(p, CharaSpecialFx(p->facing, kSpeedlineTilt));
   }
-  if (p->actionFrame == 5) LungeAtOpponent(p, 15.0f, 12.0f);
-  LungeTrail(p, 0.5f);
+  if (p->actionFrame == 5) CharaLungeAtOpponent(p, 15.0f, 12.0f);
+  CharaLungeTrail(p, 3.0f, p->facing, 0.5f);
   if (p->actionFrame == 8) PlaySoundEffect(kSoundSwing);
   if (p->actionFrame == 10) (void)CharaFlashAhead(p, 60.0f, kStrikeSpecial, p->facing);
   // The first strike missed: skip the follow-ups and cut the shield short.
@@ -273,7 +262,7 @@ bool PellaActSwordSpecial(PlayerData* p) {
     const PlayerData* o = PlayerGetOpponent(p->side);
     if (o != nullptr && o->action == ACTION_KNOCKBACK) return Chain(p, PELLA_SWORD_SPECIAL_END);
   }
-  CancelOrEndGliding(p, 70, 80);
+  CharaCancelOrEndGliding(p, 70, 80);
   return true;
 }
 
@@ -426,13 +415,9 @@ bool RocketVolleyAffordable(const PlayerData* p) { return 3.0f * CharaCost(PELLA
 
 void PellaCpuInput(PlayerData* p, ButtonWord* out) {
   ButtonWord& k = g_cpuKey;
-  CharaCpuRenew(k, 10);
-  const PlayerData* o = PlayerGetOpponent(p->side);
-  if (o == nullptr) {
-    if (out != nullptr) *out = k;
-    return;
-  }
-  const float d = PlayerGetDistanceToOpponent(p);
+  float d = 0.0f;
+  const PlayerData* o = CharaCpuBegin(k, p, out, 10, false, &d);
+  if (o == nullptr) return;
   CpuSteer(k, p, o, d, 150);
   CharaCpuChase(k, o);
   if (GameFrame % 500 < 30 && d > 500.0f && RocketVolleyAffordable(p)) k = kKeyWb;
@@ -459,14 +444,9 @@ void PellaCpuInput(PlayerData* p, ButtonWord* out) {
 
 void PellaCpuInputEasy(PlayerData* p, ButtonWord* out) {
   ButtonWord& k = g_cpuKeyEasy;
-  CharaCpuRenew(k, 15);
-  if (GameFrame % 170 > 70) CharaKeyClear(k, BUTTON_WA | BUTTON_WB);
-  const PlayerData* o = PlayerGetOpponent(p->side);
-  if (o == nullptr) {
-    if (out != nullptr) *out = k;
-    return;
-  }
-  const float d = PlayerGetDistanceToOpponent(p);
+  float d = 0.0f;
+  const PlayerData* o = CharaCpuBegin(k, p, out, 15, true, &d);
+  if (o == nullptr) return;
   CpuSteer(k, p, o, d, 100);
   if (GameFrame % 1000 < 30 && d > 500.0f && RocketVolleyAffordable(p)) k = kKeyWb;
   if (p->action == PELLA_ROCKET && p->actionFrame == 10) k = 0;
@@ -487,8 +467,6 @@ void PellaCpuInputEasy(PlayerData* p, ButtonWord* out) {
 
 namespace {
 
-using LayerList = CharaLayerList;
-
 // Blade and slash pictures by body index (-1: none).
 constexpr int kBladeA[7] = {0, 1, 2, 2, 2, 2, 2};
 constexpr int kSlashA[7] = {-1, 0, 1, 2, -1, -1, -1};
@@ -499,7 +477,7 @@ constexpr int kSlashC[6] = {-1, 0, 1, -1, -1, -1};
 int Cap(int v, int cap) { return v > cap ? cap : v; }
 
 // SwordA and SwordSpecialEnd: blade 45 behind the body while its index is 0.
-void SwordALayers(LayerList& l, int body, bool special) {
+void SwordALayers(CharaLayerList& l, int body, bool special) {
   const int blade = kBladeA[body];
   if (blade == 0) l.Facing(PELLA_BLADE_A, 0, true);
   l.Facing(PELLA_SWORD_A, body, true, special);
@@ -507,13 +485,13 @@ void SwordALayers(LayerList& l, int body, bool special) {
   if (blade != 0) l.Facing(PELLA_BLADE_A, blade, true);
 }
 
-void SwordCLayers(LayerList& l, int body, bool blend) {
+void SwordCLayers(CharaLayerList& l, int body, bool blend) {
   l.Facing(PELLA_SWORD_C, body, true, true);
   l.Facing(PELLA_SLASH_C, kSlashC[body], false, false, blend);
   l.Facing(PELLA_BLADE_C, body == 0 ? 0 : 1, true);
 }
 
-void SwordSpecialLayers(LayerList& l, int f) {
+void SwordSpecialLayers(CharaLayerList& l, int f) {
   if (f <= 15) {
     SwordALayers(l, Cap(f / 3, 6), true);
     return;
@@ -533,19 +511,16 @@ void SwordSpecialLayers(LayerList& l, int f) {
   SwordCLayers(l, Cap((f - 66) / 3 + 4, 5), false);  // body 4 or 5: the second blade
 }
 
-void RenderLayers(PlayerData* p, ActionCode handler) {
-  PellaLayer layers[kPellaMaxLayers];
-  CharaRenderLayers(p, layers, PellaDrawLayers(handler, p, layers));
-}
+void RenderLayers(PlayerData* p, ActionCode handler) { CharaDrawLayered(p, handler, &PellaDrawLayers); }
 
 }  // namespace
 
-size_t PellaDrawLayers(ActionCode handler, const PlayerData* p, PellaLayer out[kPellaMaxLayers]) {
-  LayerList l{out, 0};
+size_t PellaDrawLayers(ActionCode handler, const PlayerData* p, CharaLayer out[kCharaMaxLayers]) {
+  CharaLayerList l{out, 0, p->facing};
   const int f = p->actionFrame;
   switch (handler) {
     case PELLA_STD:
-      l.Add(CharaNeutralSet(p, PELLA_STD), CharaCycle(f / 5), CHARA_ORIENT_MIRROR, true, true, false);
+      l.Standing(p, PELLA_STD);
       break;
     case PELLA_DASH:
       l.Facing(PELLA_DASH, CharaDashAway(p) ? 6 + CharaCycle(f / 3) : (f / 2) % 6, true, true);

@@ -98,12 +98,9 @@ void PellaCpuInputEasy(PlayerData* p, ButtonWord* key);
 
 // ---------------------------------------------------------------- drawing
 
-// One layer of a pose (the framework's layer record).
-using PellaLayer = CharaLayer;
-constexpr size_t kPellaMaxLayers = kCharaMaxLayers;
 // The layers the draw handler of `handler` shows for the fighter this frame.
 // Reads only the fighter and GameFrame; draws no random numbers.
-size_t PellaDrawLayers(ActionCode handler, const PlayerData* p, PellaLayer out[kPellaMaxLayers]);
+size_t PellaDrawLayers(ActionCode handler, const PlayerData* p, CharaLayer out[kCharaMaxLayers]);
 
 void PellaDrawStd(PlayerData* p);
 void PellaDrawDash(PlayerData* p);

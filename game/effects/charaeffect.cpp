@@ -64,6 +64,17 @@ int CharaEffectSpawnFlash(const EffectData &e, int kind, int code, const float p
   return FlashCreateTable[kind](code, pos, angle, e.ownerKey, 0, e.side);
 }
 
+void CharaEffectScatter(int kind, int code, int sub, const float pos[3], float spread, int count, int firstDelay,
+                        int delayStep, int ownerKey, int side) {
+  if (kind < 0 || kind >= kCharaCount || EffectCreateTable[kind] == nullptr) return;
+  for (int i = 0; i < count; ++i) {
+    float at[3] = {pos[0], pos[1], pos[2]};
+    at[0] += kiva::RandFloat(-spread, spread);
+    at[1] += kiva::RandFloat(-spread, spread);
+    EffectCreateTable[kind](code, sub, at, 0.0f, ownerKey, firstDelay - delayStep * i, side);
+  }
+}
+
 int CharaEffectSideColour(const EffectData &e, int column) {
   if (e.side < 1 || e.side > 2 || column < 0 || column > 3) return 0;
   return SideColourTable[e.side][column];

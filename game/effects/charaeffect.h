@@ -68,6 +68,11 @@ int CharaEffectSpawnFlash(const EffectData &e, int kind, int code, const float p
 // The first colour index of the record's side (SideColourTable column 0), or
 // 0 for a side outside 1..2.
 int CharaEffectSideColour(const EffectData &e, int column = 0);
+// `count` effects of the set `kind` scattered about pos: the i-th moved by
+// RandFloat(-spread, spread) in x, then in y (z kept), with delay
+// firstDelay - delayStep x i, owned by ownerKey and side.
+void CharaEffectScatter(int kind, int code, int sub, const float pos[3], float spread, int count, int firstDelay,
+                        int delayStep, int ownerKey, int side);
 
 // ---------------------------------------------------------------- explosion pattern
 

@@ -1,14 +1,17 @@
 #include "game/shell/registry.h"
 
 #include "engine/app/app.h"
+#include "game/actors/virne_actor.h"
 #include "game/battle/commonact.h"
 #include "game/actors/lumen_actor.h"
 #include "game/characters/lumen.h"
 #include "game/characters/pella.h"
+#include "game/characters/virne.h"
 #include "game/effects/commoneffect.h"
 #include "game/effects/lumen_effect.h"
 #include "game/effects/pella_effect.h"
 #include "game/effects/smoke.h"
+#include "game/effects/virne_effect.h"
 #include "game/effects/whip.h"
 #include "game/weapons/ebbe_laser.h"
 #include "game/weapons/gorse_laser.h"
@@ -20,6 +23,9 @@
 #include "game/weapons/pella_flash.h"
 #include "game/weapons/pella_laser.h"
 #include "game/weapons/pella_missile.h"
+#include "game/weapons/virne_beam.h"
+#include "game/weapons/virne_flash.h"
+#include "game/weapons/virne_missile.h"
 #include "game/battle/condition.h"
 #include "game/shell/charparam.h"
 #include "game/shell/config.h"
@@ -76,7 +82,7 @@ struct ActionPair {
 
 // Character modules.
 #define PELLA_ACTION ACTION_REAL
-#define VIRNE_ACTION ACTION_PENDING
+#define VIRNE_ACTION ACTION_REAL
 #define QUILL_ACTION ACTION_PENDING
 #define DOBRA_ACTION ACTION_PENDING
 #define FENWY_ACTION ACTION_PENDING
@@ -108,7 +114,7 @@ struct CharaSlots {
   CharaSlots{&Owner##Load, &Owner##SelectActionA, &Owner##SelectActionB, &Owner##CpuInput, &Owner##CpuInput}
 
 #define PELLA_CHARA CHARA_REAL
-#define VIRNE_CHARA CHARA_PENDING
+#define VIRNE_CHARA CHARA_REAL
 #define QUILL_CHARA CHARA_PENDING
 #define DOBRA_CHARA CHARA_PENDING
 #define FENWY_CHARA CHARA_PENDING
@@ -178,9 +184,9 @@ struct MissileSlots {
 #define PELLA_BEAM BEAM_REAL
 #define PELLA_MISSILE MISSILE_REAL
 #define VIRNE_LASER LASER_SLOTS
-#define VIRNE_FLASH FLASH_SLOTS
-#define VIRNE_BEAM BEAM_SLOTS
-#define VIRNE_MISSILE MISSILE_SLOTS
+#define VIRNE_FLASH FLASH_REAL
+#define VIRNE_BEAM BEAM_REAL
+#define VIRNE_MISSILE MISSILE_REAL
 #define QUILL_LASER LASER_SLOTS
 #define QUILL_FLASH FLASH_SLOTS
 #define QUILL_BEAM BEAM_SLOTS
@@ -245,7 +251,7 @@ struct EffectSlots {
 // Effect sets per character: switch one from EFFECT_SLOTS to EFFECT_REAL once
 // its set exists.
 #define PELLA_EFFECT EFFECT_REAL
-#define VIRNE_EFFECT EFFECT_SLOTS
+#define VIRNE_EFFECT EFFECT_REAL
 #define QUILL_EFFECT EFFECT_SLOTS
 #define DOBRA_EFFECT EFFECT_SLOTS
 #define FENWY_EFFECT EFFECT_SLOTS
@@ -510,7 +516,7 @@ struct EnemyEntry {
 };
 // PELLA and JESSA have no actors.
 const EnemyEntry kEnemyEntries[] = {
-    {CHARA_VIRNE, ENEMY_SLOTS(Virne)}, {CHARA_QUILL, ENEMY_SLOTS(Quill)},   {CHARA_DOBRA, ENEMY_SLOTS(Dobra)},
+    {CHARA_VIRNE, ENEMY_REAL(Virne)}, {CHARA_QUILL, ENEMY_SLOTS(Quill)},   {CHARA_DOBRA, ENEMY_SLOTS(Dobra)},
     {CHARA_FENWY, ENEMY_SLOTS(Fenwy)}, {CHARA_GORSE, ENEMY_SLOTS(Gorse)},   {CHARA_ROTOR, ENEMY_SLOTS(Rotor)},
     {CHARA_LUMEN, ENEMY_REAL(Lumen)}, {CHARA_BEXIL, ENEMY_SLOTS(Bexil)},   {CHARA_CORVI, ENEMY_SLOTS(Corvi)},
     {CHARA_WREN, ENEMY_SLOTS(Wren)},   {CHARA_TAVIEL, ENEMY_SLOTS(Taviel)}, {CHARA_ROSK, ENEMY_SLOTS(Rosk)},

@@ -12,7 +12,7 @@ kiva::Texture* BeamEmitBTexture = nullptr;
 namespace {
 
 // Room reserved at init; the list still grows past it if a battle needs more.
-constexpr size_t kBeamReserve = 256;
+constexpr size_t kBeamReserve = 1024;  // VIRNE's bolts leave an afterimage beam every frame
 constexpr const char* kBeamPack = "mdl\\beamMdl.dat";
 
 kiva::Texture* LoadBeamTexture(const char* entry) {

@@ -105,6 +105,8 @@ float PulsePhase(int age) {
 
 float MissilePulseA(int age) { return 0.85f + 0.15f * GameSin(PulsePhase(age)); }
 float MissilePulseB(int age) { return 0.75f + 0.25f * GameSin(PulsePhase(age)); }
+float SoftPulseA(int age) { return 0.75f + 0.25f * GameSin(PulsePhase(age)); }
+float SoftPulseB(int age) { return 0.65f + 0.35f * GameSin(PulsePhase(age)); }
 
 void LaserBuildChain(LaserShot& laser, int count, float step, float radius) {
   laser.segments.clear();
@@ -293,8 +295,8 @@ void BeamParticlesBackwards(const BeamShot& beam, int type, int count) {
 }
 
 void BeamHitBurst(const BeamShot& beam, const BeamBurst& burst) {
-  const int colour = BeamColour(beam);
-  BeamEffectAt(CHARA_NONE, beam, burst.effect, Backwards(beam.angle));
+  const int colour = SideColour(beam.side, burst.column);
+  WeaponEffect(CHARA_NONE, burst.effect, colour, beam.pos, Backwards(beam.angle), beam.ownerKey, beam.side);
   const int particleColour = burst.particleColour >= 0 ? burst.particleColour : colour;
   ParticleCreate(1000, particleColour, beam.pos, beam.angle, beam.ownerKey, 0, burst.particles);
   SparkCreate(1000, colour, burst.sparkPoints, burst.sparks, beam.angle, beam.pos, beam.ownerKey);
@@ -360,28 +362,58 @@ EffectData* MissileEffect(CharaId chara, const MissileShot& missile, int code, i
   return WeaponEffect(chara, code, sub, missile.pos, angle, missile.ownerKey, missile.side);
 }
 
+void MissileDrawFlame(const MissileShot& missile, int flameSet, float back) {
+  float flame[3];
+  PointAlong(missile.pos, missile.angle + kPi, back, flame);
+  kiva::SetBlendMode(kiva::BlendAdd);
+  ModelLayer glow{};
+  glow.spriteCode = flameSet;
+  glow.frame = 1;
+  glow.x = flame[0];
+  glow.y = flame[1];
+  glow.angle = missile.angle;
+  DrawModelLayer(missile.colourSlot, glow);
+  ModelLayer core = glow;
+  core.frame = 0;
+  if ((missile.age / 2) % 2 == 0) {
+    core.scaled = true;
+    core.scaleX = 1.0f;
+    core.scaleY = 0.3f;
+  }
+  DrawModelLayer(missile.colourSlot, core);
+}
+
+void DrawGlowTrio(int colourSlot, const GlowTrio& trio, int age) {
+  ModelLayer body{};
+  body.spriteCode = trio.spriteCode;
+  body.frame = trio.bodyFrame;
+  body.x = trio.x;
+  body.y = trio.y;
+  body.angle = trio.angle;
+  body.scaled = true;
+  body.scaleX = trio.scaleX;
+  body.scaleY = trio.scaleY;
+  body.diffuse = trio.bodyDiffuse;
+  body.alpha = 1.0f;
+  body.red = body.green = body.blue = trio.level;
+  DrawModelLayer(colourSlot, body);
+  kiva::SetBlendMode(kiva::BlendAdd);
+  ModelLayer glowA = body;
+  glowA.frame = trio.bodyFrame + 1;
+  glowA.diffuse = true;
+  glowA.alpha = SoftPulseA(age) * trio.glow;
+  glowA.red = glowA.green = glowA.blue = 1.0f;
+  DrawModelLayer(colourSlot, glowA);
+  ModelLayer glowB = glowA;
+  glowB.frame = trio.bodyFrame + 2;
+  glowB.alpha = SoftPulseB(age) * trio.glow;
+  DrawModelLayer(colourSlot, glowB);
+  kiva::SetBlendMode(kiva::BlendNormal);
+}
+
 void MissileDrawLayers(const MissileShot& missile, const MissileLook& look) {
   const float s = missile.appear;
-  if (look.flameSet >= 0 && s == 1.0f) {
-    float flame[3];
-    PointAlong(missile.pos, missile.angle + kPi, look.flameBack, flame);
-    kiva::SetBlendMode(kiva::BlendAdd);
-    ModelLayer glow{};
-    glow.spriteCode = look.flameSet;
-    glow.frame = 1;
-    glow.x = flame[0];
-    glow.y = flame[1];
-    glow.angle = missile.angle;
-    DrawModelLayer(missile.colourSlot, glow);
-    ModelLayer core = glow;
-    core.frame = 0;
-    if ((missile.age / 2) % 2 == 0) {
-      core.scaled = true;
-      core.scaleX = 1.0f;
-      core.scaleY = 0.3f;
-    }
-    DrawModelLayer(missile.colourSlot, core);
-  }
+  if (look.flameSet >= 0 && s == 1.0f) MissileDrawFlame(missile, look.flameSet, look.flameBack);
 
   ModelLayer body{};
   body.spriteCode = look.bodySet;

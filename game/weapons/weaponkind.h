@@ -342,14 +342,16 @@ EffectData* BeamEffectAt(CharaId chara, const BeamShot& beam, int code, float an
 void BeamParticlesBackwards(const BeamShot& beam, int type, int count = 1);
 // The usual on-vanish: common effect E backwards, P particles 1000 along the
 // draw angle, N sparks 1000 (third argument S), then sound 19 (timed for
-// soundFrames frames when above 0, else once).
+// soundFrames frames when above 0, else once); all in the colour of the
+// side's column `column` (0 unless a kind says otherwise).
 struct BeamBurst {
   int effect;
   int particles;
   int sparkPoints;
   int sparks;
   int soundFrames = 0;
-  int particleColour = -1;  // the particles' colour index; -1: the beam's colour
+  int column = 0;           // the side colour column of the effect, particles and sparks
+  int particleColour = -1;  // the particles' colour index; -1: the column's colour
 };
 void BeamHitBurst(const BeamShot& beam, const BeamBurst& burst);
 // A flash or a follow-up beam of the character at the beam, along its draw
@@ -402,6 +404,27 @@ struct MissileLook {
   float flameBack;
 };
 void MissileDrawLayers(const MissileShot& missile, const MissileLook& look);
+// The flame alone: `flameSet` frame 1, then frame 0 squeezed to (1, 0.3) on
+// even age/2, `back` units behind the nose, additive; the blend is Add after.
+void MissileDrawFlame(const MissileShot& missile, int flameSet, float back);
+
+// A body frame and the two glow frames after it on one spot, all at one scale
+// and turn: the body (diffuse (1, level, level, level) when bodyDiffuse, else
+// its own colour) in the blend mode already set, then additive the glows with
+// diffuse (glow x pulse, 1, 1, 1) for the soft pulses below; Normal after.
+struct GlowTrio {
+  int spriteCode;
+  int bodyFrame;
+  float x, y, angle;
+  float scaleX, scaleY;
+  bool bodyDiffuse;
+  float level;  // body colour
+  float glow;   // factor of both glow alphas
+};
+void DrawGlowTrio(int colourSlot, const GlowTrio& trio, int age);
+// Soft pulses from p = 2 pi (age mod 50) / 50: A = 0.75 + 0.25 sin p, B = 0.65 + 0.35 sin p.
+float SoftPulseA(int age);
+float SoftPulseB(int age);
 
 // ---------------------------------------------------------------- segment-laser family
 

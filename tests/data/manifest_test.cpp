@@ -227,6 +227,44 @@ const Need kNeeds[] = {
     {"mdl/charaLumenA.dat", "res_chr", 0, 1, 1024, 1024},
     {"mdl/charaLumenA.dat", "res_sys", 0, 1, 512, 96},
     {"mdl/charaLumenA.dat", "res_bgp", 0, 1, 800, 600},
+    // VIRNE's sprite sets (both colours), her dash-trail sheet and result pictures
+    {"mdl/charaVirneA.dat", "vn_fwd0%d", 0, 3},     {"mdl/charaVirneB.dat", "vn_fwd0%d", 0, 3},
+    {"mdl/charaVirneA.dat", "vn_bck0%d", 0, 3},     {"mdl/charaVirneB.dat", "vn_bck0%d", 0, 3},
+    {"mdl/charaVirneA.dat", "vn_los0%d", 0, 6},     {"mdl/charaVirneB.dat", "vn_los0%d", 0, 6},
+    {"mdl/charaVirneA.dat", "vn_sld0%d", 0, 4},     {"mdl/charaVirneB.dat", "vn_sld0%d", 0, 4},
+    {"mdl/charaVirneA.dat", "vn_dsh0%d", 0, 6},     {"mdl/charaVirneB.dat", "vn_dsh0%d", 0, 6},
+    {"mdl/charaVirneA.dat", "vn_rng0%d", 0, 2, 512, 500},
+    {"mdl/charaVirneB.dat", "vn_rng0%d", 0, 2, 512, 500},
+    {"mdl/charaVirneA.dat", "vn_system", 0, 1, 384, 256},
+    {"mdl/charaVirneB.dat", "vn_system", 0, 1, 384, 256},
+    {"mdl/charaVirneA.dat", "vn_smg0%d", 0, 5},     {"mdl/charaVirneB.dat", "vn_smg0%d", 0, 5},
+    {"mdl/charaVirneA.dat", "vn_spin0%d", 0, 5},    {"mdl/charaVirneB.dat", "vn_spin0%d", 0, 5},
+    {"mdl/charaVirneA.dat", "vn_rod0%d", 0, 5},     {"mdl/charaVirneB.dat", "vn_rod0%d", 0, 5},
+    {"mdl/charaVirneA.dat", "vn_roll0%d", 0, 6},    {"mdl/charaVirneB.dat", "vn_roll0%d", 0, 6},
+    {"mdl/charaVirneA.dat", "vn_Bfire"},            {"mdl/charaVirneB.dat", "vn_Bfire"},
+    {"mdl/charaVirneA.dat", "vn_BfireB"},           {"mdl/charaVirneB.dat", "vn_BfireB"},
+    {"mdl/charaVirneA.dat", "vn_gunfire0%d", 0, 2, 128, 128},
+    {"mdl/charaVirneB.dat", "vn_gunfire0%d", 0, 2, 128, 128},
+    {"mdl/charaVirneA.dat", "vn_almond"},           {"mdl/charaVirneB.dat", "vn_almond"},
+    {"mdl/charaVirneA.dat", "vn_msl%d", 0, 9},      {"mdl/charaVirneB.dat", "vn_msl%d", 0, 9},
+    {"mdl/charaVirneA.dat", "vn_panel%d", 0, 3},    {"mdl/charaVirneB.dat", "vn_panel%d", 0, 3},
+    {"mdl/charaVirneA.dat", "vn_slight0%d", 0, 10}, {"mdl/charaVirneB.dat", "vn_slight0%d", 0, 10},
+    {"mdl/charaVirneA.dat", "vn_slight%d", 10, 2},  {"mdl/charaVirneB.dat", "vn_slight%d", 10, 2},
+    {"mdl/charaVirneA.dat", "vn_psld", 0, 1, 256, 256},
+    {"mdl/charaVirneB.dat", "vn_psld", 0, 1, 256, 256},
+    {"mdl/charaVirneA.dat", "vn_clmr0%d", 0, 9},    {"mdl/charaVirneB.dat", "vn_clmr0%d", 0, 9},
+    {"mdl/charaVirneA.dat", "vn_shock0%d", 0, 3},   {"mdl/charaVirneB.dat", "vn_shock0%d", 0, 3},
+    {"mdl/charaVirneA.dat", "vn_elect0%d", 0, 4, 128, 128},
+    {"mdl/charaVirneB.dat", "vn_elect0%d", 0, 4, 128, 128},
+    {"mdl/charaVirneA.dat", "vn_impact%d", 0, 3, 256, 256},
+    {"mdl/charaVirneB.dat", "vn_impact%d", 0, 3, 256, 256},
+    {"mdl/charaVirneA.dat", "vn_exp0%d", 0, 3, 256, 256},
+    {"mdl/charaVirneB.dat", "vn_exp0%d", 0, 3, 256, 256},
+    {"mdl/charaVirneA.dat", "vn_mboss"},            {"mdl/charaVirneB.dat", "vn_mboss"},
+    {"mdl/charaVirneA.dat", "vn_hld0%d", 0, 1},     {"mdl/charaVirneB.dat", "vn_hld0%d", 0, 1},
+    {"mdl/charaVirneA.dat", "res_chr", 0, 1, 1024, 1024},
+    {"mdl/charaVirneA.dat", "res_sys", 0, 1, 512, 96},
+    {"mdl/charaVirneA.dat", "res_bgp", 0, 1, 800, 600},
     // title menu, logos, version mark, ranking letters
     {"mdl/menuMdl.dat", "ttl_logo"},
     {"mdl/menuMdl.dat", "ttl_menu", 0, 1, 512, 224},
@@ -309,7 +347,7 @@ TEST_F(DataFolderTest, FixedNamesOfTheGameArePresent) {
 
 // The win messages of the built fighters are drawn from their own fonts.
 TEST_F(DataFolderTest, WinFontsOfTheBuiltFightersArePresent) {
-  for (const char* stem : {"mdl/win_font_PL", "mdl/win_font_LM"}) {
+  for (const char* stem : {"mdl/win_font_PL", "mdl/win_font_LM", "mdl/win_font_VN"}) {
     for (const char* ext : {".qfn", ".dat"}) {
       const std::string path = binary_ + "/" + stem + ext;
       std::error_code ec;

@@ -4,7 +4,6 @@
 // the move tables), and her computer opponents playing whole battles.
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <ostream>
@@ -21,9 +20,8 @@
 #include "game/shell/registry.h"
 #include "game/shell/replay.h"
 #include "game/weapons/flash.h"
-#include "support/battle_fixture.h"
+#include "support/chara_battle.h"
 #include "support/chara_sets.h"
-#include "support/spawn_log.h"
 
 namespace {
 
@@ -202,35 +200,6 @@ TEST_F(LumenDrawTest, KnockOutFlickersAndVanishesAtFrame100) {
 
 // ---------------------------------------------------------------- scripted battles
 
-struct Want {
-  char module;
-  int code, action, frame;
-};
-
-struct MoveCase {
-  const char* name;
-  int scheme;
-  float distance;  // LUMEN placed this far left of the opponent at the start frame
-  float hyper;
-  std::vector<KeyScript::Span> keys;  // frames relative to the start frame (side ignored: side 1)
-  int frames;                         // frames run
-  std::vector<Want> want;             // every spawn of her moves, in order
-  float energyA, energyB;             // energies at the last spawn (after its cost)
-  float hyperAfter;                   // the gauge after the move
-};
-
-// Cases print as their names.
-void PrintTo(const MoveCase& c, std::ostream* os) { *os << c.name << (c.scheme == 1 ? " (B)" : " (A)"); }
-
-constexpr int kT0 = 220;  // buttons are live from battle frame 200
-constexpr ButtonWord WA = BUTTON_WA, WB = BUTTON_WB, SP = BUTTON_SP, DASH = BUTTON_DASH, HYPER = BUTTON_HYPER,
-                     GUARD = BUTTON_GUARD, UP = BUTTON_UP;
-
-std::vector<Want> Every(char module, int code, int action, int from, int to, int step) {
-  std::vector<Want> out;
-  for (int f = from; f <= to; f += step) out.push_back({module, code, action, f});
-  return out;
-}
 std::vector<Want> Pairs(int from, int to, int step) {  // the charged volley: a rocket and its glint
   std::vector<Want> out;
   for (int f = from; f <= to; f += step) {
@@ -242,8 +211,8 @@ std::vector<Want> Pairs(int from, int to, int step) {  // the charged volley: a 
 const std::vector<Want> kHyperSpawns = {
     {'A', 100, 323, 10}, {'A', 100, 323, 10}, {'A', 100, 323, 10}, {'A', 100, 323, 10}, {'L', 200, 323, 10}};
 
-std::vector<MoveCase> SchemeACases() {
-  return {
+std::vector<MoveCase> Cases() {
+  return WithSchemeB({
       // WA let go by frame 9: the hand-over to Rifle fires one bolt on frame 12.
       {"rifle tap", 0, 300, 0, {{0, 0, 9, WA}}, 40, {{'B', 100, 306, 12}}, 0.75f, 1.0f, 0.04f},
       // Held past frame 10: no hand-over; the release is seen on frame 15.
@@ -286,95 +255,19 @@ std::vector<MoveCase> SchemeACases() {
       {"moon special B", 1, 300, 1, {{0, 0, 3, HYPER}, {0, 1, 2, WB}}, 80, {{'B', 350, 319, 10}}, 1.0f, 1.0f, 0.0f},
       {"slash B", 1, 300, 1, {{0, 0, 3, HYPER}, {0, 1, 2, SP}}, 80, {{'F', 150, 321, 15}}, 1.0f, 1.0f, 0.0f},
       {"hyper B", 1, 300, 3, {{0, 0, 3, HYPER}, {0, 1, 2, GUARD}}, 110, kHyperSpawns, 1.0f, 1.0f, 0.0f},
-  };
+  });
 }
 
-// The ordinary moves read the same buttons in both schemes: every scheme-A
-// case without HYPER or GUARD runs again under scheme B.
-std::vector<MoveCase> Cases() {
-  std::vector<MoveCase> all = SchemeACases();
-  const size_t n = all.size();
-  for (size_t i = 0; i < n; ++i) {
-    MoveCase c = all[i];
-    bool ordinary = c.scheme == 0;
-    for (const KeyScript::Span& k : c.keys) ordinary = ordinary && (k.word & (BUTTON_HYPER | BUTTON_GUARD)) == 0;
-    if (!ordinary) continue;
-    c.scheme = 1;
-    all.push_back(c);
-  }
-  return all;
-}
-
-class LumenBattleTest : public BattleTest {
+class LumenBattleTest : public CharaBattleTest {
  protected:
-  void SetUp() override {
-    BattleTest::SetUp();
-    WatchCharacterSpawns(CHARA_LUMEN, LUMEN_STD, 28);
-  }
-  PlayerData& P() { return PlayerList[0]; }
-  PlayerData& O() { return PlayerList[1]; }
-
-  // Starts a LUMEN-vs-ROSK battle, runs to the start frame and sets the stage.
-  void Begin(int scheme, float distance, float hyper) {
-    MatchSetupData m = LocalSetup();
-    m.chara[0] = CHARA_LUMEN;
-    m.controlScheme[0] = scheme;
-    Start(m);
-    StepToFrame(kT0);
-    P().pos[0] = O().pos[0] - distance;
-    P().pos[1] = O().pos[1];
-    P().hyper = hyper;
-    P().energyA = P().energyB = 1.0f;
-    g_spawns.clear();
-  }
-  void Finish() {
-    GameEndReason = END_REASON_QUIT;
-    GameExit();
-    SceneNeedsInit = 1;
-    CurrentScene = 0;
-    script.spans.clear();
-    g_spawns.clear();
-  }
-  void Keys(int from, int to, ButtonWord w) { script.Hold(0, kT0 + from, kT0 + to, w); }
-  std::vector<std::pair<int, int>> Run(int n) {
-    std::vector<std::pair<int, int>> trace;
-    for (int i = 0; i < n && !Ended(); ++i) {
-      Step(1);
-      trace.emplace_back(P().action, P().actionFrame);
-    }
-    return trace;
-  }
+  LumenBattleTest() : CharaBattleTest(CHARA_LUMEN, LUMEN_STD, 28) {}
 };
 
 // The table's rows run as cases of one test (each its own short battle).
 class LumenMoveTest : public LumenBattleTest, public ::testing::WithParamInterface<MoveCase> {};
 
-TEST_P(LumenMoveTest, ScriptedMoveStartsSpendsAndSpawnsAsTheTablesSay) {
-  const MoveCase& c = GetParam();
-  Begin(c.scheme, c.distance, c.hyper);
-  for (const KeyScript::Span& s : c.keys) Keys(s.from, s.to, s.word);
-  Run(c.frames);
-  ASSERT_EQ(g_spawns.size(), c.want.size());
-  for (size_t i = 0; i < c.want.size(); ++i) {
-    EXPECT_EQ(g_spawns[i].module, c.want[i].module) << "#" << i;
-    EXPECT_EQ(g_spawns[i].code, c.want[i].code) << "#" << i;
-    EXPECT_EQ(g_spawns[i].action, c.want[i].action) << "#" << i;
-    EXPECT_EQ(g_spawns[i].frame, c.want[i].frame) << "#" << i;
-  }
-  if (!c.want.empty()) {
-    EXPECT_NEAR(g_spawns.back().energyA, c.energyA, 1e-4f);
-    EXPECT_NEAR(g_spawns.back().energyB, c.energyB, 1e-4f);
-  }
-  EXPECT_NEAR(P().hyper, c.hyperAfter, 1e-4f);
-}
-
-std::string MoveCaseName(const ::testing::TestParamInfo<MoveCase>& info) {
-  std::string name = info.param.name;
-  for (char& ch : name) {
-    if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-  }
-  return name + (info.param.scheme == 1 ? "_B" : "_A");
-}
+// Every spawn of her moves is compared, her own effects too.
+TEST_P(LumenMoveTest, ScriptedMoveStartsSpendsAndSpawnsAsTheTablesSay) { RunMove(GetParam(), "BLMFEA"); }
 
 INSTANTIATE_TEST_SUITE_P(Moves, LumenMoveTest, ::testing::ValuesIn(Cases()), MoveCaseName);
 
@@ -456,28 +349,7 @@ void PrintTo(const CpuCase& c, std::ostream* os) { *os << "LUMEN vs " << CharaNa
 class LumenCpuBattleTest : public LumenBattleTest, public ::testing::WithParamInterface<CpuCase> {};
 
 TEST_P(LumenCpuBattleTest, ComputerVsComputerRunsToAResultAndReplays) {
-  MatchSetupData m = LocalSetup();
-  m.playType = PLAYTYPE_VS_CPU;
-  m.controller[0] = m.controller[1] = CONTROLLER_CPU;
-  m.chara[0] = CHARA_LUMEN;
-  m.chara[1] = GetParam().opponent;
-  m.difficulty = GetParam().difficulty;
-  const HeadlessBattleResult a = RunBattleHeadless(m, nullptr, nullptr, 20000);
-  ASSERT_TRUE(a.ended);
-  const BattleResult ra = ResultData;
-  const ReplayRecord recorded = ReplayData;
-  EXPECT_FALSE(g_spawns.empty());  // she fought
-  const HeadlessBattleResult b = RunBattleHeadless(m, nullptr, nullptr, 20000);
-  EXPECT_EQ(a.hashes, b.hashes);
-  EXPECT_EQ(ra.winner, ResultData.winner);
-  EXPECT_EQ(ra.total, ResultData.total);
-
-  ReplayData = recorded;
-  MatchSetupData r = m;
-  r.playType = PLAYTYPE_REPLAY;
-  const HeadlessBattleResult c = RunBattleHeadless(r, nullptr, nullptr, 20000);
-  ASSERT_TRUE(c.ended);
-  EXPECT_EQ(c.hashes, a.hashes);
+  ExpectCpuBattleRepeatsAndReplays(GetParam().opponent, GetParam().difficulty, "BLMFEA");
 }
 
 INSTANTIATE_TEST_SUITE_P(Battles, LumenCpuBattleTest,

@@ -19,9 +19,8 @@
 #include "game/shell/mainloop.h"
 #include "game/shell/replay.h"
 #include "game/weapons/missile.h"
-#include "support/battle_fixture.h"
+#include "support/chara_battle.h"
 #include "support/chara_sets.h"
-#include "support/spawn_log.h"
 
 namespace {
 
@@ -72,10 +71,10 @@ TEST(PellaLoader, EveryFrameIsInBothGeneratedPacks) {
 class PellaDrawTest : public ::testing::Test {
  protected:
   void SetUp() override { p = PlayerData{}; }
-  std::vector<PellaLayer> Layers(ActionCode handler) {
-    PellaLayer l[kPellaMaxLayers];
+  std::vector<CharaLayer> Layers(ActionCode handler) {
+    CharaLayer l[kCharaMaxLayers];
     const size_t n = PellaDrawLayers(handler, &p, l);
-    return std::vector<PellaLayer>(l, l + n);
+    return std::vector<CharaLayer>(l, l + n);
   }
   PlayerData p;
 };
@@ -95,7 +94,7 @@ TEST_F(PellaDrawTest, EveryHandlerStaysInsideItsSetsOverFrames0To300) {
         if (variant % 4 == 1) p.buttons.left = BUTTON_STATE_HELD;
         if (variant % 4 == 2) p.buttons.up = BUTTON_STATE_HELD;
         if (variant % 4 == 3) p.buttons.right = BUTTON_STATE_PRESSED;
-        for (const PellaLayer& l : Layers(h)) {
+        for (const CharaLayer& l : Layers(h)) {
           const int frames = FramesOf(l.set);
           ASSERT_GT(frames, 0) << "handler " << h << " set " << l.set;
           ASSERT_GE(l.index, 0) << "handler " << h << " frame " << f;
@@ -135,7 +134,7 @@ TEST_F(PellaDrawTest, BodySetIndexResetAndTrailPerMove) {
   for (const BodyCase& c : cases) {
     p.actionFrame = c.frame;
     bool found = false;
-    for (const PellaLayer& l : Layers(c.handler)) {
+    for (const CharaLayer& l : Layers(c.handler)) {
       if (l.set != c.set) continue;
       found = true;
       EXPECT_EQ(l.index, c.index) << c.handler << " @" << c.frame;
@@ -231,101 +230,24 @@ TEST_F(PellaDrawTest, SwordLayerOrder) {
 
 // ---------------------------------------------------------------- scripted battles
 
-// One expected spawn: module, code, the move it came from and its frame.
-struct Want {
-  char module;
-  int code, action, frame;
-};
+// Her weapons: every module but her own effects.
+constexpr const char* kWeapons = "BLMFA";
 
-struct ScriptCase {
-  const char* name;
-  int scheme;
-  float distance;  // PELLA placed this far left of the opponent at the start frame
-  float hyper;
-  std::vector<KeyScript::Span> keys;  // frames relative to the start frame, side 1
-  int frames;                         // frames run
-  std::vector<Want> want;             // the weapon spawns, in order (a prefix when `prefixOnly`)
-  float energyA, energyB;             // energies at the last spawn
-  float hyperAfter;                   // the gauge after the move (-1: not checked)
-  bool prefixOnly = false;
-};
-
-constexpr int kT0 = 220;  // buttons are live from battle frame 200
-
-std::vector<Want> Every(char module, int code, int action, int from, int to, int step) {
-  std::vector<Want> out;
-  for (int f = from; f <= to; f += step) out.push_back({module, code, action, f});
-  return out;
-}
-[[maybe_unused]] std::vector<Want> Join(std::initializer_list<std::vector<Want>> parts) {
-  std::vector<Want> out;
-  for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
-  return out;
-}
-
-class PellaBattleTest : public BattleTest {
+class PellaBattleTest : public CharaBattleTest {
  protected:
-  void SetUp() override {
-    BattleTest::SetUp();
-    WatchCharacterSpawns(CHARA_PELLA, 8, 26);
-  }
-  PlayerData& P() { return PlayerList[0]; }
-  PlayerData& O() { return PlayerList[1]; }
-
-  // Starts a PELLA-vs-ROSK battle, runs to the start frame and sets the stage.
-  void Begin(int scheme, float distance, float hyper) {
-    MatchSetupData m = LocalSetup();
-    m.controlScheme[0] = scheme;
-    Start(m);
-    StepToFrame(kT0);
-    P().pos[0] = O().pos[0] - distance;
-    P().pos[1] = O().pos[1];
-    P().hyper = hyper;
-    P().energyA = P().energyB = 1.0f;
-    g_spawns.clear();
-  }
-  void Keys(int from, int to, ButtonWord w) { script.Hold(0, kT0 + from, kT0 + to, w); }
-  // Runs n frames, noting the action and frame after each.
-  std::vector<std::pair<int, int>> Run(int n) {
-    std::vector<std::pair<int, int>> trace;
-    for (int i = 0; i < n && !Ended(); ++i) {
-      Step(1);
-      trace.emplace_back(P().action, P().actionFrame);
-    }
-    return trace;
-  }
-  std::vector<Spawn> Weapons() const {
-    std::vector<Spawn> out;
-    for (const Spawn& s : g_spawns) {
-      if (s.module != 'E') out.push_back(s);
-    }
-    return out;
-  }
+  PellaBattleTest() : CharaBattleTest(CHARA_PELLA, PELLA_STD, 26) {}
+  static std::vector<Spawn> Weapons() { return SpawnsOf(kWeapons); }
 };
 
-void ExpectSpawns(const ScriptCase& c, const std::vector<Spawn>& got) {
-  if (c.prefixOnly) {
-    ASSERT_GE(got.size(), c.want.size()) << c.name;
-  } else {
-    ASSERT_EQ(got.size(), c.want.size()) << c.name;
-  }
-  for (size_t i = 0; i < c.want.size(); ++i) {
-    EXPECT_EQ(got[i].module, c.want[i].module) << c.name << " #" << i;
-    EXPECT_EQ(got[i].code, c.want[i].code) << c.name << " #" << i;
-    EXPECT_EQ(got[i].action, c.want[i].action) << c.name << " #" << i;
-    EXPECT_EQ(got[i].frame, c.want[i].frame) << c.name << " #" << i;
-  }
-  if (!c.want.empty()) {
-    EXPECT_NEAR(got[c.want.size() - 1].energyA, c.energyA, 1e-4f) << c.name;
-    EXPECT_NEAR(got[c.want.size() - 1].energyB, c.energyB, 1e-4f) << c.name;
-  }
+// The hyper: 51 blasts along the beam sword, every fifth a big one.
+std::vector<Want> HyperStrikes() {
+  std::vector<Want> out;
+  for (int f = 10; f <= 60; ++f) out.push_back({'F', f % 5 == 0 ? 300 : 301, 33, f});
+  return out;
 }
 
-constexpr ButtonWord WA = BUTTON_WA, WB = BUTTON_WB, SP = BUTTON_SP, DASH = BUTTON_DASH, HYPER = BUTTON_HYPER,
-                     GUARD = BUTTON_GUARD;
-
-std::vector<ScriptCase> SchemeACases() {
-  return {
+std::vector<MoveCase> Cases() {
+  return WithSchemeB({
       // WA pressed and let go by frame 9: the rifle's hand-over fires one bolt on frame 12.
       {"rifle tap", 0, 300, 0, {{1, 0, 9, WA}}, 40, {{'B', 100, 18, 12}}, 0.75f, 1.0f, 0.04f},
       // Held to frame 10: no hand-over; the release is seen on frame 15 (the uncharged shot).
@@ -354,61 +276,30 @@ std::vector<ScriptCase> SchemeACases() {
        0.0f},
       {"sword special miss B", 1, 400, 1, {{1, 0, 3, HYPER}, {1, 1, 2, SP}}, 100, {{'F', 250, 28, 10}}, 1.0f, 1.0f,
        0.0f},
-      // The hyper: 51 blasts along the beam sword, every fifth a big one.
-      {"hyper A", 0, 300, 3, {{1, 0, 3, SP | WB}, {1, 1, 2, HYPER}}, 120, {}, 1.0f, 1.0f, 0.0f},
-      {"hyper B", 1, 300, 3, {{1, 0, 3, HYPER}, {1, 1, 2, GUARD}}, 120, {}, 1.0f, 1.0f, 0.0f},
-  };
+      // The hyper, its blasts (and the sword's body and end effects, counted apart).
+      {"hyper A", 0, 300, 3, {{1, 0, 3, SP | WB}, {1, 1, 2, HYPER}}, 120, HyperStrikes(), 1.0f, 1.0f, 0.0f},
+      {"hyper B", 1, 300, 3, {{1, 0, 3, HYPER}, {1, 1, 2, GUARD}}, 120, HyperStrikes(), 1.0f, 1.0f, 0.0f},
+  });
 }
 
-// The ordinary moves read the same buttons in both schemes: every scheme-A
-// case without HYPER or GUARD runs again under scheme B.
-std::vector<ScriptCase> Cases() {
-  std::vector<ScriptCase> all = SchemeACases();
-  const size_t n = all.size();
-  for (size_t i = 0; i < n; ++i) {
-    ScriptCase c = all[i];
-    bool ordinary = c.scheme == 0;
-    for (const KeyScript::Span& k : c.keys) ordinary = ordinary && (k.word & (BUTTON_HYPER | BUTTON_GUARD)) == 0;
-    if (!ordinary) continue;
-    c.scheme = 1;
-    all.push_back(c);
-  }
-  return all;
-}
+// The table's rows run as cases of one test (each its own short battle).
+class PellaMoveTest : public PellaBattleTest, public ::testing::WithParamInterface<MoveCase> {};
 
-std::vector<Want> HyperStrikes() {
-  std::vector<Want> out;
-  for (int f = 10; f <= 60; ++f) out.push_back({'F', f % 5 == 0 ? 300 : 301, 33, f});
-  return out;
-}
-
-TEST_F(PellaBattleTest, ScriptedMovesSpawnAndSpendAsTheirTablesSay) {
-  for (ScriptCase c : Cases()) {
-    SCOPED_TRACE(c.name);
-    if (std::string(c.name).rfind("hyper", 0) == 0) c.want = HyperStrikes();
-    script.spans.clear();
-    Begin(c.scheme, c.distance, c.hyper);
-    for (const KeyScript::Span& s : c.keys) Keys(s.from, s.to, s.word);
-    Run(c.frames);
-    ExpectSpawns(c, Weapons());
-    if (c.hyperAfter >= 0.0f) {
-      EXPECT_NEAR(P().hyper, c.hyperAfter, 1e-4f);
+TEST_P(PellaMoveTest, ScriptedMoveSpawnsAndSpendsAsTheTablesSay) {
+  const MoveCase& c = GetParam();
+  RunMove(c, kWeapons);
+  if (std::string(c.name).rfind("hyper", 0) == 0) {
+    int body = 0, end = 0;
+    for (const Spawn& s : g_spawns) {
+      body += s.module == 'E' && s.code == 300;
+      end += s.module == 'E' && s.code == 350;
     }
-    if (std::string(c.name).rfind("hyper", 0) == 0) {
-      int body = 0, end = 0;
-      for (const Spawn& s : g_spawns) {
-        body += s.module == 'E' && s.code == 300;
-        end += s.module == 'E' && s.code == 350;
-      }
-      EXPECT_EQ(body, 51);
-      EXPECT_EQ(end, 1);
-    }
-    GameEndReason = END_REASON_QUIT;
-    GameExit();
-    SceneNeedsInit = 1;
-    CurrentScene = 0;
+    EXPECT_EQ(body, 51);
+    EXPECT_EQ(end, 1);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Moves, PellaMoveTest, ::testing::ValuesIn(Cases()), MoveCaseName);
 
 TEST_F(PellaBattleTest, RocketSpecialRocketsHitHarderAndFaceTheAim) {
   Begin(0, 300, 1);
@@ -544,32 +435,10 @@ TEST_F(PellaBattleTest, ModeSwitchDrawsOnlyForAFighterThatWasInMode1) {
   PlayerList.clear();
 }
 
-class PellaCpuBattleTest : public PellaBattleTest,
-                           public ::testing::WithParamInterface<int> {};
+class PellaCpuBattleTest : public PellaBattleTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(PellaCpuBattleTest, ComputerVsComputerRunsToAResultAndReplays) {
-  MatchSetupData m = LocalSetup();
-  m.playType = PLAYTYPE_VS_CPU;
-  m.controller[0] = m.controller[1] = CONTROLLER_CPU;
-  m.chara[1] = CHARA_PELLA;
-  m.difficulty = GetParam();
-  const HeadlessBattleResult a = RunBattleHeadless(m, nullptr, nullptr, 20000);
-  ASSERT_TRUE(a.ended);
-  const BattleResult ra = ResultData;
-  const ReplayRecord recorded = ReplayData;
-  const HeadlessBattleResult b = RunBattleHeadless(m, nullptr, nullptr, 20000);
-  EXPECT_EQ(a.hashes, b.hashes);
-  EXPECT_EQ(ra.winner, ResultData.winner);
-  EXPECT_EQ(ra.total, ResultData.total);
-  EXPECT_FALSE(g_spawns.empty());  // she fought
-
-  // The recorded keys play the same battle back.
-  ReplayData = recorded;
-  MatchSetupData r = m;
-  r.playType = PLAYTYPE_REPLAY;
-  const HeadlessBattleResult c = RunBattleHeadless(r, nullptr, nullptr, 20000);
-  ASSERT_TRUE(c.ended);
-  EXPECT_EQ(c.hashes, a.hashes);
+  ExpectCpuBattleRepeatsAndReplays(CHARA_PELLA, GetParam(), "BLMFEA");
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, PellaCpuBattleTest, ::testing::Values(0, 1, 2));

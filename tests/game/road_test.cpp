@@ -18,11 +18,16 @@
 // The battles end by time-up: the configuration offers 180 seconds or none,
 // so the scripted run shortens the battle's own timer (GameTimer, and the
 // time limit the replay header keeps) right after the battle's start.
+//
+// Also: the same road as VIRNE up to her result picture and win message, and
+// one OpenGL picture of VIRNE in the middle of a move, from a short scripted
+// battle that the logo hands straight to.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -38,12 +43,15 @@
 #include "engine/gfx/device.h"
 #include "engine/gfx/surface.h"
 #include "engine/gfx/texture.h"
+#include "engine/sprite/fontsprite.h"
 #include "game/battle/battle.h"
 #include "game/battle/caption.h"
 #include "game/battle/pause.h"
+#include "game/actors/actor.h"
 #include "game/battle/player.h"
 #include "game/characters/lumen.h"
 #include "game/characters/pella.h"
+#include "game/characters/virne.h"
 #include "game/effects/blur.h"
 #include "game/effects/dark.h"
 #include "game/effects/particle.h"
@@ -56,6 +64,7 @@
 #include "game/shell/mainloop.h"
 #include "game/shell/padinput.h"
 #include "game/shell/replay.h"
+#include "game/shell/texttable.h"
 #include "game/weapons/beam.h"
 #include "game/weapons/laser.h"
 #include "game/weapons/missile.h"
@@ -106,6 +115,7 @@ struct Road {
   int32_t chara = CHARA_PELLA;  // the first player's fighter
   bool weakOpponent = false;    // the computer starts the battle with a tenth of its life
   bool lumenShot = false;       // straight from the logo into LUMEN's battle for one picture mid-move
+  bool virneShot = false;       // straight from the logo into VIRNE's battle for one picture mid-move
 
   // What happened.
   std::vector<int32_t> visits;      // each scene entered (its init frame)
@@ -127,6 +137,9 @@ struct Road {
   int32_t resultWinner = -1;
   bool resultPortrait = false, resultCaption = false, resultBackdrop = false, resultFont = false;
   size_t resultMessageLetters = 0;
+  std::string resultKey;             // the win message's key
+  std::u32string resultText;         // and its text as shown
+  std::u32string resultTableText;    // the message table's text for that key
   int32_t memoryFiles = -1;  // entries of the Memory scene's list when a replay was chosen
   struct BattleEnd {
     int32_t frame;  // the last frame
@@ -305,6 +318,33 @@ void PlanLumenShot(int f) {
   }
 }
 
+// The short battle of the move picture: VIRNE summons, then fires her
+// machine pistol; the picture shows her mid-burst, her summon beside her.
+void PlanVirneShot(int f) {
+  Road& r = g_road;
+  PlayerData& me = PlayerList[0];
+  me.hyper = 3.0f;
+  const int summon = VirneFindKind100(me.side);
+  if (me.action == VIRNE_SMG && me.actionFrame == 20 && !r.shotsDone[0]) {
+    r.shotsDone[0] = true;
+    ShootBattle("virne_move.bmp");
+    kiva::RequestExit();
+    return;
+  }
+  if (f > 1500 && !r.shotsDone[0]) {
+    r.Error("virne_move: the burst did not run");
+    r.shotsDone[0] = true;
+    kiva::RequestExit();
+    return;
+  }
+  if (me.action != ACTION_NEUTRAL || f % 30 != 0) return;
+  if (summon < 0) {
+    r.Press(BUTTON_HYPER);  // the summon
+  } else if (EnemyList[static_cast<size_t>(summon)].state != 0) {
+    r.Press(BUTTON_WA);
+  }
+}
+
 void PlanBattle() {
   Road& r = g_road;
   if (MatchSetup.playType == PLAYTYPE_REPLAY || PlayerList.size() < 2) return;
@@ -322,6 +362,10 @@ void PlanBattle() {
   const int f = GameFrame - r.fightStart;
   if (r.lumenShot) {
     PlanLumenShot(f);
+    return;
+  }
+  if (r.virneShot) {
+    PlanVirneShot(f);
     return;
   }
   if (!r.pictures) {
@@ -417,8 +461,12 @@ void PlanResult() {
     r.resultPortrait = valid(ResultScene.texChara);
     r.resultCaption = valid(ResultScene.texCharaSys);
     r.resultBackdrop = valid(ResultScene.backdrop);
-    r.resultFont = ResultScene.winFont != nullptr;
+    r.resultFont = ResultScene.winFont != nullptr && ResultScene.winFont->GetSheetCount() > 0;
     r.resultMessageLetters = ResultScene.winMessageText.size();
+    r.resultKey = ResultData.winMessage;
+    r.resultText = ResultScene.winMessageText;
+    const std::u32string* table = CommentFind(ResultData.winMessage);
+    if (table != nullptr) r.resultTableText = *table;
   }
   if (ResultScene.subState != RESULT_BOARD) return;
   if (r.tick == 30 && visit == 1) r.Press(BUTTON_HYPER);  // save the replay
@@ -466,20 +514,21 @@ void Wrapped() {
     r.lastState = -1;
     r.fightStart = -1;
   }
-  if (Id == SCENE_LOGO && r.lumenShot) {
-    // Straight into the battle: LUMEN on the first player's keys against an easy PELLA.
+  if (Id == SCENE_LOGO && (r.lumenShot || r.virneShot)) {
+    // Straight into the battle, the shot's fighter on the first player's keys:
+    // LUMEN against an easy computer PELLA, VIRNE against a PELLA that stands still.
     MatchSetupData m{};
     m.mode = GAMEMODE_MATCH;
-    m.playType = PLAYTYPE_VS_CPU;
+    m.playType = r.lumenShot ? PLAYTYPE_VS_CPU : PLAYTYPE_VS_LOCAL;
     m.difficulty = DIFFICULTY_EASY;
     m.controller[0] = 0;
-    m.controller[1] = CONTROLLER_CPU;
-    m.chara[0] = CHARA_LUMEN;
+    m.controller[1] = r.lumenShot ? CONTROLLER_CPU : CONTROLLER_NONE;
+    m.chara[0] = r.lumenShot ? CHARA_LUMEN : CHARA_VIRNE;
     m.chara[1] = CHARA_PELLA;
     m.colour[1] = 1;
     m.handicap[0] = m.handicap[1] = 2;
     m.stage = 6;  // BF
-    m.bgm = 10;
+    m.bgm = r.lumenShot ? 10 : 11;
     MatchSetup = m;
     CurrentScene = SCENE_BATTLE;
     SceneNeedsInit = 1;
@@ -832,6 +881,44 @@ TEST(Road, HeadlessTitleVersusComputerSelectBattleResultAndTheSavedReplay) {
   fs::remove_all(dirs.root);
 }
 
+// ---------------------------------------------------------------- as VIRNE
+
+TEST(Road, HeadlessTitleToResultAsVirneWithHerPictureAndWinMessage) {
+  std::string why;
+  if (!LinkGeneratedData(&why)) GTEST_SKIP() << why;
+  const RunDirs dirs = MakeRunDirs("virne");
+  g_road = Road{};
+  g_road.replay = false;
+  g_road.chara = CHARA_VIRNE;
+  g_road.weakOpponent = true;
+  g_road.stage = 15;
+  g_road.battleSeconds = 12;
+  const int rc = RunRoad(dirs, false);
+  EXPECT_EQ(rc, 0);
+  EXPECT_EQ(CurrentScene, SCENE_QUIT);
+  const Road& r = g_road;
+  for (const std::string& e : r.errors) ADD_FAILURE() << e;
+  const std::vector<int32_t> want = {SCENE_LOGO,   SCENE_MENU,   SCENE_SELECT, SCENE_BATTLE,
+                                     SCENE_RESULT, SCENE_SELECT, SCENE_MENU};
+  EXPECT_EQ(r.visits, want) << Describe(r.visits);
+  ASSERT_GE(r.exits.size(), 3u);
+  EXPECT_EQ(r.exits[2].setup.chara[0], CHARA_VIRNE) << Describe(r.exits[2].setup);
+  ASSERT_EQ(r.battles.size(), 1u);
+  EXPECT_EQ(r.battles[0].winner, 0);
+  EXPECT_EQ(r.battles[0].winnerChara, CHARA_VIRNE);
+  // Her result board: her portrait, caption and backdrop, her font, her message.
+  EXPECT_EQ(r.resultWinner, CHARA_VIRNE);
+  EXPECT_TRUE(r.resultPortrait);
+  EXPECT_TRUE(r.resultCaption);
+  EXPECT_TRUE(r.resultBackdrop);
+  EXPECT_TRUE(r.resultFont);
+  EXPECT_EQ(r.resultKey.rfind("WIN_VN_", 0), 0u) << r.resultKey;
+  EXPECT_FALSE(r.resultTableText.empty()) << r.resultKey;
+  EXPECT_EQ(r.resultText, r.resultTableText);
+  for (const std::string& line : FailureLines(ReadText(dirs.log))) ADD_FAILURE() << "log: " << line;
+  fs::remove_all(dirs.root);
+}
+
 // LUMEN from the title: chosen on the selection (she is unlocked from the
 // first start), a short fight against the computer, and her own result.
 TEST(Road, HeadlessLumenFromTheTitleToHerResult) {
@@ -898,11 +985,12 @@ PictureStats Stats(const Bmp& bmp) {
 }
 
 // The busy battle pictures (the hyper attack, an exchange of every weapon
-// kind, LUMEN mid-move): still in colour, and both fighters in sight.
+// kind, a character mid-move): still in colour, and both fighters in sight.
 std::vector<std::string> CheckBusyPictures(const Road& r) {
+  static const std::string kBusy[] = {"battle_hyper.bmp", "battle_shots.bmp", "lumen_moon.bmp", "virne_move.bmp"};
   std::vector<std::string> errors;
   for (const Road::FighterSpots& s : r.spots) {
-    if (s.picture != "battle_hyper.bmp" && s.picture != "battle_shots.bmp" && s.picture != "lumen_moon.bmp") continue;
+    if (std::find(std::begin(kBusy), std::end(kBusy), s.picture) == std::end(kBusy)) continue;
     const Bmp bmp = Bmp::Load((r.shots / s.picture).string());
     std::vector<std::string> found = {picturecheck::CheckNotWashedOut(bmp, s.picture)};
     for (int i = 0; i < 2; ++i) {
@@ -929,10 +1017,12 @@ int RunGlRoadInChild(const RunDirs& dirs, const Road& plan, bool checkRoad) {
     if (GetMainLoopFrames() == 0) ::_exit(77);  // no OpenGL context
     std::ofstream out(report);
     std::vector<std::string> errors = g_road.errors;
+    if (rc != 0) out << "engine exit code " << rc << "\n";
     if (checkRoad) {
-      if (rc != 0) out << "engine exit code " << rc << "\n";
       if (CurrentScene != SCENE_QUIT) out << "ended in scene " << CurrentScene << "\n";
       errors = CheckRoad(g_road);
+    } else if (!g_road.shotsDone[0]) {
+      errors.push_back("no picture of the move");
     }
     for (const std::string& line : FailureLines(ReadText(dirs.log))) errors.push_back("log: " + line);
     for (const std::string& e : CheckBusyPictures(g_road)) errors.push_back(e);
@@ -991,6 +1081,38 @@ TEST(Road, OpenGlRoadSavesPicturesOfEachStop) {
     }
     previous = bmp.bytes;
   }
+  fs::remove_all(dirs.root);
+}
+
+TEST(Road, OpenGlPictureOfVirneMidMove) {
+  std::string why;
+  if (!LinkGeneratedData(&why)) GTEST_SKIP() << why;
+  const RunDirs dirs = MakeRunDirs("glmove");
+  const fs::path shots = fs::path(std::getenv("TR2_BINARY_DIR")) / "screens";
+  fs::create_directories(shots);
+  fs::remove(shots / "virne_move.bmp");
+  Road plan;
+  plan.pictures = true;
+  plan.replay = false;
+  plan.virneShot = true;
+  plan.stage = 6;  // BF
+  plan.shots = shots;
+  const int status = RunGlRoadInChild(dirs, plan, false);
+  ASSERT_NE(status, -1) << "the game crashed";
+  if (status == 77) {
+    fs::remove_all(dirs.root);
+    GTEST_SKIP() << "no OpenGL context on the offscreen driver";
+  }
+  ASSERT_EQ(status, 0);
+  const std::string problems = ReadText(dirs.root / "report.txt");
+  EXPECT_TRUE(problems.empty()) << problems;
+  Bmp bmp{ReadText(shots / "virne_move.bmp")};
+  ASSERT_TRUE(bmp.ok()) << "virne_move.bmp missing or not an 800x600 24-bit BMP";
+  const PictureStats st = Stats(bmp);
+  EXPECT_GT(st.lit, 0.2);
+  EXPECT_GT(st.distinct, 40);
+  // Her violet, and the pink-violet glow of her shots.
+  EXPECT_GT(CountNear(bmp, 0xb0, 0x60, 0xe0), 100) << "no VIRNE violet pixels";
   fs::remove_all(dirs.root);
 }
 

@@ -6,9 +6,11 @@
 
 #include "engine/resource/imageloader.h"
 
-std::vector<std::string> CharaSetKeys(const char* stem, int frames) {
+std::vector<std::string> CharaSetKeys(const char* stem, int frames, bool twoDigits) {
   std::vector<std::string> out;
-  for (int i = 0; i < frames; ++i) out.push_back(stem + std::string(i < 10 ? "0" : "") + std::to_string(i));
+  for (int i = 0; i < frames; ++i) {
+    out.push_back(stem + std::string(twoDigits && i < 10 ? "0" : "") + std::to_string(i));
+  }
   return out;
 }
 

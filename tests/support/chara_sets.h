@@ -15,8 +15,8 @@ struct CharaSetRow {
   float size;
 };
 
-// stem00, stem01, ... (frames below 10).
-std::vector<std::string> CharaSetKeys(const char* stem, int frames);
+// stem00, stem01, ... (frames below 10); stem0, stem1, ... without `twoDigits`.
+std::vector<std::string> CharaSetKeys(const char* stem, int frames, bool twoDigits = true);
 // The loader's list expanded to one row per code (consecutive entries of one
 // code join), in load order.
 std::vector<CharaSetRow> CharaLoaderRows(const CharaSpriteSet* sets, size_t count);

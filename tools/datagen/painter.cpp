@@ -259,8 +259,8 @@ Pose PoseFor(const std::string& name, int frame, int count) {
     p.armB = 110;
     p.prop = 3;
     p.propAngle = 0.5 + 0.5 * t;
-  } else if (name == "dsh") {
-    const bool back = frame >= 6;
+  } else if (name == "dsh" || name == "dshB") {
+    const bool back = name == "dshB" || frame >= 6;  // dshB: the dash away from the opponent
     p.lean = back ? -35 : 55;
     p.armF = back ? 120 : 240;
     p.armB = back ? 100 : 250;
@@ -520,6 +520,9 @@ void Figure(cairo_t* cr, double W, double H, const std::string& pose, int frame,
   const double s = std::min(W, H) / 100.0 * b.scale;  // the figure lives in a 100 x 100 box
   cairo_save(cr);
   cairo_translate(cr, W / 2, H / 2 + p.bob * 100 * s);
+  // The game's sprite art faces left: the standing draw turns a pose half a
+  // turn when the opponent is on the right, the aimed draws when facing right.
+  cairo_scale(cr, -1.0, 1.0);
   cairo_rotate(cr, p.spin * kPi / 180.0);
   cairo_scale(cr, s, s);
   if (p.prop == 4) {  // speed streaks behind
@@ -557,7 +560,7 @@ void Figure(cairo_t* cr, double W, double H, const std::string& pose, int frame,
   Set(cr, c2);
   cairo_fill(cr);
   BodySkirt(cr, b, c1, c2, hipY);
-  // head with a visor facing right
+  // head with a visor toward the front
   if (b.mech) {
     cairo_rectangle(cr, -8, -37, 16, 15);
   } else {

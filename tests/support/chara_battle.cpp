@@ -1,0 +1,147 @@
+#include "support/chara_battle.h"
+
+#include <cctype>
+
+#include "game/battle/player.h"
+#include "game/shell/mainloop.h"
+#include "game/shell/replay.h"
+
+void PrintTo(const MoveCase& c, std::ostream* os) { *os << c.name << (c.scheme == 1 ? " (B)" : " (A)"); }
+
+std::string MoveCaseName(const ::testing::TestParamInfo<MoveCase>& info) {
+  std::string name = info.param.name;
+  for (char& ch : name) {
+    if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+  }
+  return name + (info.param.scheme == 1 ? "_B" : "_A");
+}
+
+std::vector<Want> Every(char module, int code, int action, int from, int to, int step, int times) {
+  std::vector<Want> out;
+  for (int f = from; f <= to; f += step) {
+    for (int i = 0; i < times; ++i) out.push_back({module, code, action, f});
+  }
+  return out;
+}
+
+std::vector<Want> Join(std::initializer_list<std::vector<Want>> parts) {
+  std::vector<Want> out;
+  for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
+  return out;
+}
+
+std::vector<MoveCase> WithSchemeB(std::vector<MoveCase> rows) {
+  const size_t n = rows.size();
+  for (size_t i = 0; i < n; ++i) {
+    MoveCase c = rows[i];
+    bool ordinary = c.scheme == 0;
+    for (const KeyScript::Span& k : c.keys) ordinary = ordinary && (k.word & (BUTTON_HYPER | BUTTON_GUARD)) == 0;
+    if (!ordinary) continue;
+    c.scheme = 1;
+    rows.push_back(c);
+  }
+  return rows;
+}
+
+std::vector<Spawn> SpawnsOf(const char* modules) {
+  const std::string wanted = modules;
+  std::vector<Spawn> out;
+  for (const Spawn& s : g_spawns) {
+    if (wanted.find(s.module) != std::string::npos) out.push_back(s);
+  }
+  return out;
+}
+
+void ExpectSpawns(const MoveCase& c, const std::vector<Spawn>& got) {
+  ASSERT_EQ(got.size(), c.want.size());
+  for (size_t i = 0; i < c.want.size(); ++i) {
+    EXPECT_EQ(got[i].module, c.want[i].module) << "#" << i;
+    EXPECT_EQ(got[i].code, c.want[i].code) << "#" << i;
+    EXPECT_EQ(got[i].action, c.want[i].action) << "#" << i;
+    EXPECT_EQ(got[i].frame, c.want[i].frame) << "#" << i;
+  }
+  if (!c.want.empty()) {
+    EXPECT_NEAR(got.back().energyA, c.energyA, 1e-4f);
+    EXPECT_NEAR(got.back().energyB, c.energyB, 1e-4f);
+  }
+}
+
+void CharaBattleTest::SetUp() {
+  BattleTest::SetUp();
+  WatchCharacterSpawns(chara_, first_, count_);
+}
+
+void CharaBattleTest::Place(float distance) {
+  P().pos[0] = O().pos[0] - distance;
+  P().pos[1] = O().pos[1];
+}
+
+void CharaBattleTest::Begin(int scheme, float distance, float hyper) {
+  MatchSetupData m = LocalSetup();
+  m.chara[0] = chara_;
+  m.controlScheme[0] = scheme;
+  Start(m);
+  StepToFrame(kMoveStart);
+  Place(distance);
+  P().hyper = hyper;
+  P().energyA = P().energyB = 1.0f;
+  g_spawns.clear();
+}
+
+void CharaBattleTest::Finish() {
+  GameEndReason = END_REASON_QUIT;
+  GameExit();
+  SceneNeedsInit = 1;
+  CurrentScene = 0;
+  script.spans.clear();
+  g_spawns.clear();
+}
+
+std::vector<std::pair<int, int>> CharaBattleTest::Run(int n) {
+  std::vector<std::pair<int, int>> trace;
+  for (int i = 0; i < n && !Ended(); ++i) {
+    Step(1);
+    trace.emplace_back(P().action, P().actionFrame);
+  }
+  return trace;
+}
+
+void CharaBattleTest::RunMove(const MoveCase& c, const char* modules) {
+  Begin(c.scheme, c.distance, c.hyper);
+  for (const KeyScript::Span& s : c.keys) Keys(s.from, s.to, s.word);
+  Run(c.frames);
+  ExpectSpawns(c, SpawnsOf(c.modules != nullptr ? c.modules : modules));
+  if (c.hyperAfter >= 0.0f) {
+    EXPECT_NEAR(P().hyper, c.hyperAfter, 1e-4f);
+  }
+}
+
+void CharaBattleTest::ExpectCpuBattleRepeatsAndReplays(CharaId opponent, int difficulty, const char* modules) {
+  MatchSetupData m = LocalSetup();
+  m.playType = PLAYTYPE_VS_CPU;
+  m.controller[0] = m.controller[1] = CONTROLLER_CPU;
+  m.chara[0] = chara_;
+  m.chara[1] = opponent;
+  m.difficulty = difficulty;
+  const HeadlessBattleResult a = RunBattleHeadless(m, nullptr, nullptr, 20000);
+  ASSERT_TRUE(a.ended);
+  EXPECT_GE(a.overFrame, 0);
+  const BattleResult ra = ResultData;
+  const ReplayRecord recorded = ReplayData;
+  EXPECT_FALSE(SpawnsOf(modules).empty());  // she fought
+  // The same setup plays the same battle again.
+  const HeadlessBattleResult b = RunBattleHeadless(m, nullptr, nullptr, 20000);
+  EXPECT_EQ(a.hashes, b.hashes);
+  EXPECT_EQ(ra.winner, ResultData.winner);
+  EXPECT_EQ(ra.total, ResultData.total);
+
+  // The recorded keys play the same battle back.
+  ReplayData = recorded;
+  MatchSetupData r = m;
+  r.playType = PLAYTYPE_REPLAY;
+  const HeadlessBattleResult c = RunBattleHeadless(r, nullptr, nullptr, 20000);
+  ASSERT_TRUE(c.ended);
+  EXPECT_EQ(c.hashes, a.hashes);
+  EXPECT_EQ(ra.winner, ResultData.winner);
+  EXPECT_EQ(ra.total, ResultData.total);
+}

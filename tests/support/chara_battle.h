@@ -1,0 +1,90 @@
+// What the character battle tests share: short scripted battles of the
+// fighter of side 1 against a ROSK from one start frame, with the creates of
+// her act handlers noted (the spawn log); a table of moves, each row the keys
+// of one move and the spawns and gauges it should leave, run row by row in
+// both control schemes; and whole computer battles repeated and replayed.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "support/battle_fixture.h"
+#include "support/spawn_log.h"
+
+constexpr ButtonWord WA = BUTTON_WA, WB = BUTTON_WB, SP = BUTTON_SP, DASH = BUTTON_DASH, HYPER = BUTTON_HYPER,
+                     GUARD = BUTTON_GUARD, UP = BUTTON_UP;
+
+constexpr int kMoveStart = 220;  // the start frame (buttons are live from battle frame 200)
+
+// One expected spawn: module, code, the move it came from and its frame.
+struct Want {
+  char module;
+  int code, action, frame;
+};
+
+struct MoveCase {
+  const char* name;
+  int scheme;
+  float distance;  // between the fighters at the start frame
+  float hyper;
+  std::vector<KeyScript::Span> keys;  // frames relative to the start frame (the side is ignored: side 1)
+  int frames;                         // frames run
+  std::vector<Want> want;             // the spawns of the compared modules, in order
+  float energyA, energyB;             // energies at the last spawn (after its cost)
+  float hyperAfter;                   // the gauge after the move (-1: not checked)
+  const char* modules = nullptr;      // the modules compared (null: the test's own choice)
+};
+// Cases print as their names.
+void PrintTo(const MoveCase& c, std::ostream* os);
+std::string MoveCaseName(const ::testing::TestParamInfo<MoveCase>& info);
+
+// `times` spawns on every `step`th frame of [from, to].
+std::vector<Want> Every(char module, int code, int action, int from, int to, int step, int times = 1);
+std::vector<Want> Join(std::initializer_list<std::vector<Want>> parts);
+// The ordinary moves read the same buttons in both schemes: the rows, then
+// every scheme-A row without HYPER or GUARD again under scheme B.
+std::vector<MoveCase> WithSchemeB(std::vector<MoveCase> rows);
+
+// The noted spawns of the modules named (B beam, L laser, M missile, F strike,
+// E own effect, A actor).
+std::vector<Spawn> SpawnsOf(const char* modules);
+// The spawns against the row's, then the energies at its last spawn.
+void ExpectSpawns(const MoveCase& c, const std::vector<Spawn>& got);
+
+class CharaBattleTest : public BattleTest {
+ protected:
+  // The fighter's act handlers are the codes [first, first + count).
+  CharaBattleTest(CharaId chara, ActionCode first, int count) : chara_(chara), first_(first), count_(count) {}
+  void SetUp() override;
+  static PlayerData& P() { return PlayerList[0]; }
+  static PlayerData& O() { return PlayerList[1]; }
+
+  // Starts her battle in the scheme, runs to the start frame and sets the
+  // stage: the fighters `distance` apart, her gauge at `hyper`, both energies
+  // full, the log empty.
+  void Begin(int scheme, float distance, float hyper);
+  // Ends the battle and clears the keys and the log.
+  void Finish();
+  void Keys(int from, int to, ButtonWord w) { script.Hold(0, kMoveStart + from, kMoveStart + to, w); }
+  // Runs n frames, noting her action and frame after each.
+  std::vector<std::pair<int, int>> Run(int n);
+  // One row of a move table: its battle, its keys and frames, then its
+  // spawns (of the row's modules, else `modules`) and gauge.
+  void RunMove(const MoveCase& c, const char* modules);
+  // Her computer against the opponent's at the level: the battle ends with
+  // her creates noted in `modules`; the same setup plays the same battle
+  // again, and its recorded keys play it back (hashes, winner and total).
+  void ExpectCpuBattleRepeatsAndReplays(CharaId opponent, int difficulty, const char* modules);
+
+  // Places her at the start frame: `distance` left of the opponent, on its line.
+  virtual void Place(float distance);
+
+ private:
+  CharaId chara_;
+  ActionCode first_;
+  int count_;
+};
