@@ -267,11 +267,11 @@ const Need kNeeds[] = {
     {"mdl/charaVirneA.dat", "res_bgp", 0, 1, 800, 600},
     // title menu, logos, version mark, ranking letters
     {"mdl/menuMdl.dat", "ttl_logo"},
-    {"mdl/menuMdl.dat", "ttl_menu", 0, 1, 512, 224},
+    {"mdl/menuMdl.dat", "ttl_menu", 0, 1, 512, 328},
     {"mdl/menuMdl.dat", "ttl_smenu", 0, 1, 512, 256},
-    {"mdl/menuMdl.dat", "ttl_config"},
-    {"mdl/menuMdl.dat", "ttl_ranking", 0, 1, 128, 512},
-    {"mdl/menuMdl.dat", "ttl_face"},
+    {"mdl/menuMdl.dat", "ttl_config", 0, 1, 512, 512},
+    {"mdl/menuMdl.dat", "ttl_ranking", 0, 1, 450, 512},
+    {"mdl/menuMdl.dat", "ttl_face", 0, 1, 400, 512},
     {"mdl/menuMdl.dat", "brack", 0, 1, 800, 600},
     {"mdl/menuMdl.dat", "kestor", 0, 1, 800, 600},
     {"mdl/ver.dat", "ver"},
@@ -440,6 +440,24 @@ TEST_F(DataFolderTest, FailureTextsOfTheGameArePresent) {
   ASSERT_TRUE(TextTableLoad("TEXT_ANNOUNCE", map, TextTableLog::Announce));
   SetTextTableFolder("data/text");
   for (const char* key : {"ANNOUNCE_RESULT_SAVE_FAILED", "ANNOUNCE_MEMORY_REFUSED"}) {
+    const auto it = map.find(key);
+    ASSERT_NE(it, map.end()) << key;
+    EXPECT_FALSE(it->second.empty()) << key;
+  }
+}
+
+// The help texts of the title menu's configuration, key-configuration,
+// ranking and replay screens.
+TEST_F(DataFolderTest, HelpTextsOfTheMenuScreensArePresent) {
+  SetTextTableFolder((binary_ + "/data/text").c_str());
+  TextTableMap map;
+  ASSERT_TRUE(TextTableLoad("TEXT_ANNOUNCE", map, TextTableLog::Announce));
+  SetTextTableFolder("data/text");
+  for (const char* key :
+       {"ANNOUNCE_CONFIG_WINDOWMODE", "ANNOUNCE_CONFIG_TEXTURECOLOR", "ANNOUNCE_CONFIG_TEXTURESCREEN",
+        "ANNOUNCE_CONFIG_TIME", "ANNOUNCE_CONFIG_SE", "ANNOUNCE_CONFIG_BGM", "ANNOUNCE_CONFIG_CONTROLLER",
+        "ANNOUNCE_CONFIG_EXIT", "ANNOUNCE_KEYCON_PLAYER", "ANNOUNCE_KEYCON_ERROR", "ANNOUNCE_KEYCON_BUTTON",
+        "ANNOUNCE_RANKING", "ANNOUNCE_RANKIN", "ANNOUNCE_MEMORY"}) {
     const auto it = map.find(key);
     ASSERT_NE(it, map.end()) << key;
     EXPECT_FALSE(it->second.empty()) << key;

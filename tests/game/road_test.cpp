@@ -22,6 +22,11 @@
 // Also: the same road as VIRNE up to her result picture and win message, and
 // one OpenGL picture of VIRNE in the middle of a move, from a short scripted
 // battle that the logo hands straight to.
+//
+// A further OpenGL run pictures the title menu's own screens: it starts as the
+// end of a ranked arcade run that opened three unlocks (notices, name entry,
+// ranking), then visits the configuration, the key configuration of a game
+// controller and a replay list of twelve saved replays.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -61,8 +66,11 @@
 #include "game/scenes/result.h"
 #include "game/scenes/select.h"
 #include "game/scenes/selectstate.h"
+#include "game/shell/arcade.h"
+#include "game/shell/config.h"
 #include "game/shell/mainloop.h"
 #include "game/shell/padinput.h"
+#include "game/shell/ranking.h"
 #include "game/shell/replay.h"
 #include "game/shell/texttable.h"
 #include "game/weapons/beam.h"
@@ -92,9 +100,19 @@ int RoadKeyDown(int vk) {
     if (KeyTable[r][0] == vk && (g_keys & kRowBits[r]) != 0) return 1;
   return 0;
 }
+// A game controller on device 0 (the menu-screen run only) and its raw buttons.
+bool g_padPresent = false;
+uint16_t g_padRaw = 0;  // bit i: raw button i held
+
 void RoadUpdateInput() {}
 int RoadActive() { return 1; }
-int RoadJoystick(int, kiva::JoystickState*) { return 0; }
+int RoadJoystick(int index, kiva::JoystickState* out) {
+  if (index != 0 || !g_padPresent) return 0;
+  std::memset(out, 0, sizeof *out);
+  for (int32_t& p : out->pov) p = -1;
+  for (int i = 0; i < 16; ++i) out->button[i] = (g_padRaw >> i) & 1u;
+  return 1;
+}
 constexpr PadInputBackend kRoadInput = {&RoadUpdateInput, &RoadActive, &RoadJoystick, &RoadKeyDown};
 
 // ---------------------------------------------------------------- the run
@@ -116,6 +134,7 @@ struct Road {
   bool weakOpponent = false;    // the computer starts the battle with a tenth of its life
   bool lumenShot = false;       // straight from the logo into LUMEN's battle for one picture mid-move
   bool virneShot = false;       // straight from the logo into VIRNE's battle for one picture mid-move
+  bool menuShots = false;       // from the logo into the title menu's own screens, one picture each
 
   // What happened.
   std::vector<int32_t> visits;      // each scene entered (its init frame)
@@ -153,6 +172,8 @@ struct Road {
   int tick = 0;  // frames since the current scene's init
   int visitsOf[kSceneCount] = {};
   std::deque<ButtonWord> queue;
+  std::deque<uint16_t> padQueue;  // raw pad buttons by frame (the menu-screen run)
+  int menuStep = 0;               // the menu-screen run's progress
   int stateTicks = 0;  // frames in the current sub-state of the scene
   int32_t lastState = -1;
   bool shotsDone[9] = {};
@@ -245,6 +266,140 @@ void PlanMenu() {
       break;
     default:
       break;
+  }
+}
+
+// The menu-screen run: each screen's picture once it has come in, then on to
+// the next screen.
+void PadPress(int raw) {
+  Road& r = g_road;
+  r.padQueue.push_back(static_cast<uint16_t>(1u << raw));
+  r.padQueue.push_back(0);
+  r.queue.push_back(0);
+  r.queue.push_back(0);
+}
+
+void PlanMenuShots() {
+  Road& r = g_road;
+  enum Step { UNLOCK, NAME, RANKING, CONFIG, PAD, KEYS, REPLAY, DONE };
+  if (r.stateTicks < 30) return;
+  switch (Menu.state) {
+    case MENU_UNLOCK:
+      if (r.menuStep == UNLOCK && Menu.levels.unlockCaption >= 1.0f) {
+        Shoot("menu_unlock.bmp");
+        r.menuStep = NAME;
+      }
+      if (Menu.levels.unlockCaption >= 1.0f) r.Press(BUTTON_WA);
+      break;
+    case MENU_NAME_ENTRY:
+      if (Menu.nameCursor < 4) {
+        static constexpr int kName[4] = {17, 14, 0, 3};  // R O A D
+        for (int i = 0; i <= kName[Menu.nameCursor]; ++i) r.Press(BUTTON_DOWN);
+        r.Press(BUTTON_WA);
+      } else if (r.menuStep == NAME && Menu.frame % 40 != 10) {
+        return;  // mid-way through the rank-in caption's blink
+      } else if (r.menuStep == NAME) {
+        Shoot("menu_name_entry.bmp");
+        r.menuStep = RANKING;
+      } else {
+        r.Press(BUTTON_WA);
+      }
+      break;
+    case MENU_RANKING:
+      if (r.stateTicks < 80) break;  // the rows have slid in
+      if (r.menuStep == RANKING) {
+        Shoot("menu_ranking.bmp");
+        r.menuStep = CONFIG;
+      }
+      r.Press(BUTTON_WA);
+      break;
+    case MENU_MAIN: {
+      const int32_t target = r.menuStep <= PAD ? MENU_CHOICE_CONFIG
+                             : r.menuStep == REPLAY ? MENU_CHOICE_MEMORY
+                                                     : MENU_CHOICE_EXIT;
+      if (Menu.choice != target) {
+        r.Press(((target - Menu.choice + 6) % 6) <= 3 ? BUTTON_RIGHT : BUTTON_LEFT);
+      } else {
+        r.Press(BUTTON_WA);
+      }
+      break;
+    }
+    case MENU_CONFIG: {
+      if (r.menuStep == CONFIG && ConfigData.seLevel == 10) {
+        // Sound effects at 7 and a window, so the picture shows both kinds of value.
+        r.Press(BUTTON_RIGHT);
+        while (r.queue.size() < 2 * 5) r.Press(BUTTON_DOWN);
+        for (int i = 0; i < 3; ++i) r.Press(BUTTON_LEFT);
+        return;
+      }
+      if (r.menuStep == CONFIG) {
+        Shoot("menu_config.bmp");
+        r.menuStep = PAD;
+      }
+      const int item = r.menuStep == PAD ? 6 : 7;  // CONTROLLER, then EXIT
+      if (Menu.configCursor != item) {
+        r.Press(Menu.configCursor < item ? BUTTON_DOWN : BUTTON_UP);
+      } else {
+        r.Press(BUTTON_WA);
+      }
+      break;
+    }
+    case MENU_KEYCONFIG:
+      if (r.menuStep == PAD && Menu.frame % 50 != 12) return;  // mid-way through the prompt's blink
+      if (r.menuStep == PAD) {
+        Shoot("menu_keyconfig_pad.bmp");
+        r.menuStep = KEYS;
+      }
+      PadPress(9);
+      break;
+    case MENU_KEYCONFIG_ASSIGN:
+      if (Menu.keyCursor < 2 && r.menuStep == KEYS) {
+        PadPress(Menu.keyCursor == 0 ? 11 : 7);
+      } else if (r.menuStep == KEYS) {
+        Shoot("menu_keyconfig.bmp");
+        r.menuStep = REPLAY;
+      } else {
+        r.Press(Menu.keyCursor != kKeyConfigCancelRow ? BUTTON_DOWN : BUTTON_WA);
+      }
+      break;
+    case MENU_REPLAY:
+      if (r.menuStep == REPLAY) {
+        for (int i = 0; i < 11; ++i) r.Press(BUTTON_DOWN);  // the window moves down
+        r.menuStep = DONE;
+        Shoot("menu_replay_top.bmp");
+      } else if (Menu.replayCursor == 11 && r.stateTicks >= 60) {
+        Shoot("menu_replay.bmp");
+        r.Press(BUTTON_DASH);
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+// Twelve replays of different kinds and fighters, for the replay list.
+void SaveMenuShotReplays() {
+  for (int i = 0; i < 12; ++i) {
+    ReplayRecord rec{};
+    MatchSetupData m{};
+    m.mode = i % 3 == 0 ? GAMEMODE_ARCADE : GAMEMODE_MATCH;
+    m.playType = i % 4 == 1 ? PLAYTYPE_VS_LOCAL : PLAYTYPE_VS_CPU;
+    m.difficulty = i % 3;
+    m.controller[1] = CONTROLLER_CPU;
+    m.chara[0] = i % 2 == 0 ? CHARA_PELLA : CHARA_LUMEN;
+    m.chara[1] = 3 + i % 8;
+    m.stage = 6;
+    ReplayMakeHeader(rec, m);
+    rec.header.timeLimit = 180;
+    rec.header.bgm = 12;
+    rec.header.handicap[0] = rec.header.handicap[1] = 2;
+    rec.keys[0].assign(10, 0);
+    rec.keys[1].assign(10, 0);
+    char path[1024];
+    if (ReplayFindFreeName(path, sizeof path) < 0 || !ReplaySave(path, rec)) {
+      g_road.Error("menu shots: a replay could not be saved");
+      return;
+    }
   }
 }
 
@@ -511,6 +666,7 @@ void Wrapped() {
     ++r.visitsOf[Id];
     r.tick = 0;
     r.queue.clear();
+    r.padQueue.clear();
     r.lastState = -1;
     r.fightStart = -1;
   }
@@ -534,9 +690,26 @@ void Wrapped() {
     SceneNeedsInit = 1;
     return;
   }
+  if (Id == SCENE_LOGO && r.menuShots) {
+    // Straight into the title menu as a ranked arcade run on NORMAL with
+    // PELLA ends, having opened a character, a stage and a music piece.
+    SaveMenuShotReplays();
+    MatchSetup.mode = GAMEMODE_ARCADE;
+    MatchSetup.playType = PLAYTYPE_VS_CPU;
+    MatchSetup.difficulty = DIFFICULTY_NORMAL;
+    MatchSetup.chara[0] = CHARA_PELLA;
+    ArcadeCourse.totalScore = 9500;
+    ArcadeCourse.rankPlace = RankingInsert(DIFFICULTY_NORMAL, 9500, CHARA_PELLA);
+    ArcadeCourse.unlockNotices = {1005, 2007, 3004};
+    g_padPresent = true;
+    PreviousScene = SCENE_RESULT;
+    CurrentScene = SCENE_MENU;
+    SceneNeedsInit = 1;
+    return;
+  }
   if (r.queue.empty() && SceneNeedsInit == 0) {
     switch (Id) {
-      case SCENE_MENU: PlanMenu(); break;
+      case SCENE_MENU: r.menuShots ? PlanMenuShots() : PlanMenu(); break;
       case SCENE_SELECT: PlanSelect(); break;
       case SCENE_BATTLE: PlanBattle(); break;
       case SCENE_RESULT: PlanResult(); break;
@@ -551,6 +724,11 @@ void Wrapped() {
   if (!r.queue.empty()) {
     g_keys = r.queue.front();
     r.queue.pop_front();
+  }
+  g_padRaw = 0;
+  if (!r.padQueue.empty()) {
+    g_padRaw = r.padQueue.front();
+    r.padQueue.pop_front();
   }
   const bool entering = SceneNeedsInit != 0;
   g_original[Id]();
@@ -1148,6 +1326,46 @@ TEST(Road, OpenGlLumenMidMovePicture) {
   // LUMEN's gold (colour A) and PELLA's orange (colour B) are both on screen.
   EXPECT_GT(CountNear(bmp, 0xf0, 0xe0, 0x60), 50) << "no LUMEN gold pixels";
   EXPECT_GT(CountNear(bmp, 0xf0, 0x6a, 0x46), 50) << "no PELLA orange pixels";
+  fs::remove_all(dirs.root);
+}
+
+// One picture of each of the title menu's own screens: the unlock notices,
+// the name entry, the ranking, the configuration, the key configuration (the
+// controller chosen, its buttons assigned) and the replay list, at its top and
+// moved down; each a real picture and each different from the one before.
+TEST(Road, OpenGlMenuScreensPictures) {
+  std::string why;
+  if (!LinkGeneratedData(&why)) GTEST_SKIP() << why;
+  const RunDirs dirs = MakeRunDirs("menu-gl");
+  const fs::path shots = fs::path(std::getenv("TR2_BINARY_DIR")) / "screens";
+  fs::create_directories(shots);
+  const char* names[] = {"menu_unlock.bmp",        "menu_name_entry.bmp", "menu_ranking.bmp",
+                         "menu_config.bmp",        "menu_keyconfig_pad.bmp", "menu_keyconfig.bmp",
+                         "menu_replay_top.bmp",    "menu_replay.bmp"};
+  for (const char* n : names) fs::remove(shots / n);
+  Road plan;
+  plan.pictures = true;
+  plan.menuShots = true;
+  plan.shots = shots;
+  const int status = RunGlRoadInChild(dirs, plan, false);
+  ASSERT_NE(status, -1) << "the game crashed";
+  if (status == 77) {
+    fs::remove_all(dirs.root);
+    GTEST_SKIP() << "no OpenGL context on the offscreen driver";
+  }
+  ASSERT_EQ(status, 0);
+  const std::string problems = ReadText(dirs.root / "report.txt");
+  EXPECT_TRUE(problems.empty()) << problems;
+  std::string previous;
+  for (const char* n : names) {
+    Bmp bmp{ReadText(shots / n)};
+    ASSERT_TRUE(bmp.ok()) << n << " missing or not an 800x600 24-bit BMP";
+    const PictureStats s = Stats(bmp);
+    EXPECT_GT(s.lit, 0.2) << n << ": mostly black";
+    EXPECT_GT(s.distinct, 20) << n << ": too few colours for a real picture";
+    EXPECT_NE(bmp.bytes, previous) << n << " is the same picture as the one before";
+    previous = bmp.bytes;
+  }
   fs::remove_all(dirs.root);
 }
 
