@@ -7,7 +7,10 @@
 // saved file is also played by `tr2 --replay` (the live battle and all three
 // playbacks end on the same frame with the same final state), once on OpenGL
 // (SDL's offscreen driver) saving pictures of each stop into
-// ${TR2_BINARY_DIR}/screens/ for a person to look at.
+// ${TR2_BINARY_DIR}/screens/ for a person to look at. The busy battle
+// pictures (the hyper attack, and an exchange of every weapon kind) are
+// checked as a player would judge them: not washed out to white, and both
+// fighters still in sight.
 //
 // No scene of the game enters the Memory scene: the run enters it from the
 // title menu's exit, in place of closing the window.
@@ -29,6 +32,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -46,6 +51,7 @@
 #include "engine/sprite/fontsprite.h"
 #include "game/battle/battle.h"
 #include "game/battle/caption.h"
+#include "game/battle/pause.h"
 #include "game/actors/actor.h"
 #include "game/battle/player.h"
 #include "game/characters/lumen.h"
@@ -75,11 +81,13 @@
 #include "platform/window.h"
 #include "support/engine_run.h"
 #include "support/generated_data.h"
+#include "support/picture_check.h"
 #include "support/tr2_run.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using picturecheck::Bmp;
 
 // ---------------------------------------------------------------- keys
 
@@ -136,6 +144,12 @@ struct Road {
   std::vector<BattleResult> battles;
   std::vector<std::string> errors;  // faults seen during the run
   std::vector<std::string> pictures_taken;
+  // Where both fighters stood, in picture pixels, when a battle picture was taken.
+  struct FighterSpots {
+    std::string picture;
+    int x[2], y[2];
+  };
+  std::vector<FighterSpots> spots;
   int32_t selectDefaultChara[2] = {-1, -1};
   int32_t selectDefaultStage = -1;
   int32_t replayNumber = -1;
@@ -164,7 +178,8 @@ struct Road {
   int menuStep = 0;               // the menu-screen run's progress
   int stateTicks = 0;  // frames in the current sub-state of the scene
   int32_t lastState = -1;
-  bool shotsDone[8] = {};
+  bool shotsDone[9] = {};
+  bool timeUp = false;  // the battle's timer cut short once the pictures are taken
   int fightStart = -1;  // battle frame the fight began (the opening caption gone)
   int shotsFrame = -1;  // fight frame the shot sequence started
   int hyperFrame = -1;
@@ -191,6 +206,22 @@ void Shoot(const char* name) {
   } else {
     g_road.pictures_taken.push_back(name);
   }
+}
+
+// A battle picture, with the fighters' places on it (the visible screen is
+// the middle 800 x 600 of the 1024 x 1024 drawing target).
+void ShootBattle(const char* name) {
+  const size_t taken = g_road.pictures_taken.size();
+  Shoot(name);
+  if (g_road.pictures_taken.size() == taken || PlayerList.size() < 2) return;
+  Road::FighterSpots s{name, {}, {}};
+  for (int i = 0; i < 2; ++i) {
+    float at[3] = {PlayerList[static_cast<size_t>(i)].pos[0], PlayerList[static_cast<size_t>(i)].pos[1], 0.0f};
+    GameWorldToScreen(at);
+    s.x[i] = static_cast<int>(std::lround(at[0])) - 112;
+    s.y[i] = static_cast<int>(std::lround(at[1])) - 212;
+  }
+  g_road.spots.push_back(s);
 }
 
 int CountOf(int32_t scene) { return g_road.visitsOf[scene]; }
@@ -434,7 +465,7 @@ void PlanLumenShot(int f) {
   if (me.action == LUMEN_MOON_A && me.actionFrame == 12) r.Press(BUTTON_WA);
   if (me.action == LUMEN_MOON_B && me.actionFrame == 12 && !r.shotsDone[0]) {
     r.shotsDone[0] = true;
-    Shoot("lumen_moon.bmp");
+    ShootBattle("lumen_moon.bmp");
     kiva::RequestExit();
   }
   if (f > 600 && !r.shotsDone[0]) {
@@ -453,7 +484,7 @@ void PlanVirneShot(int f) {
   const int summon = VirneFindKind100(me.side);
   if (me.action == VIRNE_SMG && me.actionFrame == 20 && !r.shotsDone[0]) {
     r.shotsDone[0] = true;
-    Shoot("virne_move.bmp");
+    ShootBattle("virne_move.bmp");
     kiva::RequestExit();
     return;
   }
@@ -481,7 +512,7 @@ void PlanBattle() {
   }
   if (r.pictures && GameRoundTextRunning() && RoundText.counter == 190 && !r.shotsDone[7]) {
     r.shotsDone[7] = true;  // the opening caption with all its letters
-    Shoot("battle_caption.bmp");
+    ShootBattle("battle_caption.bmp");
   }
   if (GameRoundTextRunning() || GameMatchState == 2) return;
   if (r.fightStart < 0) r.fightStart = GameFrame;
@@ -506,7 +537,7 @@ void PlanBattle() {
   if (!r.shotsDone[2]) {
     if (f >= 20) {
       r.shotsDone[2] = true;
-      Shoot("battle_start.bmp");
+      ShootBattle("battle_start.bmp");
     }
     return;
   }
@@ -522,7 +553,7 @@ void PlanBattle() {
     if (all || s >= 900) {
       if (!all) r.Error("battle_shots: not all of beam, missile, laser on screen");
       r.shotsDone[3] = true;
-      Shoot("battle_shots.bmp");
+      ShootBattle("battle_shots.bmp");
       return;
     }
     if (r.weaponStep >= 3 && MissileList.empty()) r.weaponStep = 0;
@@ -537,11 +568,11 @@ void PlanBattle() {
     r.queue.push_back(me.action != PELLA_HYPER && s % 60 < 3 ? BUTTON_SP | BUTTON_WB | BUTTON_HYPER : 0);
     if (me.action == PELLA_HYPER && me.actionFrame >= 25) {
       r.shotsDone[4] = true;
-      Shoot("battle_hyper.bmp");
+      ShootBattle("battle_hyper.bmp");
     } else if (s >= 300) {
       r.Error("battle_hyper: the hyper attack did not start");
       r.shotsDone[4] = true;
-      Shoot("battle_hyper.bmp");
+      ShootBattle("battle_hyper.bmp");
     }
     return;
   }
@@ -554,9 +585,27 @@ void PlanBattle() {
     if ((clear && SparkList.size() >= 3) || r.sparkWait >= 900) {
       if (SparkList.empty() && ParticleList.empty()) r.Error("battle_sparks: no sparks or particles");
       r.shotsDone[5] = true;
-      Shoot("battle_sparks.bmp");
-      GameTimer = 1;  // the pictures are taken: time up now
+      ShootBattle("battle_sparks.bmp");
     }
+    return;
+  }
+  if (!r.shotsDone[8]) {
+    // The pause menu over the battle, with its cursor moved to the second row,
+    // then closed again.
+    if (!PauseIsOpen()) {
+      r.Press(BUTTON_PAUSE);
+    } else if (Pause.state == PAUSE_STATE_MENU && Pause.cursor == 0) {
+      r.Press(BUTTON_DOWN);
+    } else if (Pause.state == PAUSE_STATE_MENU) {
+      r.shotsDone[8] = true;
+      Shoot("battle_pause.bmp");
+      r.Press(BUTTON_PAUSE);
+    }
+    return;
+  }
+  if (!PauseIsOpen() && !r.timeUp) {
+    r.timeUp = true;
+    GameTimer = 1;  // the pictures are taken: time up now
   }
 }
 
@@ -1048,18 +1097,6 @@ TEST(Road, HeadlessLumenFromTheTitleToHerResult) {
 
 // ---------------------------------------------------------------- OpenGL pictures
 
-struct Bmp {
-  std::string bytes;
-  bool ok() const { return bytes.size() == 1440054u && bytes.compare(0, 2, "BM") == 0; }
-  // Red, green, blue of (x, y), top-left origin.
-  void At(int x, int y, int* r, int* g, int* b) const {
-    const size_t at = 54 + (static_cast<size_t>(599 - y) * 800 + static_cast<size_t>(x)) * 3;
-    *b = static_cast<uint8_t>(bytes[at]);
-    *g = static_cast<uint8_t>(bytes[at + 1]);
-    *r = static_cast<uint8_t>(bytes[at + 2]);
-  }
-};
-
 struct PictureStats {
   double lit = 0;      // share of pixels brighter than near-black
   double colours = 0;  // share of clearly coloured (not grey) pixels
@@ -1068,14 +1105,7 @@ struct PictureStats {
 
 // Pixels near a colour (each channel within 40), over the whole picture.
 int CountNear(const Bmp& bmp, int cr, int cg, int cb) {
-  int n = 0;
-  for (int y = 0; y < 600; ++y)
-    for (int x = 0; x < 800; ++x) {
-      int r, g, b;
-      bmp.At(x, y, &r, &g, &b);
-      if (std::abs(r - cr) <= 40 && std::abs(g - cg) <= 40 && std::abs(b - cb) <= 40) ++n;
-    }
-  return n;
+  return picturecheck::CountNearAround(bmp, 400, 300, 800, cr, cg, cb, 40);
 }
 
 PictureStats Stats(const Bmp& bmp) {
@@ -1102,6 +1132,25 @@ PictureStats Stats(const Bmp& bmp) {
   return s;
 }
 
+// The busy battle pictures (the hyper attack, an exchange of every weapon
+// kind, a character mid-move): still in colour, and both fighters in sight.
+std::vector<std::string> CheckBusyPictures(const Road& r) {
+  static const std::string kBusy[] = {"battle_hyper.bmp", "battle_shots.bmp", "lumen_moon.bmp", "virne_move.bmp"};
+  std::vector<std::string> errors;
+  for (const Road::FighterSpots& s : r.spots) {
+    if (std::find(std::begin(kBusy), std::end(kBusy), s.picture) == std::end(kBusy)) continue;
+    const Bmp bmp = Bmp::Load((r.shots / s.picture).string());
+    std::vector<std::string> found = {picturecheck::CheckNotWashedOut(bmp, s.picture)};
+    for (int i = 0; i < 2; ++i) {
+      found.push_back(
+          picturecheck::CheckFighterVisible(bmp, s.x[i], s.y[i], s.picture + ": side " + std::to_string(i + 1)));
+    }
+    for (const std::string& e : found)
+      if (!e.empty()) errors.push_back(e);
+  }
+  return errors;
+}
+
 // Runs the plan on OpenGL in a child (the GL driver leaves allocations behind
 // in code it unloads, which the leak checker cannot tell from ours); the child
 // writes what went wrong into report.txt of the run's folder, the whole road
@@ -1124,6 +1173,7 @@ int RunGlRoadInChild(const RunDirs& dirs, const Road& plan, bool checkRoad) {
       errors.push_back("no picture of the move");
     }
     for (const std::string& line : FailureLines(ReadText(dirs.log))) errors.push_back("log: " + line);
+    for (const std::string& e : CheckBusyPictures(g_road)) errors.push_back(e);
     for (const std::string& e : errors) out << e << "\n";
     out.close();
     ::_exit(0);
@@ -1139,8 +1189,9 @@ TEST(Road, OpenGlRoadSavesPicturesOfEachStop) {
   const RunDirs dirs = MakeRunDirs("gl");
   const fs::path shots = fs::path(std::getenv("TR2_BINARY_DIR")) / "screens";
   fs::create_directories(shots);
-  const char* names[] = {"title.bmp",        "select.bmp",       "battle_caption.bmp", "battle_start.bmp",
-                         "battle_shots.bmp", "battle_hyper.bmp", "battle_sparks.bmp",  "result.bmp"};
+  const char* names[] = {"title.bmp",         "select.bmp",        "battle_caption.bmp", "battle_start.bmp",
+                         "battle_shots.bmp",  "battle_hyper.bmp",  "battle_sparks.bmp",  "battle_pause.bmp",
+                         "result.bmp"};
   for (const char* n : names) fs::remove(shots / n);
   Road plan;
   plan.pictures = true;
