@@ -152,13 +152,19 @@ class ImageLoader : public RefObject {
   // else a message text (static, not to be freed).
   virtual const char* LoadFromPack(const char* packPath, const char* entryName,
                                    ProgressCallback progress);
+  // Our own: looks the entry up as LoadFromPack does and takes its size, but
+  // decodes nothing; the loader then has a size and no pixels (GetPixels
+  // gives null, CopyToSurface writes nothing and returns 0). For runs whose
+  // device shows no pixels.
+  const char* LoadSizeFromPack(const char* packPath, const char* entryName, ProgressCallback progress);
 
   // Finds the first entry whose stored name equals `foldedName` byte for byte.
   // Without `data` it only reports the entry; with it, it also reads and
   // decodes the entry into data, which must hold `dataCapacity` bytes, at
   // least the returned size. Returns the decoded size in bytes, or 0 when the
   // pack cannot be read, the entry is missing, or anything the pack says about
-  // the entries up to and including it is inconsistent.
+  // the entries up to and including it is inconsistent. Each pack's entry
+  // table is read once and kept until the file changes.
   virtual int ReadPackEntry(const char* packPath, const char* foldedName, int* width, int* height,
                             void* data, int dataCapacity, int* format, ProgressCallback progress);
 
@@ -182,6 +188,10 @@ class ImageLoader : public RefObject {
   virtual const char* LoadFromFile(const char* imagePath, ProgressCallback progress);
 
  private:
+  // Folds the name into `folded`, enters the program's folder and reports the
+  // entry (ReadPackEntry without data); a missing entry is told on stderr.
+  int FindPackEntry(const char* packPath, const char* entryName, char folded[256], int* width, int* height,
+                    int* format, ProgressCallback progress);
   // Takes ownership of a new A8R8G8B8 buffer (pitch = width x 4, or the
   // given pitch in bytes).
   void SetImage(uint8_t* pixels, int width, int height, int pitch = 0);

@@ -69,6 +69,7 @@
 #include "game/shell/arcade.h"
 #include "game/shell/config.h"
 #include "game/shell/mainloop.h"
+#include "game/shell/mode3d.h"
 #include "game/shell/padinput.h"
 #include "game/shell/ranking.h"
 #include "game/shell/replay.h"
@@ -1262,6 +1263,37 @@ TEST(Road, OpenGlPictureOfVirneMidMove) {
   // Her violet, and the pink-violet glow of her shots.
   EXPECT_GT(CountNear(bmp, 0xb0, 0x60, 0xe0), 100) << "no VIRNE violet pixels";
   fs::remove_all(dirs.root);
+}
+
+// The OpenGL device draws only the middle of the 3D target that reaches the
+// screen: the picture is the same, byte for byte, as when it draws all of it.
+TEST(Road, OpenGlPictureIsTheSameWithoutTheDrawLimit) {
+  std::string why;
+  if (!LinkGeneratedData(&why)) GTEST_SKIP() << why;
+  std::string pictures[2];
+  for (int limited = 0; limited < 2; ++limited) {
+    const RunDirs dirs = MakeRunDirs(limited ? "gllimit" : "glwhole");
+    Road plan;
+    plan.pictures = true;
+    plan.replay = false;
+    plan.virneShot = true;
+    plan.stage = 6;  // BF
+    plan.shots = dirs.root / "shots";
+    fs::create_directories(plan.shots);
+    Mode3DSetDrawLimitEnabled(limited != 0);
+    const int status = RunGlRoadInChild(dirs, plan, false);
+    Mode3DSetDrawLimitEnabled(true);
+    ASSERT_NE(status, -1) << "the game crashed";
+    if (status == 77) {
+      fs::remove_all(dirs.root);
+      GTEST_SKIP() << "no OpenGL context on the offscreen driver";
+    }
+    ASSERT_EQ(status, 0);
+    pictures[limited] = ReadText(plan.shots / "virne_move.bmp");
+    fs::remove_all(dirs.root);
+    ASSERT_TRUE(Bmp{pictures[limited]}.ok());
+  }
+  EXPECT_TRUE(pictures[0] == pictures[1]) << "the picture changed with the draw limit";
 }
 
 // One picture of LUMEN mid-move from a short battle (straight from the logo):
