@@ -1,10 +1,12 @@
 #include "engine/resource/imageloader.h"
 #include "platform/file.h"
+#include "platform/library.h"
 
 #include <png.h>
 // jpeglib.h needs FILE and size_t declared first.
 #include <csetjmp>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <jpeglib.h>
 
@@ -26,11 +28,19 @@ const char* const kMsgCantOpenFile = "ファイルが開けません";
 const char* const kMsgImageTooSmall = "画像が小さすぎます";
 const char* const kMsgNoPlugin = "SUSIE-Pluginが見つかりません";
 const char* const kMsgDecodeFailed = "画像取得に失敗";
+const char* const kMsgNoSupportingPlugin = "該当するSPIが見つかりませんでした";
+const char* const kMsgPluginNoMemory = "メモリ確保に失敗";
+const char* const kMsgPictureInfoFailed = "画像情報の取得に失敗";
+const char* const kMsgCompressedBitmap = "圧縮BMPは読めません";
 
 namespace {
 
 constexpr uint8_t kPackMagic[4] = {'Q', 'P', 'K', 0};
 constexpr int kMinPluginImageSize = 2048;
+// GetPicture's flag: the data are in memory.
+constexpr unsigned kPictureInMemory = 1;
+// The largest side a plug-in's bitmap may have.
+constexpr int32_t kMaxDibSide = 32768;
 constexpr int64_t kMaxBytes = std::numeric_limits<int32_t>::max();
 // One flag byte serves eight tokens of at most two bytes that expand to at
 // most 18 bytes each: 17 stream bytes never give more than 144 bytes, so a
@@ -347,12 +357,12 @@ ImageLoader::ImageLoader() { ImageLoaderList().PushBack(this); }
 
 ImageLoader::~ImageLoader() { delete[] pixels_; }
 
-void ImageLoader::SetImage(uint8_t* pixels, int width, int height) {
+void ImageLoader::SetImage(uint8_t* pixels, int width, int height, int pitch) {
   delete[] pixels_;
   pixels_ = pixels;
   width_ = width;
   height_ = height;
-  pitch_ = width * 4;
+  pitch_ = pitch > 0 ? pitch : width * 4;
 }
 
 int ImageLoader::DitherTo5Bits(int value, int x, int y) {
@@ -392,16 +402,184 @@ void ImageLoader::ConvertPixels(int width, int height, int srcFormat, const void
   }
 }
 
-const char* ImageLoader::LoadFromPlugin(const char* imagePath, const char*, ProgressCallback progress) {
+const char* ImageLoader::LoadFromPlugin(const char* imagePath, const char* pluginFolder,
+                                        ProgressCallback progress) {
   if (imagePath == nullptr) return kMsgCantOpenFile;
-  FilePtr f(platform::OpenFile(imagePath, "rb"));
-  if (!f) return kMsgCantOpenFile;
+  std::vector<uint8_t> file;
+  {
+    FilePtr f(platform::OpenFile(imagePath, "rb"));
+    if (!f) return kMsgCantOpenFile;
+    if (progress != nullptr) progress(0);
+    if (std::fseek(f.get(), 0, SEEK_END) != 0) return kMsgCantOpenFile;
+    const long size = std::ftell(f.get());
+    if (size < kMinPluginImageSize) return kMsgImageTooSmall;
+    if (size > kMaxBytes || std::fseek(f.get(), 0, SEEK_SET) != 0) return kMsgPluginNoMemory;
+    try {
+      file.resize(static_cast<size_t>(size));
+    } catch (const std::bad_alloc&) {
+      return kMsgPluginNoMemory;
+    }
+    if (std::fread(file.data(), 1, file.size(), f.get()) != file.size()) return kMsgCantOpenFile;
+  }
   if (progress != nullptr) progress(0);
-  if (std::fseek(f.get(), 0, SEEK_END) != 0) return kMsgCantOpenFile;
-  const long size = std::ftell(f.get());
-  if (size < kMinPluginImageSize) return kMsgImageTooSmall;
-  // No plug-in libraries exist on this platform, so the search finds none.
-  return kMsgNoPlugin;
+
+  const std::string folder = pluginFolder != nullptr && pluginFolder[0] != '\0' ? pluginFolder : ".";
+  const std::vector<std::string> plugins = platform::ListFolderFiles(folder.c_str(), ".spi");
+  if (plugins.empty()) return kMsgNoPlugin;
+  const char* result = kMsgNoSupportingPlugin;
+  for (const std::string& name : plugins) {
+    const std::string path = folder + "/" + name;
+    platform::Library* library = platform::OpenLibrary(path.c_str());
+    if (library != nullptr) {
+      const auto isSupported =
+          reinterpret_cast<PluginIsSupported>(platform::LibrarySymbol(library, "IsSupported"));
+      if (isSupported != nullptr && isSupported(imagePath, file.data()) != 0) {
+        const char* message = DecodePluginPicture(library, file.data(), file.size(), nullptr);
+        if (message == nullptr) {
+          platform::CloseLibrary(library);
+          return nullptr;
+        }
+        result = message;
+        if (progress != nullptr) progress(0);
+      }
+      platform::CloseLibrary(library);
+    }
+    if (progress != nullptr) progress(0);
+  }
+  return result;
+}
+
+const char* ImageLoader::DecodePluginPicture(void* plugin, const uint8_t* data, size_t size,
+                                             ProgressCallback progress) {
+  // The message of the last failure, returned again when the plug-in has no
+  // GetPicture.
+  static const char* lastMessage = "";
+  auto* library = static_cast<platform::Library*>(plugin);
+  const auto getPicture = reinterpret_cast<PluginGetPicture>(platform::LibrarySymbol(library, "GetPicture"));
+  if (getPicture == nullptr || data == nullptr) return lastMessage;
+  if (progress != nullptr) progress(0);
+  void* infoBlock = nullptr;
+  void* bitsBlock = nullptr;
+  const long length = static_cast<long>(size);
+  if (getPicture(reinterpret_cast<const char*>(data), length, kPictureInMemory, &infoBlock, &bitsBlock, nullptr,
+                 0) != 0) {
+    return lastMessage = kMsgPictureInfoFailed;
+  }
+  if (progress != nullptr) progress(0);
+  const char* message = nullptr;
+  const auto* info = static_cast<const DibHeader*>(infoBlock);
+  if (info == nullptr || bitsBlock == nullptr) {
+    message = kMsgPictureInfoFailed;
+  } else if (info->biCompression != 0) {
+    message = kMsgCompressedBitmap;
+  } else {
+    const auto* bits = static_cast<const uint8_t*>(bitsBlock);
+    int ok = 0;
+    switch (info->biBitCount) {
+      case 1: ok = ConvertDib1(info, bits, progress); break;
+      case 2: ok = ConvertDib2(info, bits, progress); break;
+      case 4: ok = ConvertDib4(info, bits, progress); break;
+      case 8: ok = ConvertDib8(info, bits, progress); break;
+      case 16: ok = ConvertDib16(info, bits, progress); break;
+      case 24: ok = ConvertDib24(info, bits, progress); break;
+      case 32: ok = ConvertDib32(info, bits, progress); break;
+      default: ok = 0; break;
+    }
+    if (ok == 0) message = kMsgDecodeFailed;
+    if (progress != nullptr) progress(0);
+  }
+  std::free(infoBlock);
+  std::free(bitsBlock);
+  if (message != nullptr) lastMessage = message;
+  return message;
+}
+
+int ImageLoader::ConvertDib1(const DibHeader* info, const uint8_t* bits, ProgressCallback progress) {
+  return ConvertDib(1, info, bits, progress);
+}
+int ImageLoader::ConvertDib2(const DibHeader* info, const uint8_t* bits, ProgressCallback progress) {
+  return ConvertDib(2, info, bits, progress);
+}
+int ImageLoader::ConvertDib4(const DibHeader* info, const uint8_t* bits, ProgressCallback progress) {
+  return ConvertDib(4, info, bits, progress);
+}
+int ImageLoader::ConvertDib8(const DibHeader* info, const uint8_t* bits, ProgressCallback progress) {
+  return ConvertDib(8, info, bits, progress);
+}
+int ImageLoader::ConvertDib16(const DibHeader* info, const uint8_t* bits, ProgressCallback progress) {
+  return ConvertDib(16, info, bits, progress);
+}
+int ImageLoader::ConvertDib24(const DibHeader* info, const uint8_t* bits, ProgressCallback progress) {
+  return ConvertDib(24, info, bits, progress);
+}
+int ImageLoader::ConvertDib32(const DibHeader* info, const uint8_t* bits, ProgressCallback progress) {
+  return ConvertDib(32, info, bits, progress);
+}
+
+int ImageLoader::ConvertDib(int depth, const DibHeader* info, const uint8_t* bits, ProgressCallback progress) {
+  if (info == nullptr || bits == nullptr) return 0;
+  const int32_t width = info->biWidth;
+  const int32_t height = info->biHeight;
+  if (width <= 0 || height <= 0 || width > kMaxDibSide || height > kMaxDibSide) return 0;
+  // The buffer's row: the width taken up to the depth's multiple of pixels.
+  const int32_t multiple = depth <= 4 ? 8 : (depth <= 16 ? 2 : 4);
+  const int32_t paddedWidth = (width + multiple - 1) / multiple * multiple;
+  const int32_t pitch = paddedWidth * 4;
+  const size_t rowBytes = (static_cast<size_t>(width) * static_cast<size_t>(depth) + 31) / 32 * 4;
+  uint8_t* pixels = new (std::nothrow) uint8_t[static_cast<size_t>(pitch) * static_cast<size_t>(height)]();
+  if (pixels == nullptr) return 0;
+
+  // The palette that follows the header: 2^depth entries, fewer when the
+  // header says so; indices past them stay black.
+  uint8_t palette[256][4] = {};
+  if (depth >= 2 && depth <= 8) {
+    const uint32_t full = 1u << depth;
+    const uint32_t used = info->biClrUsed != 0 && info->biClrUsed < full ? info->biClrUsed : full;
+    const auto* entries = reinterpret_cast<const uint8_t*>(info) + sizeof(DibHeader);
+    std::memcpy(palette, entries, used * 4);
+  }
+
+  uint32_t done = 0;
+  for (int32_t y = 0; y < height; ++y) {
+    const uint8_t* row = bits + rowBytes * static_cast<size_t>(height - 1 - y);
+    uint8_t* out = pixels + static_cast<size_t>(pitch) * static_cast<size_t>(y);
+    for (int32_t x = 0; x < width; ++x, out += 4) {
+      uint8_t b = 0;
+      uint8_t g = 0;
+      uint8_t r = 0;
+      uint8_t a = 255;
+      if (depth == 1) {
+        const bool set = ((row[x >> 3] >> (7 - (x & 7))) & 1) != 0;
+        b = g = r = set ? 255 : 0;
+      } else if (depth <= 8) {
+        const int perByte = 8 / depth;
+        const int shift = (perByte - 1 - x % perByte) * depth;
+        const int index = (row[x / perByte] >> shift) & ((1 << depth) - 1);
+        b = palette[index][0];
+        g = palette[index][1];
+        r = palette[index][2];
+      } else if (depth == 16) {
+        const uint16_t v = Load16(row + 2 * static_cast<size_t>(x));
+        const auto widen = [](uint32_t five) { return static_cast<uint8_t>((five << 3) | (five >> 2)); };
+        r = widen((v >> 10) & 31);
+        g = widen((v >> 5) & 31);
+        b = widen(v & 31);
+      } else {
+        const uint8_t* p = row + static_cast<size_t>(x) * static_cast<size_t>(depth / 8);
+        b = p[0];
+        g = p[1];
+        r = p[2];
+        if (depth == 32) a = p[3];
+      }
+      out[0] = b;
+      out[1] = g;
+      out[2] = r;
+      out[3] = a;
+      if ((++done & 0xFFFF) == 0 && progress != nullptr) progress(0);
+    }
+  }
+  SetImage(pixels, width, height, pitch);
+  return 1;
 }
 
 int ImageLoader::GetPackDataSize(int width, int height, int format) {
