@@ -372,6 +372,7 @@ void PlanMenuShots() {
         Shoot("menu_replay_top.bmp");
       } else if (Menu.replayCursor == 11 && r.stateTicks >= 60) {
         Shoot("menu_replay.bmp");
+        r.shotsDone[0] = true;  // the run's last picture
         r.Press(BUTTON_DASH);
       }
       break;
