@@ -125,6 +125,45 @@ const Need kNeeds[] = {
     {"mdl/bgMdl.dat", "SL_atmos"},
     {"mdl/bgMdl.dat", "SL_roll"},
     {"mdl/bgMdl.dat", "SL_bgp", 0, 1, 800, 600},
+    {"mdl/bgMdl.dat", "BG_sky"},
+    {"mdl/bgMdl.dat", "BG_sea"},
+    {"mdl/bgMdl.dat", "BG_shadow"},
+    {"mdl/bgMdl.dat", "BG_lamp"},
+    {"mdl/bgMdl.dat", "BG_lamp2"},
+    {"mdl/bgMdl.dat", "CY_smoke_0%d", 0, 4},
+    {"mdl/bgMdl.dat", "CY_flame0%d", 0, 6},
+    {"mdl/bgMdl.dat", "DR_sky"},
+    {"mdl/bgMdl.dat", "DR_sand"},
+    {"mdl/bgMdl.dat", "DR_rock"},
+    {"mdl/bgMdl.dat", "DR_hightsand", 0, 1, 17, 17},
+    {"mdl/bgMdl.dat", "DR_hightrock", 0, 1, 9, 9},
+    {"mdl/bgMdl.dat", "DR_wind"},
+    {"mdl/bgMdl.dat", "DR_tornade"},
+    {"mdl/bgMdl.dat", "GR_hightrock", 0, 1, 17, 17},
+    {"mdl/bgMdl.dat", "GR_skin"},
+    {"mdl/bgMdl.dat", "GR_wind"},
+    {"mdl/bgMdl.dat", "GR_wind2"},
+    {"mdl/bgMdl.dat", "HL_wall"},
+    {"mdl/bgMdl.dat", "HL_cube"},
+    {"mdl/bgMdl.dat", "IW_sky"},
+    {"mdl/bgMdl.dat", "IW_wind"},
+    {"mdl/bgMdl.dat", "IW_rock"},
+    {"mdl/bgMdl.dat", "ML_sky"},
+    {"mdl/bgMdl.dat", "ML_cloud"},
+    {"mdl/bgMdl.dat", "ML_moon"},
+    {"mdl/bgMdl.dat", "ML_star"},
+    {"mdl/bgMdl.dat", "RI_rain"},
+    {"mdl/bgMdl.dat", "RI_cloud"},
+    {"mdl/bgMdl.dat", "RI_sea"},
+    {"mdl/bgMdl.dat", "RI_horizon"},
+    {"mdl/bgMdl.dat", "SE_rain"},
+    {"mdl/bgMdl.dat", "SE_cloud"},
+    {"mdl/bgMdl.dat", "SE_sea"},
+    {"mdl/bgMdl.dat", "SE_horizon"},
+    {"mdl/bgMdl.dat", "SP_sky"},
+    {"mdl/bgMdl.dat", "SP_noise00"},
+    {"mdl/bgMdl.dat", "TR_wire"},
+    {"mdl/bgMdl.dat", "TR_wireB"},
     // effect pictures, in the effect module's load order
     {"mdl/effectMdl.dat", "bomb", 0, 1, 512, 512},
     {"mdl/effectMdl.dat", "hyper", 0, 1, 256, 512},
@@ -406,6 +445,12 @@ TEST_F(DataFolderTest, EveryMusicPieceDecodes) {
 }
 
 TEST_F(DataFolderTest, EveryModelFileParses) {
+  // The X files the stages load, named here apart from the manifest.
+  for (const char* stageModel : {"mdl/bridge.x", "mdl/bridgeR.x", "mdl/city.x", "mdl/city_f.x", "mdl/tower.x"}) {
+    bool listed = false;
+    for (const auto& m : manifest_.models) listed = listed || m.path == stageModel;
+    EXPECT_TRUE(listed) << stageModel;
+  }
   for (const auto& m : manifest_.models) {
     std::ifstream in(binary_ + "/" + m.path, std::ios::binary);
     ASSERT_TRUE(in) << m.path;
@@ -439,7 +484,8 @@ TEST_F(DataFolderTest, FailureTextsOfTheGameArePresent) {
   TextTableMap map;
   ASSERT_TRUE(TextTableLoad("TEXT_ANNOUNCE", map, TextTableLog::Announce));
   SetTextTableFolder("data/text");
-  for (const char* key : {"ANNOUNCE_RESULT_SAVE_FAILED", "ANNOUNCE_MEMORY_REFUSED"}) {
+  for (const char* key : {"ANNOUNCE_RESULT_SAVE_FAILED", "ANNOUNCE_MEMORY_REFUSED", "ANNOUNCE_NET_DISCONNECT",
+                          "ANNOUNCE_NET_DISCONFORMITY", "ANNOUNCE_NET_SAMESIDE", "ANNOUNCE_NET_OPEN_FAILED"}) {
     const auto it = map.find(key);
     ASSERT_NE(it, map.end()) << key;
     EXPECT_FALSE(it->second.empty()) << key;

@@ -7,7 +7,10 @@
 // saved file is also played by `tr2 --replay` (the live battle and all three
 // playbacks end on the same frame with the same final state), once on OpenGL
 // (SDL's offscreen driver) saving pictures of each stop into
-// ${TR2_BINARY_DIR}/screens/ for a person to look at.
+// ${TR2_BINARY_DIR}/screens/ for a person to look at. The busy battle
+// pictures (the hyper attack, and an exchange of every weapon kind) are
+// checked as a player would judge them: not washed out to white, and both
+// fighters still in sight.
 //
 // No scene of the game enters the Memory scene: the run enters it from the
 // title menu's exit, in place of closing the window.
@@ -29,6 +32,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -46,6 +51,7 @@
 #include "engine/sprite/fontsprite.h"
 #include "game/battle/battle.h"
 #include "game/battle/caption.h"
+#include "game/battle/pause.h"
 #include "game/actors/actor.h"
 #include "game/battle/player.h"
 #include "game/characters/lumen.h"
@@ -74,11 +80,15 @@
 #include "platform/gfx/nulldev.h"
 #include "platform/sysinfo.h"
 #include "platform/window.h"
+#include "support/engine_run.h"
+#include "support/generated_data.h"
+#include "support/picture_check.h"
 #include "support/tr2_run.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using picturecheck::Bmp;
 
 // ---------------------------------------------------------------- keys
 
@@ -135,6 +145,12 @@ struct Road {
   std::vector<BattleResult> battles;
   std::vector<std::string> errors;  // faults seen during the run
   std::vector<std::string> pictures_taken;
+  // Where both fighters stood, in picture pixels, when a battle picture was taken.
+  struct FighterSpots {
+    std::string picture;
+    int x[2], y[2];
+  };
+  std::vector<FighterSpots> spots;
   int32_t selectDefaultChara[2] = {-1, -1};
   int32_t selectDefaultStage = -1;
   int32_t replayNumber = -1;
@@ -163,7 +179,8 @@ struct Road {
   int menuStep = 0;               // the menu-screen run's progress
   int stateTicks = 0;  // frames in the current sub-state of the scene
   int32_t lastState = -1;
-  bool shotsDone[8] = {};
+  bool shotsDone[9] = {};
+  bool timeUp = false;  // the battle's timer cut short once the pictures are taken
   int fightStart = -1;  // battle frame the fight began (the opening caption gone)
   int shotsFrame = -1;  // fight frame the shot sequence started
   int hyperFrame = -1;
@@ -190,6 +207,22 @@ void Shoot(const char* name) {
   } else {
     g_road.pictures_taken.push_back(name);
   }
+}
+
+// A battle picture, with the fighters' places on it (the visible screen is
+// the middle 800 x 600 of the 1024 x 1024 drawing target).
+void ShootBattle(const char* name) {
+  const size_t taken = g_road.pictures_taken.size();
+  Shoot(name);
+  if (g_road.pictures_taken.size() == taken || PlayerList.size() < 2) return;
+  Road::FighterSpots s{name, {}, {}};
+  for (int i = 0; i < 2; ++i) {
+    float at[3] = {PlayerList[static_cast<size_t>(i)].pos[0], PlayerList[static_cast<size_t>(i)].pos[1], 0.0f};
+    GameWorldToScreen(at);
+    s.x[i] = static_cast<int>(std::lround(at[0])) - 112;
+    s.y[i] = static_cast<int>(std::lround(at[1])) - 212;
+  }
+  g_road.spots.push_back(s);
 }
 
 int CountOf(int32_t scene) { return g_road.visitsOf[scene]; }
@@ -339,6 +372,7 @@ void PlanMenuShots() {
         Shoot("menu_replay_top.bmp");
       } else if (Menu.replayCursor == 11 && r.stateTicks >= 60) {
         Shoot("menu_replay.bmp");
+        r.shotsDone[0] = true;  // the run's last picture
         r.Press(BUTTON_DASH);
       }
       break;
@@ -433,7 +467,7 @@ void PlanLumenShot(int f) {
   if (me.action == LUMEN_MOON_A && me.actionFrame == 12) r.Press(BUTTON_WA);
   if (me.action == LUMEN_MOON_B && me.actionFrame == 12 && !r.shotsDone[0]) {
     r.shotsDone[0] = true;
-    Shoot("lumen_moon.bmp");
+    ShootBattle("lumen_moon.bmp");
     kiva::RequestExit();
   }
   if (f > 600 && !r.shotsDone[0]) {
@@ -452,7 +486,7 @@ void PlanVirneShot(int f) {
   const int summon = VirneFindKind100(me.side);
   if (me.action == VIRNE_SMG && me.actionFrame == 20 && !r.shotsDone[0]) {
     r.shotsDone[0] = true;
-    Shoot("virne_move.bmp");
+    ShootBattle("virne_move.bmp");
     kiva::RequestExit();
     return;
   }
@@ -480,7 +514,7 @@ void PlanBattle() {
   }
   if (r.pictures && GameRoundTextRunning() && RoundText.counter == 190 && !r.shotsDone[7]) {
     r.shotsDone[7] = true;  // the opening caption with all its letters
-    Shoot("battle_caption.bmp");
+    ShootBattle("battle_caption.bmp");
   }
   if (GameRoundTextRunning() || GameMatchState == 2) return;
   if (r.fightStart < 0) r.fightStart = GameFrame;
@@ -505,7 +539,7 @@ void PlanBattle() {
   if (!r.shotsDone[2]) {
     if (f >= 20) {
       r.shotsDone[2] = true;
-      Shoot("battle_start.bmp");
+      ShootBattle("battle_start.bmp");
     }
     return;
   }
@@ -521,7 +555,7 @@ void PlanBattle() {
     if (all || s >= 900) {
       if (!all) r.Error("battle_shots: not all of beam, missile, laser on screen");
       r.shotsDone[3] = true;
-      Shoot("battle_shots.bmp");
+      ShootBattle("battle_shots.bmp");
       return;
     }
     if (r.weaponStep >= 3 && MissileList.empty()) r.weaponStep = 0;
@@ -536,11 +570,11 @@ void PlanBattle() {
     r.queue.push_back(me.action != PELLA_HYPER && s % 60 < 3 ? BUTTON_SP | BUTTON_WB | BUTTON_HYPER : 0);
     if (me.action == PELLA_HYPER && me.actionFrame >= 25) {
       r.shotsDone[4] = true;
-      Shoot("battle_hyper.bmp");
+      ShootBattle("battle_hyper.bmp");
     } else if (s >= 300) {
       r.Error("battle_hyper: the hyper attack did not start");
       r.shotsDone[4] = true;
-      Shoot("battle_hyper.bmp");
+      ShootBattle("battle_hyper.bmp");
     }
     return;
   }
@@ -553,9 +587,27 @@ void PlanBattle() {
     if ((clear && SparkList.size() >= 3) || r.sparkWait >= 900) {
       if (SparkList.empty() && ParticleList.empty()) r.Error("battle_sparks: no sparks or particles");
       r.shotsDone[5] = true;
-      Shoot("battle_sparks.bmp");
-      GameTimer = 1;  // the pictures are taken: time up now
+      ShootBattle("battle_sparks.bmp");
     }
+    return;
+  }
+  if (!r.shotsDone[8]) {
+    // The pause menu over the battle, with its cursor moved to the second row,
+    // then closed again.
+    if (!PauseIsOpen()) {
+      r.Press(BUTTON_PAUSE);
+    } else if (Pause.state == PAUSE_STATE_MENU && Pause.cursor == 0) {
+      r.Press(BUTTON_DOWN);
+    } else if (Pause.state == PAUSE_STATE_MENU) {
+      r.shotsDone[8] = true;
+      Shoot("battle_pause.bmp");
+      r.Press(BUTTON_PAUSE);
+    }
+    return;
+  }
+  if (!PauseIsOpen() && !r.timeUp) {
+    r.timeUp = true;
+    GameTimer = 1;  // the pictures are taken: time up now
   }
 }
 
@@ -725,38 +777,6 @@ constexpr SceneUpdateFn kWrapped[kSceneCount] = {
     Wrapped<7>,      Wrapped<8>, Wrapped<9>, Wrapped<10>, Wrapped<11>, nullptr};
 
 // ---------------------------------------------------------------- running the game
-
-// The program's folder is the engine's current folder: the generated data
-// must be found beside the test program.
-bool LinkGeneratedData(std::string* why) {
-  const char* bin = std::getenv("TR2_BINARY_DIR");
-  if (bin == nullptr) {
-    *why = "TR2_BINARY_DIR not set";
-    return false;
-  }
-  const fs::path data(bin);
-  if (!fs::exists(data / "mdl" / "menuMdl.dat")) {
-    *why = "generated data missing (build the gamedata target): " + (data / "mdl").string();
-    return false;
-  }
-  const fs::path here = platform::GetExecutableDirectory();
-  if (fs::equivalent(here, data)) return true;
-  for (const char* name : {"mdl", "data", "se.dat", "bgm.dat"}) {
-    std::error_code ec;
-    const fs::path link = here / name;
-    if (fs::exists(link, ec) || fs::is_symlink(link, ec)) continue;
-    if (fs::is_directory(data / name)) {
-      fs::create_directory_symlink(data / name, link, ec);
-    } else if (fs::exists(data / name)) {
-      fs::create_symlink(data / name, link, ec);
-    }
-    if (ec) {
-      *why = "cannot link " + link.string() + ": " + ec.message();
-      return false;
-    }
-  }
-  return true;
-}
 
 struct RunDirs {
   fs::path root, documents, log;
@@ -951,7 +971,7 @@ std::vector<std::string> CheckRoad(const Road& r) {
 
 TEST(Road, HeadlessTitleVersusComputerSelectBattleResultAndTheSavedReplay) {
   std::string why;
-  if (!LinkGeneratedData(&why)) GTEST_SKIP() << why;
+  if (!enginerun::LinkGeneratedData(&why)) GTEST_SKIP() << why;
   const RunDirs dirs = MakeRunDirs("null");
   g_road = Road{};
   g_road.replay = true;
@@ -1015,7 +1035,7 @@ TEST(Road, HeadlessTitleVersusComputerSelectBattleResultAndTheSavedReplay) {
 
 TEST(Road, HeadlessTitleToResultAsVirneWithHerPictureAndWinMessage) {
   std::string why;
-  if (!LinkGeneratedData(&why)) GTEST_SKIP() << why;
+  if (!enginerun::LinkGeneratedData(&why)) GTEST_SKIP() << why;
   const RunDirs dirs = MakeRunDirs("virne");
   g_road = Road{};
   g_road.replay = false;
@@ -1053,7 +1073,7 @@ TEST(Road, HeadlessTitleToResultAsVirneWithHerPictureAndWinMessage) {
 // first start), a short fight against the computer, and her own result.
 TEST(Road, HeadlessLumenFromTheTitleToHerResult) {
   std::string why;
-  if (!LinkGeneratedData(&why)) GTEST_SKIP() << why;
+  if (!enginerun::LinkGeneratedData(&why)) GTEST_SKIP() << why;
   const RunDirs dirs = MakeRunDirs("lumen");
   g_road = Road{};
   g_road.replay = false;
@@ -1079,18 +1099,6 @@ TEST(Road, HeadlessLumenFromTheTitleToHerResult) {
 
 // ---------------------------------------------------------------- OpenGL pictures
 
-struct Bmp {
-  std::string bytes;
-  bool ok() const { return bytes.size() == 1440054u && bytes.compare(0, 2, "BM") == 0; }
-  // Red, green, blue of (x, y), top-left origin.
-  void At(int x, int y, int* r, int* g, int* b) const {
-    const size_t at = 54 + (static_cast<size_t>(599 - y) * 800 + static_cast<size_t>(x)) * 3;
-    *b = static_cast<uint8_t>(bytes[at]);
-    *g = static_cast<uint8_t>(bytes[at + 1]);
-    *r = static_cast<uint8_t>(bytes[at + 2]);
-  }
-};
-
 struct PictureStats {
   double lit = 0;      // share of pixels brighter than near-black
   double colours = 0;  // share of clearly coloured (not grey) pixels
@@ -1099,14 +1107,7 @@ struct PictureStats {
 
 // Pixels near a colour (each channel within 40), over the whole picture.
 int CountNear(const Bmp& bmp, int cr, int cg, int cb) {
-  int n = 0;
-  for (int y = 0; y < 600; ++y)
-    for (int x = 0; x < 800; ++x) {
-      int r, g, b;
-      bmp.At(x, y, &r, &g, &b);
-      if (std::abs(r - cr) <= 40 && std::abs(g - cg) <= 40 && std::abs(b - cb) <= 40) ++n;
-    }
-  return n;
+  return picturecheck::CountNearAround(bmp, 400, 300, 800, cr, cg, cb, 40);
 }
 
 PictureStats Stats(const Bmp& bmp) {
@@ -1133,6 +1134,25 @@ PictureStats Stats(const Bmp& bmp) {
   return s;
 }
 
+// The busy battle pictures (the hyper attack, an exchange of every weapon
+// kind, a character mid-move): still in colour, and both fighters in sight.
+std::vector<std::string> CheckBusyPictures(const Road& r) {
+  static const std::string kBusy[] = {"battle_hyper.bmp", "battle_shots.bmp", "lumen_moon.bmp", "virne_move.bmp"};
+  std::vector<std::string> errors;
+  for (const Road::FighterSpots& s : r.spots) {
+    if (std::find(std::begin(kBusy), std::end(kBusy), s.picture) == std::end(kBusy)) continue;
+    const Bmp bmp = Bmp::Load((r.shots / s.picture).string());
+    std::vector<std::string> found = {picturecheck::CheckNotWashedOut(bmp, s.picture)};
+    for (int i = 0; i < 2; ++i) {
+      found.push_back(
+          picturecheck::CheckFighterVisible(bmp, s.x[i], s.y[i], s.picture + ": side " + std::to_string(i + 1)));
+    }
+    for (const std::string& e : found)
+      if (!e.empty()) errors.push_back(e);
+  }
+  return errors;
+}
+
 // Runs the plan on OpenGL in a child (the GL driver leaves allocations behind
 // in code it unloads, which the leak checker cannot tell from ours); the child
 // writes what went wrong into report.txt of the run's folder, the whole road
@@ -1155,6 +1175,7 @@ int RunGlRoadInChild(const RunDirs& dirs, const Road& plan, bool checkRoad) {
       errors.push_back("no picture of the move");
     }
     for (const std::string& line : FailureLines(ReadText(dirs.log))) errors.push_back("log: " + line);
+    for (const std::string& e : CheckBusyPictures(g_road)) errors.push_back(e);
     for (const std::string& e : errors) out << e << "\n";
     out.close();
     ::_exit(0);
@@ -1166,12 +1187,13 @@ int RunGlRoadInChild(const RunDirs& dirs, const Road& plan, bool checkRoad) {
 
 TEST(Road, OpenGlRoadSavesPicturesOfEachStop) {
   std::string why;
-  if (!LinkGeneratedData(&why)) GTEST_SKIP() << why;
+  if (!enginerun::LinkGeneratedData(&why)) GTEST_SKIP() << why;
   const RunDirs dirs = MakeRunDirs("gl");
   const fs::path shots = fs::path(std::getenv("TR2_BINARY_DIR")) / "screens";
   fs::create_directories(shots);
-  const char* names[] = {"title.bmp",        "select.bmp",       "battle_caption.bmp", "battle_start.bmp",
-                         "battle_shots.bmp", "battle_hyper.bmp", "battle_sparks.bmp",  "result.bmp"};
+  const char* names[] = {"title.bmp",         "select.bmp",        "battle_caption.bmp", "battle_start.bmp",
+                         "battle_shots.bmp",  "battle_hyper.bmp",  "battle_sparks.bmp",  "battle_pause.bmp",
+                         "result.bmp"};
   for (const char* n : names) fs::remove(shots / n);
   Road plan;
   plan.pictures = true;
@@ -1214,7 +1236,7 @@ TEST(Road, OpenGlRoadSavesPicturesOfEachStop) {
 
 TEST(Road, OpenGlPictureOfVirneMidMove) {
   std::string why;
-  if (!LinkGeneratedData(&why)) GTEST_SKIP() << why;
+  if (!enginerun::LinkGeneratedData(&why)) GTEST_SKIP() << why;
   const RunDirs dirs = MakeRunDirs("glmove");
   const fs::path shots = fs::path(std::getenv("TR2_BINARY_DIR")) / "screens";
   fs::create_directories(shots);
@@ -1279,7 +1301,7 @@ TEST(Road, OpenGlPictureIsTheSameWithoutTheDrawLimit) {
 // her moon chain, gold against PELLA's orange.
 TEST(Road, OpenGlLumenMidMovePicture) {
   std::string why;
-  if (!LinkGeneratedData(&why)) GTEST_SKIP() << why;
+  if (!enginerun::LinkGeneratedData(&why)) GTEST_SKIP() << why;
   const RunDirs dirs = MakeRunDirs("lumen-gl");
   const fs::path shots = fs::path(std::getenv("TR2_BINARY_DIR")) / "screens";
   fs::create_directories(shots);
@@ -1316,7 +1338,7 @@ TEST(Road, OpenGlLumenMidMovePicture) {
 // moved down; each a real picture and each different from the one before.
 TEST(Road, OpenGlMenuScreensPictures) {
   std::string why;
-  if (!LinkGeneratedData(&why)) GTEST_SKIP() << why;
+  if (!enginerun::LinkGeneratedData(&why)) GTEST_SKIP() << why;
   const RunDirs dirs = MakeRunDirs("menu-gl");
   const fs::path shots = fs::path(std::getenv("TR2_BINARY_DIR")) / "screens";
   fs::create_directories(shots);

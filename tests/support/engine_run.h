@@ -51,4 +51,9 @@ std::vector<uint32_t> ReadBackBuffer(int w, int h);
 // Red, green and blue each within `tol` of each other.
 bool Near(uint32_t a, uint32_t b, int tol);
 
+// The engine's current folder is the program's folder: links the generated
+// data (${TR2_BINARY_DIR}/mdl, data, se.dat, bgm.dat) beside the test
+// program. False, with the reason, when the data is not built.
+bool LinkGeneratedData(std::string* why);
+
 }  // namespace enginerun
