@@ -170,6 +170,13 @@ bool CharaActNeutral(PlayerData* p) {
 
 void CharaAim(PlayerData* p) { p->facing = PlayerGetAngleToOpponent(p); }
 
+void CharaFaceAcross(PlayerData* p) {
+  const PlayerData* o = PlayerGetOpponent(p->side);
+  const float across = (o != nullptr && p->pos[0] < o->pos[0]) ? 0.0f : kPi;
+  p->facing = across;
+  p->aim = across;
+}
+
 void CharaLunge(PlayerData* p, float angle, float speed) {
   p->facing = angle;
   p->aim = angle;
@@ -198,6 +205,12 @@ bool CharaTryEnd(PlayerData* p, int afterFrame) {
 void CharaCancelOrEnd(PlayerData* p, int cancelFrom, int endAfter) {
   if (CharaTryCancel(p, cancelFrom)) return;
   (void)CharaTryEnd(p, endAfter);
+}
+
+void CharaCancelOrEndGliding(PlayerData* p, int cancelFrom, int endAfter) {
+  if (CharaTryCancel(p, cancelFrom)) return;
+  (void)CharaTryEnd(p, endAfter);
+  p->friction *= 0.5f;
 }
 
 // ---------------------------------------------------------------- energy
@@ -308,9 +321,9 @@ bool CharaSelectStandard(PlayerData* p, const CharaSpecialCodes& specials, const
 
 // ---------------------------------------------------------------- creates
 
-int CharaBeam(const PlayerData* p, int code, const float pos[3], float angle) {
+int CharaBeam(const PlayerData* p, int code, const float pos[3], float angle, int startAge) {
   if (!InCharaTable(p->chara)) return -1;
-  return BeamCreateTable[p->chara](code, pos, angle, p->serial, 0, p->side);
+  return BeamCreateTable[p->chara](code, pos, angle, p->serial, startAge, p->side);
 }
 
 int CharaLaser(const PlayerData* p, int code, const float pos[3], float angle) {
@@ -349,6 +362,12 @@ int CharaEnemy(const PlayerData* p, int variant) {
 }
 
 int CharaRandomRun(int first, int count) { return first + kiva::RandInt(0, 100) % count; }
+
+EffectData* CharaTrailPiece(const PlayerData* p, int first, int sub, const float pos[3], float base, float spread) {
+  const int code = CharaRandomRun(first, 8);
+  const float offset = kiva::RandFloat(-spread, spread);
+  return CharaCommonEffect(p, code, sub, pos, base + offset);
+}
 
 int CharaSideColour(const PlayerData* p, int k) {
   if (p->side < 1 || p->side > 2 || k < 0 || k > 2) return 0;

@@ -89,6 +89,9 @@ bool CharaActNeutral(PlayerData* p);
 void CharaMoveByInput(PlayerData* p);
 // facing := the angle to the opponent (jamming aware).
 void CharaAim(PlayerData* p);
+// "Face across": facing and aim := 0 when the fighter's x is less than the
+// opponent's, else pi.
+void CharaFaceAcross(PlayerData* p);
 // A melee lunge: facing, aim and moveAngle := angle; speed := speed.
 void CharaLunge(PlayerData* p, float angle, float speed);
 // pos + distance along facing (z kept).
@@ -101,6 +104,9 @@ bool CharaTryCancel(PlayerData* p, int fromFrame);
 bool CharaTryEnd(PlayerData* p, int afterFrame);
 // Cancel, else end (pass a negative fromFrame for no cancel).
 void CharaCancelOrEnd(PlayerData* p, int cancelFrom, int endAfter);
+// Cancel; else end, gliding (friction halved) in every frame that is not
+// cancelled.
+void CharaCancelOrEndGliding(PlayerData* p, int cancelFrom, int endAfter);
 
 // ---------------------------------------------------------------- energy
 
@@ -173,8 +179,8 @@ bool CharaSelectStandard(PlayerData* p, const CharaSpecialCodes& specials, const
 // ---------------------------------------------------------------- creates
 
 // Through the fighter's own CharaId slots, with its serial, side and colour
-// slot; start age and delay 0. Results as the slots give them.
-int CharaBeam(const PlayerData* p, int code, const float pos[3], float angle);
+// slot; start age (unless given) and delay 0. Results as the slots give them.
+int CharaBeam(const PlayerData* p, int code, const float pos[3], float angle, int startAge = 0);
 int CharaLaser(const PlayerData* p, int code, const float pos[3], float angle);
 int CharaMissile(const PlayerData* p, int code, const float pos[3], float angle);
 int CharaFlash(const PlayerData* p, int code, const float pos[3], float angle);
@@ -187,6 +193,9 @@ EffectData* CharaCommonEffect(const PlayerData* p, int code, int sub, const floa
 int CharaEnemy(const PlayerData* p, int variant);
 // One code of a run: first + RandInt(0, 100) mod count.
 int CharaRandomRun(int first, int count);
+// One of the eight common trail pieces from `first` (CharaRandomRun, drawn
+// first), turned by base + RandFloat(-spread, spread) (drawn second).
+EffectData* CharaTrailPiece(const PlayerData* p, int first, int sub, const float pos[3], float base, float spread);
 // The first colour index of the fighter's side (SideColourTable).
 int CharaSideColour(const PlayerData* p, int k = 0);
 

@@ -64,9 +64,7 @@ bool Chain(PlayerData* p, ActionCode code) { return CharaStartAction(p, code); }
 // random offset of at most `spread`.
 void LungeTrail(PlayerData* p, float spread) {
   if (p->speed < 3.0f) return;
-  const int code = CharaRandomRun(2600, 8);
-  const float offset = kiva::RandFloat(-spread, spread);
-  (void)CharaCommonEffect(p, code, kWhite, p->pos, p->facing + offset);
+  (void)CharaTrailPiece(p, 2600, kWhite, p->pos, p->facing, spread);
 }
 
 // Lunge toward the opponent at distance / divisor, at most `cap`.
@@ -155,14 +153,6 @@ MissileShot* SideRocket(PlayerData* p, bool left, float lengthMin) {
   return &m;
 }
 
-// Cancel from n; else end after m, gliding (half friction) in every frame
-// that is not cancelled.
-void CancelOrEndGliding(PlayerData* p, int cancelFrom, int endAfter) {
-  if (CharaTryCancel(p, cancelFrom)) return;
-  (void)CharaTryEnd(p, endAfter);
-  p->friction *= 0.5f;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------- loader
@@ -234,7 +224,7 @@ bool PellaActRifleDash(PlayerData* p) {
     (void)CharaBeam(p, kBeamDash, p->pos, p->facing + spread);
     PlaySoundEffect(kSoundRifle);
   }
-  CancelOrEndGliding(p, 20, 30);
+  CharaCancelOrEndGliding(p, 20, 30);
   return true;
 }
 
@@ -278,14 +268,14 @@ bool PellaActSwordB(PlayerData* p) {
 
 bool PellaActSwordC(PlayerData* p) {
   LungeStrike(p, 18.0f, kSoundLunge, PELLA_SWORD_C, kStrikeSwordC);
-  CancelOrEndGliding(p, 30, 40);
+  CharaCancelOrEndGliding(p, 30, 40);
   return true;
 }
 
 bool PellaActSwordRifle(PlayerData* p) {
   LungeStrike(p, 16.0f, kSoundSwordRifle, PELLA_SWORD_RIFLE, kStrikeSwordRifle);
   if (p->actionFrame >= 8 && p->meleeConnected == 1 && CharaPressed(p->buttons.wa)) return Chain(p, PELLA_RIFLE_C);
-  CancelOrEndGliding(p, 30, 40);
+  CharaCancelOrEndGliding(p, 30, 40);
   return true;
 }
 
@@ -316,7 +306,7 @@ bool PellaActSwordSpecial(PlayerData* p) {
     const PlayerData* o = PlayerGetOpponent(p->side);
     if (o != nullptr && o->action == ACTION_KNOCKBACK) return Chain(p, PELLA_SWORD_SPECIAL_END);
   }
-  CancelOrEndGliding(p, 70, 80);
+  CharaCancelOrEndGliding(p, 70, 80);
   return true;
 }
 
@@ -417,9 +407,7 @@ bool PellaActHyper(PlayerData* p) {
   if (InRange(f, 0, 54) && f % 3 == 0) {
     float at[3];
     CharaAhead(p, 50.0f, at);
-    const int code = CharaRandomRun(2690, 8);
-    const float offset = kiva::RandFloat(-0.25f, 0.25f);
-    if (EffectData* e = CharaCommonEffect(p, code, f % 6 == 0 ? 8 : kWhite, at, p->facing + offset)) {
+    if (EffectData* e = CharaTrailPiece(p, 2690, f % 6 == 0 ? 8 : kWhite, at, p->facing, 0.25f)) {
       e->scale = static_cast<float>(f) / 60.0f;
     }
   }

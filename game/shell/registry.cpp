@@ -2,11 +2,16 @@
 
 #include "engine/app/app.h"
 #include "game/battle/commonact.h"
+#include "game/characters/jessa.h"
 #include "game/characters/pella.h"
 #include "game/effects/commoneffect.h"
+#include "game/effects/jessa_effect.h"
 #include "game/effects/pella_effect.h"
 #include "game/weapons/ebbe_laser.h"
 #include "game/weapons/gorse_laser.h"
+#include "game/weapons/jessa_beam.h"
+#include "game/weapons/jessa_flash.h"
+#include "game/weapons/jessa_missile.h"
 #include "game/weapons/pella_beam.h"
 #include "game/weapons/pella_flash.h"
 #include "game/weapons/pella_laser.h"
@@ -74,7 +79,7 @@ struct ActionPair {
 #define GORSE_ACTION ACTION_PENDING
 #define ROTOR_ACTION ACTION_PENDING
 #define LUMEN_ACTION ACTION_PENDING
-#define JESSA_ACTION ACTION_PENDING
+#define JESSA_ACTION ACTION_REAL
 #define BEXIL_ACTION ACTION_PENDING
 #define CORVI_ACTION ACTION_PENDING
 #define WREN_ACTION ACTION_PENDING
@@ -106,7 +111,7 @@ struct CharaSlots {
 #define GORSE_CHARA CHARA_PENDING
 #define ROTOR_CHARA CHARA_PENDING
 #define LUMEN_CHARA CHARA_PENDING
-#define JESSA_CHARA CHARA_PENDING
+#define JESSA_CHARA CHARA_REAL
 #define BEXIL_CHARA CHARA_PENDING
 #define CORVI_CHARA CHARA_PENDING
 #define WREN_CHARA CHARA_PENDING
@@ -197,9 +202,9 @@ struct MissileSlots {
 #define LUMEN_BEAM BEAM_SLOTS
 #define LUMEN_MISSILE MISSILE_SLOTS
 #define JESSA_LASER LASER_SLOTS
-#define JESSA_FLASH FLASH_SLOTS
-#define JESSA_BEAM BEAM_SLOTS
-#define JESSA_MISSILE MISSILE_SLOTS
+#define JESSA_FLASH FLASH_REAL
+#define JESSA_BEAM BEAM_REAL
+#define JESSA_MISSILE MISSILE_REAL
 #define BEXIL_LASER LASER_SLOTS
 #define BEXIL_FLASH FLASH_SLOTS
 #define BEXIL_BEAM BEAM_SLOTS
@@ -243,7 +248,7 @@ struct EffectSlots {
 #define GORSE_EFFECT EFFECT_SLOTS
 #define ROTOR_EFFECT EFFECT_SLOTS
 #define LUMEN_EFFECT EFFECT_SLOTS
-#define JESSA_EFFECT EFFECT_SLOTS
+#define JESSA_EFFECT EFFECT_REAL
 #define BEXIL_EFFECT EFFECT_SLOTS
 #define CORVI_EFFECT EFFECT_SLOTS
 #define WREN_EFFECT EFFECT_SLOTS
