@@ -569,7 +569,8 @@ void Figure(cairo_t* cr, double W, double H, const std::string& pose, int frame,
     cairo_restore(cr);
     Outline(cr, Mix(c2, {1, 0.9, 0.5, 1}, 0.5), 1);
   } else if (p.prop == 8) {  // tambourine held at the hand
-    Shape(cr, "tambourine", hx - 9, hy - 9, 18, 18, Mix(c2, {1, 1, 1, 1}, 0.3), frame);
+    Shape(cr, "tambourine", hx - 11, hy - 11, 22, 22, Mix(c2, {1, 1, 1, 1}, 0.3), frame);
+  } else if (p.prop == 3) {  // shield bubble in front
     cairo_arc(cr, 18, -8, 16 + 14 * p.propAngle, -1.3, 1.3);
     cairo_set_line_width(cr, 4);
     Set(cr, {0.6, 0.9, 1.0, 0.9});
