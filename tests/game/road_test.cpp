@@ -47,6 +47,7 @@
 #include "platform/gfx/nulldev.h"
 #include "platform/sysinfo.h"
 #include "platform/window.h"
+#include "support/game_run.h"
 
 namespace {
 
@@ -54,21 +55,7 @@ namespace fs = std::filesystem;
 
 // ---------------------------------------------------------------- keys
 
-// The word the first player holds this frame (device 0's keyboard keys).
-ButtonWord g_keys = 0;
-
-int RoadKeyDown(int vk) {
-  static constexpr ButtonWord kRowBits[KEY_ROW_INPUT_BORDER] = {
-      BUTTON_UP, BUTTON_DOWN, BUTTON_LEFT, BUTTON_RIGHT, BUTTON_WA,    BUTTON_WB,
-      BUTTON_SP, BUTTON_DASH, BUTTON_GUARD, BUTTON_HYPER, BUTTON_PAUSE};
-  for (int r = 0; r < KEY_ROW_INPUT_BORDER; ++r)
-    if (KeyTable[r][0] == vk && (g_keys & kRowBits[r]) != 0) return 1;
-  return 0;
-}
-void RoadUpdateInput() {}
-int RoadActive() { return 1; }
-int RoadJoystick(int, kiva::JoystickState*) { return 0; }
-constexpr PadInputBackend kRoadInput = {&RoadUpdateInput, &RoadActive, &RoadJoystick, &RoadKeyDown};
+// The first player's keys come from the scripted keyboard of support/game_run.
 
 // ---------------------------------------------------------------- the run
 
@@ -119,7 +106,6 @@ struct Road {
 };
 
 Road g_road;
-SceneUpdateFn g_original[kSceneCount];
 
 void Shoot(const char* name) {
   if (!g_road.pictures) return;
@@ -347,13 +333,14 @@ void Wrapped() {
       default: break;
     }
   }
-  g_keys = 0;
+  ButtonWord keys = 0;
   if (!r.queue.empty()) {
-    g_keys = r.queue.front();
+    keys = r.queue.front();
     r.queue.pop_front();
   }
+  gamerun::SetKeys(keys);
   const bool entering = SceneNeedsInit != 0;
-  g_original[Id]();
+  gamerun::Original(Id)();
   if (entering && Id == SCENE_SELECT && CountOf(SCENE_SELECT) == 1) {
     r.selectDefaultChara[0] = MatchSetup.chara[0];
     r.selectDefaultChara[1] = SelectWork.RosterList.empty()
@@ -389,112 +376,12 @@ constexpr SceneUpdateFn kWrapped[kSceneCount] = {
 
 // ---------------------------------------------------------------- running the game
 
-// The program's folder is the engine's current folder: the generated data
-// must be found beside the test program.
-bool LinkGeneratedData(std::string* why) {
-  const char* bin = std::getenv("TR2_BINARY_DIR");
-  if (bin == nullptr) {
-    *why = "TR2_BINARY_DIR not set";
-    return false;
-  }
-  const fs::path data(bin);
-  if (!fs::exists(data / "mdl" / "menuMdl.dat")) {
-    *why = "generated data missing (build the gamedata target): " + (data / "mdl").string();
-    return false;
-  }
-  const fs::path here = platform::GetExecutableDirectory();
-  if (fs::equivalent(here, data)) return true;
-  for (const char* name : {"mdl", "data", "se.dat", "bgm.dat"}) {
-    std::error_code ec;
-    const fs::path link = here / name;
-    if (fs::exists(link, ec) || fs::is_symlink(link, ec)) continue;
-    if (fs::is_directory(data / name)) {
-      fs::create_directory_symlink(data / name, link, ec);
-    } else if (fs::exists(data / name)) {
-      fs::create_symlink(data / name, link, ec);
-    }
-    if (ec) {
-      *why = "cannot link " + link.string() + ": " + ec.message();
-      return false;
-    }
-  }
-  return true;
-}
-
-struct RunDirs {
-  fs::path root, documents, log;
-};
-
-RunDirs MakeRunDirs(const char* tag) {
-  RunDirs d;
-  d.root = fs::temp_directory_path() / ("tr2-road-" + std::string(tag) + "-" + std::to_string(::getpid()));
-  fs::remove_all(d.root);
-  d.documents = d.root / "documents";
-  fs::create_directories(d.documents);
-  d.log = d.root / "log.txt";
-  return d;
-}
-
 // Runs the game once; the Road record holds what happened. Returns EngineMain's code.
-int RunRoad(const RunDirs& dirs, bool gl) {
-  setenv("TR2_DOCUMENTS_DIR", dirs.documents.c_str(), 1);
-  setenv("TR2_LOCK_DIR", dirs.root.c_str(), 1);
-  kiva::ResetApplicationState();
-  platform::SetMessageBoxesEnabled(false);
-  SetPadInputBackend(&kRoadInput);
-  for (int i = 0; i < kSceneCount; ++i) {
-    g_original[i] = SceneUpdateTable[i];
-    if (kWrapped[i] != nullptr && g_original[i] != nullptr) SceneUpdateTable[i] = kWrapped[i];
-  }
-  MainLoopOptions options;
-  options.skipDialog = true;
-  options.unpaced = true;
-  options.maxFrames = 30000;
-  SetMainLoopOptions(options);
-  kiva::SetLogFileName(dirs.log.c_str());
-  if (gl) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    kiva::SetHeadless(0);
-    kiva::SetGraphicsBackend(kiva::gfx::Backend::GL);
-  } else {
-    kiva::SetHeadless(1);
-    kiva::SetGraphicsBackend(kiva::gfx::Backend::Null);
-    platform::gfx::SetNullRasterisation(false);  // nobody looks at these pixels
-  }
-  char arg0[] = "tr2";
-  char* argv[] = {arg0, nullptr};
-  const int rc = kiva::EngineMain(kiva::GameCallbacks{OnEngineInit, MainLoop}, 1, argv);
-  for (int i = 0; i < kSceneCount; ++i) SceneUpdateTable[i] = g_original[i];
-  SetPadInputBackend(nullptr);
-  platform::gfx::SetNullRasterisation(true);
-  kiva::SetLogFileName("");
-  kiva::ResetApplicationState();
-  unsetenv("TR2_DOCUMENTS_DIR");
-  return rc;
-}
+int RunRoad(const gamerun::RunDirs& dirs, bool gl) { return gamerun::RunGame(dirs, gl, kWrapped, 30000); }
 
 std::string ReadText(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-// Log lines with the failure mark, but for the files a fresh install lacks.
-std::vector<std::string> FailureLines(const std::string& log) {
-  std::vector<std::string> out;
-  size_t at = 0;
-  while ((at = log.find("▲", at)) != std::string::npos) {
-    const size_t begin = log.rfind('\n', at) == std::string::npos ? 0 : log.rfind('\n', at) + 1;
-    const size_t end = log.find('\n', at);
-    const std::string line = log.substr(begin, end - begin);
-    at = end == std::string::npos ? log.size() : end;
-    if (line.find("外部オプションファイル") != std::string::npos) continue;  // no exoption.txt: defaults
-    if (line.find("コンフィグファイルの読み込み") != std::string::npos) continue;  // first start: no game.cfg yet
-    // The selection loads the battle's stage at its hand-over and the battle
-    // start asks for it again: the stage manager notes it and reloads.
-    if (line.find("既にロード済み") != std::string::npos) continue;
-    out.push_back(line);
-  }
-  return out;
 }
 
 // ---------------------------------------------------------------- checks of the road
@@ -595,8 +482,8 @@ std::vector<std::string> CheckRoad(const Road& r) {
 
 TEST(Road, HeadlessTitleVersusComputerSelectBattleResultAndTheSavedReplay) {
   std::string why;
-  if (!LinkGeneratedData(&why)) GTEST_SKIP() << why;
-  const RunDirs dirs = MakeRunDirs("null");
+  if (!gamerun::LinkGeneratedData(&why)) GTEST_SKIP() << why;
+  const gamerun::RunDirs dirs = gamerun::MakeRunDirs("null");
   g_road = Road{};
   g_road.replay = true;
   g_road.stage = 15;
@@ -608,7 +495,7 @@ TEST(Road, HeadlessTitleVersusComputerSelectBattleResultAndTheSavedReplay) {
   // The replay file the result saved, as the replay list found it.
   EXPECT_TRUE(fs::exists(dirs.documents)) << dirs.documents;
   const std::string log = ReadText(dirs.log);
-  for (const std::string& line : FailureLines(log)) ADD_FAILURE() << "log: " << line;
+  for (const std::string& line : gamerun::FailureLines(log)) ADD_FAILURE() << "log: " << line;
   EXPECT_NE(log.find("Select Exit orver"), std::string::npos);
   fs::remove_all(dirs.root);
 }
@@ -671,8 +558,8 @@ PictureStats Stats(const Bmp& bmp) {
 
 TEST(Road, OpenGlRoadSavesPicturesOfEachStop) {
   std::string why;
-  if (!LinkGeneratedData(&why)) GTEST_SKIP() << why;
-  const RunDirs dirs = MakeRunDirs("gl");
+  if (!gamerun::LinkGeneratedData(&why)) GTEST_SKIP() << why;
+  const gamerun::RunDirs dirs = gamerun::MakeRunDirs("gl");
   const fs::path shots = fs::path(std::getenv("TR2_BINARY_DIR")) / "screens";
   fs::create_directories(shots);
   const char* names[] = {"title.bmp",        "select.bmp",       "battle_caption.bmp", "battle_start.bmp",
@@ -695,7 +582,7 @@ TEST(Road, OpenGlRoadSavesPicturesOfEachStop) {
     if (rc != 0) out << "engine exit code " << rc << "\n";
     if (CurrentScene != SCENE_QUIT) out << "ended in scene " << CurrentScene << "\n";
     std::vector<std::string> errors = CheckRoad(g_road);
-    for (const std::string& line : FailureLines(ReadText(dirs.log))) errors.push_back("log: " + line);
+    for (const std::string& line : gamerun::FailureLines(ReadText(dirs.log))) errors.push_back("log: " + line);
     for (const std::string& e : errors) out << e << "\n";
     out.close();
     ::_exit(0);

@@ -1,0 +1,40 @@
+// Running the whole game (EngineMain, OnEngineInit and MainLoop) from a test,
+// with the generated data, a scripted keyboard for the first player and the
+// scene functions wrapped by the test: the road tests drive the real scenes
+// this way, headless on the null device or on OpenGL.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "game/shell/mainloop.h"
+#include "game/shell/padinput.h"
+
+namespace gamerun {
+
+// The word the first player holds this frame (device 0's keyboard keys).
+void SetKeys(ButtonWord word);
+
+// The program's folder is the engine's current folder: links the generated
+// data folder (TR2_BINARY_DIR) beside the test program. False with the
+// reason when the data is not there.
+bool LinkGeneratedData(std::string* why);
+
+// A fresh folder for one run: its documents folder and its log file.
+struct RunDirs {
+  std::filesystem::path root, documents, log;
+};
+RunDirs MakeRunDirs(const char* tag);
+
+// Runs the game once with the scripted keyboard and, for each scene with a
+// non-null entry in `wrapped`, that function in place of the scene's own
+// (which it reaches through Original). Returns EngineMain's code.
+int RunGame(const RunDirs& dirs, bool gl, const SceneUpdateFn wrapped[kSceneCount], int maxFrames);
+// The scene's own update function while RunGame runs.
+SceneUpdateFn Original(int scene);
+
+// Log lines with the failure mark, but for the files a fresh install lacks.
+std::vector<std::string> FailureLines(const std::string& log);
+
+}  // namespace gamerun
