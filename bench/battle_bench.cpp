@@ -14,14 +14,14 @@
 
 namespace {
 
-MatchSetupData CpuVsCpu() {
+MatchSetupData CpuVsCpu(int chara0 = CHARA_PELLA, int chara1 = CHARA_ROSK) {
   MatchSetupData m{};
   m.mode = GAMEMODE_MATCH;
   m.playType = PLAYTYPE_VS_CPU;
   m.difficulty = DIFFICULTY_NORMAL;
   m.controller[0] = m.controller[1] = CONTROLLER_CPU;
-  m.chara[0] = CHARA_PELLA;
-  m.chara[1] = CHARA_ROSK;
+  m.chara[0] = chara0;
+  m.chara[1] = chara1;
   m.handicap[0] = m.handicap[1] = 2;
   m.stage = 5;
   m.bgm = 10;
@@ -40,18 +40,23 @@ void Prepare() {
   FadeInit();
 }
 
-// Whole battles, start to end; counts battle frames.
+// Whole battles, start to end, of the two characters (CharaId) in the
+// arguments; counts battle frames.
 void BM_BattleWhole(benchmark::State& state) {
   Prepare();
+  const MatchSetupData setup = CpuVsCpu(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
   int64_t frames = 0;
   for (auto _ : state) {
-    const HeadlessBattleResult r = RunBattleHeadless(CpuVsCpu(), nullptr, nullptr, 20000);
+    const HeadlessBattleResult r = RunBattleHeadless(setup, nullptr, nullptr, 20000);
     frames += r.frames;
     benchmark::DoNotOptimize(r.hashes.data());
   }
   state.counters["frames/s"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_BattleWhole)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BattleWhole)
+    ->Unit(benchmark::kMillisecond)
+    ->Args({CHARA_PELLA, CHARA_ROSK})
+    ->Args({CHARA_JESSA, CHARA_PELLA});
 
 // The update of one frame in the middle of a battle.
 void BM_BattleUpdate(benchmark::State& state) {

@@ -12,7 +12,8 @@ kiva::Texture* BeamEmitBTexture = nullptr;
 namespace {
 
 // Room reserved at init; the list still grows past it if a battle needs more.
-constexpr size_t kBeamReserve = 256;
+// Two JESSAs each with five rings of 36 shots out at once stay inside it.
+constexpr size_t kBeamReserve = 512;
 constexpr const char* kBeamPack = "mdl\\beamMdl.dat";
 
 kiva::Texture* LoadBeamTexture(const char* entry) {

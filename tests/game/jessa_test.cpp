@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -22,11 +23,14 @@
 #include "game/characters/chara.h"
 #include "game/characters/jessa.h"
 #include "game/effects/effect.h"
+#include "game/effects/particle.h"
+#include "game/effects/spark.h"
 #include "game/shell/charparam.h"
 #include "game/shell/gamemath.h"
 #include "game/shell/mainloop.h"
 #include "game/shell/replay.h"
 #include "game/weapons/beam.h"
+#include "game/weapons/flash.h"
 #include "game/weapons/missile.h"
 #include "support/battle_fixture.h"
 
@@ -336,6 +340,17 @@ std::vector<Want> BallStrikes(int last) {
   return out;
 }
 
+// The room of every battle list: the battle start reserves it, and a move
+// that needs more would allocate in the middle of a frame.
+struct Room {
+  size_t beams, missiles, flashes, effects, particles, sparks;
+  bool operator==(const Room&) const = default;
+};
+Room RoomNow() {
+  return Room{BeamList.capacity(),     MissileList.capacity(),   FlashList.capacity(),
+              EffectList.capacity(),   ParticleList.capacity(),  SparkList.capacity()};
+}
+
 constexpr ButtonWord WA = BUTTON_WA, WB = BUTTON_WB, SP = BUTTON_SP, DASH = BUTTON_DASH, HYPER = BUTTON_HYPER,
                      GUARD = BUTTON_GUARD;
 
@@ -479,8 +494,10 @@ TEST_F(JessaBattleTest, ScriptedMovesSpawnAndSpendAsTheirTablesSay) {
   for (const ScriptCase& c : Cases()) {
     SCOPED_TRACE(std::string(c.name) + (c.scheme == 0 ? " (A)" : " (B)"));
     Begin(c.scheme, c.distance, c.hyper);
+    const Room room = RoomNow();
     for (const KeyScript::Span& s : c.keys) Keys(s.from, s.to, s.word);
     Run(c.frames);
+    EXPECT_TRUE(RoomNow() == room) << "a list grew during the move";
     const std::vector<Spawn> got = Weapons();
     ASSERT_EQ(got.size(), c.want.size());
     for (size_t i = 0; i < c.want.size(); ++i) {
@@ -718,6 +735,24 @@ INSTANTIATE_TEST_SUITE_P(Opponents, JessaCpuBattleTest,
                                            std::make_pair(static_cast<int>(CHARA_JESSA), 0),
                                            std::make_pair(static_cast<int>(CHARA_JESSA), 1),
                                            std::make_pair(static_cast<int>(CHARA_JESSA), 2)));
+
+// Two computer JESSAs at the hardest level fire the most: no battle list
+// outgrows the room the battle start reserved for it.
+TEST_F(JessaBattleTest, AWholeBattleOfTwoJessasStaysInsideTheReservedLists) {
+  Start(CpuSetup(CHARA_JESSA, DIFFICULTY_HARD));
+  Step(1);
+  const Room room = RoomNow();
+  size_t peakBeams = 0;
+  int frames = 0;
+  while (!Ended() && frames < 20000) {
+    peakBeams = std::max(peakBeams, BeamList.size());
+    ASSERT_TRUE(RoomNow() == room) << "a list grew on battle frame " << GameFrame;
+    Step(1);
+    ++frames;
+  }
+  EXPECT_TRUE(Ended());
+  EXPECT_GE(peakBeams, 36u);  // at least one full ring was out
+}
 
 // The recorded battle as a file, played by the tr2 program: same final state.
 TEST_F(JessaBattleTest, RecordedBattlePlaysBackThroughTr2Replay) {
