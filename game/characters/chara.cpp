@@ -499,6 +499,20 @@ void CharaCpuRenew(ButtonWord& key, int period) {
   if (period > 0 && GameFrame % period == 0) key = static_cast<ButtonWord>(kiva::RandInt(0, 255));
 }
 
+bool CharaCpuBegin(ButtonWord& key, int period, bool easyDrop, const PlayerData* p, ButtonWord* out,
+                   const PlayerData** opponent, float* distance) {
+  CharaCpuRenew(key, period);
+  if (easyDrop && GameFrame % 170 > 70) CharaKeyClear(key, BUTTON_WA | BUTTON_WB);
+  const PlayerData* o = PlayerGetOpponent(p->side);
+  if (o == nullptr) {
+    if (out != nullptr) *out = key;
+    return false;
+  }
+  *opponent = o;
+  *distance = PlayerGetDistanceToOpponent(p);
+  return true;
+}
+
 void CharaCpuSteer(ButtonWord& key, const PlayerData* p, const float target[2]) {
   CharaKeyClear(key, kDirectionBits);
   PlayerSteerKeysToward(&key, p, target);

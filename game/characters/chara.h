@@ -276,6 +276,12 @@ void CharaDrawKnockOut(PlayerData* p, ActionCode base, bool resetColour);
 CpuInputFn CharaCpuGenerator(int chara, int difficulty);
 // When GameFrame mod period is 0: key := RandInt(0, 255).
 void CharaCpuRenew(ButtonWord& key, int period);
+// The opening of a computer routine: the renewal (every `period` frames),
+// for the Easy routines that say so WA and WB dropped while GameFrame mod
+// 170 is above 70, then the opponent and the distance to it. False when the
+// fighter has no opponent: the key is then written to `out` (when given).
+bool CharaCpuBegin(ButtonWord& key, int period, bool easyDrop, const PlayerData* p, ButtonWord* out,
+                   const PlayerData** opponent, float* distance);
 // Clears the four direction bits and sets those toward the target.
 void CharaCpuSteer(ButtonWord& key, const PlayerData* p, const float target[2]);
 // (GameFrame + 333) mod 200 < window.

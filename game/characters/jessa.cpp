@@ -484,13 +484,9 @@ void CpuHammerChain(ButtonWord& k, const PlayerData* p) {
 
 void JessaCpuInput(PlayerData* p, ButtonWord* out) {
   ButtonWord& k = g_cpuKey;
-  CharaCpuRenew(k, 10);
-  const PlayerData* o = PlayerGetOpponent(p->side);
-  if (o == nullptr) {
-    if (out != nullptr) *out = k;
-    return;
-  }
-  const float d = PlayerGetDistanceToOpponent(p);
+  const PlayerData* o = nullptr;
+  float d = 0.0f;
+  if (!CharaCpuBegin(k, 10, false, p, out, &o, &d)) return;
   CpuSteer(k, p, o, d, 150);
   CharaCpuChase(k, o);
   CharaCpuCancelAttempt(k, p, o);
@@ -518,14 +514,9 @@ void JessaCpuInput(PlayerData* p, ButtonWord* out) {
 
 void JessaCpuInputEasy(PlayerData* p, ButtonWord* out) {
   ButtonWord& k = g_cpuKeyEasy;
-  CharaCpuRenew(k, 15);
-  if (GameFrame % 170 > 70) CharaKeyClear(k, BUTTON_WA | BUTTON_WB);
-  const PlayerData* o = PlayerGetOpponent(p->side);
-  if (o == nullptr) {
-    if (out != nullptr) *out = k;
-    return;
-  }
-  const float d = PlayerGetDistanceToOpponent(p);
+  const PlayerData* o = nullptr;
+  float d = 0.0f;
+  if (!CharaCpuBegin(k, 15, true, p, out, &o, &d)) return;
   CpuSteer(k, p, o, d, 100);
   CharaCpuChase(k, o);
   CpuFarShot(k, p, d);

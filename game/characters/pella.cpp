@@ -472,13 +472,9 @@ bool RocketVolleyAffordable(const PlayerData* p) { return 3.0f * CharaCost(PELLA
 
 void PellaCpuInput(PlayerData* p, ButtonWord* out) {
   ButtonWord& k = g_cpuKey;
-  CharaCpuRenew(k, 10);
-  const PlayerData* o = PlayerGetOpponent(p->side);
-  if (o == nullptr) {
-    if (out != nullptr) *out = k;
-    return;
-  }
-  const float d = PlayerGetDistanceToOpponent(p);
+  const PlayerData* o = nullptr;
+  float d = 0.0f;
+  if (!CharaCpuBegin(k, 10, false, p, out, &o, &d)) return;
   CpuSteer(k, p, o, d, 150);
   CharaCpuChase(k, o);
   if (GameFrame % 500 < 30 && d > 500.0f && RocketVolleyAffordable(p)) k = kKeyWb;
@@ -505,14 +501,9 @@ void PellaCpuInput(PlayerData* p, ButtonWord* out) {
 
 void PellaCpuInputEasy(PlayerData* p, ButtonWord* out) {
   ButtonWord& k = g_cpuKeyEasy;
-  CharaCpuRenew(k, 15);
-  if (GameFrame % 170 > 70) CharaKeyClear(k, BUTTON_WA | BUTTON_WB);
-  const PlayerData* o = PlayerGetOpponent(p->side);
-  if (o == nullptr) {
-    if (out != nullptr) *out = k;
-    return;
-  }
-  const float d = PlayerGetDistanceToOpponent(p);
+  const PlayerData* o = nullptr;
+  float d = 0.0f;
+  if (!CharaCpuBegin(k, 15, true, p, out, &o, &d)) return;
   CpuSteer(k, p, o, d, 100);
   if (GameFrame % 1000 < 30 && d > 500.0f && RocketVolleyAffordable(p)) k = kKeyWb;
   if (p->action == PELLA_ROCKET && p->actionFrame == 10) k = 0;

@@ -32,7 +32,7 @@
 #include "game/weapons/beam.h"
 #include "game/weapons/flash.h"
 #include "game/weapons/missile.h"
-#include "support/battle_fixture.h"
+#include "support/move_script.h"
 
 namespace {
 
@@ -229,82 +229,7 @@ TEST_F(JessaDrawTest, StandingPoseByHeldDirectionDashByItsWayAndKnockOutFlicker)
 
 // ---------------------------------------------------------------- scripted battles
 
-struct Spawn {
-  char module;  // B beam, M missile, F hit area, E her own effect
-  int code;
-  int action;
-  int frame;
-  float energyA, energyB, hyper;
-};
-std::vector<Spawn> g_log;
-BeamCreateFn g_beam;
-MissileCreateFn g_missile;
-FlashCreateFn g_flash;
-EffectCreateFn g_effect;
-
-// Spawns are noted only while one of her act handlers runs (her shots' own
-// later spawns, such as the tambourines' hit areas, are not her moves').
-int g_inAct = 0;
-ActionLogicFn g_acts[kActionCodeCount];
-template <int C>
-bool WatchedAct(PlayerData* p) {
-  ++g_inAct;
-  const bool r = g_acts[C](p);
-  --g_inAct;
-  return r;
-}
-template <int... C>
-void WatchActs(std::integer_sequence<int, C...>) {
-  ((g_acts[C + 339] = ActionLogicTable[C + 339], ActionLogicTable[C + 339] = &WatchedAct<C + 339>), ...);
-}
-
-void Note(char module, int code, int owner) {
-  const PlayerData* p = PlayerFindBySerial(owner);
-  if (g_inAct == 0 || p == nullptr || p->side != 1) return;
-  g_log.push_back({module, code, p->action, p->actionFrame, p->energyA, p->energyB, p->hyper});
-}
-int RecBeam(int code, const float pos[3], float angle, int owner, int age, int side) {
-  Note('B', code, owner);
-  return g_beam(code, pos, angle, owner, age, side);
-}
-int RecMissile(int code, const float pos[3], float angle, int owner, int age, int side, int slot) {
-  Note('M', code, owner);
-  return g_missile(code, pos, angle, owner, age, side, slot);
-}
-int RecFlash(int code, const float pos[3], float angle, int owner, int reserved, int side) {
-  Note('F', code, owner);
-  return g_flash(code, pos, angle, owner, reserved, side);
-}
-EffectData* RecEffect(int code, int sub, const float pos[3], float angle, int owner, int delay, int side) {
-  Note('E', code, owner);
-  return g_effect(code, sub, pos, angle, owner, delay, side);
-}
-
-// One expected spawn: module, code, the move it came from and its frame.
-struct Want {
-  char module;
-  int code, action, frame;
-};
-
-struct ScriptCase {
-  const char* name;
-  int scheme;
-  float distance;  // JESSA placed this far left of the opponent at the start frame
-  float hyper;
-  std::vector<KeyScript::Span> keys;  // frames relative to the start frame, side 1
-  int frames;                         // frames run
-  std::vector<Want> want;             // the weapon spawns, in order
-  float energyA, energyB;             // energies at the last spawn
-  float hyperAfter;                   // the gauge after the move
-};
-
-constexpr int kT0 = 220;  // buttons are live from battle frame 200
-
-std::vector<Want> Join(std::initializer_list<std::vector<Want>> parts) {
-  std::vector<Want> out;
-  for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
-  return out;
-}
+using Want = MoveWant;
 
 // The ring of 36 shots: 300 for even j, 310 for odd j, j from -18.
 std::vector<Want> Ring(int action, int frame) {
@@ -316,12 +241,6 @@ std::vector<Want> Ring(int action, int frame) {
 std::vector<Want> Wisps(int action, int from, int to, int step, int period) {
   std::vector<Want> out;
   for (int f = from; f <= to; f += step) out.push_back({'B', f % period == 0 ? 200 : 210, action, f});
-  return out;
-}
-
-std::vector<Want> Repeat(Want w, int from, int to) {
-  std::vector<Want> out;
-  for (int f = from; f <= to; ++f) out.push_back({w.module, w.code, w.action, f});
   return out;
 }
 
@@ -354,7 +273,7 @@ Room RoomNow() {
 constexpr ButtonWord WA = BUTTON_WA, WB = BUTTON_WB, SP = BUTTON_SP, DASH = BUTTON_DASH, HYPER = BUTTON_HYPER,
                      GUARD = BUTTON_GUARD;
 
-std::vector<ScriptCase> SchemeACases() {
+std::vector<MoveCase> SchemeACases() {
   return {
       // WA: one ring of 36 shots on frame 14, paid with 349.
       {"shot", 0, 300, 0, {{1, 0, 1, WA}}, 40, Ring(349, 14), 0.6f, 1.0f, 0.05f},
@@ -362,7 +281,7 @@ std::vector<ScriptCase> SchemeACases() {
       {"wisp", 0, 300, 0, {{1, 0, 30, DASH}, {1, 3, 4, WA}}, 40,
        {{'B', 200, 350, 10}, {'B', 210, 350, 11}, {'B', 200, 350, 12}, {'B', 210, 350, 13}}, 0.6f, 1.0f, 0.04f},
       // WB held: eight grenades on frames 14 to 21.
-      {"throw", 0, 300, 0, {{1, 0, 40, WB}}, 60, Repeat({'M', 100, 351, 0}, 14, 21), 1.0f, 0.6f, 0.04f},
+      {"throw", 0, 300, 0, {{1, 0, 40, WB}}, 60, MoveEvery('M', 100, 351, 14, 21, 1), 1.0f, 0.6f, 0.04f},
       // WB let go on frame 5: the tambourine on frame 12 of the combined action.
       {"tambourine", 0, 300, 0, {{1, 0, 5, WB}}, 50, {{'M', 200, 352, 12}}, 1.0f, 0.6f, 0.075f},
       // SP held, WB pressed: one circling tambourine on frame 4, free.
@@ -376,7 +295,7 @@ std::vector<ScriptCase> SchemeACases() {
        1.0f, 1.0f, 0.075f},
       // The specials: scheme A HYPER pressed alone or with a modifier held.
       {"special1 A", 0, 300, 1, {{1, 0, 1, HYPER}}, 50,
-       Join({Ring(357, 16), Ring(357, 18), Ring(357, 20), Ring(357, 22), Ring(357, 24)}), 1.0f, 1.0f, 0.0f},
+       MoveJoin({Ring(357, 16), Ring(357, 18), Ring(357, 20), Ring(357, 22), Ring(357, 24)}), 1.0f, 1.0f, 0.0f},
       {"wisp special A", 0, 300, 1, {{1, 0, 3, DASH}, {1, 1, 2, HYPER}}, 70, Wisps(358, 8, 40, 2, 4), 1.0f, 1.0f,
        0.0f},
       {"ball A", 0, 300, 1, {{1, 0, 3, WB}, {1, 1, 2, HYPER}}, 110, BallStrikes(25), 1.0f, 1.0f, 0.0f},
@@ -384,7 +303,7 @@ std::vector<ScriptCase> SchemeACases() {
       {"hyper A", 0, 300, 3, {{1, 0, 3, SP | WB}, {1, 1, 2, HYPER}}, 110, {{'F', 290, 361, 60}}, 1.0f, 1.0f, 0.0f},
       // Scheme B: HYPER held, the second button pressed.
       {"special1 B", 1, 300, 1, {{1, 0, 3, HYPER}, {1, 1, 2, WA}}, 50,
-       Join({Ring(357, 16), Ring(357, 18), Ring(357, 20), Ring(357, 22), Ring(357, 24)}), 1.0f, 1.0f, 0.0f},
+       MoveJoin({Ring(357, 16), Ring(357, 18), Ring(357, 20), Ring(357, 22), Ring(357, 24)}), 1.0f, 1.0f, 0.0f},
       {"wisp special B", 1, 300, 1, {{1, 0, 3, HYPER}, {1, 1, 2, DASH}}, 70, Wisps(358, 8, 40, 2, 4), 1.0f, 1.0f,
        0.0f},
       {"ball B", 1, 300, 1, {{1, 0, 3, HYPER}, {1, 1, 2, WB}}, 110, BallStrikes(25), 1.0f, 1.0f, 0.0f},
@@ -398,40 +317,12 @@ std::vector<ScriptCase> SchemeACases() {
   };
 }
 
-// The ordinary moves read the same buttons in both schemes: every scheme-A
-// case without HYPER or GUARD runs again under scheme B.
-std::vector<ScriptCase> Cases() {
-  std::vector<ScriptCase> all = SchemeACases();
-  const size_t n = all.size();
-  for (size_t i = 0; i < n; ++i) {
-    ScriptCase c = all[i];
-    bool ordinary = c.scheme == 0;
-    for (const KeyScript::Span& k : c.keys) ordinary = ordinary && (k.word & (BUTTON_HYPER | BUTTON_GUARD)) == 0;
-    if (!ordinary) continue;
-    c.scheme = 1;
-    all.push_back(c);
-  }
-  return all;
-}
-
-class JessaBattleTest : public BattleTest {
+class JessaBattleTest : public MoveBattleTest {
  protected:
   void SetUp() override {
-    BattleTest::SetUp();
-    g_beam = BeamCreateTable[CHARA_JESSA];
-    g_missile = MissileCreateTable[CHARA_JESSA];
-    g_flash = FlashCreateTable[CHARA_JESSA];
-    g_effect = EffectCreateTable[CHARA_JESSA];
-    BeamCreateTable[CHARA_JESSA] = &RecBeam;
-    MissileCreateTable[CHARA_JESSA] = &RecMissile;
-    FlashCreateTable[CHARA_JESSA] = &RecFlash;
-    EffectCreateTable[CHARA_JESSA] = &RecEffect;
-    WatchActs(std::make_integer_sequence<int, 27>{});
-    g_log.clear();
+    MoveBattleTest::SetUp();
+    MoveLogInstall<JESSA_STD, 27>(CHARA_JESSA);
   }
-  PlayerData& P() { return PlayerList[0]; }
-  PlayerData& O() { return PlayerList[1]; }
-
   // Both sides computer players: JESSA against `opponent` at a difficulty.
   static MatchSetupData CpuSetup(int opponent, int difficulty) {
     MatchSetupData m = LocalSetup();
@@ -443,73 +334,19 @@ class JessaBattleTest : public BattleTest {
     m.difficulty = difficulty;
     return m;
   }
-
-  // A JESSA-vs-ROSK battle run to the start frame, JESSA `distance` left of
-  // the opponent with full energies and the given gauge.
-  void Begin(int scheme, float distance, float hyper) {
-    MatchSetupData m = LocalSetup();
-    m.chara[0] = CHARA_JESSA;
-    m.controlScheme[0] = scheme;
-    Start(m);
-    StepToFrame(kT0);
-    P().pos[0] = O().pos[0] - distance;
-    P().pos[1] = O().pos[1];
-    P().hyper = hyper;
-    P().energyA = P().energyB = 1.0f;
-    g_log.clear();
-  }
-  void End() {
-    GameEndReason = END_REASON_QUIT;
-    GameExit();
-    SceneNeedsInit = 1;
-    CurrentScene = 0;
-    script.spans.clear();
-    g_log.clear();
-  }
-  void Keys(int from, int to, ButtonWord w) { script.Hold(0, kT0 + from, kT0 + to, w); }
-  // Runs n frames, noting the action and frame after each.
-  std::vector<std::pair<int, int>> Run(int n) {
-    std::vector<std::pair<int, int>> trace;
-    for (int i = 0; i < n && !Ended(); ++i) {
-      Step(1);
-      trace.emplace_back(P().action, P().actionFrame);
-    }
-    return trace;
-  }
-  static std::vector<Spawn> Weapons() {
-    std::vector<Spawn> out;
-    for (const Spawn& s : g_log) {
-      if (s.module != 'E') out.push_back(s);
-    }
-    return out;
-  }
-  static int Effects(int code) {
-    int n = 0;
-    for (const Spawn& s : g_log) n += s.module == 'E' && s.code == code;
-    return n;
-  }
+  // A JESSA-vs-ROSK battle, JESSA `distance` left of the opponent.
+  void Begin(int scheme, float distance, float hyper) { MoveBattleTest::Begin(CHARA_JESSA, scheme, distance, hyper); }
 };
 
 TEST_F(JessaBattleTest, ScriptedMovesSpawnAndSpendAsTheirTablesSay) {
-  for (const ScriptCase& c : Cases()) {
+  for (const MoveCase& c : MoveCasesWithSchemeB(SchemeACases())) {
     SCOPED_TRACE(std::string(c.name) + (c.scheme == 0 ? " (A)" : " (B)"));
     Begin(c.scheme, c.distance, c.hyper);
     const Room room = RoomNow();
     for (const KeyScript::Span& s : c.keys) Keys(s.from, s.to, s.word);
     Run(c.frames);
     EXPECT_TRUE(RoomNow() == room) << "a list grew during the move";
-    const std::vector<Spawn> got = Weapons();
-    ASSERT_EQ(got.size(), c.want.size());
-    for (size_t i = 0; i < c.want.size(); ++i) {
-      EXPECT_EQ(got[i].module, c.want[i].module) << "#" << i;
-      EXPECT_EQ(got[i].code, c.want[i].code) << "#" << i;
-      EXPECT_EQ(got[i].action, c.want[i].action) << "#" << i;
-      EXPECT_EQ(got[i].frame, c.want[i].frame) << "#" << i;
-    }
-    if (!c.want.empty()) {
-      EXPECT_NEAR(got.back().energyA, c.energyA, 1e-4f);
-      EXPECT_NEAR(got.back().energyB, c.energyB, 1e-4f);
-    }
+    ExpectMoveSpawns(c, MoveLogWeapons());
     EXPECT_NEAR(P().hyper, c.hyperAfter, 1e-4f);
     End();
   }
@@ -522,8 +359,8 @@ TEST_F(JessaBattleTest, BallAndHyperGrowTheirOwnEffects) {
   Keys(0, 3, WB);
   Keys(1, 2, HYPER);
   Run(110);
-  EXPECT_EQ(Effects(200), 20);
-  EXPECT_EQ(Effects(250) + Effects(260), 11);
+  EXPECT_EQ(MoveLogEffects(200), 20);
+  EXPECT_EQ(MoveLogEffects(250) + MoveLogEffects(260), 11);
   End();
   // The hyper: the glow on every frame 0..60, four streaks a frame, wisps to
   // frame 40 and one burst at 60.
@@ -531,10 +368,10 @@ TEST_F(JessaBattleTest, BallAndHyperGrowTheirOwnEffects) {
   Keys(0, 3, SP | WB);
   Keys(1, 2, HYPER);
   Run(110);
-  EXPECT_EQ(Effects(200), 61);
-  EXPECT_EQ(Effects(370) + Effects(371), 244);
-  EXPECT_EQ(Effects(250) + Effects(260), 21);
-  EXPECT_EQ(Effects(300), 1);
+  EXPECT_EQ(MoveLogEffects(200), 61);
+  EXPECT_EQ(MoveLogEffects(370) + MoveLogEffects(371), 244);
+  EXPECT_EQ(MoveLogEffects(250) + MoveLogEffects(260), 21);
+  EXPECT_EQ(MoveLogEffects(300), 1);
   End();
 }
 
@@ -709,10 +546,7 @@ TEST_P(JessaCpuBattleTest, ComputerVsComputerRunsToAResultAndReplays) {
   EXPECT_LT(a.frames, 20000);
   const BattleResult ra = ResultData;
   const ReplayRecord recorded = ReplayData;
-  EXPECT_FALSE(g_log.empty());  // she fought
-  size_t spawns = 0;
-  for (const Spawn& s : g_log) spawns += s.module != 'E';
-  EXPECT_GT(spawns, 10u);
+  EXPECT_GT(MoveLogWeapons().size(), 10u);  // she fought
 
   const HeadlessBattleResult b = RunBattleHeadless(m, nullptr, nullptr, 20000);
   EXPECT_EQ(a.hashes, b.hashes);

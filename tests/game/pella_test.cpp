@@ -20,7 +20,7 @@
 #include "game/shell/mainloop.h"
 #include "game/shell/replay.h"
 #include "game/weapons/missile.h"
-#include "support/battle_fixture.h"
+#include "support/move_script.h"
 
 namespace {
 
@@ -275,162 +275,24 @@ TEST_F(PellaDrawTest, SwordLayerOrder) {
 
 // ---------------------------------------------------------------- scripted battles
 
-struct Spawn {
-  char module;  // B beam, L laser, M missile, F strike, E her own effect
-  int code;
-  int action;
-  int frame;
-  float energyA, energyB, hyper;
-};
-std::vector<Spawn> g_log;
-BeamCreateFn g_beam;
-LaserCreateFn g_laser;
-MissileCreateFn g_missile;
-FlashCreateFn g_flash;
-EffectCreateFn g_effect;
-
-// Spawns are noted only while one of her act handlers runs (her shots'
-// own later spawns, such as the charged ball's blasts, are not her moves').
-int g_inAct = 0;
-ActionLogicFn g_acts[kActionCodeCount];
-template <int C>
-bool WatchedAct(PlayerData* p) {
-  ++g_inAct;
-  const bool r = g_acts[C](p);
-  --g_inAct;
-  return r;
-}
-template <int... C>
-void WatchActs(std::integer_sequence<int, C...>) {
-  ((g_acts[C + 8] = ActionLogicTable[C + 8], ActionLogicTable[C + 8] = &WatchedAct<C + 8>), ...);
-}
-
-void Note(char module, int code, int owner) {
-  const PlayerData* p = PlayerFindBySerial(owner);
-  if (g_inAct == 0 || p == nullptr || p->side != 1) return;
-  g_log.push_back({module, code, p->action, p->actionFrame, p->energyA, p->energyB, p->hyper});
-}
-int RecBeam(int code, const float pos[3], float angle, int owner, int age, int side) {
-  Note('B', code, owner);
-  return g_beam(code, pos, angle, owner, age, side);
-}
-int RecLaser(int code, const float pos[3], float angle, int owner, int side, int slot) {
-  Note('L', code, owner);
-  return g_laser(code, pos, angle, owner, side, slot);
-}
-int RecMissile(int code, const float pos[3], float angle, int owner, int age, int side, int slot) {
-  Note('M', code, owner);
-  return g_missile(code, pos, angle, owner, age, side, slot);
-}
-int RecFlash(int code, const float pos[3], float angle, int owner, int reserved, int side) {
-  Note('F', code, owner);
-  return g_flash(code, pos, angle, owner, reserved, side);
-}
-EffectData* RecEffect(int code, int sub, const float pos[3], float angle, int owner, int delay, int side) {
-  Note('E', code, owner);
-  return g_effect(code, sub, pos, angle, owner, delay, side);
-}
-
-// One expected spawn: module, code, the move it came from and its frame.
-struct Want {
-  char module;
-  int code, action, frame;
-};
-
-struct ScriptCase {
-  const char* name;
-  int scheme;
-  float distance;  // PELLA placed this far left of the opponent at the start frame
-  float hyper;
-  std::vector<KeyScript::Span> keys;  // frames relative to the start frame, side 1
-  int frames;                         // frames run
-  std::vector<Want> want;             // the weapon spawns, in order (a prefix when `prefixOnly`)
-  float energyA, energyB;             // energies at the last spawn
-  float hyperAfter;                   // the gauge after the move (-1: not checked)
-  bool prefixOnly = false;
-};
-
-constexpr int kT0 = 220;  // buttons are live from battle frame 200
+using Want = MoveWant;
+using ScriptCase = MoveCase;
+constexpr int kT0 = kMoveT0;
 
 std::vector<Want> Every(char module, int code, int action, int from, int to, int step) {
-  std::vector<Want> out;
-  for (int f = from; f <= to; f += step) out.push_back({module, code, action, f});
-  return out;
-}
-[[maybe_unused]] std::vector<Want> Join(std::initializer_list<std::vector<Want>> parts) {
-  std::vector<Want> out;
-  for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
-  return out;
+  return MoveEvery(module, code, action, from, to, step);
 }
 
-class PellaBattleTest : public BattleTest {
+class PellaBattleTest : public MoveBattleTest {
  protected:
   void SetUp() override {
-    BattleTest::SetUp();
-    g_beam = BeamCreateTable[CHARA_PELLA];
-    g_laser = LaserCreateTable[CHARA_PELLA];
-    g_missile = MissileCreateTable[CHARA_PELLA];
-    g_flash = FlashCreateTable[CHARA_PELLA];
-    g_effect = EffectCreateTable[CHARA_PELLA];
-    BeamCreateTable[CHARA_PELLA] = &RecBeam;
-    LaserCreateTable[CHARA_PELLA] = &RecLaser;
-    MissileCreateTable[CHARA_PELLA] = &RecMissile;
-    FlashCreateTable[CHARA_PELLA] = &RecFlash;
-    EffectCreateTable[CHARA_PELLA] = &RecEffect;
-    WatchActs(std::make_integer_sequence<int, 26>{});
-    g_log.clear();
+    MoveBattleTest::SetUp();
+    MoveLogInstall<PELLA_STD, 26>(CHARA_PELLA);
   }
-  PlayerData& P() { return PlayerList[0]; }
-  PlayerData& O() { return PlayerList[1]; }
-
-  // Starts a PELLA-vs-ROSK battle, runs to the start frame and sets the stage.
-  void Begin(int scheme, float distance, float hyper) {
-    MatchSetupData m = LocalSetup();
-    m.controlScheme[0] = scheme;
-    Start(m);
-    StepToFrame(kT0);
-    P().pos[0] = O().pos[0] - distance;
-    P().pos[1] = O().pos[1];
-    P().hyper = hyper;
-    P().energyA = P().energyB = 1.0f;
-    g_log.clear();
-  }
-  void Keys(int from, int to, ButtonWord w) { script.Hold(0, kT0 + from, kT0 + to, w); }
-  // Runs n frames, noting the action and frame after each.
-  std::vector<std::pair<int, int>> Run(int n) {
-    std::vector<std::pair<int, int>> trace;
-    for (int i = 0; i < n && !Ended(); ++i) {
-      Step(1);
-      trace.emplace_back(P().action, P().actionFrame);
-    }
-    return trace;
-  }
-  std::vector<Spawn> Weapons() const {
-    std::vector<Spawn> out;
-    for (const Spawn& s : g_log) {
-      if (s.module != 'E') out.push_back(s);
-    }
-    return out;
-  }
+  // A PELLA-vs-ROSK battle, PELLA `distance` left of the opponent.
+  void Begin(int scheme, float distance, float hyper) { MoveBattleTest::Begin(CHARA_PELLA, scheme, distance, hyper); }
+  static std::vector<MoveSpawn> Weapons() { return MoveLogWeapons(); }
 };
-
-void ExpectSpawns(const ScriptCase& c, const std::vector<Spawn>& got) {
-  if (c.prefixOnly) {
-    ASSERT_GE(got.size(), c.want.size()) << c.name;
-  } else {
-    ASSERT_EQ(got.size(), c.want.size()) << c.name;
-  }
-  for (size_t i = 0; i < c.want.size(); ++i) {
-    EXPECT_EQ(got[i].module, c.want[i].module) << c.name << " #" << i;
-    EXPECT_EQ(got[i].code, c.want[i].code) << c.name << " #" << i;
-    EXPECT_EQ(got[i].action, c.want[i].action) << c.name << " #" << i;
-    EXPECT_EQ(got[i].frame, c.want[i].frame) << c.name << " #" << i;
-  }
-  if (!c.want.empty()) {
-    EXPECT_NEAR(got[c.want.size() - 1].energyA, c.energyA, 1e-4f) << c.name;
-    EXPECT_NEAR(got[c.want.size() - 1].energyB, c.energyB, 1e-4f) << c.name;
-  }
-}
 
 constexpr ButtonWord WA = BUTTON_WA, WB = BUTTON_WB, SP = BUTTON_SP, DASH = BUTTON_DASH, HYPER = BUTTON_HYPER,
                      GUARD = BUTTON_GUARD;
@@ -471,21 +333,7 @@ std::vector<ScriptCase> SchemeACases() {
   };
 }
 
-// The ordinary moves read the same buttons in both schemes: every scheme-A
-// case without HYPER or GUARD runs again under scheme B.
-std::vector<ScriptCase> Cases() {
-  std::vector<ScriptCase> all = SchemeACases();
-  const size_t n = all.size();
-  for (size_t i = 0; i < n; ++i) {
-    ScriptCase c = all[i];
-    bool ordinary = c.scheme == 0;
-    for (const KeyScript::Span& k : c.keys) ordinary = ordinary && (k.word & (BUTTON_HYPER | BUTTON_GUARD)) == 0;
-    if (!ordinary) continue;
-    c.scheme = 1;
-    all.push_back(c);
-  }
-  return all;
-}
+std::vector<ScriptCase> Cases() { return MoveCasesWithSchemeB(SchemeACases()); }
 
 std::vector<Want> HyperStrikes() {
   std::vector<Want> out;
@@ -497,27 +345,17 @@ TEST_F(PellaBattleTest, ScriptedMovesSpawnAndSpendAsTheirTablesSay) {
   for (ScriptCase c : Cases()) {
     SCOPED_TRACE(c.name);
     if (std::string(c.name).rfind("hyper", 0) == 0) c.want = HyperStrikes();
-    script.spans.clear();
-    Begin(c.scheme, c.distance, c.hyper);
-    for (const KeyScript::Span& s : c.keys) Keys(s.from, s.to, s.word);
-    Run(c.frames);
-    ExpectSpawns(c, Weapons());
-    if (c.hyperAfter >= 0.0f) {
-      EXPECT_NEAR(P().hyper, c.hyperAfter, 1e-4f);
-    }
+    RunCase(CHARA_PELLA, c);
     if (std::string(c.name).rfind("hyper", 0) == 0) {
       int body = 0, end = 0;
-      for (const Spawn& s : g_log) {
+      for (const MoveSpawn& s : MoveLog) {
         body += s.module == 'E' && s.code == 300;
         end += s.module == 'E' && s.code == 350;
       }
       EXPECT_EQ(body, 51);
       EXPECT_EQ(end, 1);
     }
-    GameEndReason = END_REASON_QUIT;
-    GameExit();
-    SceneNeedsInit = 1;
-    CurrentScene = 0;
+    End();
   }
 }
 
@@ -563,7 +401,7 @@ TEST_F(PellaBattleTest, BothSwordChainsAndTheSpecialFinish) {
   Keys(12, 13, WA);  // SwordA frame 12
   Keys(24, 25, WA);  // SwordB frame 12
   Run(60);
-  std::vector<Spawn> w = Weapons();
+  std::vector<MoveSpawn> w = Weapons();
   ASSERT_GE(w.size(), 3u);
   EXPECT_EQ(w[0].code, 200);
   EXPECT_EQ(w[0].action, 24);
@@ -578,7 +416,7 @@ TEST_F(PellaBattleTest, BothSwordChainsAndTheSpecialFinish) {
 
   // SwordA -> SwordRifle (WB) -> RifleC (WA): the charged shot costs 0.4.
   script.spans.clear();
-  g_log.clear();
+  MoveLog.clear();
   Begin(0, 90, 0);
   Keys(0, 40, SP);
   Keys(0, 1, WA);
@@ -607,7 +445,7 @@ TEST_F(PellaBattleTest, BothSwordChainsAndTheSpecialFinish) {
   Run(120);
   w = Weapons();
   std::vector<int> codes;
-  for (const Spawn& s : w) codes.push_back(s.code);
+  for (const MoveSpawn& s : w) codes.push_back(s.code);
   ASSERT_GE(codes.size(), 6u);
   EXPECT_EQ(std::vector<int>(codes.begin(), codes.begin() + 6), (std::vector<int>{250, 252, 251, 252, 251, 252}));
   ASSERT_EQ(codes.size(), 7u);
@@ -672,7 +510,7 @@ TEST_P(PellaCpuBattleTest, ComputerVsComputerRunsToAResultAndReplays) {
   EXPECT_EQ(a.hashes, b.hashes);
   EXPECT_EQ(ra.winner, ResultData.winner);
   EXPECT_EQ(ra.total, ResultData.total);
-  EXPECT_FALSE(g_log.empty());  // she fought
+  EXPECT_FALSE(MoveLog.empty());  // she fought
 
   // The recorded keys play the same battle back.
   ReplayData = recorded;
