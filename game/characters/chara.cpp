@@ -456,13 +456,23 @@ void CharaAddTrail(const PlayerData* p, kiva::Model* m, int orientation) {
   BlurAfterimageCreate(m, 1, *p, rotation, 0);
 }
 
-void CharaDrawNeutral(PlayerData* p, ActionCode base, bool resetColour) {
+ActionCode CharaNeutralSet(const PlayerData* p, ActionCode base) {
   ActionCode code = base;
   const bool right = p->opponentOnRight == 1;
   if (CharaHeld(p->buttons.up)) code = base + 5;
   if (CharaHeld(p->buttons.down)) code = base + 6;
   if (CharaHeld(p->buttons.left)) code = right ? base + 6 : base + 5;
   if (CharaHeld(p->buttons.right)) code = right ? base + 5 : base + 6;
+  return code;
+}
+
+int CharaKnockOutFrame(const PlayerData* p) {
+  if (p->actionFrame >= 100) return -1;
+  return CharaCycle(p->actionFrame / 3) + (GameFrame % 2 == 0 ? 3 : 0);
+}
+
+void CharaDrawNeutral(PlayerData* p, ActionCode base, bool resetColour) {
+  const ActionCode code = CharaNeutralSet(p, base);
   kiva::Model* m = CharaDrawPose(p, code, CharaCycle(p->actionFrame / 5), CHARA_ORIENT_MIRROR, resetColour);
   CharaAddTrail(p, m, CHARA_ORIENT_MIRROR);
 }
@@ -478,8 +488,8 @@ void CharaDrawDash(PlayerData* p, ActionCode base, int frame, bool resetColour) 
 }
 
 void CharaDrawKnockOut(PlayerData* p, ActionCode base, bool resetColour) {
-  if (p->actionFrame >= 100) return;
-  const int frame = CharaCycle(p->actionFrame / 3) + (GameFrame % 2 == 0 ? 3 : 0);
+  const int frame = CharaKnockOutFrame(p);
+  if (frame < 0) return;
   (void)CharaDrawPose(p, base + 2, frame, CHARA_ORIENT_FACING, resetColour);
 }
 

@@ -256,6 +256,13 @@ kiva::Model* CharaDrawPose(const PlayerData* p, ActionCode code, int frame, int 
 // Records an afterimage of a pose just drawn with that orientation.
 void CharaAddTrail(const PlayerData* p, kiva::Model* m, int orientation);
 
+// The neutral pose's set: b+0, or b+5 (toward) / b+6 (away) by the held
+// direction, the later test winning (UP, DOWN, LEFT, RIGHT).
+ActionCode CharaNeutralSet(const PlayerData* p, ActionCode base);
+// The knock-out pose's frame: Cycle(frame / 3), plus 3 on even GameFrame; -1
+// (nothing drawn) from frame 100 on.
+int CharaKnockOutFrame(const PlayerData* p);
+
 // The standard draws of a block (b = the character's base).
 // Neutral: b+0, or b+5 / b+6 by the held direction, Cycle(frame / 5), mirror
 // rule, colour reset, afterimage.

@@ -560,23 +560,16 @@ bool JessaDrawPose(ActionCode handler, const PlayerData* p, JessaPose* out) {
   const int f = p->actionFrame;
   JessaPose pose{JESSA_SHIELD, 0, CHARA_ORIENT_FACING, false};
   switch (handler) {
-    case JESSA_STD: {
-      ActionCode set = JESSA_STD;
-      const bool right = p->opponentOnRight == 1;
-      if (CharaHeld(p->buttons.up)) set = JESSA_FWD;
-      if (CharaHeld(p->buttons.down)) set = JESSA_BCK;
-      if (CharaHeld(p->buttons.left)) set = right ? JESSA_BCK : JESSA_FWD;
-      if (CharaHeld(p->buttons.right)) set = right ? JESSA_FWD : JESSA_BCK;
-      pose = JessaPose{set, CharaCycle(f / 5), CHARA_ORIENT_MIRROR, true};
+    case JESSA_STD:
+      pose = JessaPose{CharaNeutralSet(p, JESSA_STD), CharaCycle(f / 5), CHARA_ORIENT_MIRROR, true};
       break;
-    }
     case JESSA_DASH:
       pose = JessaPose{JESSA_DASH, (CharaDashAway(p) ? 3 : 0) + CharaCycle(f / 3), CHARA_ORIENT_FACING, true};
       break;
     case JESSA_LOSE:
-      if (f >= 100) return false;
       pose.set = JESSA_LOSE;
-      pose.index = CharaCycle(f / 3) + (GameFrame % 2 == 0 ? 3 : 0);
+      pose.index = CharaKnockOutFrame(p);
+      if (pose.index < 0) return false;
       break;
     case JESSA_KNOCKBACK:
       pose.set = JESSA_LOSE;

@@ -597,21 +597,14 @@ size_t PellaDrawLayers(ActionCode handler, const PlayerData* p, PellaLayer out[k
   LayerList l{out, 0};
   const int f = p->actionFrame;
   switch (handler) {
-    case PELLA_STD: {
-      ActionCode set = PELLA_STD;
-      const bool right = p->opponentOnRight == 1;
-      if (CharaHeld(p->buttons.up)) set = PELLA_FWD;
-      if (CharaHeld(p->buttons.down)) set = PELLA_BCK;
-      if (CharaHeld(p->buttons.left)) set = right ? PELLA_BCK : PELLA_FWD;
-      if (CharaHeld(p->buttons.right)) set = right ? PELLA_FWD : PELLA_BCK;
-      l.Add(set, CharaCycle(f / 5), CHARA_ORIENT_MIRROR, true, true, false);
+    case PELLA_STD:
+      l.Add(CharaNeutralSet(p, PELLA_STD), CharaCycle(f / 5), CHARA_ORIENT_MIRROR, true, true, false);
       break;
-    }
     case PELLA_DASH:
       l.Facing(PELLA_DASH, CharaDashAway(p) ? 6 + CharaCycle(f / 3) : (f / 2) % 6, true, true);
       break;
     case PELLA_LOSE:
-      if (f < 100) l.Facing(PELLA_LOSE, CharaCycle(f / 3) + (GameFrame % 2 == 0 ? 3 : 0));
+      l.Facing(PELLA_LOSE, CharaKnockOutFrame(p));  // -1 from frame 100 on: no layer
       break;
     case PELLA_KNOCKBACK:
       l.Facing(PELLA_LOSE, CharaCycle(f / 3));

@@ -18,28 +18,7 @@
 
 namespace {
 
-struct Call {
-  const kiva::Texture* texture;
-  kiva::RectI dst, src;
-  kiva::Color32 colour;
-  int blend;
-  bool rotated;
-  kiva::Angle16 angle;
-};
-
-struct RecordingTexture : kiva::Texture {
-  std::vector<Call>* log;
-  explicit RecordingTexture(std::vector<Call>* sink) : log(sink) {}
-  int Draw(const kiva::RectI& dst, float, const kiva::RectI& src, kiva::Color32 c, int blend) override {
-    log->push_back({this, dst, src, c, blend, false, 0});
-    return 2;
-  }
-  int DrawRotate(const kiva::RectI& dst, float, const kiva::RectI& src, kiva::Angle16 a, kiva::Color32 c,
-                 int blend) override {
-    log->push_back({this, dst, src, c, blend, true, a});
-    return 2;
-  }
-};
+using Call = DrawCall;
 
 constexpr float kOrigin[3] = {0.0f, 0.0f, 0.0f};
 constexpr int kSerial = 77;

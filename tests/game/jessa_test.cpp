@@ -18,7 +18,6 @@
 #include <vector>
 
 #include "engine/app/math.h"
-#include "engine/resource/imageloader.h"
 #include "game/battle/player.h"
 #include "game/characters/chara.h"
 #include "game/characters/jessa.h"
@@ -32,23 +31,15 @@
 #include "game/weapons/beam.h"
 #include "game/weapons/flash.h"
 #include "game/weapons/missile.h"
+#include "support/chara_sets.h"
 #include "support/move_script.h"
 
 namespace {
 
 // ---------------------------------------------------------------- sprite sets
 
-struct SetRow {
-  ActionCode code;
-  std::vector<std::string> keys;
-  float size;
-};
-
-std::vector<std::string> Keys(const char* stem, int frames) {
-  std::vector<std::string> out;
-  for (int i = 0; i < frames; ++i) out.push_back(stem + std::string(i < 10 ? "0" : "") + std::to_string(i));
-  return out;
-}
+using SetRow = SpriteSetKeys;
+std::vector<std::string> Keys(const char* stem, int frames) { return FrameKeys(stem, frames); }
 
 // Her sets as her loader table lists them, in load order.
 const std::vector<SetRow>& ExpectedSets() {
@@ -66,60 +57,27 @@ const std::vector<SetRow>& ExpectedSets() {
 std::vector<SetRow> LoaderSets() {
   size_t n = 0;
   const CharaSpriteSet* sets = JessaSpriteSets(&n);
-  std::vector<SetRow> out;
-  for (size_t s = 0; s < n; ++s) {
-    out.push_back({sets[s].code, {}, sets[s].size});
-    for (int i = 0; i < sets[s].frames; ++i) {
-      char key[64];
-      EXPECT_TRUE(CharaFrameKey(key, sizeof key, sets[s].key, i));
-      out.back().keys.push_back(key);
-    }
-  }
-  return out;
+  return ExpandSpriteSets(sets, n);
 }
 
-int FramesOf(ActionCode code) {
-  for (const SetRow& r : ExpectedSets()) {
-    if (r.code == code) return static_cast<int>(r.keys.size());
-  }
-  return 0;
-}
+int FramesOf(ActionCode code) { return FramesOfSet(ExpectedSets(), code); }
 
 TEST(JessaLoader, AsksForExactlyHerSetsInOrder) {
   const std::vector<SetRow> got = LoaderSets();
-  const std::vector<SetRow>& want = ExpectedSets();
-  ASSERT_EQ(got.size(), want.size());
-  for (size_t i = 0; i < want.size(); ++i) {
-    EXPECT_EQ(got[i].code, want[i].code) << i;
-    EXPECT_EQ(got[i].keys, want[i].keys) << want[i].code;
-    EXPECT_EQ(got[i].size, want[i].size) << want[i].code;
-  }
+  ExpectSpriteSets(got, ExpectedSets());
   EXPECT_STREQ(CharaPackFor(0, kJessaPackA, kJessaPackB), "mdl\\charaJessaA.dat");
   EXPECT_STREQ(CharaPackFor(1, kJessaPackA, kJessaPackB), "mdl\\charaJessaB.dat");
   // The grenade's frames from 10 on drop the leading zero of their key.
+  ASSERT_EQ(got.size(), ExpectedSets().size());
   EXPECT_EQ(got[12].keys[9], "js_grnd09");
   EXPECT_EQ(got[12].keys[10], "js_grnd10");
 }
 
 TEST(JessaLoader, EveryFrameIsInBothGeneratedPacks) {
-  const char* bin = std::getenv("TR2_BINARY_DIR");
-  if (bin == nullptr) GTEST_SKIP() << "TR2_BINARY_DIR not set";
-  size_t checked = 0;
-  for (const char* pack : {"/mdl/charaJessaA.dat", "/mdl/charaJessaB.dat"}) {
-    const std::string path = std::string(bin) + pack;
-    for (const SetRow& r : LoaderSets()) {
-      for (const std::string& key : r.keys) {
-        kiva::ImageLoader* loader = kiva::CreateImageLoader();
-        ASSERT_NE(loader, nullptr);
-        EXPECT_EQ(loader->LoadFromPack(path.c_str(), key.c_str(), nullptr), nullptr) << pack << " " << key;
-        loader->Release();
-        ++checked;
-      }
-    }
-  }
+  if (std::getenv("TR2_BINARY_DIR") == nullptr) GTEST_SKIP() << "TR2_BINARY_DIR not set";
   size_t frames = 0;
   for (const SetRow& r : ExpectedSets()) frames += r.keys.size();
-  EXPECT_EQ(checked, 2u * frames);
+  EXPECT_EQ(ExpectKeysInPacks({"mdl/charaJessaA.dat", "mdl/charaJessaB.dat"}, LoaderSets()), 2u * frames);
 }
 
 // ---------------------------------------------------------------- draw poses

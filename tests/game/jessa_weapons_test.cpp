@@ -23,7 +23,7 @@
 #include "game/weapons/jessa_flash.h"
 #include "game/weapons/jessa_missile.h"
 #include "game/weapons/missile.h"
-#include "support/savepath_fixture.h"
+#include "support/weapon_fixture.h"
 
 namespace {
 
@@ -36,59 +36,17 @@ EffectData* RecordJessaEffect(int code, int sub, const float pos[3], float angle
   return EffectAppend(EffectNewRecord(CHARA_JESSA, code, sub, pos, angle, ownerKey, delay, side));
 }
 
-constexpr int kSerial1 = 100;
-constexpr int kSerial2 = 101;
-
-class JessaWeaponsTest : public SaveFolderTest {
+class JessaWeaponsTest : public WeaponKindTest {
  protected:
   void SetUp() override {
     SaveFolderTest::SetUp();
-    ApplicationDataInit();
+    SetUpFighters(CHARA_JESSA);
     EffectCreateTable[CHARA_JESSA] = &RecordJessaEffect;
     g_jessaEffects.clear();
-    Clear();
-    BeamSerialCounter = 0;
-    MissileSerialCounter = 0;
-    CameraZoom = 1.0f;
-    CameraCentre[0] = CameraCentre[1] = 0.0f;
-    GameMatchState = 0;
-    GameFrame = 0;
-    // Side 1 colours 2, 6, 9 in slot 0; side 2 colours 1, 7, 3 in slot 1.
-    const int rows[3][4] = {{0, 0, 0, 0}, {2, 6, 9, 0}, {1, 7, 3, 1}};
-    for (int r = 0; r < 3; ++r) {
-      for (int c = 0; c < 4; ++c) SideColourTable[r][c] = rows[r][c];
-    }
-    PlayerList.assign(2, PlayerData{});
-    for (int i = 0; i < 2; ++i) {
-      PlayerData& p = PlayerList[static_cast<size_t>(i)];
-      p.serial = i == 0 ? kSerial1 : kSerial2;
-      p.side = i + 1;
-      p.chara = i == 0 ? CHARA_JESSA : CHARA_ROSK;
-      p.active = 1;
-      p.life = p.maxLife = p.recoverableLife = p.shownLife = 10000;
-      p.hyperGain = 1.0f;
-      p.shape = HitShape{0.0f, 0.0f, 5.0f, 0.0f};
-    }
-    Jessa().pos[0] = -200.0f;
-    Victim().pos[0] = 200.0f;
-    kiva::SeedRandom(0);
-  }
-  void TearDown() override {
-    Clear();
-    PlayerList.clear();
-    SaveFolderTest::TearDown();
-  }
-  static void Clear() {
-    EffectList.Clear();
-    ParticleList.Clear();
-    SparkList.Clear();
-    FlashList.clear();
-    BeamList.clear();
-    MissileList.clear();
-    CameraFocusList.clear();
   }
   static PlayerData& Jessa() { return PlayerList[0]; }
-  static PlayerData& Victim() { return PlayerList[1]; }
+  static void Clear() { ClearLists(); }
+  static int CountEffects(int code) { return WeaponKindTest::CountEffects(0, code); }
   // A fresh opponent standing at (200, 0) with full life.
   static void ResetVictim() {
     PlayerData& v = Victim();
@@ -101,11 +59,6 @@ class JessaWeaponsTest : public SaveFolderTest {
     v.hyperGain = 1.0f;
     v.shape = HitShape{0.0f, 0.0f, 5.0f, 0.0f};
     v.pos[0] = 200.0f;
-  }
-  static int CountEffects(int code) {
-    int n = 0;
-    for (const EffectData& e : EffectList) n += (e.kind == 0 && e.code == code) ? 1 : 0;
-    return n;
   }
   // One JESSA flash of side 1 at `at`, then the fighter pass.
   static void FlashAt(int code, const float at[3]) {

@@ -28,7 +28,7 @@
 #include "game/weapons/pella_laser.h"
 #include "game/weapons/pella_missile.h"
 #include "game/weapons/weaponkind.h"
-#include "support/savepath_fixture.h"
+#include "support/weapon_fixture.h"
 
 namespace {
 
@@ -60,70 +60,19 @@ struct QuadRecorder : kiva::Texture {
   }
 };
 
-constexpr int kSerial1 = 100;
-constexpr int kSerial2 = 101;
-
-class PellaWeaponsTest : public SaveFolderTest {
+class PellaWeaponsTest : public WeaponKindTest {
  protected:
   void SetUp() override {
     SaveFolderTest::SetUp();
-    ApplicationDataInit();
+    SetUpFighters(CHARA_PELLA);
     EffectCreateTable[CHARA_PELLA] = &RecordPellaEffect;
     g_pellaEffects.clear();
-    EffectList.Clear();
-    ParticleList.Clear();
-    SparkList.Clear();
-    LaserList.clear();
-    FlashList.clear();
-    BeamList.clear();
-    MissileList.clear();
-    BeamSerialCounter = 0;
-    MissileSerialCounter = 0;
-    CameraFocusList.clear();
-    CameraZoom = 1.0f;
-    CameraCentre[0] = CameraCentre[1] = 0.0f;
-    GameMatchState = 0;
-    // Side 1 colours 2, 6, 9 in slot 0; side 2 colours 1, 7, 3 in slot 1.
-    const int rows[3][4] = {{0, 0, 0, 0}, {2, 6, 9, 0}, {1, 7, 3, 1}};
-    for (int r = 0; r < 3; ++r) {
-      for (int c = 0; c < 4; ++c) SideColourTable[r][c] = rows[r][c];
-    }
-    PlayerList.assign(2, PlayerData{});
-    for (int i = 0; i < 2; ++i) {
-      PlayerData& p = PlayerList[static_cast<size_t>(i)];
-      p.serial = i == 0 ? kSerial1 : kSerial2;
-      p.side = i + 1;
-      p.chara = i == 0 ? CHARA_PELLA : CHARA_ROSK;
-      p.active = 1;
-      p.life = p.maxLife = p.recoverableLife = p.shownLife = 10000;
-      p.hyperGain = 1.0f;
-      p.shape = HitShape{0.0f, 0.0f, 5.0f, 0.0f};
-    }
-    Attacker().pos[0] = -200.0f;
-    Victim().pos[0] = 200.0f;
-    kiva::SeedRandom(0);
   }
   void TearDown() override {
-    EffectList.Clear();
-    ParticleList.Clear();
-    SparkList.Clear();
-    LaserList.clear();
-    FlashList.clear();
-    BeamList.clear();
-    MissileList.clear();
-    PlayerList.clear();
-    CameraFocusList.clear();
     for (int slot = 0; slot < kColourSlotCount; ++slot) {
       for (int code : {38, 39, 246, 558}) ModelTable[slot][code].textures.clear();
     }
-    SaveFolderTest::TearDown();
-  }
-  static PlayerData& Attacker() { return PlayerList[0]; }
-  static PlayerData& Victim() { return PlayerList[1]; }
-  static int CountEffects(int kind, int code) {
-    int n = 0;
-    for (const EffectData& e : EffectList) n += (e.kind == kind && e.code == code) ? 1 : 0;
-    return n;
+    WeaponKindTest::TearDown();
   }
   static int CountPellaEffects(int code) {
     int n = 0;

@@ -1,0 +1,65 @@
+#include "support/weapon_fixture.h"
+
+#include "engine/app/math.h"
+#include "game/battle/battle.h"
+#include "game/battle/battlecamera.h"
+#include "game/effects/effect.h"
+#include "game/effects/particle.h"
+#include "game/effects/spark.h"
+#include "game/shell/registry.h"
+#include "game/weapons/beam.h"
+#include "game/weapons/flash.h"
+#include "game/weapons/laser.h"
+#include "game/weapons/missile.h"
+
+void WeaponKindTest::SetUpFighters(CharaId attacker) {
+  ApplicationDataInit();
+  ClearLists();
+  BeamSerialCounter = 0;
+  MissileSerialCounter = 0;
+  CameraZoom = 1.0f;
+  CameraCentre[0] = CameraCentre[1] = 0.0f;
+  GameMatchState = 0;
+  GameFrame = 0;
+  const int rows[3][4] = {{0, 0, 0, 0}, {2, 6, 9, 0}, {1, 7, 3, 1}};
+  for (int r = 0; r < 3; ++r) {
+    for (int c = 0; c < 4; ++c) SideColourTable[r][c] = rows[r][c];
+  }
+  PlayerList.assign(2, PlayerData{});
+  for (int i = 0; i < 2; ++i) {
+    PlayerData& p = PlayerList[static_cast<size_t>(i)];
+    p.serial = i == 0 ? kSerial1 : kSerial2;
+    p.side = i + 1;
+    p.chara = i == 0 ? attacker : CHARA_ROSK;
+    p.active = 1;
+    p.life = p.maxLife = p.recoverableLife = p.shownLife = 10000;
+    p.hyperGain = 1.0f;
+    p.shape = HitShape{0.0f, 0.0f, 5.0f, 0.0f};
+  }
+  Attacker().pos[0] = -200.0f;
+  Victim().pos[0] = 200.0f;
+  kiva::SeedRandom(0);
+}
+
+void WeaponKindTest::TearDown() {
+  ClearLists();
+  PlayerList.clear();
+  SaveFolderTest::TearDown();
+}
+
+void WeaponKindTest::ClearLists() {
+  EffectList.Clear();
+  ParticleList.Clear();
+  SparkList.Clear();
+  LaserList.clear();
+  FlashList.clear();
+  BeamList.clear();
+  MissileList.clear();
+  CameraFocusList.clear();
+}
+
+int WeaponKindTest::CountEffects(int kind, int code) {
+  int n = 0;
+  for (const EffectData& e : EffectList) n += (e.kind == kind && e.code == code) ? 1 : 0;
+  return n;
+}
