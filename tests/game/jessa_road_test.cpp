@@ -42,9 +42,8 @@ namespace fs = std::filesystem;
 
 // ---------------------------------------------------------------- the route
 
-struct Route {
+struct Route : gamerun::ScriptedPlayer {
   std::vector<int32_t> visits;  // each scene entered
-  std::deque<ButtonWord> queue; // keys of the coming frames
   int tick = 0;                 // frames since the scene's init
   int fightStart = -1;          // battle frame the fight began
   bool jessaUnlocked = false;
@@ -55,10 +54,6 @@ struct Route {
   std::u32string message, expectedMessage;
   std::vector<std::string> errors;
 
-  void Press(ButtonWord b) {
-    queue.push_back(b);
-    queue.push_back(0);
-  }
 };
 
 Route g_route;
@@ -165,24 +160,7 @@ void Wrapped() {
     r.queue.clear();
     r.fightStart = -1;
   }
-  if (r.queue.empty() && SceneNeedsInit == 0) {
-    switch (Id) {
-      case SCENE_MENU: PlanMenu(); break;
-      case SCENE_SELECT: PlanSelect(); break;
-      case SCENE_BATTLE: PlanBattle(); break;
-      case SCENE_RESULT: PlanResult(); break;
-      case SCENE_LOGO:
-        if (r.tick % 60 == 59) r.Press(BUTTON_WA);
-        break;
-      default: break;
-    }
-  }
-  ButtonWord keys = 0;
-  if (!r.queue.empty()) {
-    keys = r.queue.front();
-    r.queue.pop_front();
-  }
-  gamerun::SetKeys(keys);
+  gamerun::PlanAndFeed(r, Id, r.tick, gamerun::ScenePlans{&PlanMenu, &PlanSelect, &PlanBattle, &PlanResult});
   gamerun::Original(Id)();
   if (Id == SCENE_BATTLE && SceneNeedsInit == 0 && GameTimer > 40) GameTimer = 40;  // a safety net
   if (Id == SCENE_SELECT && CurrentScene == SCENE_BATTLE) {

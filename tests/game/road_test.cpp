@@ -64,7 +64,7 @@ struct SceneExit {
   MatchSetupData setup;
 };
 
-struct Road {
+struct Road : gamerun::ScriptedPlayer {
   // The plan.
   bool pictures = false;     // save screenshots (the OpenGL run)
   bool replay = true;        // also play the saved replay from the title
@@ -86,7 +86,6 @@ struct Road {
   // Driving state.
   int tick = 0;  // frames since the current scene's init
   int visitsOf[kSceneCount] = {};
-  std::deque<ButtonWord> queue;
   int stateTicks = 0;  // frames in the current sub-state of the scene
   int32_t lastState = -1;
   bool shotsDone[8] = {};
@@ -96,10 +95,6 @@ struct Road {
   int sparkWait = 0;
   int weaponStep = 0;
 
-  void Press(ButtonWord b) {
-    queue.push_back(b);
-    queue.push_back(0);
-  }
   void Error(const std::string& e) {
     if (errors.size() < 20) errors.push_back(e);
   }
@@ -321,24 +316,7 @@ void Wrapped() {
     r.lastState = -1;
     r.fightStart = -1;
   }
-  if (r.queue.empty() && SceneNeedsInit == 0) {
-    switch (Id) {
-      case SCENE_MENU: PlanMenu(); break;
-      case SCENE_SELECT: PlanSelect(); break;
-      case SCENE_BATTLE: PlanBattle(); break;
-      case SCENE_RESULT: PlanResult(); break;
-      case SCENE_LOGO:
-        if (r.tick % 60 == 59) r.Press(BUTTON_WA);
-        break;
-      default: break;
-    }
-  }
-  ButtonWord keys = 0;
-  if (!r.queue.empty()) {
-    keys = r.queue.front();
-    r.queue.pop_front();
-  }
-  gamerun::SetKeys(keys);
+  gamerun::PlanAndFeed(r, Id, r.tick, gamerun::ScenePlans{&PlanMenu, &PlanSelect, &PlanBattle, &PlanResult});
   const bool entering = SceneNeedsInit != 0;
   gamerun::Original(Id)();
   if (entering && Id == SCENE_SELECT && CountOf(SCENE_SELECT) == 1) {

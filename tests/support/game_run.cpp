@@ -37,6 +37,29 @@ constexpr PadInputBackend kKeyboard = {&UpdateInput, &Active, &Joystick, &KeyDow
 
 void SetKeys(ButtonWord word) { g_keys = word; }
 
+void PlanAndFeed(ScriptedPlayer& player, int32_t scene, int tick, const ScenePlans& plans) {
+  if (player.queue.empty() && SceneNeedsInit == 0) {
+    void (*plan)() = nullptr;
+    switch (scene) {
+      case SCENE_MENU: plan = plans.menu; break;
+      case SCENE_SELECT: plan = plans.select; break;
+      case SCENE_BATTLE: plan = plans.battle; break;
+      case SCENE_RESULT: plan = plans.result; break;
+      case SCENE_LOGO:
+        if (tick % 60 == 59) player.Press(BUTTON_WA);
+        break;
+      default: break;
+    }
+    if (plan != nullptr) plan();
+  }
+  ButtonWord keys = 0;
+  if (!player.queue.empty()) {
+    keys = player.queue.front();
+    player.queue.pop_front();
+  }
+  g_keys = keys;
+}
+
 bool LinkGeneratedData(std::string* why) {
   const char* bin = std::getenv("TR2_BINARY_DIR");
   if (bin == nullptr) {

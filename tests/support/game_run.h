@@ -4,6 +4,7 @@
 // this way, headless on the null device or on OpenGL.
 #pragma once
 
+#include <deque>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -15,6 +16,28 @@ namespace gamerun {
 
 // The word the first player holds this frame (device 0's keyboard keys).
 void SetKeys(ButtonWord word);
+
+// A scripted first player: the words of the coming frames.
+struct ScriptedPlayer {
+  std::deque<ButtonWord> queue;
+  // The buttons down for one frame, then up for one.
+  void Press(ButtonWord b) {
+    queue.push_back(b);
+    queue.push_back(0);
+  }
+};
+// What the scripted player does in each scene (a null plan does nothing);
+// the logo is passed with WA once a second.
+struct ScenePlans {
+  void (*menu)();
+  void (*select)();
+  void (*battle)();
+  void (*result)();
+};
+// One frame of a wrapped scene before the scene runs: with nothing queued and
+// the scene past its init, the scene's plan queues keys; then the next word
+// (0 when none) becomes the first player's keys.
+void PlanAndFeed(ScriptedPlayer& player, int32_t scene, int tick, const ScenePlans& plans);
 
 // The program's folder is the engine's current folder: links the generated
 // data folder (TR2_BINARY_DIR) beside the test program. False with the
