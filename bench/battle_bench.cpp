@@ -59,6 +59,9 @@ BENCHMARK(BM_BattleWholeLumen)->Unit(benchmark::kMillisecond);
 // VIRNE with her summon, panels, mines and bolt afterimages.
 void BM_BattleWholeVirne(benchmark::State& state) { RunWholeBattles(state, CHARA_VIRNE, CHARA_ROSK); }
 BENCHMARK(BM_BattleWholeVirne)->Unit(benchmark::kMillisecond);
+// JESSA's rings of shots and her ball.
+void BM_BattleWholeJessa(benchmark::State& state) { RunWholeBattles(state, CHARA_JESSA, CHARA_PELLA); }
+BENCHMARK(BM_BattleWholeJessa)->Unit(benchmark::kMillisecond);
 
 // The update of one frame in the middle of a battle.
 void BM_BattleUpdate(benchmark::State& state) {

@@ -376,9 +376,9 @@ bool CharaSelectStandard(PlayerData* p, const CharaSpecialCodes& specials, const
 
 // ---------------------------------------------------------------- creates
 
-int CharaBeam(const PlayerData* p, int code, const float pos[3], float angle) {
+int CharaBeam(const PlayerData* p, int code, const float pos[3], float angle, int startAge) {
   if (!InCharaTable(p->chara)) return -1;
-  return BeamCreateTable[p->chara](code, pos, angle, p->serial, 0, p->side);
+  return BeamCreateTable[p->chara](code, pos, angle, p->serial, startAge, p->side);
 }
 
 int CharaLaser(const PlayerData* p, int code, const float pos[3], float angle) {
@@ -418,10 +418,11 @@ int CharaEnemy(const PlayerData* p, int variant) {
 
 int CharaRandomRun(int first, int count) { return first + kiva::RandInt(0, 100) % count; }
 
-EffectData* CharaTrailPuff(const PlayerData* p, int first, const float pos[3], float baseAngle, float spread) {
+EffectData* CharaTrailPuff(const PlayerData* p, int first, const float pos[3], float baseAngle, float spread,
+                           int sub) {
   const int code = CharaRandomRun(first, 8);
   const float offset = kiva::RandFloat(-spread, spread);
-  return CharaCommonEffect(p, code, 13, pos, baseAngle + offset);
+  return CharaCommonEffect(p, code, sub, pos, baseAngle + offset);
 }
 
 void CharaLungeTrail(const PlayerData* p, float minSpeed, float angle, float spread) {
@@ -558,9 +559,14 @@ void CharaDrawDash(PlayerData* p, ActionCode base, int frame, bool resetColour) 
   CharaAddTrail(p, m, CHARA_ORIENT_FACING);
 }
 
+int CharaKnockOutFrame(const PlayerData* p) {
+  if (p->actionFrame >= 100) return -1;
+  return CharaCycle(p->actionFrame / 3) + (GameFrame % 2 == 0 ? 3 : 0);
+}
+
 void CharaDrawKnockOut(PlayerData* p, ActionCode base, bool resetColour) {
-  if (p->actionFrame >= 100) return;
-  const int frame = CharaCycle(p->actionFrame / 3) + (GameFrame % 2 == 0 ? 3 : 0);
+  const int frame = CharaKnockOutFrame(p);
+  if (frame < 0) return;
   (void)CharaDrawPose(p, base + 2, frame, CHARA_ORIENT_FACING, resetColour);
 }
 

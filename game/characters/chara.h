@@ -207,8 +207,8 @@ bool CharaSelectStandard(PlayerData* p, const CharaSpecialCodes& specials, const
 // ---------------------------------------------------------------- creates
 
 // Through the fighter's own CharaId slots, with its serial, side and colour
-// slot; start age and delay 0. Results as the slots give them.
-int CharaBeam(const PlayerData* p, int code, const float pos[3], float angle);
+// slot; start age (unless given) and delay 0. Results as the slots give them.
+int CharaBeam(const PlayerData* p, int code, const float pos[3], float angle, int startAge = 0);
 int CharaLaser(const PlayerData* p, int code, const float pos[3], float angle);
 int CharaMissile(const PlayerData* p, int code, const float pos[3], float angle);
 int CharaFlash(const PlayerData* p, int code, const float pos[3], float angle);
@@ -221,10 +221,11 @@ EffectData* CharaCommonEffect(const PlayerData* p, int code, int sub, const floa
 int CharaEnemy(const PlayerData* p, int variant);
 // One code of a run: first + RandInt(0, 100) mod count.
 int CharaRandomRun(int first, int count);
-// A trail puff: common effect first + RandInt(0, 100) mod 8, white (sub 13),
-// at pos, turned from baseAngle by RandFloat(-spread, spread) (the code is
-// drawn first).
-EffectData* CharaTrailPuff(const PlayerData* p, int first, const float pos[3], float baseAngle, float spread);
+// A trail puff: common effect first + RandInt(0, 100) mod 8, white (sub 13)
+// unless another sub is given, at pos, turned from baseAngle by
+// RandFloat(-spread, spread) (the code is drawn first).
+EffectData* CharaTrailPuff(const PlayerData* p, int first, const float pos[3], float baseAngle, float spread,
+                           int sub = 13);
 // The lunge trail: while speed >= minSpeed, a puff of 2600.. at the fighter,
 // turned from `angle`.
 void CharaLungeTrail(const PlayerData* p, float minSpeed, float angle, float spread);
@@ -291,6 +292,9 @@ void CharaAddTrail(const PlayerData* p, kiva::Model* m, int orientation);
 // The standing set by the held direction: b+0, UP b+5, DOWN b+6, LEFT and
 // RIGHT b+5 toward the opponent and b+6 away (in that order, the later winning).
 ActionCode CharaNeutralSet(const PlayerData* p, ActionCode base);
+// The knock-out pose's frame: Cycle(frame / 3), plus 3 on even GameFrame; -1
+// (nothing drawn) from frame 100 on.
+int CharaKnockOutFrame(const PlayerData* p);
 // The standard draws of a block (b = the character's base).
 // Neutral: CharaNeutralSet at Cycle(frame / 5), mirror rule, colour reset,
 // afterimage.

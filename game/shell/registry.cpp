@@ -1,13 +1,15 @@
 #include "game/shell/registry.h"
 
 #include "engine/app/app.h"
+#include "game/actors/lumen_actor.h"
 #include "game/actors/virne_actor.h"
 #include "game/battle/commonact.h"
-#include "game/actors/lumen_actor.h"
+#include "game/characters/jessa.h"
 #include "game/characters/lumen.h"
 #include "game/characters/pella.h"
 #include "game/characters/virne.h"
 #include "game/effects/commoneffect.h"
+#include "game/effects/jessa_effect.h"
 #include "game/effects/lumen_effect.h"
 #include "game/effects/pella_effect.h"
 #include "game/effects/smoke.h"
@@ -15,6 +17,9 @@
 #include "game/effects/whip.h"
 #include "game/weapons/ebbe_laser.h"
 #include "game/weapons/gorse_laser.h"
+#include "game/weapons/jessa_beam.h"
+#include "game/weapons/jessa_flash.h"
+#include "game/weapons/jessa_missile.h"
 #include "game/weapons/lumen_beam.h"
 #include "game/weapons/lumen_flash.h"
 #include "game/weapons/lumen_laser.h"
@@ -89,7 +94,7 @@ struct ActionPair {
 #define GORSE_ACTION ACTION_PENDING
 #define ROTOR_ACTION ACTION_PENDING
 #define LUMEN_ACTION ACTION_REAL
-#define JESSA_ACTION ACTION_PENDING
+#define JESSA_ACTION ACTION_REAL
 #define BEXIL_ACTION ACTION_PENDING
 #define CORVI_ACTION ACTION_PENDING
 #define WREN_ACTION ACTION_PENDING
@@ -121,7 +126,7 @@ struct CharaSlots {
 #define GORSE_CHARA CHARA_PENDING
 #define ROTOR_CHARA CHARA_PENDING
 #define LUMEN_CHARA CHARA_REAL
-#define JESSA_CHARA CHARA_PENDING
+#define JESSA_CHARA CHARA_REAL
 #define BEXIL_CHARA CHARA_PENDING
 #define CORVI_CHARA CHARA_PENDING
 #define WREN_CHARA CHARA_PENDING
@@ -212,9 +217,9 @@ struct MissileSlots {
 #define LUMEN_BEAM BEAM_REAL
 #define LUMEN_MISSILE MISSILE_REAL
 #define JESSA_LASER LASER_SLOTS
-#define JESSA_FLASH FLASH_SLOTS
-#define JESSA_BEAM BEAM_SLOTS
-#define JESSA_MISSILE MISSILE_SLOTS
+#define JESSA_FLASH FLASH_REAL
+#define JESSA_BEAM BEAM_REAL
+#define JESSA_MISSILE MISSILE_REAL
 #define BEXIL_LASER LASER_SLOTS
 #define BEXIL_FLASH FLASH_SLOTS
 #define BEXIL_BEAM BEAM_SLOTS
@@ -258,7 +263,7 @@ struct EffectSlots {
 #define GORSE_EFFECT EFFECT_SLOTS
 #define ROTOR_EFFECT EFFECT_SLOTS
 #define LUMEN_EFFECT EFFECT_REAL
-#define JESSA_EFFECT EFFECT_SLOTS
+#define JESSA_EFFECT EFFECT_REAL
 #define BEXIL_EFFECT EFFECT_SLOTS
 #define CORVI_EFFECT EFFECT_SLOTS
 #define WREN_EFFECT EFFECT_SLOTS

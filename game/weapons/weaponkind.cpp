@@ -51,7 +51,20 @@ int SideColour(int side, int column) {
 
 EffectData* WeaponEffect(CharaId chara, int code, int sub, const float pos[3], float angle, int ownerKey,
                          int side) {
-  return EffectCreateTable[chara](code, sub, pos, angle, ownerKey, 0, side);
+  return WeaponEffectDelayed(chara, code, sub, pos, angle, ownerKey, 0, side);
+}
+
+EffectData* WeaponEffectDelayed(CharaId chara, int code, int sub, const float pos[3], float angle, int ownerKey,
+                                int delay, int side) {
+  return EffectCreateTable[chara](code, sub, pos, angle, ownerKey, delay, side);
+}
+
+EffectData* WeaponScatterEffect(CharaId chara, int code, int sub, const float centre[3], float d, float angle,
+                                int ownerKey, int delay, int side) {
+  float p[3] = {centre[0], centre[1], centre[2]};
+  p[0] += kiva::RandFloat(-d, d);
+  p[1] += kiva::RandFloat(-d, d);
+  return WeaponEffectDelayed(chara, code, sub, p, angle, ownerKey, delay, side);
 }
 
 int WeaponFlash(CharaId chara, int code, const float pos[3], float angle, int ownerKey, int side) {
@@ -225,12 +238,20 @@ void DrawModelLayer(int colourSlot, const ModelLayer& layer) {
 // ---------------------------------------------------------------- flash on-hit building blocks
 
 EffectData* FlashVictimEffect(const FlashHit& flash, const PlayerData& victim, int code, int column, float angle) {
-  return CommonEffect(code, SideColour(flash.side, column), victim.pos, angle, flash.ownerKey, flash.side);
+  return FlashEffectAt(flash, victim.pos, code, column, angle);
+}
+
+EffectData* FlashEffectAt(const FlashHit& flash, const float at[3], int code, int column, float angle) {
+  return CommonEffect(code, SideColour(flash.side, column), at, angle, flash.ownerKey, flash.side);
 }
 
 float FlashRandomAngle() { return kiva::RandFloat(-kPi, kPi); }
 
 void FlashSparkRing(const FlashHit& flash, const PlayerData& victim, int n, int column, float jitter, bool rotated) {
+  FlashSparkRingAt(flash, victim.pos, n, column, jitter, rotated);
+}
+
+void FlashSparkRingAt(const FlashHit& flash, const float at[3], int n, int column, float jitter, bool rotated) {
   if (n <= 0) return;
   float base = 0.0f;
   if (rotated) base = kiva::RandFloat(-kPi, kPi);
@@ -238,7 +259,7 @@ void FlashSparkRing(const FlashHit& flash, const PlayerData& victim, int n, int 
   const int first = -(n / 2);
   for (int i = first; i < first + n; ++i) {
     const float jitterAngle = kiva::RandFloat(-jitter, jitter);
-    FlashVictimEffect(flash, victim, 1110, column, base + static_cast<float>(i) * step + jitterAngle);
+    FlashEffectAt(flash, at, 1110, column, base + static_cast<float>(i) * step + jitterAngle);
   }
 }
 
@@ -274,10 +295,8 @@ void FlashComboBoost(FlashHit& flash) {
 
 EffectData* FlashOffsetEffect(const FlashHit& flash, const PlayerData& victim, int code, int column, float angle,
                               float d) {
-  float p[3] = {victim.pos[0], victim.pos[1], victim.pos[2]};
-  p[0] += kiva::RandFloat(-d, d);
-  p[1] += kiva::RandFloat(-d, d);
-  return CommonEffect(code, SideColour(flash.side, column), p, angle, flash.ownerKey, flash.side);
+  return WeaponScatterEffect(CHARA_NONE, code, SideColour(flash.side, column), victim.pos, d, angle, flash.ownerKey,
+                             0, flash.side);
 }
 
 // ---------------------------------------------------------------- beam family

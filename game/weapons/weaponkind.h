@@ -181,6 +181,13 @@ struct NoExtra {
 int SideColour(int side, int column);
 // EffectCreateTable[chara](code, sub, pos, angle, ownerKey, 0, side); chara 0 is the common set.
 EffectData* WeaponEffect(CharaId chara, int code, int sub, const float pos[3], float angle, int ownerKey, int side);
+// The same with a delay (a negative delay keeps the effect dormant that long).
+EffectData* WeaponEffectDelayed(CharaId chara, int code, int sub, const float pos[3], float angle, int ownerKey,
+                                int delay, int side);
+// An effect scattered around a centre: moved by RandFloat(-d, d) in x, then by
+// RandFloat(-d, d) in y (one draw each, in that order; z the centre's).
+EffectData* WeaponScatterEffect(CharaId chara, int code, int sub, const float centre[3], float d, float angle,
+                                int ownerKey, int delay, int side);
 inline EffectData* CommonEffect(int code, int sub, const float pos[3], float angle, int ownerKey, int side) {
   return WeaponEffect(CHARA_NONE, code, sub, pos, angle, ownerKey, side);
 }
@@ -304,6 +311,8 @@ void DrawModelLayer(int colourSlot, const ModelLayer& layer);
 // An effect of the common set at the victim: sub = the flash side's colour
 // column k, owner key and side of the flash, delay 0.
 EffectData* FlashVictimEffect(const FlashHit& flash, const PlayerData& victim, int code, int column, float angle);
+// The same at another point ("effects at the flash": the flash's own position).
+EffectData* FlashEffectAt(const FlashHit& flash, const float at[3], int code, int column, float angle);
 // One draw of RandFloat(-pi, pi): a random effect angle.
 float FlashRandomAngle();
 // n common effects 1110 at the victim (colour column k), at i (2 pi / n) +
@@ -311,6 +320,9 @@ float FlashRandomAngle();
 // rotated ring first draws one base angle RandFloat(-pi, pi) for all of them.
 void FlashSparkRing(const FlashHit& flash, const PlayerData& victim, int n, int column, float jitter = 0.25f,
                     bool rotated = false);
+// The same ring around another point (the flash's own position).
+void FlashSparkRingAt(const FlashHit& flash, const float at[3], int n, int column, float jitter = 0.25f,
+                      bool rotated = false);
 // The attacker (the fighter of the flash's side) gets its melee chain flag set.
 void FlashSetChainFlag(const FlashHit& flash);
 // The flash's angle becomes the direction from the victim to the flash (pull)

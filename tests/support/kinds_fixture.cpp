@@ -24,6 +24,7 @@ void KindsTest::SetUp() {
   CameraZoom = 1.0f;
   CameraCentre[0] = CameraCentre[1] = 0.0f;
   GameMatchState = 0;
+  GameFrame = 0;
   const int rows[3][4] = {{0, 0, 0, 0}, {2, 6, 9, 0}, {1, 7, 3, 1}};
   for (int r = 0; r < 3; ++r) {
     for (int c = 0; c < 4; ++c) SideColourTable[r][c] = rows[r][c];
