@@ -154,8 +154,8 @@ bool CharaHandOver(PlayerData* p, ActionCode code) {
 
 bool CharaActStub(PlayerData*) { return true; }
 
-void CharaMoveByInput(PlayerData* p) {
-  const float step = InCharaTable(p->chara) ? CharacterParamTable[p->chara].moveSpeed : 0.0f;
+void CharaMoveByInput(PlayerData* p, float factor) {
+  const float step = InCharaTable(p->chara) ? CharacterParamTable[p->chara].moveSpeed * factor : 0.0f;
   if (CharaHeld(p->buttons.up)) p->pos[1] += step;
   if (CharaHeld(p->buttons.down)) p->pos[1] -= step;
   if (CharaHeld(p->buttons.left)) p->pos[0] -= step;
@@ -183,6 +183,14 @@ void CharaAhead(const PlayerData* p, float distance, float out[3]) {
   out[2] = p->pos[2];
 }
 
+void CharaTurnedOffset(const PlayerData* p, float u, float v, float out[3]) {
+  float offset[2] = {u, v};
+  RotateVector(offset, p->facing);
+  out[0] = p->pos[0] + offset[0];
+  out[1] = p->pos[1] + offset[1];
+  out[2] = p->pos[2];
+}
+
 bool CharaTryCancel(PlayerData* p, int fromFrame) {
   if (fromFrame < 0 || p->actionFrame < fromFrame || !CharaPressed(p->buttons.dash)) return false;
   PlayerStartDash(p, 1);
@@ -198,6 +206,12 @@ bool CharaTryEnd(PlayerData* p, int afterFrame) {
 void CharaCancelOrEnd(PlayerData* p, int cancelFrom, int endAfter) {
   if (CharaTryCancel(p, cancelFrom)) return;
   (void)CharaTryEnd(p, endAfter);
+}
+
+void CharaCancelOrEndFriction(PlayerData* p, int cancelFrom, int endAfter, float frictionFactor) {
+  if (CharaTryCancel(p, cancelFrom)) return;
+  (void)CharaTryEnd(p, endAfter);
+  p->friction *= frictionFactor;
 }
 
 // ---------------------------------------------------------------- energy
@@ -299,10 +313,23 @@ bool CharaSelectAction(PlayerData* p, const CharaCommand* specials, size_t speci
 }
 
 bool CharaSelectStandard(PlayerData* p, const CharaSpecialCodes& specials, const CharaMoveCodes& moves) {
+  return CharaSelectChoosing(p, specials, moves, nullptr, 0);
+}
+
+bool CharaSelectChoosing(PlayerData* p, const CharaSpecialCodes& specials, const CharaMoveCodes& moves,
+                         const CharaChooser* choosers, size_t chooserCount) {
   CharaCommand s[kCharaMaxSpecialLines];
   CharaCommand m[kCharaMaxMoveLines];
   const size_t ns = CharaSpecialLines(p->controlScheme, specials, s);
   const size_t nm = CharaMoveLines(moves, m);
+  for (size_t c = 0; c < chooserCount; ++c) {
+    for (size_t i = 0; i < ns; ++i) {
+      if (s[i].code == choosers[c].code) s[i].choose = choosers[c].choose;
+    }
+    for (size_t i = 0; i < nm; ++i) {
+      if (m[i].code == choosers[c].code) m[i].choose = choosers[c].choose;
+    }
+  }
   return CharaSelectAction(p, s, ns, m, nm);
 }
 
@@ -532,6 +559,12 @@ void CharaCpuHyperAttempt(ButtonWord& key, const PlayerData* p, const PlayerData
   if (MatchSetup.difficulty < DIFFICULTY_HARD || p->hyper < 3.0f) return;
   if (o == nullptr || o->action != ACTION_KNOCKBACK || !(d < maxDistance)) return;
   if ((kiva::RandInt(0, 100) + GameFrame) % 50 < 10) key = 0x160;
+}
+
+bool CharaCpuMeleeReach(const PlayerData* o, float d, int odds) {
+  if (o == nullptr || o->action == ACTION_NEUTRAL || o->shieldTimer != 0 || !(d < 200.0f)) return false;
+  const bool chance = kiva::RandInt(0, odds) < 10;
+  return chance || o->action == ACTION_KNOCKBACK;
 }
 
 void CharaCpuRecovery(ButtonWord& key, const PlayerData* p, bool always) {

@@ -85,14 +85,18 @@ bool CharaActStub(PlayerData* p);
 // character's moveSpeed (no normalising), then facing := 0 with the opponent
 // on the right, else pi. Returns true.
 bool CharaActNeutral(PlayerData* p);
-// The direction-key movement of neutral, alone (strafing inside a move).
-void CharaMoveByInput(PlayerData* p);
+// The direction-key movement of neutral, alone (strafing inside a move), at
+// `factor` times the character's moveSpeed.
+void CharaMoveByInput(PlayerData* p, float factor = 1.0f);
 // facing := the angle to the opponent (jamming aware).
 void CharaAim(PlayerData* p);
 // A melee lunge: facing, aim and moveAngle := angle; speed := speed.
 void CharaLunge(PlayerData* p, float angle, float speed);
 // pos + distance along facing (z kept).
 void CharaAhead(const PlayerData* p, float distance, float out[3]);
+// A turned offset: (u, v) rotated through facing (RotateVector) and added to
+// pos (z kept).
+void CharaTurnedOffset(const PlayerData* p, float u, float v, float out[3]);
 // "Cancel from n": from frame n on, DASH pressed starts a cancel dash. True
 // when it did (the handler returns at once).
 bool CharaTryCancel(PlayerData* p, int fromFrame);
@@ -101,6 +105,9 @@ bool CharaTryCancel(PlayerData* p, int fromFrame);
 bool CharaTryEnd(PlayerData* p, int afterFrame);
 // Cancel, else end (pass a negative fromFrame for no cancel).
 void CharaCancelOrEnd(PlayerData* p, int cancelFrom, int endAfter);
+// Cancel; else end, and in every frame that is not cancelled multiply the
+// frame's friction by `frictionFactor` (0.5 glides, above 1 stops sooner).
+void CharaCancelOrEndFriction(PlayerData* p, int cancelFrom, int endAfter, float frictionFactor);
 
 // ---------------------------------------------------------------- energy
 
@@ -169,6 +176,14 @@ bool CharaSelectAction(PlayerData* p, const CharaCommand* specials, size_t speci
                        size_t moveCount);
 // The skeleton with the standard lines of the fighter's control scheme.
 bool CharaSelectStandard(PlayerData* p, const CharaSpecialCodes& specials, const CharaMoveCodes& moves);
+// The same, where some lines choose their code when they start (by distance,
+// form, stance...): each chooser is set on the lines that name its code.
+struct CharaChooser {
+  ActionCode code;
+  ActionCode (*choose)(PlayerData* p);
+};
+bool CharaSelectChoosing(PlayerData* p, const CharaSpecialCodes& specials, const CharaMoveCodes& moves,
+                         const CharaChooser* choosers, size_t chooserCount);
 
 // ---------------------------------------------------------------- creates
 
@@ -292,6 +307,10 @@ void CharaCpuCancelAttempt(ButtonWord& key, const PlayerData* p, const PlayerDat
 // Difficulty >= 2, hyper >= 3, opponent in knock-back and d < maxDistance:
 // when (RandInt(0, 100) + GameFrame) mod 50 < 10, key := 0x160.
 void CharaCpuHyperAttempt(ButtonWord& key, const PlayerData* p, const PlayerData* o, float d, float maxDistance);
+// The melee reach test: the opponent out of neutral, without a shield and
+// nearer than 200, and then RandInt(0, odds) < 10 (always drawn once the
+// first tests pass) or the opponent in knock-back.
+bool CharaCpuMeleeReach(const PlayerData* o, float d, int odds);
 // Own action 1: clear WB unless heat > 1.25 and life <= maxLife / 3
 // (`always`: clear it whatever).
 void CharaCpuRecovery(ButtonWord& key, const PlayerData* p, bool always);

@@ -2,15 +2,22 @@
 
 #include "engine/app/app.h"
 #include "game/battle/commonact.h"
+#include "game/actors/rosk_actor.h"
 #include "game/characters/pella.h"
+#include "game/characters/rosk.h"
 #include "game/effects/commoneffect.h"
 #include "game/effects/pella_effect.h"
+#include "game/effects/rosk_effect.h"
 #include "game/weapons/ebbe_laser.h"
 #include "game/weapons/gorse_laser.h"
 #include "game/weapons/pella_beam.h"
 #include "game/weapons/pella_flash.h"
 #include "game/weapons/pella_laser.h"
 #include "game/weapons/pella_missile.h"
+#include "game/weapons/rosk_beam.h"
+#include "game/weapons/rosk_flash.h"
+#include "game/weapons/rosk_laser.h"
+#include "game/weapons/rosk_missile.h"
 #include "game/battle/condition.h"
 #include "game/shell/charparam.h"
 #include "game/shell/config.h"
@@ -79,7 +86,7 @@ struct ActionPair {
 #define CORVI_ACTION ACTION_PENDING
 #define WREN_ACTION ACTION_PENDING
 #define TAVIEL_ACTION ACTION_PENDING
-#define ROSK_ACTION ACTION_PENDING
+#define ROSK_ACTION ACTION_REAL
 #define EBBE_ACTION ACTION_PENDING
 
 struct CharaSlots {
@@ -111,7 +118,7 @@ struct CharaSlots {
 #define CORVI_CHARA CHARA_PENDING
 #define WREN_CHARA CHARA_PENDING
 #define TAVIEL_CHARA CHARA_PENDING
-#define ROSK_CHARA CHARA_PENDING
+#define ROSK_CHARA CHARA_REAL
 #define EBBE_CHARA CHARA_PENDING  // real: CHARA_REAL_ONE_CPU
 
 // Weapon, effect and actor modules (by module; each takes the owner's short form).
@@ -216,10 +223,10 @@ struct MissileSlots {
 #define TAVIEL_FLASH FLASH_SLOTS
 #define TAVIEL_BEAM BEAM_SLOTS
 #define TAVIEL_MISSILE MISSILE_SLOTS
-#define ROSK_LASER LASER_SLOTS
-#define ROSK_FLASH FLASH_SLOTS
-#define ROSK_BEAM BEAM_SLOTS
-#define ROSK_MISSILE MISSILE_SLOTS
+#define ROSK_LASER LASER_REAL
+#define ROSK_FLASH FLASH_REAL
+#define ROSK_BEAM BEAM_REAL
+#define ROSK_MISSILE MISSILE_REAL
 #define EBBE_LASER LASER_REAL
 #define EBBE_FLASH FLASH_SLOTS
 #define EBBE_BEAM BEAM_SLOTS
@@ -248,7 +255,7 @@ struct EffectSlots {
 #define CORVI_EFFECT EFFECT_SLOTS
 #define WREN_EFFECT EFFECT_SLOTS
 #define TAVIEL_EFFECT EFFECT_SLOTS
-#define ROSK_EFFECT EFFECT_SLOTS
+#define ROSK_EFFECT EFFECT_REAL
 #define EBBE_EFFECT EFFECT_SLOTS
 
 struct WhipSlots {
@@ -506,7 +513,7 @@ const EnemyEntry kEnemyEntries[] = {
     {CHARA_VIRNE, ENEMY_SLOTS(Virne)}, {CHARA_QUILL, ENEMY_SLOTS(Quill)},   {CHARA_DOBRA, ENEMY_SLOTS(Dobra)},
     {CHARA_FENWY, ENEMY_SLOTS(Fenwy)}, {CHARA_GORSE, ENEMY_SLOTS(Gorse)},   {CHARA_ROTOR, ENEMY_SLOTS(Rotor)},
     {CHARA_LUMEN, ENEMY_SLOTS(Lumen)}, {CHARA_BEXIL, ENEMY_SLOTS(Bexil)},   {CHARA_CORVI, ENEMY_SLOTS(Corvi)},
-    {CHARA_WREN, ENEMY_SLOTS(Wren)},   {CHARA_TAVIEL, ENEMY_SLOTS(Taviel)}, {CHARA_ROSK, ENEMY_SLOTS(Rosk)},
+    {CHARA_WREN, ENEMY_SLOTS(Wren)},   {CHARA_TAVIEL, ENEMY_SLOTS(Taviel)}, {CHARA_ROSK, ENEMY_REAL(Rosk)},
     {CHARA_EBBE, ENEMY_SLOTS(Ebbe)},
 };
 
