@@ -4,7 +4,10 @@
 // -> result (replay saved with HYPER) -> selection -> title -> replay list ->
 // the saved replay -> result -> title -> close. Once headless on the null
 // device, once on OpenGL (SDL's offscreen driver) saving pictures of each
-// stop into ${TR2_BINARY_DIR}/screens/ for a person to look at.
+// stop into ${TR2_BINARY_DIR}/screens/ for a person to look at. ROSK's road:
+// title -> arcade -> his pick (unlocked in the run's own game.sys) -> the
+// course's first battle -> his result; and a short ROSK battle on OpenGL that
+// saves one picture of him mid-move.
 //
 // The battles end by time-up: the configuration offers 180 seconds or none,
 // so the scripted run shortens the battle's own timer (GameTimer, and the
@@ -26,10 +29,12 @@
 
 #include "engine/app/app.h"
 #include "engine/gfx/device.h"
+#include "engine/gfx/texture.h"
 #include "game/battle/battle.h"
 #include "game/battle/caption.h"
 #include "game/battle/player.h"
 #include "game/characters/pella.h"
+#include "game/characters/rosk.h"
 #include "game/effects/blur.h"
 #include "game/effects/dark.h"
 #include "game/effects/particle.h"
@@ -38,9 +43,12 @@
 #include "game/scenes/result.h"
 #include "game/scenes/select.h"
 #include "game/scenes/selectstate.h"
+#include "game/shell/arcade.h"
 #include "game/shell/mainloop.h"
 #include "game/shell/padinput.h"
 #include "game/shell/replay.h"
+#include "game/shell/savepath.h"
+#include "game/shell/sysdata.h"
 #include "game/weapons/beam.h"
 #include "game/weapons/laser.h"
 #include "game/weapons/missile.h"
@@ -84,6 +92,11 @@ struct Road {
   int32_t stage = 15;        // stage chosen on the selection
   int battleSeconds = 12;    // the battle's timer after its start
   fs::path shots;            // folder of the pictures
+  int32_t chara = CHARA_PELLA;  // the first player's character
+  int32_t difficulty = 1;       // the computer's level chosen on the menu
+  bool arcade = false;          // the arcade road, to the first battle's result
+  int opponentLife = -1;        // the computer's life when the fight begins (-1: as it is)
+  bool roskPicture = false;     // straight into a short ROSK battle for one picture
 
   // What happened.
   std::vector<int32_t> visits;      // each scene entered (its init frame)
@@ -95,6 +108,11 @@ struct Road {
   int32_t selectDefaultStage = -1;
   int32_t replayNumber = -1;
   int32_t replayFiles = -1;  // entries of the replay list when it was opened
+  // The result scene as it showed the first battle's winner.
+  std::string resultMessage;       // the win-message key
+  size_t resultMessageLetters = 0;
+  bool resultPortrait = false;     // the winner's portrait and caption loaded
+  bool resultFont = false;         // the winner's letters loaded
 
   // Driving state.
   int tick = 0;  // frames since the current scene's init
@@ -139,7 +157,7 @@ void PlanMenu() {
   Road& r = g_road;
   const int visit = CountOf(SCENE_MENU);
   // Where this visit goes from the main menu.
-  int32_t target = MENU_CHOICE_MATCH;
+  int32_t target = r.arcade ? MENU_CHOICE_ARCADE : MENU_CHOICE_MATCH;
   if (visit == 2) target = r.replay ? MENU_CHOICE_MEMORY : MENU_CHOICE_EXIT;
   if (visit >= 3) target = MENU_CHOICE_EXIT;
   switch (Menu.state) {
@@ -162,7 +180,7 @@ void PlanMenu() {
       r.Press(Menu.matchCursor != 1 ? BUTTON_DOWN : BUTTON_WA);
       break;
     case MENU_DIFFICULTY:
-      r.Press(Menu.difficultyCursor != 1 ? BUTTON_DOWN : BUTTON_WA);  // NORMAL
+      r.Press(Menu.difficultyCursor != r.difficulty ? BUTTON_DOWN : BUTTON_WA);
       break;
     case MENU_REPLAY:
       if (r.stateTicks < 10) break;
@@ -190,7 +208,7 @@ void PlanSelect() {
   if (w.subState == SELECT_STATE_CHARA) {
     if (r.stateTicks < 10) return;
     if (w.sideState[0] == SELECT_SIDE_CHARA) {
-      r.Press(MatchSetup.chara[0] != CHARA_PELLA ? BUTTON_UP : BUTTON_WA);
+      r.Press(MatchSetup.chara[0] != r.chara ? BUTTON_UP : BUTTON_WA);
     } else if (w.sideState[0] == SELECT_SIDE_OPTIONS) {
       r.Press(BUTTON_WA);
     } else if (w.sideState[1] == SELECT_SIDE_CHARA) {
@@ -222,6 +240,26 @@ ButtonWord BattleScript(int f) {
   return 0;
 }
 
+// The ROSK picture: WA held as soon as the fight is on, his lance charge; the
+// picture when its ring of 24 charged lances has lit up around him and begun
+// to curl away, then the run ends.
+void PlanRoskPicture(int f) {
+  Road& r = g_road;
+  const PlayerData& me = PlayerList[0];
+  if (me.action == ROSK_LANCE_CHARGE && me.actionFrame >= 32) {
+    r.shotsDone[2] = true;
+    Shoot("rosk_lances.bmp");
+    kiva::RequestExit();
+    return;
+  }
+  if (f >= 600) {
+    r.Error("rosk_lances: the lance charge did not throw its ring");
+    kiva::RequestExit();
+    return;
+  }
+  r.queue.push_back(BUTTON_WA);
+}
+
 void PlanBattle() {
   Road& r = g_road;
   if (MatchSetup.playType == PLAYTYPE_REPLAY || PlayerList.size() < 2) return;
@@ -230,8 +268,15 @@ void PlanBattle() {
     Shoot("battle_caption.bmp");
   }
   if (GameRoundTextRunning() || GameMatchState == 2) return;
-  if (r.fightStart < 0) r.fightStart = GameFrame;
+  if (r.fightStart < 0) {
+    r.fightStart = GameFrame;
+    if (r.opponentLife >= 0) PlayerList[1].life = r.opponentLife;
+  }
   const int f = GameFrame - r.fightStart;
+  if (r.roskPicture) {
+    PlanRoskPicture(f);
+    return;
+  }
   if (!r.pictures) {
     r.queue.push_back(BattleScript(f));
     return;
@@ -299,6 +344,19 @@ void PlanResult() {
   Road& r = g_road;
   const int visit = CountOf(SCENE_RESULT);
   if (ResultScene.subState != RESULT_BOARD) return;
+  if (visit == 1 && r.tick == 1) {
+    r.resultMessage = ResultData.winMessage;
+    r.resultMessageLetters = ResultScene.winMessageText.size();
+    r.resultPortrait = ResultScene.texChara != nullptr && ResultScene.texChara->IsValid() != 0 &&
+                       ResultScene.texCharaSys != nullptr && ResultScene.texCharaSys->IsValid() != 0 &&
+                       ResultScene.backdrop != nullptr;
+    r.resultFont = ResultScene.winFont != nullptr;
+  }
+  if (r.arcade) {
+    // The first result of the course is the end of this road.
+    if (r.tick == 40) kiva::RequestExit();
+    return;
+  }
   if (r.tick == 30 && visit == 1) r.Press(BUTTON_HYPER);  // save the replay
   if (r.tick == 40) r.Press(BUTTON_WA);                   // the board starts at once
   if (ResultScene.resultClock >= 340) {
@@ -351,6 +409,44 @@ void Wrapped() {
   if (!r.queue.empty()) {
     g_keys = r.queue.front();
     r.queue.pop_front();
+  }
+  if (Id == SCENE_ARCSELECT && r.arcade && SceneNeedsInit != 0) {
+    // The arcade selection is not built yet: the run makes the pick its roster
+    // offers (X-ROTOR ... ROSK, each once unlocked) and leaves as it would,
+    // building the course and entering its first step.
+    static constexpr int32_t kArcadeRoster[] = {9, 8, 7, 6, 5, 4, 3, 10, 11, 12, 13, 14, 15, 16};
+    bool offered = false;
+    for (int32_t c : kArcadeRoster) offered = offered || (c == r.chara && SystemData.charaUnlocked[c] == 1);
+    if (!offered) {
+      r.Error("the arcade roster does not offer character " + std::to_string(r.chara));
+      kiva::RequestExit();
+      return;
+    }
+    MatchSetup.chara[0] = r.chara;
+    ArcadeCourseBuild(r.chara);
+    ArcadeCourseNext(0);
+    PreviousScene = SCENE_SELECT;
+    SceneNeedsInit = 1;
+    r.exits.push_back({Id, CurrentScene, MatchSetup});
+    return;
+  }
+  if (Id == SCENE_LOGO && r.roskPicture) {
+    // Straight into ROSK against a PELLA who stands still, on stage BF.
+    MatchSetupData m{};
+    m.mode = GAMEMODE_MATCH;
+    m.playType = PLAYTYPE_VS_LOCAL;
+    m.controller[0] = 0;
+    m.controller[1] = CONTROLLER_NONE;
+    m.chara[0] = CHARA_ROSK;
+    m.chara[1] = CHARA_PELLA;
+    m.colour[1] = 1;
+    m.handicap[0] = m.handicap[1] = 2;
+    m.stage = 6;
+    m.bgm = 10;
+    MatchSetup = m;
+    CurrentScene = SCENE_BATTLE;
+    SceneNeedsInit = 1;
+    return;
   }
   const bool entering = SceneNeedsInit != 0;
   g_original[Id]();
@@ -546,13 +642,13 @@ std::vector<std::string> CheckRoad(const Road& r) {
                std::to_string(r.exits[i].to));
   }
   const MatchSetupData& menu = r.exits[1].setup;
-  expect(menu.mode == GAMEMODE_MATCH && menu.playType == PLAYTYPE_VS_CPU && menu.difficulty == 1 &&
+  expect(menu.mode == GAMEMODE_MATCH && menu.playType == PLAYTYPE_VS_CPU && menu.difficulty == r.difficulty &&
              menu.controller[0] == 0 && menu.controller[1] == CONTROLLER_CPU && menu.chara[0] == 0 &&
              menu.chara[1] == 0 && menu.controlScheme[0] == 0 && menu.controlScheme[1] == 0 &&
              menu.handicap[0] == 2 && menu.handicap[1] == 2 && menu.stage == 0,
          "menu exit: " + Describe(menu));
   const MatchSetupData& sel = r.exits[2].setup;
-  expect(sel.mode == GAMEMODE_MATCH && sel.playType == PLAYTYPE_VS_CPU && sel.chara[0] == CHARA_PELLA &&
+  expect(sel.mode == GAMEMODE_MATCH && sel.playType == PLAYTYPE_VS_CPU && sel.chara[0] == r.chara &&
              sel.chara[1] == CHARA_PELLA && sel.colour[0] == 0 && sel.colour[1] == 1 && sel.handicap[0] == 2 &&
              sel.handicap[1] == 2 && sel.controlScheme[0] == 0 && sel.stage == r.stage && sel.bgm >= 11 &&
              sel.bgm <= 20 && sel.controller[0] == 0 && sel.controller[1] == CONTROLLER_CPU,
@@ -610,6 +706,55 @@ TEST(Road, HeadlessTitleVersusComputerSelectBattleResultAndTheSavedReplay) {
   const std::string log = ReadText(dirs.log);
   for (const std::string& line : FailureLines(log)) ADD_FAILURE() << "log: " << line;
   EXPECT_NE(log.find("Select Exit orver"), std::string::npos);
+  fs::remove_all(dirs.root);
+}
+
+// The run's own game.sys with the default unlocks and one character more.
+bool UnlockInSystemData(const RunDirs& dirs, int32_t chara) {
+  setenv("TR2_DOCUMENTS_DIR", dirs.documents.c_str(), 1);
+  if (!SavePathInit()) return false;
+  SystemData.head = kSystemDataHead;
+  SystemDataSetDefaults();
+  SystemData.charaUnlocked[chara] = 1;
+  const bool saved = SystemDataSave();
+  unsetenv("TR2_DOCUMENTS_DIR");
+  return saved;
+}
+
+TEST(Road, HeadlessRoskFromTheTitleThroughTheArcadeToHisResult) {
+  std::string why;
+  if (!LinkGeneratedData(&why)) GTEST_SKIP() << why;
+  const RunDirs dirs = MakeRunDirs("rosk");
+  ASSERT_TRUE(UnlockInSystemData(dirs, CHARA_ROSK));
+  g_road = Road{};
+  g_road.replay = false;
+  g_road.arcade = true;
+  g_road.battleSeconds = 12;
+  g_road.chara = CHARA_ROSK;
+  g_road.difficulty = DIFFICULTY_EASY;
+  g_road.opponentLife = 600;  // a short fight he wins
+  const int rc = RunRoad(dirs, false);
+  EXPECT_EQ(rc, 0);
+  for (const std::string& e : g_road.errors) ADD_FAILURE() << e;
+  EXPECT_EQ(g_road.visits, (std::vector<int32_t>{SCENE_LOGO, SCENE_MENU, SCENE_ARCSELECT, SCENE_BATTLE, SCENE_RESULT}));
+  ASSERT_GE(g_road.exits.size(), 3u);
+  const MatchSetupData& battle = g_road.exits[2].setup;  // as the pick left it for the battle
+  EXPECT_EQ(battle.mode, GAMEMODE_ARCADE);
+  EXPECT_EQ(battle.difficulty, DIFFICULTY_EASY);
+  EXPECT_EQ(battle.chara[0], CHARA_ROSK);
+  EXPECT_EQ(battle.controller[1], CONTROLLER_CPU);
+  ASSERT_EQ(g_road.battles.size(), 1u);
+  const BattleResult& b = g_road.battles[0];
+  EXPECT_EQ(b.winner, 0);
+  EXPECT_EQ(b.winnerChara, CHARA_ROSK);
+  // His result: his portrait, caption and backdrop, and one of his win
+  // messages in his own letters.
+  EXPECT_EQ(g_road.resultMessage.rfind("WIN_RK_", 0), 0u) << g_road.resultMessage;
+  EXPECT_GT(g_road.resultMessageLetters, 0u);
+  EXPECT_TRUE(g_road.resultPortrait);
+  EXPECT_TRUE(g_road.resultFont);
+  const std::string log = ReadText(dirs.log);
+  for (const std::string& line : FailureLines(log)) ADD_FAILURE() << "log: " << line;
   fs::remove_all(dirs.root);
 }
 
@@ -730,6 +875,53 @@ TEST(Road, OpenGlRoadSavesPicturesOfEachStop) {
     }
     previous = bmp.bytes;
   }
+  fs::remove_all(dirs.root);
+}
+
+// A short ROSK battle on OpenGL: one picture of him amid the ring of his
+// charged lances, for a person to look at, and checked for his colours and
+// the lances'.
+TEST(Road, OpenGlRoskLanceChargePicture) {
+  std::string why;
+  if (!LinkGeneratedData(&why)) GTEST_SKIP() << why;
+  const RunDirs dirs = MakeRunDirs("rosk-gl");
+  const fs::path shots = fs::path(std::getenv("TR2_BINARY_DIR")) / "screens";
+  fs::create_directories(shots);
+  fs::remove(shots / "rosk_lances.bmp");
+  const fs::path report = dirs.root / "report.txt";
+  const pid_t child = ::fork();
+  if (child == 0) {
+    g_road = Road{};
+    g_road.pictures = true;
+    g_road.roskPicture = true;
+    g_road.shots = shots;
+    RunRoad(dirs, true);
+    if (GetMainLoopFrames() == 0) ::_exit(77);  // no OpenGL context
+    std::ofstream out(report);
+    for (const std::string& e : g_road.errors) out << e << "\n";
+    if (!g_road.shotsDone[2]) out << "no picture taken\n";
+    out.close();
+    ::_exit(0);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status)) << "the game crashed (signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0) << ")";
+  if (WEXITSTATUS(status) == 77) {
+    fs::remove_all(dirs.root);
+    GTEST_SKIP() << "no OpenGL context on the offscreen driver";
+  }
+  ASSERT_EQ(WEXITSTATUS(status), 0);
+  const std::string problems = ReadText(report);
+  EXPECT_TRUE(problems.empty()) << problems;
+  Bmp bmp{ReadText(shots / "rosk_lances.bmp")};
+  ASSERT_TRUE(bmp.ok()) << "rosk_lances.bmp missing or not an 800x600 24-bit BMP";
+  const PictureStats st = Stats(bmp);
+  EXPECT_GT(st.lit, 0.2);
+  EXPECT_GT(st.distinct, 40);
+  EXPECT_GT(CountNear(bmp, 0xc0, 0x40, 0x40), 100) << "no ROSK (crimson) pixels";
+  EXPECT_GT(CountNear(bmp, 0xff, 0x20, 0x60), 100) << "no red lance pixels";
+  EXPECT_GT(CountNear(bmp, 0x20, 0x80, 0xff), 100) << "no blue lance pixels";
+  EXPECT_GT(CountNear(bmp, 0xf0, 0x6a, 0x46), 100) << "no PELLA (orange, colour B) pixels";
   fs::remove_all(dirs.root);
 }
 
