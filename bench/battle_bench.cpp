@@ -14,14 +14,14 @@
 
 namespace {
 
-MatchSetupData CpuVsCpu() {
+MatchSetupData CpuVsCpu(int32_t side1 = CHARA_PELLA, int32_t side2 = CHARA_ROSK) {
   MatchSetupData m{};
   m.mode = GAMEMODE_MATCH;
   m.playType = PLAYTYPE_VS_CPU;
   m.difficulty = DIFFICULTY_NORMAL;
   m.controller[0] = m.controller[1] = CONTROLLER_CPU;
-  m.chara[0] = CHARA_PELLA;
-  m.chara[1] = CHARA_ROSK;
+  m.chara[0] = side1;
+  m.chara[1] = side2;
   m.handicap[0] = m.handicap[1] = 2;
   m.stage = 5;
   m.bgm = 10;
@@ -41,17 +41,21 @@ void Prepare() {
 }
 
 // Whole battles, start to end; counts battle frames.
-void BM_BattleWhole(benchmark::State& state) {
+void RunWholeBattles(benchmark::State& state, const MatchSetupData& setup) {
   Prepare();
   int64_t frames = 0;
   for (auto _ : state) {
-    const HeadlessBattleResult r = RunBattleHeadless(CpuVsCpu(), nullptr, nullptr, 20000);
+    const HeadlessBattleResult r = RunBattleHeadless(setup, nullptr, nullptr, 20000);
     frames += r.frames;
     benchmark::DoNotOptimize(r.hashes.data());
   }
   state.counters["frames/s"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
 }
+void BM_BattleWhole(benchmark::State& state) { RunWholeBattles(state, CpuVsCpu()); }
 BENCHMARK(BM_BattleWhole)->Unit(benchmark::kMillisecond);
+// ROSK against himself: chains, sword rains, lance rings and wings on both sides.
+void BM_BattleWholeRosk(benchmark::State& state) { RunWholeBattles(state, CpuVsCpu(CHARA_ROSK, CHARA_ROSK)); }
+BENCHMARK(BM_BattleWholeRosk)->Unit(benchmark::kMillisecond);
 
 // The update of one frame in the middle of a battle.
 void BM_BattleUpdate(benchmark::State& state) {

@@ -22,6 +22,12 @@
 #include "support/battle_fixture.h"
 #include "support/spawn_recorder.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer runtime's allocator hooks (sanitizer/allocator_interface.h).
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void*, size_t),
+                                                        void (*free_hook)(const volatile void*));
+#endif
+
 namespace {
 
 // ---------------------------------------------------------------- sprite sets
@@ -692,5 +698,46 @@ INSTANTIATE_TEST_SUITE_P(Levels, RoskCpuBattleTest,
                            return std::string(i.param.opponent == CHARA_PELLA ? "Pella" : "Rosk") + "Level" +
                                   std::to_string(i.param.level);
                          });
+
+// ---------------------------------------------------------------- allocation
+
+#if defined(__SANITIZE_ADDRESS__)
+bool g_countAllocations = false;
+long g_allocations = 0;
+void OnMalloc(const volatile void*, size_t) {
+  if (g_countAllocations) ++g_allocations;
+}
+void OnFree(const volatile void*) {}
+#endif
+
+// Two computer ROSKs fight; once the first frames have grown every list to
+// its working size, no frame of the battle allocates (counted through the
+// sanitizer's allocator hooks).
+TEST_F(RoskBattleTest, BattleFramesDoNotAllocate) {
+#if !defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "allocations are counted through AddressSanitizer's hooks";
+#else
+  ASSERT_NE(__sanitizer_install_malloc_and_free_hooks(&OnMalloc, &OnFree), 0);
+  MatchSetupData m = RoskSetup(0);
+  m.playType = PLAYTYPE_VS_CPU;
+  m.controller[0] = m.controller[1] = CONTROLLER_CPU;
+  m.chara[1] = CHARA_ROSK;
+  m.colour[1] = 1;
+  m.difficulty = DIFFICULTY_HARD;
+  Start(m);
+  StepToFrame(10);
+  SpawnLog().reserve(1 << 16);  // the test's own record of his spawns
+  g_allocations = 0;
+  g_countAllocations = true;
+  int frames = 0;
+  while (!Ended() && frames < 20000) {
+    Step(1);
+    ++frames;
+  }
+  g_countAllocations = false;
+  EXPECT_TRUE(Ended());
+  EXPECT_EQ(g_allocations, 0) << "allocations over " << frames << " frames";
+#endif
+}
 
 }  // namespace

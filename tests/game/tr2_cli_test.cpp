@@ -11,6 +11,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cinttypes>
+
+#include "game/battle/battle.h"
+#include "game/shell/config.h"
+#include "game/shell/fade.h"
+#include "game/shell/registry.h"
+#include "game/shell/replay.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -65,6 +73,39 @@ TEST_F(Tr2CommandLine, RecordedComputerBattlePlaysBackToTheSameEnd) {
   };
   EXPECT_FALSE(line(recorded, "demo battle: ").empty());
   EXPECT_EQ(line(recorded, "demo battle: "), line(played, "replay: "));
+}
+
+// A ROSK battle recorded in this process (the demo recorder fights its own
+// pair) and checked by the program: it ends as recorded, on the same state.
+TEST_F(Tr2CommandLine, RecordedRoskBattlePlaysBackToTheSameState) {
+  setenv("TR2_DOCUMENTS_DIR", dir_.c_str(), 1);
+  ApplicationDataInit();
+  ConfigDataSetDefaults();
+  FadeInit();
+  MatchSetupData m{};
+  m.mode = GAMEMODE_MATCH;
+  m.playType = PLAYTYPE_VS_CPU;
+  m.difficulty = DIFFICULTY_HARD;
+  m.controller[0] = m.controller[1] = CONTROLLER_CPU;
+  m.chara[0] = CHARA_ROSK;
+  m.chara[1] = CHARA_PELLA;
+  m.colour[1] = 1;
+  m.handicap[0] = m.handicap[1] = 2;
+  m.stage = 6;
+  m.bgm = 10;
+  const HeadlessBattleResult run = RunBattleHeadless(m, nullptr, nullptr, 20000);
+  FadeExit();
+  unsetenv("TR2_DOCUMENTS_DIR");
+  ASSERT_TRUE(run.ended);
+  const std::string replay = (dir_ / "rosk.rpl").string();
+  ASSERT_TRUE(ReplaySave(replay.c_str(), ReplayData));
+
+  std::string played;
+  EXPECT_EQ(Run("--replay '" + replay + "'", &played), 0) << played;
+  EXPECT_NE(played.find("replay: matches its recording"), std::string::npos) << played;
+  char state[32];
+  std::snprintf(state, sizeof state, "final state %016" PRIx64, run.hashes.back());
+  EXPECT_NE(played.find(state), std::string::npos) << played << " (want " << state << ")";
 }
 
 TEST_F(Tr2CommandLine, DamagedReplayIsRefused) {
