@@ -43,6 +43,9 @@ constexpr float kChainNoPushDistance = 180.0f;
 constexpr ActionCode kChainSpecial = 514;
 
 bool IsRed(int code) { return code == 100 || code == 105 || code == 110 || code == 200; }
+bool IsLance(int code) { return code == 100 || code == 105 || code == 110 || code == 150 || code == 155 || code == 160; }
+bool IsSword(int code) { return code == 200 || code == 250; }
+bool IsChain(int code) { return code == 500 || code == 501 || code == 510 || code == 511; }
 
 // Create: the values beyond the table's columns.
 void SetExtras(MissileShot& m) {
@@ -302,34 +305,24 @@ void RoskMissileDraw(MissileShot& missile) {
   layer.y = missile.pos[1];
   layer.angle = missile.angle;
   const float s = missile.appear;
-  const float lit = s < 1.0f ? 0.0f : 1.0f;
-  const int step = (missile.age / 2);
-  switch (missile.code) {
-    case 100:
-    case 105:
-    case 110:
-    case 150:
-    case 155:
-    case 160:
-      layer.spriteCode = IsRed(missile.code) ? kLanceRedSet : kLanceBlueSet;
-      layer.frame = step % 3;
-      break;
-    case 200:
-    case 250:
-      layer.spriteCode = missile.code == 200 ? kSwordRedSet : kSwordBlueSet;
-      layer.frame = s < 1.0f ? 0 : step % 6;
-      break;
-    case 500:
-    case 501:
-    case 510:
-    case 511:
-      layer.spriteCode = kChainSet;
-      layer.frame = step % 3 + 2;
-      DrawModelLayer(missile.colourSlot, layer);
-      return;
-    default:
-      return;
+  const int step = missile.age / 2;
+  if (IsChain(missile.code)) {
+    layer.spriteCode = kChainSet;
+    layer.frame = step % 3 + 2;
+    DrawModelLayer(missile.colourSlot, layer);
+    return;
   }
+  if (IsLance(missile.code)) {
+    layer.spriteCode = IsRed(missile.code) ? kLanceRedSet : kLanceBlueSet;
+    layer.frame = step % 3;
+  } else if (IsSword(missile.code)) {
+    layer.spriteCode = IsRed(missile.code) ? kSwordRedSet : kSwordBlueSet;
+    layer.frame = s < 1.0f ? 0 : step % 6;
+  } else {
+    return;
+  }
+  // A black, stretched silhouette until it has faded in.
+  const float lit = s < 1.0f ? 0.0f : 1.0f;
   layer.diffuse = true;
   layer.alpha = 1.0f;
   layer.red = layer.green = layer.blue = lit;
@@ -340,22 +333,9 @@ void RoskMissileDraw(MissileShot& missile) {
 }
 
 bool RoskMissileOnHit(MissileShot& missile) {
+  if (!IsLance(missile.code) && !IsSword(missile.code)) return false;
   float angle = missile.angle;
-  switch (missile.code) {
-    case 200:
-    case 250:
-      angle += kiva::RandFloat(-0.5f, 0.5f);
-      break;
-    case 100:
-    case 105:
-    case 110:
-    case 150:
-    case 155:
-    case 160:
-      break;
-    default:
-      return false;
-  }
+  if (IsSword(missile.code)) angle += kiva::RandFloat(-0.5f, 0.5f);
   const int c = SideColour(missile.side, IsRed(missile.code) ? 1 : 0);
   MissileEffect(CHARA_NONE, missile, 2500, c, angle);
   SparkCreate(1000, c, 8, 8, missile.angle, missile.pos, missile.ownerKey);

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "engine/app/math.h"
-#include "engine/resource/imageloader.h"
 #include "game/battle/player.h"
 #include "game/characters/chara.h"
 #include "game/characters/pella.h"
@@ -21,26 +20,18 @@
 #include "game/shell/replay.h"
 #include "game/weapons/missile.h"
 #include "support/battle_fixture.h"
+#include "support/chara_sets.h"
+#include "support/spawn_recorder.h"
 
 namespace {
 
 // ---------------------------------------------------------------- sprite sets
 
-struct SetRow {
-  ActionCode code;
-  std::vector<std::string> keys;
-  float size;
-};
-
-std::vector<std::string> Keys(const char* stem, int frames) {
-  std::vector<std::string> out;
-  for (int i = 0; i < frames; ++i) out.push_back(stem + std::string(i < 10 ? "0" : "") + std::to_string(i));
-  return out;
-}
+std::vector<std::string> Keys(const char* stem, int frames) { return CharaFrameNames(stem, frames); }
 
 // Her sets as the move tables list them, in load order.
-const std::vector<SetRow>& ExpectedSets() {
-  static const std::vector<SetRow> rows = {
+const std::vector<CharaSetRow>& ExpectedSets() {
+  static const std::vector<CharaSetRow> rows = {
       {8, Keys("pl_std", 3), 96},     {13, Keys("pl_fwd", 3), 96},   {14, Keys("pl_bck", 3), 96},
       {10, Keys("pl_los", 6), 96},    {12, Keys("pl_sld", 6), 96},   {9, Keys("pl_dsh", 9), 96},
       {15, Keys("pl_rng", 2), 512},   {17, {"pl_system"}, 512},      {18, Keys("pl_rfl", 5), 96},
@@ -54,61 +45,24 @@ const std::vector<SetRow>& ExpectedSets() {
 }
 
 // The loader's list expanded to (code, key, size) per frame, in order.
-std::vector<SetRow> LoaderSets() {
+std::vector<CharaSetRow> LoaderSets() {
   size_t n = 0;
   const CharaSpriteSet* sets = PellaSpriteSets(&n);
-  std::vector<SetRow> out;
-  for (size_t s = 0; s < n; ++s) {
-    if (out.empty() || out.back().code != sets[s].code) out.push_back({sets[s].code, {}, sets[s].size});
-    EXPECT_EQ(out.back().size, sets[s].size) << sets[s].key;
-    for (int i = 0; i < sets[s].frames; ++i) {
-      char key[64];
-      EXPECT_TRUE(CharaFrameKey(key, sizeof key, sets[s].key, i));
-      out.back().keys.push_back(key);
-    }
-  }
-  return out;
+  return CharaLoaderRows(sets, n);
 }
 
-int FramesOf(ActionCode code) {
-  for (const SetRow& r : ExpectedSets()) {
-    if (r.code == code) return static_cast<int>(r.keys.size());
-  }
-  return 0;
-}
+int FramesOf(ActionCode code) { return CharaRowFrames(ExpectedSets(), code); }
 
 TEST(PellaLoader, AsksForExactlyHerSetsInOrder) {
-  const std::vector<SetRow> got = LoaderSets();
-  const std::vector<SetRow>& want = ExpectedSets();
-  ASSERT_EQ(got.size(), want.size());
-  for (size_t i = 0; i < want.size(); ++i) {
-    EXPECT_EQ(got[i].code, want[i].code) << i;
-    EXPECT_EQ(got[i].keys, want[i].keys) << want[i].code;
-    EXPECT_EQ(got[i].size, want[i].size) << want[i].code;
-  }
+  ExpectCharaRows(LoaderSets(), ExpectedSets());
   EXPECT_STREQ(CharaPackFor(0, kPellaPackA, kPellaPackB), "mdl\\charaPellaA.dat");
   EXPECT_STREQ(CharaPackFor(1, kPellaPackA, kPellaPackB), "mdl\\charaPellaB.dat");
 }
 
 TEST(PellaLoader, EveryFrameIsInBothGeneratedPacks) {
-  const char* bin = std::getenv("TR2_BINARY_DIR");
-  if (bin == nullptr) GTEST_SKIP() << "TR2_BINARY_DIR not set";
-  size_t checked = 0;
-  for (const char* pack : {"/mdl/charaPellaA.dat", "/mdl/charaPellaB.dat"}) {
-    const std::string path = std::string(bin) + pack;
-    for (const SetRow& r : LoaderSets()) {
-      for (const std::string& key : r.keys) {
-        kiva::ImageLoader* loader = kiva::CreateImageLoader();
-        ASSERT_NE(loader, nullptr);
-        EXPECT_EQ(loader->LoadFromPack(path.c_str(), key.c_str(), nullptr), nullptr) << pack << " " << key;
-        loader->Release();
-        ++checked;
-      }
-    }
+  if (!ExpectCharaRowsInPacks(LoaderSets(), {"mdl/charaPellaA.dat", "mdl/charaPellaB.dat"})) {
+    GTEST_SKIP() << "TR2_BINARY_DIR not set";
   }
-  size_t frames = 0;
-  for (const SetRow& r : ExpectedSets()) frames += r.keys.size();
-  EXPECT_EQ(checked, 2u * frames);
 }
 
 // ---------------------------------------------------------------- draw layers
@@ -126,29 +80,22 @@ class PellaDrawTest : public ::testing::Test {
 
 const ActionCode kHandlers[] = {8, 9, 10, 11, 12, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33};
 
-TEST_F(PellaDrawTest, EveryHandlerStaysInsideItsSetsOverFrames0To300) {
-  const float facings[] = {0.3f, 2.5f, -2.0f};
-  for (ActionCode h : kHandlers) {
-    for (int f = 0; f <= 300; ++f) {
-      for (int variant = 0; variant < 12; ++variant) {
-        p = PlayerData{};
-        p.actionFrame = f;
-        p.facing = facings[variant % 3];
-        p.opponentOnRight = static_cast<uint8_t>(variant / 3 % 2);
-        GameFrame = f + variant / 6;
-        if (variant % 4 == 1) p.buttons.left = BUTTON_STATE_HELD;
-        if (variant % 4 == 2) p.buttons.up = BUTTON_STATE_HELD;
-        if (variant % 4 == 3) p.buttons.right = BUTTON_STATE_PRESSED;
-        for (const PellaLayer& l : Layers(h)) {
-          const int frames = FramesOf(l.set);
-          ASSERT_GT(frames, 0) << "handler " << h << " set " << l.set;
-          ASSERT_GE(l.index, 0) << "handler " << h << " frame " << f;
-          ASSERT_LT(l.index, frames) << "handler " << h << " set " << l.set << " frame " << f;
-          EXPECT_EQ(l.orientation, h == PELLA_STD ? CHARA_ORIENT_MIRROR : CHARA_ORIENT_FACING) << h;
-        }
-      }
-    }
+void CheckLayersInsideSets(const PlayerData& p, void* handlerPtr) {
+  const ActionCode h = *static_cast<const ActionCode*>(handlerPtr);
+  PellaLayer layers[kPellaMaxLayers];
+  const size_t n = PellaDrawLayers(h, &p, layers);
+  for (size_t i = 0; i < n; ++i) {
+    const PellaLayer& l = layers[i];
+    const int frames = FramesOf(l.set);
+    ASSERT_GT(frames, 0) << "handler " << h << " set " << l.set;
+    ASSERT_GE(l.index, 0) << "handler " << h << " frame " << p.actionFrame;
+    ASSERT_LT(l.index, frames) << "handler " << h << " set " << l.set << " frame " << p.actionFrame;
+    EXPECT_EQ(l.orientation, h == PELLA_STD ? CHARA_ORIENT_MIRROR : CHARA_ORIENT_FACING) << h;
   }
+}
+
+TEST_F(PellaDrawTest, EveryHandlerStaysInsideItsSetsOverFrames0To300) {
+  for (ActionCode h : kHandlers) ForEachCharaDrawState(&CheckLayersInsideSets, &h);
 }
 
 // (handler, frame) -> body set and index, and whether the body is colour-reset and trailed.
@@ -275,62 +222,6 @@ TEST_F(PellaDrawTest, SwordLayerOrder) {
 
 // ---------------------------------------------------------------- scripted battles
 
-struct Spawn {
-  char module;  // B beam, L laser, M missile, F strike, E her own effect
-  int code;
-  int action;
-  int frame;
-  float energyA, energyB, hyper;
-};
-std::vector<Spawn> g_log;
-BeamCreateFn g_beam;
-LaserCreateFn g_laser;
-MissileCreateFn g_missile;
-FlashCreateFn g_flash;
-EffectCreateFn g_effect;
-
-// Spawns are noted only while one of her act handlers runs (her shots'
-// own later spawns, such as the charged ball's blasts, are not her moves').
-int g_inAct = 0;
-ActionLogicFn g_acts[kActionCodeCount];
-template <int C>
-bool WatchedAct(PlayerData* p) {
-  ++g_inAct;
-  const bool r = g_acts[C](p);
-  --g_inAct;
-  return r;
-}
-template <int... C>
-void WatchActs(std::integer_sequence<int, C...>) {
-  ((g_acts[C + 8] = ActionLogicTable[C + 8], ActionLogicTable[C + 8] = &WatchedAct<C + 8>), ...);
-}
-
-void Note(char module, int code, int owner) {
-  const PlayerData* p = PlayerFindBySerial(owner);
-  if (g_inAct == 0 || p == nullptr || p->side != 1) return;
-  g_log.push_back({module, code, p->action, p->actionFrame, p->energyA, p->energyB, p->hyper});
-}
-int RecBeam(int code, const float pos[3], float angle, int owner, int age, int side) {
-  Note('B', code, owner);
-  return g_beam(code, pos, angle, owner, age, side);
-}
-int RecLaser(int code, const float pos[3], float angle, int owner, int side, int slot) {
-  Note('L', code, owner);
-  return g_laser(code, pos, angle, owner, side, slot);
-}
-int RecMissile(int code, const float pos[3], float angle, int owner, int age, int side, int slot) {
-  Note('M', code, owner);
-  return g_missile(code, pos, angle, owner, age, side, slot);
-}
-int RecFlash(int code, const float pos[3], float angle, int owner, int reserved, int side) {
-  Note('F', code, owner);
-  return g_flash(code, pos, angle, owner, reserved, side);
-}
-EffectData* RecEffect(int code, int sub, const float pos[3], float angle, int owner, int delay, int side) {
-  Note('E', code, owner);
-  return g_effect(code, sub, pos, angle, owner, delay, side);
-}
-
 // One expected spawn: module, code, the move it came from and its frame.
 struct Want {
   char module;
@@ -367,18 +258,9 @@ class PellaBattleTest : public BattleTest {
  protected:
   void SetUp() override {
     BattleTest::SetUp();
-    g_beam = BeamCreateTable[CHARA_PELLA];
-    g_laser = LaserCreateTable[CHARA_PELLA];
-    g_missile = MissileCreateTable[CHARA_PELLA];
-    g_flash = FlashCreateTable[CHARA_PELLA];
-    g_effect = EffectCreateTable[CHARA_PELLA];
-    BeamCreateTable[CHARA_PELLA] = &RecBeam;
-    LaserCreateTable[CHARA_PELLA] = &RecLaser;
-    MissileCreateTable[CHARA_PELLA] = &RecMissile;
-    FlashCreateTable[CHARA_PELLA] = &RecFlash;
-    EffectCreateTable[CHARA_PELLA] = &RecEffect;
-    WatchActs(std::make_integer_sequence<int, 26>{});
-    g_log.clear();
+    // Spawns are noted only while one of her act handlers runs (her shots'
+    // own later spawns, such as the charged ball's blasts, are not her moves').
+    SpawnRecorderAttach(CHARA_PELLA, PELLA_STD, PELLA_HYPER);
   }
   PlayerData& P() { return PlayerList[0]; }
   PlayerData& O() { return PlayerList[1]; }
@@ -393,7 +275,7 @@ class PellaBattleTest : public BattleTest {
     P().pos[1] = O().pos[1];
     P().hyper = hyper;
     P().energyA = P().energyB = 1.0f;
-    g_log.clear();
+    SpawnLogClear();
   }
   void Keys(int from, int to, ButtonWord w) { script.Hold(0, kT0 + from, kT0 + to, w); }
   // Runs n frames, noting the action and frame after each.
@@ -405,10 +287,11 @@ class PellaBattleTest : public BattleTest {
     }
     return trace;
   }
-  std::vector<Spawn> Weapons() const {
+  // Her weapon spawns (not effects or actors).
+  static std::vector<Spawn> Weapons() {
     std::vector<Spawn> out;
-    for (const Spawn& s : g_log) {
-      if (s.module != 'E') out.push_back(s);
+    for (const Spawn& s : SpawnLog()) {
+      if (s.module != 'E' && s.module != 'C' && s.module != 'A') out.push_back(s);
     }
     return out;
   }
@@ -507,7 +390,7 @@ TEST_F(PellaBattleTest, ScriptedMovesSpawnAndSpendAsTheirTablesSay) {
     }
     if (std::string(c.name).rfind("hyper", 0) == 0) {
       int body = 0, end = 0;
-      for (const Spawn& s : g_log) {
+      for (const Spawn& s : SpawnLog()) {
         body += s.module == 'E' && s.code == 300;
         end += s.module == 'E' && s.code == 350;
       }
@@ -578,7 +461,7 @@ TEST_F(PellaBattleTest, BothSwordChainsAndTheSpecialFinish) {
 
   // SwordA -> SwordRifle (WB) -> RifleC (WA): the charged shot costs 0.4.
   script.spans.clear();
-  g_log.clear();
+  SpawnLogClear();
   Begin(0, 90, 0);
   Keys(0, 40, SP);
   Keys(0, 1, WA);
@@ -672,7 +555,7 @@ TEST_P(PellaCpuBattleTest, ComputerVsComputerRunsToAResultAndReplays) {
   EXPECT_EQ(a.hashes, b.hashes);
   EXPECT_EQ(ra.winner, ResultData.winner);
   EXPECT_EQ(ra.total, ResultData.total);
-  EXPECT_FALSE(g_log.empty());  // she fought
+  EXPECT_FALSE(SpawnLog().empty());  // she fought
 
   // The recorded keys play the same battle back.
   ReplayData = recorded;

@@ -28,7 +28,7 @@
 #include "game/weapons/pella_laser.h"
 #include "game/weapons/pella_missile.h"
 #include "game/weapons/weaponkind.h"
-#include "support/savepath_fixture.h"
+#include "support/weapons_fixture.h"
 
 namespace {
 
@@ -41,89 +41,18 @@ EffectData* RecordPellaEffect(int code, int sub, const float pos[3], float angle
   return EffectAppend(EffectNewRecord(CHARA_PELLA, code, sub, pos, angle, ownerKey, delay, side));
 }
 
-// A texture that records the destination rectangles it is asked to draw.
-struct QuadRecorder : kiva::Texture {
-  struct Quad {
-    kiva::RectI dst, src;
-    kiva::Color32 colour;
-    int blend;
-  };
-  std::vector<Quad> quads;
-  int Draw(const kiva::RectI& dst, float, const kiva::RectI& src, kiva::Color32 c, int blend) override {
-    quads.push_back({dst, src, c, blend});
-    return 2;
-  }
-  int DrawRotate(const kiva::RectI& dst, float, const kiva::RectI& src, kiva::Angle16, kiva::Color32 c,
-                 int blend) override {
-    quads.push_back({dst, src, c, blend});
-    return 2;
-  }
-};
-
-constexpr int kSerial1 = 100;
-constexpr int kSerial2 = 101;
-
-class PellaWeaponsTest : public SaveFolderTest {
+class PellaWeaponsTest : public WeaponsTest {
  protected:
   void SetUp() override {
-    SaveFolderTest::SetUp();
-    ApplicationDataInit();
+    WeaponsTest::SetUp();
     EffectCreateTable[CHARA_PELLA] = &RecordPellaEffect;
     g_pellaEffects.clear();
-    EffectList.Clear();
-    ParticleList.Clear();
-    SparkList.Clear();
-    LaserList.clear();
-    FlashList.clear();
-    BeamList.clear();
-    MissileList.clear();
-    BeamSerialCounter = 0;
-    MissileSerialCounter = 0;
-    CameraFocusList.clear();
-    CameraZoom = 1.0f;
-    CameraCentre[0] = CameraCentre[1] = 0.0f;
-    GameMatchState = 0;
-    // Side 1 colours 2, 6, 9 in slot 0; side 2 colours 1, 7, 3 in slot 1.
-    const int rows[3][4] = {{0, 0, 0, 0}, {2, 6, 9, 0}, {1, 7, 3, 1}};
-    for (int r = 0; r < 3; ++r) {
-      for (int c = 0; c < 4; ++c) SideColourTable[r][c] = rows[r][c];
-    }
-    PlayerList.assign(2, PlayerData{});
-    for (int i = 0; i < 2; ++i) {
-      PlayerData& p = PlayerList[static_cast<size_t>(i)];
-      p.serial = i == 0 ? kSerial1 : kSerial2;
-      p.side = i + 1;
-      p.chara = i == 0 ? CHARA_PELLA : CHARA_ROSK;
-      p.active = 1;
-      p.life = p.maxLife = p.recoverableLife = p.shownLife = 10000;
-      p.hyperGain = 1.0f;
-      p.shape = HitShape{0.0f, 0.0f, 5.0f, 0.0f};
-    }
-    Attacker().pos[0] = -200.0f;
-    Victim().pos[0] = 200.0f;
-    kiva::SeedRandom(0);
   }
   void TearDown() override {
-    EffectList.Clear();
-    ParticleList.Clear();
-    SparkList.Clear();
-    LaserList.clear();
-    FlashList.clear();
-    BeamList.clear();
-    MissileList.clear();
-    PlayerList.clear();
-    CameraFocusList.clear();
     for (int slot = 0; slot < kColourSlotCount; ++slot) {
       for (int code : {38, 39, 246, 558}) ModelTable[slot][code].textures.clear();
     }
-    SaveFolderTest::TearDown();
-  }
-  static PlayerData& Attacker() { return PlayerList[0]; }
-  static PlayerData& Victim() { return PlayerList[1]; }
-  static int CountEffects(int kind, int code) {
-    int n = 0;
-    for (const EffectData& e : EffectList) n += (e.kind == kind && e.code == code) ? 1 : 0;
-    return n;
+    WeaponsTest::TearDown();
   }
   static int CountPellaEffects(int code) {
     int n = 0;
@@ -382,9 +311,9 @@ TEST_F(PellaWeaponsTest, BoltLeavesTheArenaQuietlyAndBurstsOnAHit) {
 }
 
 TEST_F(PellaWeaponsTest, ChargedBallImageIsScaledByTheZoom) {
-  QuadRecorder* frames[4] = {};
-  for (QuadRecorder*& t : frames) {
-    t = new QuadRecorder;
+  RecordingTexture* frames[4] = {};
+  for (RecordingTexture*& t : frames) {
+    t = new RecordingTexture;
     ModelTable[0][39].textures.push_back(t);
   }
   const float at[3] = {0.0f, 0.0f, 0.0f};
@@ -401,7 +330,7 @@ TEST_F(PellaWeaponsTest, ChargedBallImageIsScaledByTheZoom) {
   EXPECT_EQ(frames[3]->quads[0].colour >> 24, 255u);
   EXPECT_EQ(frames[3]->quads[0].blend, 1);
   ModelTable[0][39].textures.clear();
-  for (QuadRecorder* t : frames) t->Release();
+  for (RecordingTexture* t : frames) t->Release();
 }
 
 // ---------------------------------------------------------------- missiles
@@ -580,8 +509,8 @@ TEST_F(PellaWeaponsTest, EbbeHitsInColumnOneAndGorseHitsHardEveryFourthFrame) {
 }
 
 TEST_F(PellaWeaponsTest, LaserDrawsAMuzzleAndTwoLayersPerSegment) {
-  auto* pella = new QuadRecorder;
-  auto* gorse = new QuadRecorder;
+  auto* pella = new RecordingTexture;
+  auto* gorse = new RecordingTexture;
   ModelTable[0][38].textures.push_back(pella);
   ModelTable[0][246].textures.push_back(gorse);
   const float muzzle[3] = {0.0f, 0.0f, 0.0f};

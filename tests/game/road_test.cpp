@@ -23,6 +23,7 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -55,6 +56,7 @@
 #include "platform/gfx/nulldev.h"
 #include "platform/sysinfo.h"
 #include "platform/window.h"
+#include "support/battle_fixture.h"
 
 namespace {
 
@@ -432,18 +434,7 @@ void Wrapped() {
   }
   if (Id == SCENE_LOGO && r.roskPicture) {
     // Straight into ROSK against a PELLA who stands still, on stage BF.
-    MatchSetupData m{};
-    m.mode = GAMEMODE_MATCH;
-    m.playType = PLAYTYPE_VS_LOCAL;
-    m.controller[0] = 0;
-    m.controller[1] = CONTROLLER_NONE;
-    m.chara[0] = CHARA_ROSK;
-    m.chara[1] = CHARA_PELLA;
-    m.colour[1] = 1;
-    m.handicap[0] = m.handicap[1] = 2;
-    m.stage = 6;
-    m.bgm = 10;
-    MatchSetup = m;
+    MatchSetup = TwoFighterMatch(CHARA_ROSK, CHARA_PELLA, 0, CONTROLLER_NONE);
     CurrentScene = SCENE_BATTLE;
     SceneNeedsInit = 1;
     return;
@@ -814,6 +805,36 @@ PictureStats Stats(const Bmp& bmp) {
   return s;
 }
 
+// Runs the road on OpenGL in a child: the GL driver leaves allocations behind
+// in code it unloads, which the leak checker cannot tell from ours. `plan`
+// sets up the fresh g_road, `faults` lists what went wrong once the run has
+// ended (given EngineMain's result); they come back in `problems`.
+enum class GlRun { Ok, NoContext, Crashed };
+GlRun RunRoadOnGl(const RunDirs& dirs, const std::function<void()>& plan,
+                  const std::function<std::vector<std::string>(int)>& faults, std::string* problems) {
+  const fs::path report = dirs.root / "report.txt";
+  const pid_t child = ::fork();
+  if (child == 0) {
+    g_road = Road{};
+    plan();
+    const int rc = RunRoad(dirs, true);
+    if (GetMainLoopFrames() == 0) ::_exit(77);  // no OpenGL context
+    std::ofstream out(report);
+    for (const std::string& e : faults(rc)) out << e << "\n";
+    out.close();
+    ::_exit(0);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  if (!WIFEXITED(status)) {
+    *problems = "the game crashed (signal " + std::to_string(WIFSIGNALED(status) ? WTERMSIG(status) : 0) + ")";
+    return GlRun::Crashed;
+  }
+  if (WEXITSTATUS(status) == 77) return GlRun::NoContext;
+  *problems = WEXITSTATUS(status) == 0 ? ReadText(report) : "child exit status " + std::to_string(WEXITSTATUS(status));
+  return WEXITSTATUS(status) == 0 ? GlRun::Ok : GlRun::Crashed;
+}
+
 TEST(Road, OpenGlRoadSavesPicturesOfEachStop) {
   std::string why;
   if (!LinkGeneratedData(&why)) GTEST_SKIP() << why;
@@ -823,37 +844,29 @@ TEST(Road, OpenGlRoadSavesPicturesOfEachStop) {
   const char* names[] = {"title.bmp",        "select.bmp",       "battle_caption.bmp", "battle_start.bmp",
                          "battle_shots.bmp", "battle_hyper.bmp", "battle_sparks.bmp",  "result.bmp"};
   for (const char* n : names) fs::remove(shots / n);
-  const fs::path report = dirs.root / "report.txt";
-  // The engine runs in a child: the GL driver leaves allocations behind in
-  // code it unloads, which the leak checker cannot tell from ours.
-  const pid_t child = ::fork();
-  if (child == 0) {
-    g_road = Road{};
-    g_road.pictures = true;
-    g_road.replay = false;
-    g_road.stage = 6;  // BF
-    g_road.battleSeconds = 99;
-    g_road.shots = shots;
-    const int rc = RunRoad(dirs, true);
-    if (GetMainLoopFrames() == 0) ::_exit(77);  // no OpenGL context
-    std::ofstream out(report);
-    if (rc != 0) out << "engine exit code " << rc << "\n";
-    if (CurrentScene != SCENE_QUIT) out << "ended in scene " << CurrentScene << "\n";
-    std::vector<std::string> errors = CheckRoad(g_road);
-    for (const std::string& line : FailureLines(ReadText(dirs.log))) errors.push_back("log: " + line);
-    for (const std::string& e : errors) out << e << "\n";
-    out.close();
-    ::_exit(0);
-  }
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status)) << "the game crashed (signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0) << ")";
-  if (WEXITSTATUS(status) == 77) {
+  std::string problems;
+  const GlRun run = RunRoadOnGl(
+      dirs,
+      [&] {
+        g_road.pictures = true;
+        g_road.replay = false;
+        g_road.stage = 6;  // BF
+        g_road.battleSeconds = 99;
+        g_road.shots = shots;
+      },
+      [&](int rc) {
+        std::vector<std::string> errors = CheckRoad(g_road);
+        if (rc != 0) errors.push_back("engine exit code " + std::to_string(rc));
+        if (CurrentScene != SCENE_QUIT) errors.push_back("ended in scene " + std::to_string(CurrentScene));
+        for (const std::string& line : FailureLines(ReadText(dirs.log))) errors.push_back("log: " + line);
+        return errors;
+      },
+      &problems);
+  ASSERT_NE(run, GlRun::Crashed) << problems;
+  if (run == GlRun::NoContext) {
     fs::remove_all(dirs.root);
     GTEST_SKIP() << "no OpenGL context on the offscreen driver";
   }
-  ASSERT_EQ(WEXITSTATUS(status), 0);
-  const std::string problems = ReadText(report);
   EXPECT_TRUE(problems.empty()) << problems;
 
   std::string previous;
@@ -888,30 +901,25 @@ TEST(Road, OpenGlRoskLanceChargePicture) {
   const fs::path shots = fs::path(std::getenv("TR2_BINARY_DIR")) / "screens";
   fs::create_directories(shots);
   fs::remove(shots / "rosk_lances.bmp");
-  const fs::path report = dirs.root / "report.txt";
-  const pid_t child = ::fork();
-  if (child == 0) {
-    g_road = Road{};
-    g_road.pictures = true;
-    g_road.roskPicture = true;
-    g_road.shots = shots;
-    RunRoad(dirs, true);
-    if (GetMainLoopFrames() == 0) ::_exit(77);  // no OpenGL context
-    std::ofstream out(report);
-    for (const std::string& e : g_road.errors) out << e << "\n";
-    if (!g_road.shotsDone[2]) out << "no picture taken\n";
-    out.close();
-    ::_exit(0);
-  }
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status)) << "the game crashed (signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0) << ")";
-  if (WEXITSTATUS(status) == 77) {
+  std::string problems;
+  const GlRun run = RunRoadOnGl(
+      dirs,
+      [&] {
+        g_road.pictures = true;
+        g_road.roskPicture = true;
+        g_road.shots = shots;
+      },
+      [&](int) {
+        std::vector<std::string> errors = g_road.errors;
+        if (!g_road.shotsDone[2]) errors.push_back("no picture taken");
+        return errors;
+      },
+      &problems);
+  ASSERT_NE(run, GlRun::Crashed) << problems;
+  if (run == GlRun::NoContext) {
     fs::remove_all(dirs.root);
     GTEST_SKIP() << "no OpenGL context on the offscreen driver";
   }
-  ASSERT_EQ(WEXITSTATUS(status), 0);
-  const std::string problems = ReadText(report);
   EXPECT_TRUE(problems.empty()) << problems;
   Bmp bmp{ReadText(shots / "rosk_lances.bmp")};
   ASSERT_TRUE(bmp.ok()) << "rosk_lances.bmp missing or not an 800x600 24-bit BMP";

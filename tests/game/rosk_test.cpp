@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "engine/app/math.h"
-#include "engine/resource/imageloader.h"
 #include "game/actors/actor.h"
 #include "game/battle/player.h"
 #include "game/characters/chara.h"
@@ -20,6 +19,7 @@
 #include "game/shell/mainloop.h"
 #include "game/shell/replay.h"
 #include "support/battle_fixture.h"
+#include "support/chara_sets.h"
 #include "support/spawn_recorder.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -32,21 +32,13 @@ namespace {
 
 // ---------------------------------------------------------------- sprite sets
 
-struct SetRow {
-  ActionCode code;
-  std::vector<std::string> keys;
-  float size;
-};
-
 std::vector<std::string> Keys(const char* stem, int frames, bool twoDigits = true) {
-  std::vector<std::string> out;
-  for (int i = 0; i < frames; ++i) out.push_back(stem + std::string(twoDigits && i < 10 ? "0" : "") + std::to_string(i));
-  return out;
+  return CharaFrameNames(stem, frames, twoDigits);
 }
 
 // His sets as the loader table lists them, in load order.
-const std::vector<SetRow>& ExpectedSets() {
-  static const std::vector<SetRow> rows = {
+const std::vector<CharaSetRow>& ExpectedSets() {
+  static const std::vector<CharaSetRow> rows = {
       {495, Keys("rk_std", 3), 96},          {500, Keys("rk_fwd", 3), 96},          {501, Keys("rk_bck", 3), 96},
       {497, Keys("rk_los", 6), 96},          {499, Keys("rk_sld", 5), 96},          {496, Keys("rk_dsh", 9), 96},
       {510, Keys("rk_atkA", 7), 96},         {512, Keys("rk_atkB", 6), 96},         {517, Keys("rk_atkC", 5), 96},
@@ -58,60 +50,24 @@ const std::vector<SetRow>& ExpectedSets() {
   return rows;
 }
 
-std::vector<SetRow> LoaderSets() {
+std::vector<CharaSetRow> LoaderSets() {
   size_t n = 0;
   const CharaSpriteSet* sets = RoskSpriteSets(&n);
-  std::vector<SetRow> out;
-  for (size_t s = 0; s < n; ++s) {
-    out.push_back({sets[s].code, {}, sets[s].size});
-    for (int i = 0; i < sets[s].frames; ++i) {
-      char key[64];
-      EXPECT_TRUE(CharaFrameKey(key, sizeof key, sets[s].key, i));
-      out.back().keys.push_back(key);
-    }
-  }
-  return out;
+  return CharaLoaderRows(sets, n);
 }
 
-int FramesOf(ActionCode code) {
-  for (const SetRow& r : ExpectedSets()) {
-    if (r.code == code) return static_cast<int>(r.keys.size());
-  }
-  return 0;
-}
+int FramesOf(ActionCode code) { return CharaRowFrames(ExpectedSets(), code); }
 
 TEST(RoskLoader, AsksForExactlyHisSetsInOrder) {
-  const std::vector<SetRow> got = LoaderSets();
-  const std::vector<SetRow>& want = ExpectedSets();
-  ASSERT_EQ(got.size(), want.size());
-  for (size_t i = 0; i < want.size(); ++i) {
-    EXPECT_EQ(got[i].code, want[i].code) << i;
-    EXPECT_EQ(got[i].keys, want[i].keys) << want[i].code;
-    EXPECT_EQ(got[i].size, want[i].size) << want[i].code;
-  }
+  ExpectCharaRows(LoaderSets(), ExpectedSets());
   EXPECT_STREQ(CharaPackFor(0, kRoskPackA, kRoskPackB), "mdl\\charaRoskA.dat");
   EXPECT_STREQ(CharaPackFor(1, kRoskPackA, kRoskPackB), "mdl\\charaRoskB.dat");
 }
 
 TEST(RoskLoader, EveryFrameIsInBothGeneratedPacks) {
-  const char* bin = std::getenv("TR2_BINARY_DIR");
-  if (bin == nullptr) GTEST_SKIP() << "TR2_BINARY_DIR not set";
-  size_t checked = 0;
-  for (const char* pack : {"/mdl/charaRoskA.dat", "/mdl/charaRoskB.dat"}) {
-    const std::string path = std::string(bin) + pack;
-    for (const SetRow& r : LoaderSets()) {
-      for (const std::string& key : r.keys) {
-        kiva::ImageLoader* loader = kiva::CreateImageLoader();
-        ASSERT_NE(loader, nullptr);
-        EXPECT_EQ(loader->LoadFromPack(path.c_str(), key.c_str(), nullptr), nullptr) << pack << " " << key;
-        loader->Release();
-        ++checked;
-      }
-    }
+  if (!ExpectCharaRowsInPacks(LoaderSets(), {"mdl/charaRoskA.dat", "mdl/charaRoskB.dat"})) {
+    GTEST_SKIP() << "TR2_BINARY_DIR not set";
   }
-  size_t frames = 0;
-  for (const SetRow& r : ExpectedSets()) frames += r.keys.size();
-  EXPECT_EQ(checked, 2u * frames);
 }
 
 // ---------------------------------------------------------------- draw poses
@@ -119,32 +75,22 @@ TEST(RoskLoader, EveryFrameIsInBothGeneratedPacks) {
 const ActionCode kHandlers[] = {495, 496, 497, 498, 499, 505, 506, 507, 508, 509,
                                 510, 511, 512, 513, 514, 515, 516, 517, 518};
 
-TEST(RoskDraw, EveryHandlerStaysInsideItsSetOverFrames0To300) {
-  const float facings[] = {0.3f, 2.5f, -2.0f};
-  for (ActionCode h : kHandlers) {
-    for (int f = 0; f <= 300; ++f) {
-      for (int variant = 0; variant < 12; ++variant) {
-        PlayerData p{};
-        p.actionFrame = f;
-        p.facing = facings[variant % 3];
-        p.opponentOnRight = static_cast<uint8_t>(variant / 3 % 2);
-        GameFrame = f + variant / 6;
-        if (variant % 4 == 1) p.buttons.left = BUTTON_STATE_HELD;
-        if (variant % 4 == 2) p.buttons.up = BUTTON_STATE_HELD;
-        if (variant % 4 == 3) p.buttons.right = BUTTON_STATE_PRESSED;
-        const RoskPose pose = RoskDrawPose(h, &p);
-        if (!pose.shown) {
-          ASSERT_EQ(h, ROSK_LOSE) << f;
-          continue;
-        }
-        const int frames = FramesOf(pose.set);
-        ASSERT_GT(frames, 0) << "handler " << h << " set " << pose.set;
-        ASSERT_GE(pose.index, 0) << "handler " << h << " frame " << f;
-        ASSERT_LT(pose.index, frames) << "handler " << h << " set " << pose.set << " frame " << f;
-        EXPECT_EQ(pose.orientation, h == ROSK_STD ? CHARA_ORIENT_MIRROR : CHARA_ORIENT_FACING) << h;
-      }
-    }
+void CheckPoseInsideItsSet(const PlayerData& p, void* handlerPtr) {
+  const ActionCode h = *static_cast<const ActionCode*>(handlerPtr);
+  const RoskPose pose = RoskDrawPose(h, &p);
+  if (!pose.shown) {
+    ASSERT_EQ(h, ROSK_LOSE) << p.actionFrame;
+    return;
   }
+  const int frames = FramesOf(pose.set);
+  ASSERT_GT(frames, 0) << "handler " << h << " set " << pose.set;
+  ASSERT_GE(pose.index, 0) << "handler " << h << " frame " << p.actionFrame;
+  ASSERT_LT(pose.index, frames) << "handler " << h << " set " << pose.set << " frame " << p.actionFrame;
+  EXPECT_EQ(pose.orientation, h == ROSK_STD ? CHARA_ORIENT_MIRROR : CHARA_ORIENT_FACING) << h;
+}
+
+TEST(RoskDraw, EveryHandlerStaysInsideItsSetOverFrames0To300) {
+  for (ActionCode h : kHandlers) ForEachCharaDrawState(&CheckPoseInsideItsSet, &h);
 }
 
 TEST(RoskDraw, SetIndexAndTrailPerMove) {

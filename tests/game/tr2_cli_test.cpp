@@ -18,6 +18,7 @@
 #include "game/shell/fade.h"
 #include "game/shell/registry.h"
 #include "game/shell/replay.h"
+#include "support/battle_fixture.h"
 
 namespace {
 
@@ -82,17 +83,7 @@ TEST_F(Tr2CommandLine, RecordedRoskBattlePlaysBackToTheSameState) {
   ApplicationDataInit();
   ConfigDataSetDefaults();
   FadeInit();
-  MatchSetupData m{};
-  m.mode = GAMEMODE_MATCH;
-  m.playType = PLAYTYPE_VS_CPU;
-  m.difficulty = DIFFICULTY_HARD;
-  m.controller[0] = m.controller[1] = CONTROLLER_CPU;
-  m.chara[0] = CHARA_ROSK;
-  m.chara[1] = CHARA_PELLA;
-  m.colour[1] = 1;
-  m.handicap[0] = m.handicap[1] = 2;
-  m.stage = 6;
-  m.bgm = 10;
+  const MatchSetupData m = TwoFighterMatch(CHARA_ROSK, CHARA_PELLA, CONTROLLER_CPU, CONTROLLER_CPU, DIFFICULTY_HARD);
   const HeadlessBattleResult run = RunBattleHeadless(m, nullptr, nullptr, 20000);
   FadeExit();
   unsetenv("TR2_DOCUMENTS_DIR");
