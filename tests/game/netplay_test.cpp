@@ -631,14 +631,16 @@ TEST_F(NetplayTest, SilentPeerIsGivenUpAfterThePolls) {
 
 // A fake peer in a child process: throws away what waits, answers the
 // handshake with the given input delay, then stays silent; its exit code
-// counts the resend requests (low 4 bits) and quits (bit 4) it received.
+// counts the resend requests (low 4 bits) and quits (bit 4) it received. It
+// gives up after ten quiet seconds: the battle start (both fighters' sprite
+// sets loaded) comes before the first handshake datagram.
 pid_t StartFakePeer(uint16_t port, int delay) {
   const pid_t pid = fork();
   if (pid != 0) return pid;
   RawSocket peer(kAddrB, port);
   int requests = 0, quits = 0;
   NetPacket p{};
-  for (int idle = 0; idle < 40 && quits == 0;) {
+  for (int idle = 0; idle < 200 && quits == 0;) {
     if (!peer.Receive(&p, 50)) {
       ++idle;
       continue;

@@ -5,8 +5,10 @@
 // playing whole battles against PELLA and against himself.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -383,41 +385,64 @@ class RoskBattleTest : public BattleTest {
   }
 };
 
-TEST_F(RoskBattleTest, ScriptedMovesSpawnAndSpendAsTheirTablesSay) {
-  for (const ScriptCase& c : Cases()) {
-    SCOPED_TRACE(std::string(c.name) + (c.scheme == 1 ? " (scheme B)" : ""));
-    Begin(c.scheme, c.distance, c.hyper, c.startA, c.startB);
-    for (const KeyScript::Span& s : c.keys) Keys(s.from, s.to, s.word);
-    Run(c.frames);
-    const std::vector<Spawn>& got = SpawnLog();
-    ASSERT_EQ(got.size(), c.want.size());
-    for (size_t i = 0; i < c.want.size(); ++i) {
-      EXPECT_EQ(got[i].module, c.want[i].module) << "#" << i;
-      EXPECT_EQ(KindOf(got[i]), c.want[i].code) << "#" << i;
-      EXPECT_EQ(got[i].action, c.want[i].action) << "#" << i;
-      EXPECT_EQ(got[i].frame, c.want[i].frame) << "#" << i;
+// A test name from a case name: letters and digits, words run together.
+std::string CaseName(const std::string& text) {
+  std::string out;
+  bool upper = true;
+  for (char ch : text) {
+    if (std::isalnum(static_cast<unsigned char>(ch)) == 0) {
+      upper = true;
+      continue;
     }
-    if (!got.empty()) {
-      EXPECT_NEAR(got.back().energyA, c.energyA, 1e-4f);
-      EXPECT_NEAR(got.back().energyB, c.energyB, 1e-4f);
-    }
-    EXPECT_NEAR(P().hyper, c.hyperAfter, 1e-4f);
-    End();
+    out += upper ? static_cast<char>(std::toupper(static_cast<unsigned char>(ch))) : ch;
+    upper = false;
   }
+  return out;
 }
+
+void PrintTo(const ScriptCase& c, std::ostream* os) { *os << c.name << (c.scheme == 1 ? " (scheme B)" : ""); }
+
+// One table of cases; each case runs as its own test.
+class RoskMoveTest : public RoskBattleTest, public ::testing::WithParamInterface<ScriptCase> {};
+
+TEST_P(RoskMoveTest, SpawnsAndSpendsAsTheMoveTablesSay) {
+  const ScriptCase& c = GetParam();
+  Begin(c.scheme, c.distance, c.hyper, c.startA, c.startB);
+  for (const KeyScript::Span& s : c.keys) Keys(s.from, s.to, s.word);
+  Run(c.frames);
+  const std::vector<Spawn>& got = SpawnLog();
+  ASSERT_EQ(got.size(), c.want.size());
+  for (size_t i = 0; i < c.want.size(); ++i) {
+    EXPECT_EQ(got[i].module, c.want[i].module) << "#" << i;
+    EXPECT_EQ(KindOf(got[i]), c.want[i].code) << "#" << i;
+    EXPECT_EQ(got[i].action, c.want[i].action) << "#" << i;
+    EXPECT_EQ(got[i].frame, c.want[i].frame) << "#" << i;
+  }
+  if (!got.empty()) {
+    EXPECT_NEAR(got.back().energyA, c.energyA, 1e-4f);
+    EXPECT_NEAR(got.back().energyB, c.energyB, 1e-4f);
+  }
+  EXPECT_NEAR(P().hyper, c.hyperAfter, 1e-4f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Moves, RoskMoveTest, ::testing::ValuesIn(Cases()),
+                         [](const ::testing::TestParamInfo<ScriptCase>& i) {
+                           return CaseName(i.param.name) + (i.param.scheme == 1 ? "SchemeB" : "");
+                         });
 
 // How each move leaves: the first frame a DASH press cancels it (none for the
 // near sword special) and the last frame it runs without one.
-TEST_F(RoskBattleTest, MovesCancelAndEndOnTheirFrames) {
-  struct Case {
-    const char* name;
-    ActionCode move;
-    float hyper;
-    std::vector<KeyScript::Span> keys;
-    int cancelFrom;  // -1: never
-    int endAfter;
-  };
-  const Case cases[] = {
+struct ExitCase {
+  const char* name;
+  ActionCode move;
+  float hyper;
+  std::vector<KeyScript::Span> keys;
+  int cancelFrom;  // -1: never
+  int endAfter;
+};
+
+const std::vector<ExitCase>& ExitCases() {
+  static const std::vector<ExitCase> cases = {
       {"lance", 505, 0, {{0, 0, 9, WA}}, 15, 30},
       {"lance charge", 506, 0, {{0, 0, 60, WA}}, 30, 50},
       {"lance dash", 507, 0, {{0, 0, 3, DASH}, {0, 2, 3, WA}}, 35, 50},
@@ -432,29 +457,41 @@ TEST_F(RoskBattleTest, MovesCancelAndEndOnTheirFrames) {
       {"wing", 517, 1, {{0, 0, 1, SP | HYPER}}, 100, 120},
       {"hyper", 518, 3, {{0, 0, 1, SP | WB | HYPER}}, 100, 120},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const float distance = c.move == 515 ? 200.0f : 300.0f;
-    // The lance dash starts on relative frame 2 (the dash first).
-    const int start = c.move == 507 ? 2 : 0;
-    for (int pressAt : {c.cancelFrom - 1, c.cancelFrom, -2}) {
-      if (c.cancelFrom < 0 && pressAt != -2) continue;
-      Begin(0, distance, c.hyper);
-      for (const KeyScript::Span& s : c.keys) Keys(s.from, s.to, s.word);
-      const int at = pressAt == -2 ? 58 : pressAt;  // the near special: DASH on its frame 58
-      Keys(start + at, start + at + 1, DASH);
-      const auto trace = Run(start + c.endAfter + 2);
-      if (pressAt == c.cancelFrom) {
-        EXPECT_EQ(trace[static_cast<size_t>(start + at)].first, ACTION_DASH) << "DASH on frame " << at;
-      } else if (pressAt == c.cancelFrom - 1 || c.cancelFrom < 0) {
-        EXPECT_EQ(trace[static_cast<size_t>(start + at)].first, c.move) << "DASH on frame " << at;
-        EXPECT_EQ(trace[static_cast<size_t>(start + c.endAfter)].first, c.move);
-        EXPECT_EQ(trace[static_cast<size_t>(start + c.endAfter + 1)].first, ACTION_NEUTRAL);
-      }
-      End();
+  return cases;
+}
+
+void PrintTo(const ExitCase& c, std::ostream* os) { *os << c.name; }
+
+class RoskExitTest : public RoskBattleTest, public ::testing::WithParamInterface<ExitCase> {};
+
+TEST_P(RoskExitTest, CancelsAndEndsOnItsFrames) {
+  const ExitCase& c = GetParam();
+  const float distance = c.move == 515 ? 200.0f : 300.0f;
+  // The lance dash starts on relative frame 2 (the dash first).
+  const int start = c.move == 507 ? 2 : 0;
+  // DASH one frame before the cancel window and on its first frame; a move
+  // without one is pressed late (its frame 58) and still runs to its end.
+  const std::vector<int> presses = c.cancelFrom < 0 ? std::vector<int>{58}
+                                                     : std::vector<int>{c.cancelFrom - 1, c.cancelFrom};
+  for (int at : presses) {
+    SCOPED_TRACE("DASH on frame " + std::to_string(at));
+    Begin(0, distance, c.hyper);
+    for (const KeyScript::Span& s : c.keys) Keys(s.from, s.to, s.word);
+    Keys(start + at, start + at + 1, DASH);
+    const auto trace = Run(start + c.endAfter + 2);
+    if (at == c.cancelFrom) {
+      EXPECT_EQ(trace[static_cast<size_t>(start + at)].first, ACTION_DASH);
+    } else {
+      EXPECT_EQ(trace[static_cast<size_t>(start + at)].first, c.move);
+      EXPECT_EQ(trace[static_cast<size_t>(start + c.endAfter)].first, c.move);
+      EXPECT_EQ(trace[static_cast<size_t>(start + c.endAfter + 1)].first, ACTION_NEUTRAL);
     }
+    End();
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Moves, RoskExitTest, ::testing::ValuesIn(ExitCases()),
+                         [](const ::testing::TestParamInfo<ExitCase>& i) { return CaseName(i.param.name); });
 
 TEST_F(RoskBattleTest, ChainSpecialHeatsANearOpponentOnly) {
   for (float distance : {300.0f, 400.0f}) {
@@ -607,6 +644,8 @@ struct CpuCase {
   CharaId opponent;
   int level;
 };
+
+void PrintTo(const CpuCase& c, std::ostream* os) { *os << c.opponent << " at level " << c.level; }
 
 class RoskCpuBattleTest : public RoskBattleTest, public ::testing::WithParamInterface<CpuCase> {};
 
