@@ -62,6 +62,9 @@ BENCHMARK(BM_BattleWholeVirne)->Unit(benchmark::kMillisecond);
 // JESSA's rings of shots and her ball.
 void BM_BattleWholeJessa(benchmark::State& state) { RunWholeBattles(state, CHARA_JESSA, CHARA_PELLA); }
 BENCHMARK(BM_BattleWholeJessa)->Unit(benchmark::kMillisecond);
+// ROSK against himself: chains, sword rains, lance rings and wings on both sides.
+void BM_BattleWholeRosk(benchmark::State& state) { RunWholeBattles(state, CHARA_ROSK, CHARA_ROSK); }
+BENCHMARK(BM_BattleWholeRosk)->Unit(benchmark::kMillisecond);
 
 // The update of one frame in the middle of a battle.
 void BM_BattleUpdate(benchmark::State& state) {

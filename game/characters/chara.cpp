@@ -184,6 +184,14 @@ void CharaAhead(const PlayerData* p, float distance, float out[3]) {
   out[2] = p->pos[2];
 }
 
+void CharaTurnedOffset(const PlayerData* p, float u, float v, float out[3]) {
+  float offset[2] = {u, v};
+  RotateVector(offset, p->facing);
+  out[0] = p->pos[0] + offset[0];
+  out[1] = p->pos[1] + offset[1];
+  out[2] = p->pos[2];
+}
+
 bool CharaTryCancel(PlayerData* p, int fromFrame) {
   if (fromFrame < 0 || p->actionFrame < fromFrame || !CharaPressed(p->buttons.dash)) return false;
   PlayerStartDash(p, 1);
@@ -201,10 +209,14 @@ void CharaCancelOrEnd(PlayerData* p, int cancelFrom, int endAfter) {
   (void)CharaTryEnd(p, endAfter);
 }
 
-void CharaCancelOrEndGliding(PlayerData* p, int cancelFrom, int endAfter) {
+void CharaCancelOrEndFriction(PlayerData* p, int cancelFrom, int endAfter, float frictionFactor) {
   if (CharaTryCancel(p, cancelFrom)) return;
   (void)CharaTryEnd(p, endAfter);
-  p->friction *= 0.5f;
+  p->friction *= frictionFactor;
+}
+
+void CharaCancelOrEndGliding(PlayerData* p, int cancelFrom, int endAfter) {
+  CharaCancelOrEndFriction(p, cancelFrom, endAfter, 0.5f);
 }
 
 void CharaFaceAcross(PlayerData* p) {
@@ -367,10 +379,23 @@ bool CharaSelectAction(PlayerData* p, const CharaCommand* specials, size_t speci
 }
 
 bool CharaSelectStandard(PlayerData* p, const CharaSpecialCodes& specials, const CharaMoveCodes& moves) {
+  return CharaSelectChoosing(p, specials, moves, nullptr, 0);
+}
+
+bool CharaSelectChoosing(PlayerData* p, const CharaSpecialCodes& specials, const CharaMoveCodes& moves,
+                         const CharaChooser* choosers, size_t chooserCount) {
   CharaCommand s[kCharaMaxSpecialLines];
   CharaCommand m[kCharaMaxMoveLines];
   const size_t ns = CharaSpecialLines(p->controlScheme, specials, s);
   const size_t nm = CharaMoveLines(moves, m);
+  for (size_t c = 0; c < chooserCount; ++c) {
+    for (size_t i = 0; i < ns; ++i) {
+      if (s[i].code == choosers[c].code) s[i].choose = choosers[c].choose;
+    }
+    for (size_t i = 0; i < nm; ++i) {
+      if (m[i].code == choosers[c].code) m[i].choose = choosers[c].choose;
+    }
+  }
   return CharaSelectAction(p, s, ns, m, nm);
 }
 
@@ -686,6 +711,12 @@ void CharaCpuHyperAttempt(ButtonWord& key, const PlayerData* p, const PlayerData
   if (MatchSetup.difficulty < DIFFICULTY_HARD || p->hyper < 3.0f) return;
   if (o == nullptr || o->action != ACTION_KNOCKBACK || !(d < maxDistance)) return;
   if ((kiva::RandInt(0, 100) + GameFrame) % 50 < 10) key = 0x160;
+}
+
+bool CharaCpuMeleeReach(const PlayerData* o, float d, int odds) {
+  if (o == nullptr || o->action == ACTION_NEUTRAL || o->shieldTimer != 0 || !(d < 200.0f)) return false;
+  const bool chance = kiva::RandInt(0, odds) < 10;
+  return chance || o->action == ACTION_KNOCKBACK;
 }
 
 void CharaCpuRecovery(ButtonWord& key, const PlayerData* p, bool always) {

@@ -94,6 +94,9 @@ void CharaAim(PlayerData* p);
 void CharaLunge(PlayerData* p, float angle, float speed);
 // pos + distance along facing (z kept).
 void CharaAhead(const PlayerData* p, float distance, float out[3]);
+// A turned offset: (u, v) rotated through facing (RotateVector) and added to
+// pos (z kept).
+void CharaTurnedOffset(const PlayerData* p, float u, float v, float out[3]);
 // "Cancel from n": from frame n on, DASH pressed starts a cancel dash. True
 // when it did (the handler returns at once).
 bool CharaTryCancel(PlayerData* p, int fromFrame);
@@ -102,8 +105,10 @@ bool CharaTryCancel(PlayerData* p, int fromFrame);
 bool CharaTryEnd(PlayerData* p, int afterFrame);
 // Cancel, else end (pass a negative fromFrame for no cancel).
 void CharaCancelOrEnd(PlayerData* p, int cancelFrom, int endAfter);
-// The same, gliding: every frame that is not cancelled halves the fighter's
-// friction for the frame.
+// The same, and in every frame that is not cancelled the frame's friction
+// multiplied by `frictionFactor` (0.5 glides, above 1 stops sooner).
+void CharaCancelOrEndFriction(PlayerData* p, int cancelFrom, int endAfter, float frictionFactor);
+// Gliding: CharaCancelOrEndFriction with 0.5 (half friction).
 void CharaCancelOrEndGliding(PlayerData* p, int cancelFrom, int endAfter);
 // facing and aim := 0 while the fighter's x is below the opponent's, else pi.
 void CharaFaceAcross(PlayerData* p);
@@ -203,6 +208,14 @@ bool CharaSelectAction(PlayerData* p, const CharaCommand* specials, size_t speci
                        size_t moveCount);
 // The skeleton with the standard lines of the fighter's control scheme.
 bool CharaSelectStandard(PlayerData* p, const CharaSpecialCodes& specials, const CharaMoveCodes& moves);
+// The same, where some lines choose their code when they start (by distance,
+// form, stance...): each chooser is set on the lines that name its code.
+struct CharaChooser {
+  ActionCode code;
+  ActionCode (*choose)(PlayerData* p);
+};
+bool CharaSelectChoosing(PlayerData* p, const CharaSpecialCodes& specials, const CharaMoveCodes& moves,
+                         const CharaChooser* choosers, size_t chooserCount);
 
 // ---------------------------------------------------------------- creates
 
@@ -400,6 +413,10 @@ struct CharaCpuMoves {
   bool twoAlways;
 };
 void CharaCpuMove(ButtonWord& key, PlayerData* p, const PlayerData* o, float d, const CharaCpuMoves& moves);
+// The melee reach test: the opponent out of neutral, without a shield and
+// nearer than 200, and then RandInt(0, odds) < 10 (always drawn once the
+// first tests pass) or the opponent in knock-back.
+bool CharaCpuMeleeReach(const PlayerData* o, float d, int odds);
 // Own action 1: clear WB unless heat > 1.25 and life <= maxLife / 3
 // (`always`: clear it whatever).
 void CharaCpuRecovery(ButtonWord& key, const PlayerData* p, bool always);

@@ -547,62 +547,35 @@ int SwingDashFrame(int f) {
   return n > 3 ? 3 : n;
 }
 
-void Render(PlayerData* p, ActionCode handler) {
-  JessaPose pose{};
-  if (!JessaDrawPose(handler, p, &pose)) return;
-  kiva::Model* m = CharaDrawPose(p, pose.set, pose.index, pose.orientation, true);
-  if (pose.trail) CharaAddTrail(p, m, pose.orientation);
-}
+void Render(PlayerData* p, ActionCode handler) { CharaDrawLayered(p, handler, &JessaDrawLayers); }
 
 }  // namespace
 
-bool JessaDrawPose(ActionCode handler, const PlayerData* p, JessaPose* out) {
+size_t JessaDrawLayers(ActionCode handler, const PlayerData* p, CharaLayer out[kCharaMaxLayers]) {
+  CharaLayerList l{out, 0, p->facing};
   const int f = p->actionFrame;
-  JessaPose pose{JESSA_SHIELD, 0, CHARA_ORIENT_FACING, false};
   switch (handler) {
-    case JESSA_STD:
-      pose = JessaPose{CharaNeutralSet(p, JESSA_STD), CharaCycle(f / 5), CHARA_ORIENT_MIRROR, true};
-      break;
-    case JESSA_DASH:
-      pose = JessaPose{JESSA_DASH, (CharaDashAway(p) ? 3 : 0) + CharaCycle(f / 3), CHARA_ORIENT_FACING, true};
-      break;
-    case JESSA_LOSE:
-      pose.set = JESSA_LOSE;
-      pose.index = CharaKnockOutFrame(p);
-      if (pose.index < 0) return false;
-      break;
-    case JESSA_KNOCKBACK:
-      pose.set = JESSA_LOSE;
-      pose.index = CharaCycle(f / 3);
-      break;
-    case JESSA_SHIELD: pose.index = CharaFrameDiv(f, 5, 3); break;
-    case JESSA_SHOT: pose.index = CharaFrameDiv(f, 4, 3); break;
+    case JESSA_STD: l.Standing(p, JESSA_STD); break;
+    case JESSA_DASH: l.Facing(JESSA_DASH, (CharaDashAway(p) ? 3 : 0) + CharaCycle(f / 3), true, true); break;
+    case JESSA_LOSE: l.Facing(JESSA_LOSE, CharaKnockOutFrame(p), true); break;
+    case JESSA_KNOCKBACK: l.Facing(JESSA_LOSE, CharaCycle(f / 3), true); break;
+    case JESSA_SHIELD: l.Facing(JESSA_SHIELD, CharaFrameDiv(f, 5, 3), true); break;
+    case JESSA_SHOT: l.Facing(JESSA_SHIELD, CharaFrameDiv(f, 4, 3), true); break;
     case JESSA_WISP:
-    case JESSA_TAMBOURINE:
-      pose.set = JESSA_THROW;
-      pose.index = CharaStepFrom(f, 8, 4, 5);
-      break;
-    case JESSA_THROW:
-      pose.set = JESSA_THROW;
-      pose.index = CharaStepFrom(f, 10, 4, 5);
-      break;
+    case JESSA_TAMBOURINE: l.Facing(JESSA_THROW, CharaStepFrom(f, 8, 4, 5), true); break;
+    case JESSA_THROW: l.Facing(JESSA_THROW, CharaStepFrom(f, 10, 4, 5), true); break;
     case JESSA_TAMBOURINE_ALT:
-    case JESSA_WISP_SPECIAL: pose.index = CharaStepFrom(f, 8, 4, 3); break;
+    case JESSA_WISP_SPECIAL: l.Facing(JESSA_SHIELD, CharaStepFrom(f, 8, 4, 3), true); break;
     case JESSA_SPECIAL1:
-    case JESSA_TAMBOURINE_SPECIAL: pose.index = CharaStepFrom(f, 5, 4, 3); break;
-    case JESSA_HAMMER: pose = JessaPose{JESSA_HAMMER, CharaStepFrom(f, 8, 4, 3), CHARA_ORIENT_FACING, true}; break;
-    case JESSA_SWING: pose = JessaPose{JESSA_SWING, CharaStepFrom(f, 5, 4, 3), CHARA_ORIENT_FACING, true}; break;
-    case JESSA_SWING_DASH: pose = JessaPose{JESSA_SWING, SwingDashFrame(f), CHARA_ORIENT_FACING, true}; break;
+    case JESSA_TAMBOURINE_SPECIAL: l.Facing(JESSA_SHIELD, CharaStepFrom(f, 5, 4, 3), true); break;
+    case JESSA_HAMMER: l.Facing(JESSA_HAMMER, CharaStepFrom(f, 8, 4, 3), true, true); break;
+    case JESSA_SWING: l.Facing(JESSA_SWING, CharaStepFrom(f, 5, 4, 3), true, true); break;
+    case JESSA_SWING_DASH: l.Facing(JESSA_SWING, SwingDashFrame(f), true, true); break;
     case JESSA_BALL:
-    case JESSA_HYPER:
-      pose.set = JESSA_BALL;
-      pose.index = BallFrame(f);
-      break;
-    default:
-      return false;
+    case JESSA_HYPER: l.Facing(JESSA_BALL, BallFrame(f), true); break;
+    default: break;
   }
-  if (out != nullptr) *out = pose;
-  return true;
+  return l.n;
 }
 
 void JessaDrawStd(PlayerData* p) { Render(p, JESSA_STD); }

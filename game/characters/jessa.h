@@ -86,17 +86,9 @@ void JessaCpuInputEasy(PlayerData* p, ButtonWord* key);
 
 // ---------------------------------------------------------------- drawing
 
-// The one pose a draw handler shows this frame: frame `index` of sprite set
-// `set`, with its orientation rule, and whether it leaves an afterimage.
-struct JessaPose {
-  ActionCode set;
-  int index;
-  int orientation;  // CHARA_ORIENT_MIRROR or CHARA_ORIENT_FACING
-  bool trail;
-};
-// The pose of the draw handler of `handler` for the fighter this frame; false
-// when nothing is drawn. Reads only the fighter and GameFrame.
-bool JessaDrawPose(ActionCode handler, const PlayerData* p, JessaPose* out);
+// The layers of the draw handler of `handler` for the fighter this frame (one
+// pose, none when nothing is drawn). Reads only the fighter and GameFrame.
+size_t JessaDrawLayers(ActionCode handler, const PlayerData* p, CharaLayer out[kCharaMaxLayers]);
 
 void JessaDrawStd(PlayerData* p);
 void JessaDrawDash(PlayerData* p);

@@ -4,14 +4,17 @@
 #include "game/actors/lumen_actor.h"
 #include "game/actors/virne_actor.h"
 #include "game/battle/commonact.h"
+#include "game/actors/rosk_actor.h"
 #include "game/characters/jessa.h"
 #include "game/characters/lumen.h"
 #include "game/characters/pella.h"
+#include "game/characters/rosk.h"
 #include "game/characters/virne.h"
 #include "game/effects/commoneffect.h"
 #include "game/effects/jessa_effect.h"
 #include "game/effects/lumen_effect.h"
 #include "game/effects/pella_effect.h"
+#include "game/effects/rosk_effect.h"
 #include "game/effects/smoke.h"
 #include "game/effects/virne_effect.h"
 #include "game/effects/whip.h"
@@ -28,6 +31,10 @@
 #include "game/weapons/pella_flash.h"
 #include "game/weapons/pella_laser.h"
 #include "game/weapons/pella_missile.h"
+#include "game/weapons/rosk_beam.h"
+#include "game/weapons/rosk_flash.h"
+#include "game/weapons/rosk_laser.h"
+#include "game/weapons/rosk_missile.h"
 #include "game/weapons/virne_beam.h"
 #include "game/weapons/virne_flash.h"
 #include "game/weapons/virne_missile.h"
@@ -99,7 +106,7 @@ struct ActionPair {
 #define CORVI_ACTION ACTION_PENDING
 #define WREN_ACTION ACTION_PENDING
 #define TAVIEL_ACTION ACTION_PENDING
-#define ROSK_ACTION ACTION_PENDING
+#define ROSK_ACTION ACTION_REAL
 #define EBBE_ACTION ACTION_PENDING
 
 struct CharaSlots {
@@ -131,7 +138,7 @@ struct CharaSlots {
 #define CORVI_CHARA CHARA_PENDING
 #define WREN_CHARA CHARA_PENDING
 #define TAVIEL_CHARA CHARA_PENDING
-#define ROSK_CHARA CHARA_PENDING
+#define ROSK_CHARA CHARA_REAL
 #define EBBE_CHARA CHARA_PENDING  // real: CHARA_REAL_ONE_CPU
 
 // Weapon, effect and actor modules (by module; each takes the owner's short form).
@@ -236,10 +243,10 @@ struct MissileSlots {
 #define TAVIEL_FLASH FLASH_SLOTS
 #define TAVIEL_BEAM BEAM_SLOTS
 #define TAVIEL_MISSILE MISSILE_SLOTS
-#define ROSK_LASER LASER_SLOTS
-#define ROSK_FLASH FLASH_SLOTS
-#define ROSK_BEAM BEAM_SLOTS
-#define ROSK_MISSILE MISSILE_SLOTS
+#define ROSK_LASER LASER_REAL
+#define ROSK_FLASH FLASH_REAL
+#define ROSK_BEAM BEAM_REAL
+#define ROSK_MISSILE MISSILE_REAL
 #define EBBE_LASER LASER_REAL
 #define EBBE_FLASH FLASH_SLOTS
 #define EBBE_BEAM BEAM_SLOTS
@@ -268,7 +275,7 @@ struct EffectSlots {
 #define CORVI_EFFECT EFFECT_SLOTS
 #define WREN_EFFECT EFFECT_SLOTS
 #define TAVIEL_EFFECT EFFECT_SLOTS
-#define ROSK_EFFECT EFFECT_SLOTS
+#define ROSK_EFFECT EFFECT_REAL
 #define EBBE_EFFECT EFFECT_SLOTS
 
 struct WhipSlots {
@@ -524,7 +531,7 @@ const EnemyEntry kEnemyEntries[] = {
     {CHARA_VIRNE, ENEMY_REAL(Virne)}, {CHARA_QUILL, ENEMY_SLOTS(Quill)},   {CHARA_DOBRA, ENEMY_SLOTS(Dobra)},
     {CHARA_FENWY, ENEMY_SLOTS(Fenwy)}, {CHARA_GORSE, ENEMY_SLOTS(Gorse)},   {CHARA_ROTOR, ENEMY_SLOTS(Rotor)},
     {CHARA_LUMEN, ENEMY_REAL(Lumen)}, {CHARA_BEXIL, ENEMY_SLOTS(Bexil)},   {CHARA_CORVI, ENEMY_SLOTS(Corvi)},
-    {CHARA_WREN, ENEMY_SLOTS(Wren)},   {CHARA_TAVIEL, ENEMY_SLOTS(Taviel)}, {CHARA_ROSK, ENEMY_SLOTS(Rosk)},
+    {CHARA_WREN, ENEMY_SLOTS(Wren)},   {CHARA_TAVIEL, ENEMY_SLOTS(Taviel)}, {CHARA_ROSK, ENEMY_REAL(Rosk)},
     {CHARA_EBBE, ENEMY_SLOTS(Ebbe)},
 };
 

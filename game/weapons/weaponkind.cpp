@@ -5,6 +5,7 @@
 #include "game/battle/battle.h"
 #include "game/battle/battlecamera.h"
 #include "game/battle/player.h"
+#include "game/effects/commoneffect.h"
 #include "game/effects/particle.h"
 #include "game/effects/spark.h"
 #include "game/shell/sound.h"
@@ -131,6 +132,12 @@ void LaserBuildChain(LaserShot& laser, int count, float step, float radius) {
   }
 }
 
+int LaserLayFlash(const LaserShot& laser, int code, float distance) {
+  float at[3];
+  LaserPointAt(laser, distance, at);
+  return WeaponFlash(laser.kind, code, at, laser.angle, laser.ownerKey, laser.side);
+}
+
 // ---------------------------------------------------------------- drawing
 
 namespace {
@@ -174,6 +181,15 @@ void DrawScreenQuad(kiva::Texture* texture, const float screen[2], float hw, flo
                     float angle, kiva::Color32 colour, int blend) {
   if (texture == nullptr) return;
   texture->DrawRotate(ScreenRect(screen[0], screen[1], hw, hh), 1.0f, src, kiva::RadToAngle(-angle), colour, blend);
+}
+
+void LaserDrawBand(const LaserShot& laser, kiva::Texture* texture, float along, float halfLength, float halfThickness,
+                   const kiva::RectI& src, int alpha, int blend) {
+  float centre[3];
+  LaserPointAt(laser, along, centre);
+  float p[3];
+  WorldToScreen(centre, p);
+  DrawArenaQuad(texture, p, halfLength, halfThickness, src, laser.angle, WhiteAlpha(alpha), blend);
 }
 
 void BeamDrawImage(const BeamShot& beam, kiva::Texture* texture, const kiva::RectI& src, float w, float h,
@@ -365,10 +381,15 @@ void MissileSmokeTrail(const MissileShot& missile) {
   CommonEffect(2000, 0, p, angle, missile.ownerKey, missile.side);
 }
 
-void MissileExhaustBurst(const MissileShot& missile) {
-  const float jitter = kiva::RandFloat(-0.2f, 0.2f);
+void MissileExhaustBurst(const MissileShot& missile, int sub, float jitter, int delay) {
+  const float turn = kiva::RandFloat(-jitter, jitter);
   const int cell = kiva::RandInt(0, 100) % 8;
-  CommonEffect(2600 + cell, 13, missile.pos, missile.angle + jitter, missile.ownerKey, missile.side);
+  WeaponEffectDelayed(CHARA_NONE, 2600 + cell, sub, missile.pos, missile.angle + turn, missile.ownerKey, delay,
+                      missile.side);
+}
+
+EffectData* MissileGrazeTarget(const MissileShot& missile) {
+  return CommonEffect(100, 0, missile.pos, missile.angle, kGrazeNoPayee, missile.side);
 }
 
 void MissileSmallExplosion(const MissileShot& missile, int sound) {

@@ -227,6 +227,15 @@ inline void LaserPointAt(const LaserShot& laser, float d, float out[3]) {
   PointAlong(laser.origin, laser.angle, d, out);
 }
 void LaserBuildChain(LaserShot& laser, int count, float step, float radius);
+// A flash of the laser's own kind at origin + dir·distance, along the laser,
+// with its owner and side: the flash's index or -1. The wide lasers hit
+// through such flashes and keep their segments empty.
+int LaserLayFlash(const LaserShot& laser, int code, float distance);
+// One quad of a wide laser's band: centred on origin + dir·along (screen
+// point), half length L and half thickness H in arena units, turned with the
+// laser, white with the alpha given.
+void LaserDrawBand(const LaserShot& laser, kiva::Texture* texture, float along, float halfLength, float halfThickness,
+                   const kiva::RectI& src, int alpha, int blend);
 // Pulse frames: (age div 3) even. Flicker frames: (age div 2) odd.
 inline bool LaserPulse(int age) { return (age / 3) % 2 == 0; }
 inline bool LaserFlicker(int age) { return (age / 2) % 2 == 1; }
@@ -335,6 +344,9 @@ void FlashPushFromCentre(FlashHit& flash, const PlayerData& victim);
 // nothing else).
 bool FlashKnockbackGuardSpeed(FlashHit& flash, const PlayerData& victim, float speedLimit);
 bool FlashKnockbackGuardFrames(FlashHit& flash, const PlayerData& victim, int frameLimit);
+// Damage gate: a flash whose creator zeroed its damage (the frames between
+// damaging ones) shows nothing; the touch still staggers and throws.
+inline bool FlashDamageGated(const FlashHit& flash) { return flash.damage == 0; }
 // Combo boost: an attacker with 12 or more combo hits throws with knock-back 10.
 void FlashComboBoost(FlashHit& flash);
 // An effect of the common set moved from the victim by RandFloat(-d, d) in x,
@@ -395,8 +407,13 @@ inline void MissileHomeDrawAngle(MissileShot& missile, float rate) {
 // angle (z 0), at a random angle.
 void MissileSmokeTrail(const MissileShot& missile);
 // Exhaust burst: common effect 2600 + (RandInt(0, 100) mod 8), sub 13, at the
-// missile, angle = draw angle + RandFloat(-0.2, 0.2) (the float is drawn first).
-void MissileExhaustBurst(const MissileShot& missile);
+// missile, angle = draw angle + RandFloat(-jitter, jitter) (the float is drawn
+// first), with the delay given.
+void MissileExhaustBurst(const MissileShot& missile, int sub = 13, float jitter = 0.2f, int delay = 0);
+// A graze target (common effect 100, sub 0) left where the missile is, at its
+// draw angle. It belongs to no fighter: a hostile shot that grazes it is
+// marked and shows the graze, but nobody is paid for it.
+EffectData* MissileGrazeTarget(const MissileShot& missile);
 // The small explosion: common effects 610 (sub 0) and 1300 (sub 1) at the
 // missile, angle 0, then sound.
 void MissileSmallExplosion(const MissileShot& missile, int sound);

@@ -47,8 +47,12 @@ TEST_F(BattleReplayTest, SameBattleTwiceGivesEqualHashes) {
   EXPECT_EQ(a.nextScene, 3);
   EXPECT_EQ(a.hashes, b.hashes);
   EXPECT_EQ(std::memcmp(&ra, &ResultData, sizeof ra), 0);
-  // the computer side moved
-  EXPECT_GT(a.hashes.size(), 10000u);
+  // The computer side moved (its recorded keys press something) through a
+  // battle of its own length (ROSK's computer wins it before the time is up).
+  size_t pressing = 0;
+  for (ButtonWord w : ReplayData.keys[1]) pressing += (w & 0x3FF) != 0 ? 1 : 0;
+  EXPECT_GT(pressing, ReplayData.keys[1].size() / 4);
+  EXPECT_GT(a.hashes.size(), 1000u);
 }
 
 TEST_F(BattleReplayTest, RecordSaveLoadPlayBack) {

@@ -84,7 +84,15 @@ TEST(JessaLoader, EveryFrameIsInBothGeneratedPacks) {
 class JessaDrawTest : public ::testing::Test {
  protected:
   void SetUp() override { p = PlayerData{}; }
-  bool Pose(ActionCode handler, JessaPose* out) { return JessaDrawPose(handler, &p, out); }
+  // The one layer of the handler's pose; false when nothing is drawn.
+  bool Pose(ActionCode handler, CharaLayer* out) {
+    CharaLayer layers[kCharaMaxLayers];
+    const size_t n = JessaDrawLayers(handler, &p, layers);
+    EXPECT_LE(n, 1u) << handler;
+    if (n == 0) return false;
+    *out = layers[0];
+    return true;
+  }
   PlayerData p;
 };
 
@@ -104,7 +112,7 @@ TEST_F(JessaDrawTest, EveryHandlerStaysInsideItsSetOverFrames0To300) {
         if (variant % 4 == 1) p.buttons.left = BUTTON_STATE_HELD;
         if (variant % 4 == 2) p.buttons.up = BUTTON_STATE_HELD;
         if (variant % 4 == 3) p.buttons.right = BUTTON_STATE_PRESSED;
-        JessaPose pose{};
+        CharaLayer pose{};
         if (!Pose(h, &pose)) {
           ASSERT_EQ(h, JESSA_LOSE) << "only the knock-out pose vanishes";
           ASSERT_GE(f, 100);
@@ -141,7 +149,7 @@ TEST_F(JessaDrawTest, SetIndexAndAfterimagePerMove) {
   };
   for (const Case& c : cases) {
     p.actionFrame = c.frame;
-    JessaPose pose{};
+    CharaLayer pose{};
     ASSERT_TRUE(Pose(c.handler, &pose)) << c.handler << " @" << c.frame;
     EXPECT_EQ(pose.set, c.set) << c.handler << " @" << c.frame;
     EXPECT_EQ(pose.index, c.index) << c.handler << " @" << c.frame;
@@ -152,7 +160,7 @@ TEST_F(JessaDrawTest, SetIndexAndAfterimagePerMove) {
 TEST_F(JessaDrawTest, StandingPoseByHeldDirectionDashByItsWayAndKnockOutFlicker) {
   p.opponentOnRight = 1;
   p.buttons.left = BUTTON_STATE_HELD;
-  JessaPose pose{};
+  CharaLayer pose{};
   ASSERT_TRUE(Pose(JESSA_STD, &pose));
   EXPECT_EQ(pose.set, JESSA_BCK);
   p.opponentOnRight = 0;

@@ -48,6 +48,10 @@ void KindsTest::SetUp() {
 void KindsTest::TearDown() {
   ClearLists();
   PlayerList.clear();
+  for (int code : sheets_) {
+    for (int slot = 0; slot < kColourSlotCount; ++slot) ModelTable[slot][code].textures.clear();
+  }
+  for (QuadRecorder* t : recorders_) t->Release();
   SaveFolderTest::TearDown();
 }
 
@@ -67,4 +71,21 @@ int KindsTest::CountEffects(int kind, int code) {
   int n = 0;
   for (const EffectData& e : EffectList) n += (e.kind == kind && e.code == code) ? 1 : 0;
   return n;
+}
+
+void KindsTest::SlotPerSide() {
+  for (size_t i = 0; i < PlayerList.size(); ++i) PlayerList[i].colourSlot = static_cast<int>(i);
+  (void)GameGetPlayerDistance(true);
+}
+
+std::vector<QuadRecorder*> KindsTest::SheetRecorders(int actionCode, int frames, int slot) {
+  std::vector<QuadRecorder*> out;
+  for (int f = 0; f < frames; ++f) {
+    auto* t = new QuadRecorder;
+    recorders_.push_back(t);
+    ModelTable[slot][actionCode].textures.push_back(t);
+    out.push_back(t);
+  }
+  sheets_.push_back(actionCode);
+  return out;
 }

@@ -15,6 +15,8 @@
 constexpr int kSerial1 = 100;
 constexpr int kSerial2 = 101;
 
+struct QuadRecorder;
+
 class KindsTest : public SaveFolderTest {
  protected:
   explicit KindsTest(CharaId attacker) : attacker_(attacker) {}
@@ -25,9 +27,17 @@ class KindsTest : public SaveFolderTest {
   static PlayerData& Attacker() { return PlayerList[0]; }
   static PlayerData& Victim() { return PlayerList[1]; }
   static int CountEffects(int kind, int code);
+  // Each fighter in its own colour slot (side 1 slot 0, side 2 slot 1), and the
+  // fighters' distance measured again.
+  static void SlotPerSide();
+  // Recording textures as the frames 0.. of a sprite set of a colour slot
+  // (owned by the fixture; the set is emptied at the end of the test).
+  std::vector<QuadRecorder*> SheetRecorders(int actionCode, int frames = 1, int slot = 0);
 
  private:
   CharaId attacker_;
+  std::vector<int> sheets_;
+  std::vector<QuadRecorder*> recorders_;
 };
 
 // A texture that notes every quad it is asked to draw: into its own list, or

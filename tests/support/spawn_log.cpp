@@ -14,6 +14,7 @@ LaserCreateFn g_laser;
 MissileCreateFn g_missile;
 FlashCreateFn g_flash;
 EffectCreateFn g_effect;
+EffectCreateFn g_common;
 EnemyCreateFn g_enemy;
 
 int g_inAct = 0;
@@ -57,6 +58,10 @@ EffectData* RecEffect(int code, int sub, const float pos[3], float angle, int ow
   Note('E', code, owner);
   return g_effect(code, sub, pos, angle, owner, delay, side);
 }
+EffectData* RecCommon(int code, int sub, const float pos[3], float angle, int owner, int delay, int side) {
+  Note('C', code, owner);
+  return g_common(code, sub, pos, angle, owner, delay, side);
+}
 int RecEnemy(int variant, int owner, int side, int slot) {
   Note('A', variant, owner);
   return g_enemy(variant, owner, side, slot);
@@ -64,7 +69,7 @@ int RecEnemy(int variant, int owner, int side, int slot) {
 
 }  // namespace
 
-void WatchCharacterSpawns(CharaId chara, ActionCode firstCode, int count) {
+void WatchCharacterSpawns(CharaId chara, ActionCode firstCode, int count, bool commonEffects) {
   g_chara = chara;
   g_beam = BeamCreateTable[chara];
   g_laser = LaserCreateTable[chara];
@@ -78,6 +83,10 @@ void WatchCharacterSpawns(CharaId chara, ActionCode firstCode, int count) {
   FlashCreateTable[chara] = &RecFlash;
   EffectCreateTable[chara] = &RecEffect;
   EnemyCreateTable[chara] = &RecEnemy;
+  if (commonEffects) {
+    g_common = EffectCreateTable[CHARA_NONE];
+    EffectCreateTable[CHARA_NONE] = &RecCommon;
+  }
   WatchActs(firstCode, count, std::make_integer_sequence<int, kActionCodeCount>{});
   g_spawns.clear();
 }
