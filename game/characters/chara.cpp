@@ -95,13 +95,18 @@ void CharaLoadFrame(int colourSlot, const char* pack, ActionCode code, const cha
   if (colourSlot < 0 || colourSlot >= kColourSlotCount || !InActionTable(code) || pack == nullptr || key == nullptr) {
     return;
   }
-  ModelSet& set = ModelTable[colourSlot][code];
   kiva::Texture* tex = kiva::CreateTextureFromPack(pack, key, 1, nullptr);
-  set.textures.push_back(tex);
   kiva::Model* model = kiva::CreatePlaneModelXY(size, size, 2, 2, 1.0f, nullptr);
+  CharaAddFrame(colourSlot, code, tex, model);
+}
+
+void CharaAddFrame(int colourSlot, ActionCode code, kiva::Texture* texture, kiva::Model* model) {
+  if (colourSlot < 0 || colourSlot >= kColourSlotCount || !InActionTable(code)) return;
+  ModelSet& set = ModelTable[colourSlot][code];
+  set.textures.push_back(texture);
   set.models.push_back(model);
   if (model != nullptr) {
-    model->SetTexture(0, tex, -1, -1);
+    model->SetTexture(0, texture, -1, -1);
     model->SetLightType(0x400, -1);
     model->BuildShader(-1);
   }
@@ -198,6 +203,19 @@ bool CharaTryEnd(PlayerData* p, int afterFrame) {
 void CharaCancelOrEnd(PlayerData* p, int cancelFrom, int endAfter) {
   if (CharaTryCancel(p, cancelFrom)) return;
   (void)CharaTryEnd(p, endAfter);
+}
+
+void CharaCancelOrEndGliding(PlayerData* p, int cancelFrom, int endAfter) {
+  if (CharaTryCancel(p, cancelFrom)) return;
+  (void)CharaTryEnd(p, endAfter);
+  p->friction *= 0.5f;
+}
+
+void CharaLungeTrail(PlayerData* p, int sub, float spread) {
+  if (p->speed < 3.0f) return;
+  const int code = CharaRandomRun(2600, 8);
+  const float offset = kiva::RandFloat(-spread, spread);
+  (void)CharaCommonEffect(p, code, sub, p->pos, p->facing + offset);
 }
 
 // ---------------------------------------------------------------- energy
@@ -415,10 +433,17 @@ CharaRotation CharaRotationOf(const PlayerData* p, int orientation) {
 }
 
 kiva::Model* CharaDrawPose(const PlayerData* p, ActionCode code, int frame, int orientation, bool resetColour) {
+  return CharaDrawPoseLook(p, code, frame, orientation, resetColour, CharaPoseLook{});
+}
+
+kiva::Model* CharaDrawPoseLook(const PlayerData* p, ActionCode code, int frame, int orientation, bool resetColour,
+                               const CharaPoseLook& look) {
   kiva::Model* m = CharaModel(p->colourSlot, code, frame);
   if (m == nullptr) return nullptr;
   if (resetColour) ModelResetDiffuse(&m);
+  if (look.tinted) m->SetDiffuse(look.alpha, look.red, look.green, look.blue, -1);
   m->ResetTransform();
+  if (look.scaled) m->SetScale(look.scaleX, look.scaleY, 1.0f);
   if (orientation == CHARA_ORIENT_MIRROR) {
     (void)CharaOrientMirror(m, p->opponentOnRight == 1);
   } else {

@@ -20,6 +20,7 @@ struct EffectData;
 struct EnemyData;
 namespace kiva {
 class Model;
+class Texture;
 }
 
 // ---------------------------------------------------------------- buttons
@@ -59,6 +60,10 @@ bool CharaFrameKey(char* out, size_t size, const char* key, int frame);
 // stage 0, diffuse lighting (0x400), shaders built. A slot or code outside the
 // table loads nothing.
 void CharaLoadFrame(int colourSlot, const char* pack, ActionCode code, const char* key, float size);
+// Appends a frame made elsewhere (a sphere, ...) the same way: the texture on
+// stage 0 of the model, diffuse lighting, shaders built. A slot or code
+// outside the table takes nothing.
+void CharaAddFrame(int colourSlot, ActionCode code, kiva::Texture* texture, kiva::Model* model);
 // Every set of the list, in list order.
 void CharaLoadSets(int colourSlot, const char* pack, const CharaSpriteSet* sets, size_t count);
 template <size_t N>
@@ -101,6 +106,12 @@ bool CharaTryCancel(PlayerData* p, int fromFrame);
 bool CharaTryEnd(PlayerData* p, int afterFrame);
 // Cancel, else end (pass a negative fromFrame for no cancel).
 void CharaCancelOrEnd(PlayerData* p, int cancelFrom, int endAfter);
+// The same, gliding (half friction) in every frame that is not cancelled.
+void CharaCancelOrEndGliding(PlayerData* p, int cancelFrom, int endAfter);
+// The lunge trail: while speed is at least 3, one of the eight common trail
+// pieces 2600..2607 (RandInt(0, 100) mod 8, drawn first) in colour `sub`,
+// turned from facing by RandFloat(-spread, spread).
+void CharaLungeTrail(PlayerData* p, int sub, float spread);
 
 // ---------------------------------------------------------------- energy
 
@@ -244,6 +255,16 @@ CharaRotation CharaRotationOf(const PlayerData* p, int orientation);
 // opaque white, transform reset, orientation, position (x, y, 0), update,
 // render. Returns the model drawn (null when the frame is not loaded).
 kiva::Model* CharaDrawPose(const PlayerData* p, ActionCode code, int frame, int orientation, bool resetColour);
+// A pose drawn tinted and stretched: after the colour reset the diffuse colour
+// of every mesh, and a scale (sx, sy, 1).
+struct CharaPoseLook {
+  bool tinted = false;
+  float alpha = 1.0f, red = 1.0f, green = 1.0f, blue = 1.0f;
+  bool scaled = false;
+  float scaleX = 1.0f, scaleY = 1.0f;
+};
+kiva::Model* CharaDrawPoseLook(const PlayerData* p, ActionCode code, int frame, int orientation, bool resetColour,
+                               const CharaPoseLook& look);
 // Records an afterimage of a pose just drawn with that orientation.
 void CharaAddTrail(const PlayerData* p, kiva::Model* m, int orientation);
 

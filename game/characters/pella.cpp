@@ -60,14 +60,8 @@ float MinF(float a, float b) { return a < b ? a : b; }
 // Starts a chained move (frame 0, hit flag cleared).
 bool Chain(PlayerData* p, ActionCode code) { return CharaStartAction(p, code); }
 
-// The lunge trail: one of the eight common trail pieces, white, turned by a
-// random offset of at most `spread`.
-void LungeTrail(PlayerData* p, float spread) {
-  if (p->speed < 3.0f) return;
-  const int code = CharaRandomRun(2600, 8);
-  const float offset = kiva::RandFloat(-spread, spread);
-  (void)CharaCommonEffect(p, code, kWhite, p->pos, p->facing + offset);
-}
+// The lunge trail in white.
+void LungeTrail(PlayerData* p, float spread) { CharaLungeTrail(p, kWhite, spread); }
 
 // Lunge toward the opponent at distance / divisor, at most `cap`.
 void LungeAtOpponent(PlayerData* p, float divisor, float cap) {
@@ -155,13 +149,6 @@ MissileShot* SideRocket(PlayerData* p, bool left, float lengthMin) {
   return &m;
 }
 
-// Cancel from n; else end after m, gliding (half friction) in every frame
-// that is not cancelled.
-void CancelOrEndGliding(PlayerData* p, int cancelFrom, int endAfter) {
-  if (CharaTryCancel(p, cancelFrom)) return;
-  (void)CharaTryEnd(p, endAfter);
-  p->friction *= 0.5f;
-}
 
 }  // namespace
 
@@ -234,7 +221,7 @@ bool PellaActRifleDash(PlayerData* p) {
     (void)CharaBeam(p, kBeamDash, p->pos, p->facing + spread);
     PlaySoundEffect(kSoundRifle);
   }
-  CancelOrEndGliding(p, 20, 30);
+  CharaCancelOrEndGliding(p, 20, 30);
   return true;
 }
 
@@ -278,14 +265,14 @@ bool PellaActSwordB(PlayerData* p) {
 
 bool PellaActSwordC(PlayerData* p) {
   LungeStrike(p, 18.0f, kSoundLunge, PELLA_SWORD_C, kStrikeSwordC);
-  CancelOrEndGliding(p, 30, 40);
+  CharaCancelOrEndGliding(p, 30, 40);
   return true;
 }
 
 bool PellaActSwordRifle(PlayerData* p) {
   LungeStrike(p, 16.0f, kSoundSwordRifle, PELLA_SWORD_RIFLE, kStrikeSwordRifle);
   if (p->actionFrame >= 8 && p->meleeConnected == 1 && CharaPressed(p->buttons.wa)) return Chain(p, PELLA_RIFLE_C);
-  CancelOrEndGliding(p, 30, 40);
+  CharaCancelOrEndGliding(p, 30, 40);
   return true;
 }
 
@@ -316,7 +303,7 @@ bool PellaActSwordSpecial(PlayerData* p) {
     const PlayerData* o = PlayerGetOpponent(p->side);
     if (o != nullptr && o->action == ACTION_KNOCKBACK) return Chain(p, PELLA_SWORD_SPECIAL_END);
   }
-  CancelOrEndGliding(p, 70, 80);
+  CharaCancelOrEndGliding(p, 70, 80);
   return true;
 }
 

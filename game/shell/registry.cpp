@@ -2,17 +2,24 @@
 
 #include "engine/app/app.h"
 #include "game/battle/commonact.h"
+#include "game/actors/xrotor_actor.h"
 #include "game/characters/pella.h"
+#include "game/characters/xrotor.h"
 #include "game/effects/commoneffect.h"
 #include "game/effects/pella_effect.h"
 #include "game/effects/smoke.h"
 #include "game/effects/whip.h"
+#include "game/effects/xrotor_effect.h"
 #include "game/weapons/ebbe_laser.h"
 #include "game/weapons/gorse_laser.h"
 #include "game/weapons/pella_beam.h"
 #include "game/weapons/pella_flash.h"
 #include "game/weapons/pella_laser.h"
 #include "game/weapons/pella_missile.h"
+#include "game/weapons/xrotor_beam.h"
+#include "game/weapons/xrotor_flash.h"
+#include "game/weapons/xrotor_laser.h"
+#include "game/weapons/xrotor_missile.h"
 #include "game/battle/condition.h"
 #include "game/shell/charparam.h"
 #include "game/shell/config.h"
@@ -74,7 +81,7 @@ struct ActionPair {
 #define DOBRA_ACTION ACTION_PENDING
 #define FENWY_ACTION ACTION_PENDING
 #define GORSE_ACTION ACTION_PENDING
-#define ROTOR_ACTION ACTION_PENDING
+#define ROTOR_ACTION ACTION_REAL
 #define LUMEN_ACTION ACTION_PENDING
 #define JESSA_ACTION ACTION_PENDING
 #define BEXIL_ACTION ACTION_PENDING
@@ -106,7 +113,7 @@ struct CharaSlots {
 #define DOBRA_CHARA CHARA_PENDING
 #define FENWY_CHARA CHARA_PENDING
 #define GORSE_CHARA CHARA_PENDING
-#define ROTOR_CHARA CHARA_PENDING
+#define ROTOR_CHARA CHARA_REAL
 #define LUMEN_CHARA CHARA_PENDING
 #define JESSA_CHARA CHARA_PENDING
 #define BEXIL_CHARA CHARA_PENDING
@@ -190,10 +197,10 @@ struct MissileSlots {
 #define GORSE_FLASH FLASH_SLOTS
 #define GORSE_BEAM BEAM_SLOTS
 #define GORSE_MISSILE MISSILE_SLOTS
-#define ROTOR_LASER LASER_SLOTS
-#define ROTOR_FLASH FLASH_SLOTS
-#define ROTOR_BEAM BEAM_SLOTS
-#define ROTOR_MISSILE MISSILE_SLOTS
+#define ROTOR_LASER LASER_REAL
+#define ROTOR_FLASH FLASH_REAL
+#define ROTOR_BEAM BEAM_REAL
+#define ROTOR_MISSILE MISSILE_REAL
 #define LUMEN_LASER LASER_SLOTS
 #define LUMEN_FLASH FLASH_SLOTS
 #define LUMEN_BEAM BEAM_SLOTS
@@ -243,7 +250,7 @@ struct EffectSlots {
 #define DOBRA_EFFECT EFFECT_SLOTS
 #define FENWY_EFFECT EFFECT_SLOTS
 #define GORSE_EFFECT EFFECT_SLOTS
-#define ROTOR_EFFECT EFFECT_SLOTS
+#define ROTOR_EFFECT EFFECT_REAL
 #define LUMEN_EFFECT EFFECT_SLOTS
 #define JESSA_EFFECT EFFECT_SLOTS
 #define BEXIL_EFFECT EFFECT_SLOTS
@@ -504,7 +511,7 @@ struct EnemyEntry {
 // PELLA and JESSA have no actors.
 const EnemyEntry kEnemyEntries[] = {
     {CHARA_VIRNE, ENEMY_SLOTS(Virne)}, {CHARA_QUILL, ENEMY_SLOTS(Quill)},   {CHARA_DOBRA, ENEMY_SLOTS(Dobra)},
-    {CHARA_FENWY, ENEMY_SLOTS(Fenwy)}, {CHARA_GORSE, ENEMY_SLOTS(Gorse)},   {CHARA_ROTOR, ENEMY_SLOTS(Rotor)},
+    {CHARA_FENWY, ENEMY_SLOTS(Fenwy)}, {CHARA_GORSE, ENEMY_SLOTS(Gorse)},   {CHARA_ROTOR, ENEMY_REAL(Rotor)},
     {CHARA_LUMEN, ENEMY_SLOTS(Lumen)}, {CHARA_BEXIL, ENEMY_SLOTS(Bexil)},   {CHARA_CORVI, ENEMY_SLOTS(Corvi)},
     {CHARA_WREN, ENEMY_SLOTS(Wren)},   {CHARA_TAVIEL, ENEMY_SLOTS(Taviel)}, {CHARA_ROSK, ENEMY_SLOTS(Rosk)},
     {CHARA_EBBE, ENEMY_SLOTS(Ebbe)},
