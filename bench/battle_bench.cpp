@@ -53,6 +53,23 @@ void BM_BattleWhole(benchmark::State& state) {
 }
 BENCHMARK(BM_BattleWhole)->Unit(benchmark::kMillisecond);
 
+// Whole battles of X-ROTOR (its actors, sticky missiles, bombs and lasers)
+// against PELLA.
+void BM_BattleWholeRotor(benchmark::State& state) {
+  Prepare();
+  MatchSetupData m = CpuVsCpu();
+  m.chara[0] = CHARA_ROTOR;
+  m.chara[1] = CHARA_PELLA;
+  int64_t frames = 0;
+  for (auto _ : state) {
+    const HeadlessBattleResult r = RunBattleHeadless(m, nullptr, nullptr, 20000);
+    frames += r.frames;
+    benchmark::DoNotOptimize(r.hashes.data());
+  }
+  state.counters["frames/s"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_BattleWholeRotor)->Unit(benchmark::kMillisecond);
+
 // The update of one frame in the middle of a battle.
 void BM_BattleUpdate(benchmark::State& state) {
   Prepare();

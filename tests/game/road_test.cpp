@@ -47,6 +47,7 @@
 #include "platform/gfx/nulldev.h"
 #include "platform/sysinfo.h"
 #include "platform/window.h"
+#include "support/engine_run.h"
 
 namespace {
 
@@ -389,38 +390,6 @@ constexpr SceneUpdateFn kWrapped[kSceneCount] = {
 
 // ---------------------------------------------------------------- running the game
 
-// The program's folder is the engine's current folder: the generated data
-// must be found beside the test program.
-bool LinkGeneratedData(std::string* why) {
-  const char* bin = std::getenv("TR2_BINARY_DIR");
-  if (bin == nullptr) {
-    *why = "TR2_BINARY_DIR not set";
-    return false;
-  }
-  const fs::path data(bin);
-  if (!fs::exists(data / "mdl" / "menuMdl.dat")) {
-    *why = "generated data missing (build the gamedata target): " + (data / "mdl").string();
-    return false;
-  }
-  const fs::path here = platform::GetExecutableDirectory();
-  if (fs::equivalent(here, data)) return true;
-  for (const char* name : {"mdl", "data", "se.dat", "bgm.dat"}) {
-    std::error_code ec;
-    const fs::path link = here / name;
-    if (fs::exists(link, ec) || fs::is_symlink(link, ec)) continue;
-    if (fs::is_directory(data / name)) {
-      fs::create_directory_symlink(data / name, link, ec);
-    } else if (fs::exists(data / name)) {
-      fs::create_symlink(data / name, link, ec);
-    }
-    if (ec) {
-      *why = "cannot link " + link.string() + ": " + ec.message();
-      return false;
-    }
-  }
-  return true;
-}
-
 struct RunDirs {
   fs::path root, documents, log;
 };
@@ -595,7 +564,7 @@ std::vector<std::string> CheckRoad(const Road& r) {
 
 TEST(Road, HeadlessTitleVersusComputerSelectBattleResultAndTheSavedReplay) {
   std::string why;
-  if (!LinkGeneratedData(&why)) GTEST_SKIP() << why;
+  if (!enginerun::LinkGeneratedData(&why)) GTEST_SKIP() << why;
   const RunDirs dirs = MakeRunDirs("null");
   g_road = Road{};
   g_road.replay = true;
@@ -671,7 +640,7 @@ PictureStats Stats(const Bmp& bmp) {
 
 TEST(Road, OpenGlRoadSavesPicturesOfEachStop) {
   std::string why;
-  if (!LinkGeneratedData(&why)) GTEST_SKIP() << why;
+  if (!enginerun::LinkGeneratedData(&why)) GTEST_SKIP() << why;
   const RunDirs dirs = MakeRunDirs("gl");
   const fs::path shots = fs::path(std::getenv("TR2_BINARY_DIR")) / "screens";
   fs::create_directories(shots);
