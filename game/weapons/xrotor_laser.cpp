@@ -200,7 +200,9 @@ void DrawCannon(const LaserShot& l, kiva::Texture* sheet) {
 }  // namespace
 
 int RotorLaserCreate(int code, const float pos[3], float angle, int ownerKey, int side, int colourSlot) {
-  return LaserCreateFromRows(CHARA_ROTOR, kRotorLasers, code, pos, angle, ownerKey, side, colourSlot, NoExtra{});
+  // The chain's room at once: the per-frame rebuilds then never grow it.
+  return LaserCreateFromRows(CHARA_ROTOR, kRotorLasers, code, pos, angle, ownerKey, side, colourSlot,
+                             [](LaserShot& l) { l.segments.reserve(kSegments); });
 }
 
 bool RotorLaserUpdate(LaserShot& laser) {

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "engine/app/math.h"
-#include "engine/resource/imageloader.h"
 #include "game/battle/player.h"
 #include "game/characters/chara.h"
 #include "game/characters/pella.h"
@@ -21,26 +20,16 @@
 #include "game/shell/replay.h"
 #include "game/weapons/missile.h"
 #include "support/battle_fixture.h"
+#include "support/chara_fixture.h"
 
 namespace {
 
 // ---------------------------------------------------------------- sprite sets
 
-struct SetRow {
-  ActionCode code;
-  std::vector<std::string> keys;
-  float size;
-};
-
-std::vector<std::string> Keys(const char* stem, int frames) {
-  std::vector<std::string> out;
-  for (int i = 0; i < frames; ++i) out.push_back(stem + std::string(i < 10 ? "0" : "") + std::to_string(i));
-  return out;
-}
-
 // Her sets as the move tables list them, in load order.
-const std::vector<SetRow>& ExpectedSets() {
-  static const std::vector<SetRow> rows = {
+const std::vector<CharaSetRow>& ExpectedSets() {
+  static const auto Keys = &CharaFrameKeys;
+  static const std::vector<CharaSetRow> rows = {
       {8, Keys("pl_std", 3), 96},     {13, Keys("pl_fwd", 3), 96},   {14, Keys("pl_bck", 3), 96},
       {10, Keys("pl_los", 6), 96},    {12, Keys("pl_sld", 6), 96},   {9, Keys("pl_dsh", 9), 96},
       {15, Keys("pl_rng", 2), 512},   {17, {"pl_system"}, 512},      {18, Keys("pl_rfl", 5), 96},
@@ -54,60 +43,33 @@ const std::vector<SetRow>& ExpectedSets() {
 }
 
 // The loader's list expanded to (code, key, size) per frame, in order.
-std::vector<SetRow> LoaderSets() {
+std::vector<CharaSetRow> LoaderSets() {
   size_t n = 0;
   const CharaSpriteSet* sets = PellaSpriteSets(&n);
-  std::vector<SetRow> out;
-  for (size_t s = 0; s < n; ++s) {
-    if (out.empty() || out.back().code != sets[s].code) out.push_back({sets[s].code, {}, sets[s].size});
-    EXPECT_EQ(out.back().size, sets[s].size) << sets[s].key;
-    for (int i = 0; i < sets[s].frames; ++i) {
-      char key[64];
-      EXPECT_TRUE(CharaFrameKey(key, sizeof key, sets[s].key, i));
-      out.back().keys.push_back(key);
-    }
-  }
-  return out;
+  return CharaExpandSets(sets, n);
 }
 
-int FramesOf(ActionCode code) {
-  for (const SetRow& r : ExpectedSets()) {
-    if (r.code == code) return static_cast<int>(r.keys.size());
-  }
-  return 0;
-}
+int FramesOf(ActionCode code) { return CharaFramesOf(ExpectedSets(), code); }
 
 TEST(PellaLoader, AsksForExactlyHerSetsInOrder) {
-  const std::vector<SetRow> got = LoaderSets();
-  const std::vector<SetRow>& want = ExpectedSets();
-  ASSERT_EQ(got.size(), want.size());
-  for (size_t i = 0; i < want.size(); ++i) {
-    EXPECT_EQ(got[i].code, want[i].code) << i;
-    EXPECT_EQ(got[i].keys, want[i].keys) << want[i].code;
-    EXPECT_EQ(got[i].size, want[i].size) << want[i].code;
-  }
+  ExpectSameSets(LoaderSets(), ExpectedSets());
   EXPECT_STREQ(CharaPackFor(0, kPellaPackA, kPellaPackB), "mdl\\charaPellaA.dat");
   EXPECT_STREQ(CharaPackFor(1, kPellaPackA, kPellaPackB), "mdl\\charaPellaB.dat");
 }
 
 TEST(PellaLoader, EveryFrameIsInBothGeneratedPacks) {
-  const char* bin = std::getenv("TR2_BINARY_DIR");
-  if (bin == nullptr) GTEST_SKIP() << "TR2_BINARY_DIR not set";
+  if (std::getenv("TR2_BINARY_DIR") == nullptr) GTEST_SKIP() << "TR2_BINARY_DIR not set";
   size_t checked = 0;
   for (const char* pack : {"/mdl/charaPellaA.dat", "/mdl/charaPellaB.dat"}) {
-    const std::string path = std::string(bin) + pack;
-    for (const SetRow& r : LoaderSets()) {
+    for (const CharaSetRow& r : LoaderSets()) {
       for (const std::string& key : r.keys) {
-        kiva::ImageLoader* loader = kiva::CreateImageLoader();
-        ASSERT_NE(loader, nullptr);
-        EXPECT_EQ(loader->LoadFromPack(path.c_str(), key.c_str(), nullptr), nullptr) << pack << " " << key;
-        loader->Release();
+        EXPECT_TRUE(GeneratedPackHas(pack, key)) << pack << " " << key;
         ++checked;
       }
     }
   }
   size_t frames = 0;
-  for (const SetRow& r : ExpectedSets()) frames += r.keys.size();
+  for (const CharaSetRow& r : ExpectedSets()) frames += r.keys.size();
   EXPECT_EQ(checked, 2u * frames);
 }
 
@@ -291,23 +253,9 @@ EffectCreateFn g_effect;
 
 // Spawns are noted only while one of her act handlers runs (her shots'
 // own later spawns, such as the charged ball's blasts, are not her moves').
-int g_inAct = 0;
-ActionLogicFn g_acts[kActionCodeCount];
-template <int C>
-bool WatchedAct(PlayerData* p) {
-  ++g_inAct;
-  const bool r = g_acts[C](p);
-  --g_inAct;
-  return r;
-}
-template <int... C>
-void WatchActs(std::integer_sequence<int, C...>) {
-  ((g_acts[C + 8] = ActionLogicTable[C + 8], ActionLogicTable[C + 8] = &WatchedAct<C + 8>), ...);
-}
-
 void Note(char module, int code, int owner) {
   const PlayerData* p = PlayerFindBySerial(owner);
-  if (g_inAct == 0 || p == nullptr || p->side != 1) return;
+  if (g_charaActDepth == 0 || p == nullptr || p->side != 1) return;
   g_log.push_back({module, code, p->action, p->actionFrame, p->energyA, p->energyB, p->hyper});
 }
 int RecBeam(int code, const float pos[3], float angle, int owner, int age, int side) {
@@ -377,7 +325,7 @@ class PellaBattleTest : public BattleTest {
     MissileCreateTable[CHARA_PELLA] = &RecMissile;
     FlashCreateTable[CHARA_PELLA] = &RecFlash;
     EffectCreateTable[CHARA_PELLA] = &RecEffect;
-    WatchActs(std::make_integer_sequence<int, 26>{});
+    CharaWatchActs<8, 26>();
     g_log.clear();
   }
   PlayerData& P() { return PlayerList[0]; }

@@ -28,6 +28,7 @@
 #include "game/weapons/pella_laser.h"
 #include "game/weapons/pella_missile.h"
 #include "game/weapons/weaponkind.h"
+#include "support/effect_fixture.h"
 #include "support/savepath_fixture.h"
 
 namespace {
@@ -70,16 +71,9 @@ class PellaWeaponsTest : public SaveFolderTest {
     ApplicationDataInit();
     EffectCreateTable[CHARA_PELLA] = &RecordPellaEffect;
     g_pellaEffects.clear();
-    EffectList.Clear();
-    ParticleList.Clear();
-    SparkList.Clear();
-    LaserList.clear();
-    FlashList.clear();
-    BeamList.clear();
-    MissileList.clear();
+    EmptyBattleLists();
     BeamSerialCounter = 0;
     MissileSerialCounter = 0;
-    CameraFocusList.clear();
     CameraZoom = 1.0f;
     CameraCentre[0] = CameraCentre[1] = 0.0f;
     GameMatchState = 0;
@@ -104,15 +98,8 @@ class PellaWeaponsTest : public SaveFolderTest {
     kiva::SeedRandom(0);
   }
   void TearDown() override {
-    EffectList.Clear();
-    ParticleList.Clear();
-    SparkList.Clear();
-    LaserList.clear();
-    FlashList.clear();
-    BeamList.clear();
-    MissileList.clear();
+    EmptyBattleLists();
     PlayerList.clear();
-    CameraFocusList.clear();
     for (int slot = 0; slot < kColourSlotCount; ++slot) {
       for (int code : {38, 39, 246, 558}) ModelTable[slot][code].textures.clear();
     }

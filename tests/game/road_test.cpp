@@ -48,6 +48,7 @@
 #include "platform/sysinfo.h"
 #include "platform/window.h"
 #include "support/engine_run.h"
+#include "support/route_support.h"
 
 namespace {
 
@@ -58,18 +59,6 @@ namespace fs = std::filesystem;
 // The word the first player holds this frame (device 0's keyboard keys).
 ButtonWord g_keys = 0;
 
-int RoadKeyDown(int vk) {
-  static constexpr ButtonWord kRowBits[KEY_ROW_INPUT_BORDER] = {
-      BUTTON_UP, BUTTON_DOWN, BUTTON_LEFT, BUTTON_RIGHT, BUTTON_WA,    BUTTON_WB,
-      BUTTON_SP, BUTTON_DASH, BUTTON_GUARD, BUTTON_HYPER, BUTTON_PAUSE};
-  for (int r = 0; r < KEY_ROW_INPUT_BORDER; ++r)
-    if (KeyTable[r][0] == vk && (g_keys & kRowBits[r]) != 0) return 1;
-  return 0;
-}
-void RoadUpdateInput() {}
-int RoadActive() { return 1; }
-int RoadJoystick(int, kiva::JoystickState*) { return 0; }
-constexpr PadInputBackend kRoadInput = {&RoadUpdateInput, &RoadActive, &RoadJoystick, &RoadKeyDown};
 
 // ---------------------------------------------------------------- the run
 
@@ -410,7 +399,7 @@ int RunRoad(const RunDirs& dirs, bool gl) {
   setenv("TR2_LOCK_DIR", dirs.root.c_str(), 1);
   kiva::ResetApplicationState();
   platform::SetMessageBoxesEnabled(false);
-  SetPadInputBackend(&kRoadInput);
+  SetPadInputBackend(enginerun::ScriptedKeyboard(&g_keys));
   for (int i = 0; i < kSceneCount; ++i) {
     g_original[i] = SceneUpdateTable[i];
     if (kWrapped[i] != nullptr && g_original[i] != nullptr) SceneUpdateTable[i] = kWrapped[i];
@@ -442,29 +431,7 @@ int RunRoad(const RunDirs& dirs, bool gl) {
   return rc;
 }
 
-std::string ReadText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-// Log lines with the failure mark, but for the files a fresh install lacks.
-std::vector<std::string> FailureLines(const std::string& log) {
-  std::vector<std::string> out;
-  size_t at = 0;
-  while ((at = log.find("▲", at)) != std::string::npos) {
-    const size_t begin = log.rfind('\n', at) == std::string::npos ? 0 : log.rfind('\n', at) + 1;
-    const size_t end = log.find('\n', at);
-    const std::string line = log.substr(begin, end - begin);
-    at = end == std::string::npos ? log.size() : end;
-    if (line.find("外部オプションファイル") != std::string::npos) continue;  // no exoption.txt: defaults
-    if (line.find("コンフィグファイルの読み込み") != std::string::npos) continue;  // first start: no game.cfg yet
-    // The selection loads the battle's stage at its hand-over and the battle
-    // start asks for it again: the stage manager notes it and reloads.
-    if (line.find("既にロード済み") != std::string::npos) continue;
-    out.push_back(line);
-  }
-  return out;
-}
+std::string ReadText(const fs::path& path) { return enginerun::ReadText(path.string()); }
 
 // ---------------------------------------------------------------- checks of the road
 
@@ -577,7 +544,7 @@ TEST(Road, HeadlessTitleVersusComputerSelectBattleResultAndTheSavedReplay) {
   // The replay file the result saved, as the replay list found it.
   EXPECT_TRUE(fs::exists(dirs.documents)) << dirs.documents;
   const std::string log = ReadText(dirs.log);
-  for (const std::string& line : FailureLines(log)) ADD_FAILURE() << "log: " << line;
+  for (const std::string& line : enginerun::LogFailureLines(log)) ADD_FAILURE() << "log: " << line;
   EXPECT_NE(log.find("Select Exit orver"), std::string::npos);
   fs::remove_all(dirs.root);
 }
@@ -664,7 +631,7 @@ TEST(Road, OpenGlRoadSavesPicturesOfEachStop) {
     if (rc != 0) out << "engine exit code " << rc << "\n";
     if (CurrentScene != SCENE_QUIT) out << "ended in scene " << CurrentScene << "\n";
     std::vector<std::string> errors = CheckRoad(g_road);
-    for (const std::string& line : FailureLines(ReadText(dirs.log))) errors.push_back("log: " + line);
+    for (const std::string& line : enginerun::LogFailureLines(ReadText(dirs.log))) errors.push_back("log: " + line);
     for (const std::string& e : errors) out << e << "\n";
     out.close();
     ::_exit(0);

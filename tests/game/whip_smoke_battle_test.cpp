@@ -441,18 +441,11 @@ TEST(WhipSmokePicture, ScriptedBattleOnOpenGlSavesAPictureOfWhipsAndSmoke) {
   g_pack = (dir / "chara.dat").string();
   ASSERT_TRUE(WritePicturePack(g_pack));
   g_shot = out.string();
-  const int code = enginerun::RunInChild([&] {
-    setenv("TR2_LOCK_DIR", dir.c_str(), 1);
-    setenv("TR2_DOCUMENTS_DIR", (dir / "documents").c_str(), 1);
-    kiva::ResetApplicationState();
-    platform::SetMessageBoxesEnabled(false);
-    enginerun::UseBackend(kiva::gfx::Backend::GL);
-    char arg0[] = "whip_smoke_battle_test";
-    char* argv[] = {arg0, nullptr};
-    const int rc = kiva::EngineMain(kiva::GameCallbacks{PictureInit, PictureMain}, 1, argv);
-    if (rc != 0 || g_saved < 0) return 3;  // no OpenGL context
-    return g_saved == 1 ? 0 : 2;
-  });
+  const int code = enginerun::RunGameOnGlInChild(dir.string(), kiva::GameCallbacks{PictureInit, PictureMain},
+                                                 "whip_smoke_battle_test", [](int rc) {
+                                                   if (rc != 0 || g_saved < 0) return 3;  // no OpenGL context
+                                                   return g_saved == 1 ? 0 : 2;
+                                                 });
   fs::remove_all(dir);
   if (code == 3) GTEST_SKIP() << "no OpenGL context on the offscreen driver";
   ASSERT_EQ(code, 0) << "picture not saved, or the whips and puffs were not all there";

@@ -27,6 +27,7 @@
 #include "game/weapons/missile.h"
 #include "game/weapons/weaponkind.h"
 #include "game/weapons/xrotor_missile.h"
+#include "support/effect_fixture.h"
 #include "support/savepath_fixture.h"
 
 namespace {
@@ -161,18 +162,7 @@ class RotorKindsTest : public SaveFolderTest {
     }
     SaveFolderTest::TearDown();
   }
-  static void Clear() {
-    EnemyList.clear();
-    EffectList.Clear();
-    SmokeList.Clear();
-    ParticleList.Clear();
-    SparkList.Clear();
-    LaserList.clear();
-    FlashList.clear();
-    BeamList.clear();
-    MissileList.clear();
-    CameraFocusList.clear();
-  }
+  static void Clear() { EmptyBattleLists(); }
   static PlayerData& Rotor() { return PlayerList[0]; }
   static PlayerData& Foe() { return PlayerList[1]; }
 

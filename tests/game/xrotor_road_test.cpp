@@ -53,6 +53,7 @@
 #include "platform/window.h"
 #include "support/battle_fixture.h"
 #include "support/engine_run.h"
+#include "support/route_support.h"
 
 namespace {
 
@@ -61,19 +62,6 @@ namespace fs = std::filesystem;
 // ---------------------------------------------------------------- the first player's keys
 
 ButtonWord g_keys = 0;
-
-int RouteKeyDown(int vk) {
-  static constexpr ButtonWord kRowBits[KEY_ROW_INPUT_BORDER] = {
-      BUTTON_UP, BUTTON_DOWN, BUTTON_LEFT, BUTTON_RIGHT, BUTTON_WA,    BUTTON_WB,
-      BUTTON_SP, BUTTON_DASH, BUTTON_GUARD, BUTTON_HYPER, BUTTON_PAUSE};
-  for (int r = 0; r < KEY_ROW_INPUT_BORDER; ++r)
-    if (KeyTable[r][0] == vk && (g_keys & kRowBits[r]) != 0) return 1;
-  return 0;
-}
-void RouteUpdateInput() {}
-int RouteActive() { return 1; }
-int RouteJoystick(int, kiva::JoystickState*) { return 0; }
-constexpr PadInputBackend kRouteInput = {&RouteUpdateInput, &RouteActive, &RouteJoystick, &RouteKeyDown};
 
 // ---------------------------------------------------------------- the route
 
@@ -254,28 +242,6 @@ constexpr SceneUpdateFn kWrapped[kSceneCount] = {
     nullptr,    Wrapped<1>, Wrapped<2>, Wrapped<3>, Wrapped<4>,  Wrapped<5>, Wrapped<6>,
     Wrapped<7>, Wrapped<8>, Wrapped<9>, Wrapped<10>, Wrapped<11>, nullptr};
 
-std::string ReadText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-// Log lines with the failure mark, but for the files a fresh install lacks.
-std::vector<std::string> FailureLines(const std::string& log) {
-  std::vector<std::string> out;
-  size_t at = 0;
-  while ((at = log.find("▲", at)) != std::string::npos) {
-    const size_t begin = log.rfind('\n', at) == std::string::npos ? 0 : log.rfind('\n', at) + 1;
-    const size_t end = log.find('\n', at);
-    const std::string line = log.substr(begin, end - begin);
-    at = end == std::string::npos ? log.size() : end;
-    if (line.find("外部オプションファイル") != std::string::npos) continue;
-    if (line.find("コンフィグファイルの読み込み") != std::string::npos) continue;
-    if (line.find("既にロード済み") != std::string::npos) continue;
-    out.push_back(line);
-  }
-  return out;
-}
-
 TEST(RotorRoute, TitleArcadeXRotorFightAndItsResultAsAPlayer) {
   std::string why;
   if (!enginerun::LinkGeneratedData(&why)) GTEST_SKIP() << why;
@@ -293,7 +259,7 @@ TEST(RotorRoute, TitleArcadeXRotorFightAndItsResultAsAPlayer) {
 
   kiva::ResetApplicationState();
   platform::SetMessageBoxesEnabled(false);
-  SetPadInputBackend(&kRouteInput);
+  SetPadInputBackend(enginerun::ScriptedKeyboard(&g_keys));
   for (int i = 0; i < kSceneCount; ++i) {
     g_original[i] = SceneUpdateTable[i];
     if (kWrapped[i] != nullptr && g_original[i] != nullptr) SceneUpdateTable[i] = kWrapped[i];
@@ -339,7 +305,7 @@ TEST(RotorRoute, TitleArcadeXRotorFightAndItsResultAsAPlayer) {
   EXPECT_TRUE(r.resultShown);
   EXPECT_TRUE(r.resultPicture);
   EXPECT_FALSE(r.winText.empty());
-  for (const std::string& line : FailureLines(ReadText(log))) ADD_FAILURE() << "log: " << line;
+  for (const std::string& line : enginerun::LogFailureLines(enginerun::ReadText(log.string()))) ADD_FAILURE() << "log: " << line;
   fs::remove_all(root);
 }
 
@@ -526,18 +492,11 @@ TEST(RotorPicture, ScriptedBattleOnOpenGlSavesAPictureOfXRotorMidMove) {
   fs::remove_all(dir);
   fs::create_directories(dir / "documents");
   g_shot = out.string();
-  const int code = enginerun::RunInChild([&] {
-    setenv("TR2_LOCK_DIR", dir.c_str(), 1);
-    setenv("TR2_DOCUMENTS_DIR", (dir / "documents").c_str(), 1);
-    kiva::ResetApplicationState();
-    platform::SetMessageBoxesEnabled(false);
-    enginerun::UseBackend(kiva::gfx::Backend::GL);
-    char arg0[] = "xrotor_road_test";
-    char* argv[] = {arg0, nullptr};
-    const int rc = kiva::EngineMain(kiva::GameCallbacks{PictureInit, PictureMain}, 1, argv);
-    if (rc != 0 || g_pictureFrame < 0) return 3;  // no OpenGL context
-    return g_saved == 1 ? 0 : 2;
-  });
+  const int code = enginerun::RunGameOnGlInChild(dir.string(), kiva::GameCallbacks{PictureInit, PictureMain},
+                                                 "xrotor_road_test", [](int rc) {
+                                                   if (rc != 0 || g_pictureFrame < 0) return 3;  // no OpenGL context
+                                                   return g_saved == 1 ? 0 : 2;
+                                                 });
   fs::remove_all(dir);
   if (code == 3) GTEST_SKIP() << "no OpenGL context on the offscreen driver";
   ASSERT_EQ(code, 0) << "picture not saved, or X-ROTOR's bits, beams and flames were not all there";

@@ -18,12 +18,14 @@
 #include <unistd.h>
 
 #include "engine/app/math.h"
-#include "engine/resource/imageloader.h"
 #include "game/actors/actor.h"
 #include "game/battle/player.h"
 #include "game/characters/chara.h"
 #include "game/characters/xrotor.h"
 #include "game/effects/effect.h"
+#include "game/effects/particle.h"
+#include "game/effects/smoke.h"
+#include "game/effects/spark.h"
 #include "game/effects/whip.h"
 #include "game/shell/charparam.h"
 #include "game/shell/mainloop.h"
@@ -32,27 +34,17 @@
 #include "game/weapons/missile.h"
 #include "game/weapons/xrotor_missile.h"
 #include "support/battle_fixture.h"
+#include "support/chara_fixture.h"
 
 namespace {
 
 // ---------------------------------------------------------------- sprite sets
 
-struct SetRow {
-  ActionCode code;
-  std::vector<std::string> keys;
-  float size;
-};
-
-std::vector<std::string> Keys(const char* stem, int frames) {
-  std::vector<std::string> out;
-  for (int i = 0; i < frames; ++i) out.push_back(stem + std::string(i < 10 ? "0" : "") + std::to_string(i));
-  return out;
-}
-
 // Its plane sets as the loader table lists them, in load order (the sphere
 // of 294 is not a plane: it is checked on its own).
-const std::vector<SetRow>& ExpectedSets() {
-  static const std::vector<SetRow> rows = {
+const std::vector<CharaSetRow>& ExpectedSets() {
+  static const auto Keys = &CharaFrameKeys;
+  static const std::vector<CharaSetRow> rows = {
       {257, Keys("xr_std", 3), 96},       {262, Keys("xr_fwd", 3), 96},     {263, Keys("xr_bck", 3), 96},
       {259, Keys("xr_los", 6), 96},       {261, Keys("xr_sld", 4), 96},     {258, Keys("xr_dsh", 6), 96},
       {264, Keys("xr_rng", 2), 512},      {266, {"xr_system"}, 512},        {269, Keys("xr_atkA", 5), 96},
@@ -66,38 +58,16 @@ const std::vector<SetRow>& ExpectedSets() {
   return rows;
 }
 
-std::vector<SetRow> LoaderSets() {
+std::vector<CharaSetRow> LoaderSets() {
   size_t n = 0;
   const CharaSpriteSet* sets = RotorSpriteSets(&n);
-  std::vector<SetRow> out;
-  for (size_t s = 0; s < n; ++s) {
-    if (out.empty() || out.back().code != sets[s].code) out.push_back({sets[s].code, {}, sets[s].size});
-    EXPECT_EQ(out.back().size, sets[s].size) << sets[s].key;
-    for (int i = 0; i < sets[s].frames; ++i) {
-      char key[64];
-      EXPECT_TRUE(CharaFrameKey(key, sizeof key, sets[s].key, i));
-      out.back().keys.push_back(key);
-    }
-  }
-  return out;
+  return CharaExpandSets(sets, n);
 }
 
-int FramesOf(ActionCode code) {
-  for (const SetRow& r : ExpectedSets()) {
-    if (r.code == code) return static_cast<int>(r.keys.size());
-  }
-  return 0;
-}
+int FramesOf(ActionCode code) { return CharaFramesOf(ExpectedSets(), code); }
 
 TEST(RotorLoader, AsksForExactlyItsSetsInOrder) {
-  const std::vector<SetRow> got = LoaderSets();
-  const std::vector<SetRow>& want = ExpectedSets();
-  ASSERT_EQ(got.size(), want.size());
-  for (size_t i = 0; i < want.size(); ++i) {
-    EXPECT_EQ(got[i].code, want[i].code) << i;
-    EXPECT_EQ(got[i].keys, want[i].keys) << want[i].code;
-    EXPECT_EQ(got[i].size, want[i].size) << want[i].code;
-  }
+  ExpectSameSets(LoaderSets(), ExpectedSets());
   EXPECT_STREQ(CharaPackFor(0, kRotorPackA, kRotorPackB), "mdl\\charaRotorA.dat");
   EXPECT_STREQ(CharaPackFor(1, kRotorPackA, kRotorPackB), "mdl\\charaRotorB.dat");
   EXPECT_STREQ(kRotorSphereKey, "xr_rotorb03");
@@ -105,24 +75,15 @@ TEST(RotorLoader, AsksForExactlyItsSetsInOrder) {
 }
 
 TEST(RotorLoader, EveryFrameTheSphereAndTheWhipAreInBothGeneratedPacks) {
-  const char* bin = std::getenv("TR2_BINARY_DIR");
-  if (bin == nullptr) GTEST_SKIP() << "TR2_BINARY_DIR not set";
-  size_t checked = 0;
-  for (const char* pack : {"/mdl/charaRotorA.dat", "/mdl/charaRotorB.dat"}) {
-    const std::string path = std::string(bin) + pack;
-    std::vector<std::string> keys = {kRotorSphereKey, kRotorWhipKey};
-    for (const SetRow& r : LoaderSets()) keys.insert(keys.end(), r.keys.begin(), r.keys.end());
-    for (const std::string& key : keys) {
-      kiva::ImageLoader* loader = kiva::CreateImageLoader();
-      ASSERT_NE(loader, nullptr);
-      EXPECT_EQ(loader->LoadFromPack(path.c_str(), key.c_str(), nullptr), nullptr) << pack << " " << key;
-      loader->Release();
-      ++checked;
-    }
-  }
+  if (std::getenv("TR2_BINARY_DIR") == nullptr) GTEST_SKIP() << "TR2_BINARY_DIR not set";
+  std::vector<std::string> keys = {kRotorSphereKey, kRotorWhipKey};
+  for (const CharaSetRow& r : LoaderSets()) keys.insert(keys.end(), r.keys.begin(), r.keys.end());
   size_t frames = 2;
-  for (const SetRow& r : ExpectedSets()) frames += r.keys.size();
-  EXPECT_EQ(checked, 2u * frames);
+  for (const CharaSetRow& r : ExpectedSets()) frames += r.keys.size();
+  ASSERT_EQ(keys.size(), frames);
+  for (const char* pack : {"/mdl/charaRotorA.dat", "/mdl/charaRotorB.dat"}) {
+    for (const std::string& key : keys) EXPECT_TRUE(GeneratedPackHas(pack, key)) << pack << " " << key;
+  }
 }
 
 // ---------------------------------------------------------------- draw poses
@@ -248,29 +209,20 @@ FlashCreateFn g_flash;
 EffectCreateFn g_effect;
 WhipCreateFn g_whip;
 
-int g_inAct = 0;
-int g_rushIndex = -1;   // the rush's strike in FlashList while its act runs
-int g_rushDamage = -1;  // its damage as the act left it
-ActionLogicFn g_acts[kActionCodeCount];
-template <int C>
-bool WatchedAct(PlayerData* p) {
-  ++g_inAct;
-  const bool r = g_acts[C](p);
-  --g_inAct;
+// The rush's strike in FlashList while its act runs, and its damage as the
+// act left it.
+int g_rushIndex = -1;
+int g_rushDamage = -1;
+void ReadRushDamage() {
   if (g_rushIndex >= 0 && static_cast<size_t>(g_rushIndex) < FlashList.size()) {
     g_rushDamage = FlashList[static_cast<size_t>(g_rushIndex)].damage;
     g_rushIndex = -1;
   }
-  return r;
-}
-template <int... C>
-void WatchActs(std::integer_sequence<int, C...>) {
-  ((g_acts[C + 257] = ActionLogicTable[C + 257], ActionLogicTable[C + 257] = &WatchedAct<C + 257>), ...);
 }
 
 void Note(char module, int code, int owner) {
   const PlayerData* p = PlayerFindBySerial(owner);
-  if (g_inAct == 0 || p == nullptr || p->side != 1) return;
+  if (g_charaActDepth == 0 || p == nullptr || p->side != 1) return;
   g_log.push_back({module, code, p->action, p->actionFrame, p->energyA, p->energyB});
 }
 int RecActor(int variant, int owner, int side, int slot) {
@@ -293,7 +245,7 @@ EffectData* RecEffect(int code, int sub, const float pos[3], float angle, int ow
 }
 int RecWhip(int variant, int slot, int anchor) {
   const PlayerData& p = PlayerList[0];
-  if (g_inAct > 0 && p.chara == CHARA_ROTOR) g_log.push_back({'W', variant, p.action, p.actionFrame, p.energyA, p.energyB});
+  if (g_charaActDepth > 0 && p.chara == CHARA_ROTOR) g_log.push_back({'W', variant, p.action, p.actionFrame, p.energyA, p.energyB});
   return g_whip(variant, slot, anchor);
 }
 
@@ -337,7 +289,8 @@ class RotorBattleTest : public BattleTest {
     FlashCreateTable[CHARA_ROTOR] = &RecFlash;
     EffectCreateTable[CHARA_ROTOR] = &RecEffect;
     WhipCreateTable[CHARA_ROTOR] = &RecWhip;
-    WatchActs(std::make_integer_sequence<int, 29>{});
+    CharaWatchActs<257, 29>();
+    g_charaAfterAct = &ReadRushDamage;
     g_log.clear();
   }
   PlayerData& P() { return PlayerList[0]; }
@@ -754,6 +707,12 @@ TEST_P(RotorCpuBattleTest, ComputerVsComputerRunsToAResultAndReplays) {
   EXPECT_GE(a.overFrame, 0);
   const BattleResult ra = ResultData;
   const ReplayRecord recorded = ReplayData;
+  // The pooled lists never grew past what the battle start set aside.
+  EXPECT_EQ(EffectList.capacity(), kEffectListReserve);
+  EXPECT_EQ(SmokeList.capacity(), kSmokeListReserve);
+  EXPECT_EQ(ParticleList.capacity(), kParticleListReserve);
+  EXPECT_EQ(SparkList.capacity(), kSparkListReserve);
+  EXPECT_LE(EnemyList.capacity(), 512u);
   const HeadlessBattleResult b = RunBattleHeadless(m, nullptr, nullptr, 20000);
   EXPECT_EQ(a.hashes, b.hashes);
   EXPECT_EQ(ra.winner, ResultData.winner);

@@ -13,6 +13,7 @@
 
 #include "engine/gfx/device.h"
 #include "platform/sysinfo.h"
+#include "platform/window.h"
 
 namespace enginerun {
 
@@ -43,6 +44,20 @@ int RunEngineInChild(gfx::Backend backend, kiva::GameCallbacks game, const char*
     std::string arg0(name);
     char* argv[] = {arg0.data(), nullptr};
     return childExit(kiva::EngineMain(game, 1, argv));
+  });
+}
+
+int RunGameOnGlInChild(const std::string& dir, kiva::GameCallbacks game, const char* name,
+                       const std::function<int(int)>& exitCode) {
+  return RunInChild([&] {
+    setenv("TR2_LOCK_DIR", dir.c_str(), 1);
+    setenv("TR2_DOCUMENTS_DIR", (dir + "/documents").c_str(), 1);
+    kiva::ResetApplicationState();
+    platform::SetMessageBoxesEnabled(false);
+    UseBackend(gfx::Backend::GL);
+    std::string arg0(name);
+    char* argv[] = {arg0.data(), nullptr};
+    return exitCode(kiva::EngineMain(game, 1, argv));
   });
 }
 
