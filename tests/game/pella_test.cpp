@@ -298,7 +298,6 @@ struct ScriptCase {
   bool prefixOnly = false;
 };
 
-constexpr int kT0 = 220;  // buttons are live from battle frame 200
 
 std::vector<Want> Every(char module, int code, int action, int from, int to, int step) {
   std::vector<Want> out;
@@ -311,10 +310,10 @@ std::vector<Want> Every(char module, int code, int action, int from, int to, int
   return out;
 }
 
-class PellaBattleTest : public BattleTest {
+class PellaBattleTest : public CharaMoveTest {
  protected:
   void SetUp() override {
-    BattleTest::SetUp();
+    CharaMoveTest::SetUp();
     g_beam = BeamCreateTable[CHARA_PELLA];
     g_laser = LaserCreateTable[CHARA_PELLA];
     g_missile = MissileCreateTable[CHARA_PELLA];
@@ -328,30 +327,10 @@ class PellaBattleTest : public BattleTest {
     CharaWatchActs<8, 26>();
     g_log.clear();
   }
-  PlayerData& P() { return PlayerList[0]; }
-  PlayerData& O() { return PlayerList[1]; }
-
   // Starts a PELLA-vs-ROSK battle, runs to the start frame and sets the stage.
   void Begin(int scheme, float distance, float hyper) {
-    MatchSetupData m = LocalSetup();
-    m.controlScheme[0] = scheme;
-    Start(m);
-    StepToFrame(kT0);
-    P().pos[0] = O().pos[0] - distance;
-    P().pos[1] = O().pos[1];
-    P().hyper = hyper;
-    P().energyA = P().energyB = 1.0f;
+    BeginMoves(CHARA_PELLA, scheme, distance, hyper);
     g_log.clear();
-  }
-  void Keys(int from, int to, ButtonWord w) { script.Hold(0, kT0 + from, kT0 + to, w); }
-  // Runs n frames, noting the action and frame after each.
-  std::vector<std::pair<int, int>> Run(int n) {
-    std::vector<std::pair<int, int>> trace;
-    for (int i = 0; i < n && !Ended(); ++i) {
-      Step(1);
-      trace.emplace_back(P().action, P().actionFrame);
-    }
-    return trace;
   }
   std::vector<Spawn> Weapons() const {
     std::vector<Spawn> out;

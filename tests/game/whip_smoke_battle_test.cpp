@@ -430,14 +430,8 @@ int PictureMain(int, char**) {
 }
 
 TEST(WhipSmokePicture, ScriptedBattleOnOpenGlSavesAPictureOfWhipsAndSmoke) {
-  const char* bin = std::getenv("TR2_BINARY_DIR");
-  const fs::path shots = fs::path(bin != nullptr ? bin : ".") / "screens";
-  fs::create_directories(shots);
-  const fs::path out = shots / "whip_smoke.bmp";
-  fs::remove(out);
-  const fs::path dir = fs::temp_directory_path() / ("tr2_whip_picture_" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir / "documents");
+  const fs::path out = enginerun::ScreenPicturePath("whip_smoke.bmp");
+  const fs::path dir = enginerun::FreshRunFolder("tr2_whip_picture");
   g_pack = (dir / "chara.dat").string();
   ASSERT_TRUE(WritePicturePack(g_pack));
   g_shot = out.string();

@@ -483,14 +483,8 @@ int PictureMain(int, char**) {
 TEST(RotorPicture, ScriptedBattleOnOpenGlSavesAPictureOfXRotorMidMove) {
   std::string why;
   if (!enginerun::LinkGeneratedData(&why)) GTEST_SKIP() << why;
-  const char* bin = std::getenv("TR2_BINARY_DIR");
-  const fs::path shots = fs::path(bin != nullptr ? bin : ".") / "screens";
-  fs::create_directories(shots);
-  const fs::path out = shots / "xrotor_move.bmp";
-  fs::remove(out);
-  const fs::path dir = fs::temp_directory_path() / ("tr2_xrotor_picture_" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir / "documents");
+  const fs::path out = enginerun::ScreenPicturePath("xrotor_move.bmp");
+  const fs::path dir = enginerun::FreshRunFolder("tr2_xrotor_picture");
   g_shot = out.string();
   const int code = enginerun::RunGameOnGlInChild(dir.string(), kiva::GameCallbacks{PictureInit, PictureMain},
                                                  "xrotor_road_test", [](int rc) {

@@ -267,7 +267,6 @@ struct ScriptCase {
   bool effects = false;               // also X-ROTOR's own effects
 };
 
-constexpr int kT0 = 220;  // buttons are live from battle frame 200
 
 std::vector<Want> Every(char module, int code, int action, int from, int to, int step) {
   std::vector<Want> out;
@@ -275,10 +274,10 @@ std::vector<Want> Every(char module, int code, int action, int from, int to, int
   return out;
 }
 
-class RotorBattleTest : public BattleTest {
+class RotorBattleTest : public CharaMoveTest {
  protected:
   void SetUp() override {
-    BattleTest::SetUp();
+    CharaMoveTest::SetUp();
     g_actor = EnemyCreateTable[CHARA_ROTOR];
     g_missile = MissileCreateTable[CHARA_ROTOR];
     g_flash = FlashCreateTable[CHARA_ROTOR];
@@ -293,38 +292,14 @@ class RotorBattleTest : public BattleTest {
     g_charaAfterAct = &ReadRushDamage;
     g_log.clear();
   }
-  PlayerData& P() { return PlayerList[0]; }
-  PlayerData& O() { return PlayerList[1]; }
-
   // X-ROTOR against ROSK (a fighter that only stands), at the start frame.
   void Begin(int scheme, float distance, float hyper) {
-    MatchSetupData m = LocalSetup();
-    m.chara[0] = CHARA_ROTOR;
-    m.controlScheme[0] = scheme;
-    Start(m);
-    StepToFrame(kT0);
-    P().pos[0] = O().pos[0] - distance;
-    P().pos[1] = O().pos[1];
-    P().hyper = hyper;
-    P().energyA = P().energyB = 1.0f;
+    BeginMoves(CHARA_ROTOR, scheme, distance, hyper);
     g_log.clear();
   }
   void End() {
-    GameEndReason = END_REASON_QUIT;
-    GameExit();
-    SceneNeedsInit = 1;
-    CurrentScene = 0;
-    script.spans.clear();
+    EndMoves();
     g_log.clear();
-  }
-  void Keys(int from, int to, ButtonWord w) { script.Hold(0, kT0 + from, kT0 + to, w); }
-  std::vector<std::pair<int, int>> Run(int n) {
-    std::vector<std::pair<int, int>> trace;
-    for (int i = 0; i < n && !Ended(); ++i) {
-      Step(1);
-      trace.emplace_back(P().action, P().actionFrame);
-    }
-    return trace;
   }
   std::vector<Spawn> Logged(bool effects) const {
     std::vector<Spawn> out;

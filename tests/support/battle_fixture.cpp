@@ -5,6 +5,7 @@
 #include "game/shell/mainloop.h"
 #include "game/shell/padinput.h"
 #include "game/shell/registry.h"
+#include "game/battle/player.h"
 #include "game/shell/replay.h"
 
 ButtonWord KeyScript::Read(void* self, int side, int frame) {
@@ -75,3 +76,39 @@ void BattleTest::StepToFrame(int frame) {
 }
 
 bool BattleTest::Ended() const { return begun && SceneNeedsInit != 0; }
+
+PlayerData& CharaMoveTest::P() { return PlayerList[0]; }
+PlayerData& CharaMoveTest::O() { return PlayerList[1]; }
+
+void CharaMoveTest::BeginMoves(CharaId chara, int scheme, float distance, float hyper) {
+  MatchSetupData m = LocalSetup();
+  m.chara[0] = chara;
+  m.controlScheme[0] = scheme;
+  Start(m);
+  StepToFrame(kStartFrame);
+  P().pos[0] = O().pos[0] - distance;
+  P().pos[1] = O().pos[1];
+  P().hyper = hyper;
+  P().energyA = P().energyB = 1.0f;
+}
+
+void CharaMoveTest::Keys(int from, int to, ButtonWord w) {
+  script.Hold(0, kStartFrame + from, kStartFrame + to, w);
+}
+
+std::vector<std::pair<int, int>> CharaMoveTest::Run(int n) {
+  std::vector<std::pair<int, int>> trace;
+  for (int i = 0; i < n && !Ended(); ++i) {
+    Step(1);
+    trace.emplace_back(P().action, P().actionFrame);
+  }
+  return trace;
+}
+
+void CharaMoveTest::EndMoves() {
+  GameEndReason = END_REASON_QUIT;
+  GameExit();
+  SceneNeedsInit = 1;
+  CurrentScene = 0;
+  script.spans.clear();
+}

@@ -3,6 +3,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 #include "game/battle/battle.h"
@@ -36,4 +37,22 @@ class BattleTest : public SaveFolderTest {
   bool Ended() const;
   KeyScript script;
   bool begun = false;  // GameUpdate ran since Start
+};
+
+// A character's scripted moves: side 1 plays `chara` against ROSK (a fighter
+// that only stands), keys from side 1's script counted from kStartFrame.
+class CharaMoveTest : public BattleTest {
+ protected:
+  static constexpr int kStartFrame = 220;  // buttons are live from battle frame 200
+  PlayerData& P();
+  PlayerData& O();
+  // Runs to the start frame and places side 1 `distance` left of side 2 with
+  // the hyper gauge given and both energies full.
+  void BeginMoves(CharaId chara, int scheme, float distance, float hyper);
+  // Side 1 holds `w` over the frames [from, to) after the start frame.
+  void Keys(int from, int to, ButtonWord w);
+  // Runs n frames, noting side 1's action and frame after each.
+  std::vector<std::pair<int, int>> Run(int n);
+  // Ends the battle as a quit and forgets the script.
+  void EndMoves();
 };

@@ -47,6 +47,24 @@ int RunEngineInChild(gfx::Backend backend, kiva::GameCallbacks game, const char*
   });
 }
 
+std::string ScreenPicturePath(const char* file) {
+  namespace fs = std::filesystem;
+  const char* bin = std::getenv("TR2_BINARY_DIR");
+  const fs::path shots = fs::path(bin != nullptr ? bin : ".") / "screens";
+  fs::create_directories(shots);
+  const fs::path out = shots / file;
+  fs::remove(out);
+  return out.string();
+}
+
+std::string FreshRunFolder(const char* tag) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / (std::string(tag) + "_" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "documents");
+  return dir.string();
+}
+
 int RunGameOnGlInChild(const std::string& dir, kiva::GameCallbacks game, const char* name,
                        const std::function<int(int)>& exitCode) {
   return RunInChild([&] {
