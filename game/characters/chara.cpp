@@ -96,13 +96,18 @@ void CharaLoadFrame(int colourSlot, const char* pack, ActionCode code, const cha
   if (colourSlot < 0 || colourSlot >= kColourSlotCount || !InActionTable(code) || pack == nullptr || key == nullptr) {
     return;
   }
-  ModelSet& set = ModelTable[colourSlot][code];
   kiva::Texture* tex = kiva::CreateTextureFromPack(pack, key, 1, nullptr);
-  set.textures.push_back(tex);
   kiva::Model* model = kiva::CreatePlaneModelXY(size, size, 2, 2, 1.0f, nullptr);
+  CharaAddFrame(colourSlot, code, tex, model);
+}
+
+void CharaAddFrame(int colourSlot, ActionCode code, kiva::Texture* texture, kiva::Model* model) {
+  if (colourSlot < 0 || colourSlot >= kColourSlotCount || !InActionTable(code)) return;
+  ModelSet& set = ModelTable[colourSlot][code];
+  set.textures.push_back(texture);
   set.models.push_back(model);
   if (model != nullptr) {
-    model->SetTexture(0, tex, -1, -1);
+    model->SetTexture(0, texture, -1, -1);
     model->SetLightType(0x400, -1);
     model->BuildShader(-1);
   }
@@ -450,9 +455,9 @@ EffectData* CharaTrailPuff(const PlayerData* p, int first, const float pos[3], f
   return CharaCommonEffect(p, code, sub, pos, baseAngle + offset);
 }
 
-void CharaLungeTrail(const PlayerData* p, float minSpeed, float angle, float spread) {
+void CharaLungeTrail(const PlayerData* p, float minSpeed, float angle, float spread, int sub) {
   if (p->speed < minSpeed) return;
-  (void)CharaTrailPuff(p, 2600, p->pos, angle, spread);
+  (void)CharaTrailPuff(p, 2600, p->pos, angle, spread, sub);
 }
 
 int CharaSideColour(const PlayerData* p, int k) {
@@ -523,11 +528,13 @@ CharaRotation RotationAt(const PlayerData* p, int orientation, float angle) {
 }
 
 kiva::Model* DrawPoseAt(const PlayerData* p, ActionCode code, int frame, int orientation, float angle,
-                        bool resetColour) {
+                        bool resetColour, const CharaPoseLook& look = CharaPoseLook{}) {
   kiva::Model* m = CharaModel(p->colourSlot, code, frame);
   if (m == nullptr) return nullptr;
   if (resetColour) ModelResetDiffuse(&m);
+  if (look.tinted) m->SetDiffuse(look.alpha, look.red, look.green, look.blue, -1);
   m->ResetTransform();
+  if (look.scaled) m->SetScale(look.scaleX, look.scaleY, 1.0f);
   if (orientation == CHARA_ORIENT_MIRROR) {
     (void)CharaOrientMirror(m, p->opponentOnRight == 1);
   } else {
@@ -552,6 +559,11 @@ CharaRotation CharaRotationOf(const PlayerData* p, int orientation) { return Rot
 
 kiva::Model* CharaDrawPose(const PlayerData* p, ActionCode code, int frame, int orientation, bool resetColour) {
   return DrawPoseAt(p, code, frame, orientation, p->facing, resetColour);
+}
+
+kiva::Model* CharaDrawPoseLook(const PlayerData* p, ActionCode code, int frame, int orientation, bool resetColour,
+                               const CharaPoseLook& look) {
+  return DrawPoseAt(p, code, frame, orientation, p->facing, resetColour, look);
 }
 
 void CharaAddTrail(const PlayerData* p, kiva::Model* m, int orientation) {

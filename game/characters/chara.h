@@ -20,6 +20,7 @@ struct EffectData;
 struct EnemyData;
 namespace kiva {
 class Model;
+class Texture;
 }
 
 // ---------------------------------------------------------------- buttons
@@ -59,6 +60,10 @@ bool CharaFrameKey(char* out, size_t size, const char* key, int frame);
 // stage 0, diffuse lighting (0x400), shaders built. A slot or code outside the
 // table loads nothing.
 void CharaLoadFrame(int colourSlot, const char* pack, ActionCode code, const char* key, float size);
+// Appends a frame made elsewhere (a sphere, ...) the same way: the texture on
+// stage 0 of the model, diffuse lighting, shaders built. A slot or code
+// outside the table takes nothing.
+void CharaAddFrame(int colourSlot, ActionCode code, kiva::Texture* texture, kiva::Model* model);
 // Every set of the list, in list order.
 void CharaLoadSets(int colourSlot, const char* pack, const CharaSpriteSet* sets, size_t count);
 template <size_t N>
@@ -240,8 +245,8 @@ int CharaRandomRun(int first, int count);
 EffectData* CharaTrailPuff(const PlayerData* p, int first, const float pos[3], float baseAngle, float spread,
                            int sub = 13);
 // The lunge trail: while speed >= minSpeed, a puff of 2600.. at the fighter,
-// turned from `angle`.
-void CharaLungeTrail(const PlayerData* p, float minSpeed, float angle, float spread);
+// turned from `angle`, white unless another sub is given.
+void CharaLungeTrail(const PlayerData* p, float minSpeed, float angle, float spread, int sub = 13);
 // The first colour index of the fighter's side (SideColourTable).
 int CharaSideColour(const PlayerData* p, int k = 0);
 
@@ -299,6 +304,16 @@ CharaRotation CharaRotationOf(const PlayerData* p, int orientation);
 // opaque white, transform reset, orientation, position (x, y, 0), update,
 // render. Returns the model drawn (null when the frame is not loaded).
 kiva::Model* CharaDrawPose(const PlayerData* p, ActionCode code, int frame, int orientation, bool resetColour);
+// A pose drawn tinted and stretched: after the colour reset the diffuse colour
+// of every mesh, and a scale (sx, sy, 1).
+struct CharaPoseLook {
+  bool tinted = false;
+  float alpha = 1.0f, red = 1.0f, green = 1.0f, blue = 1.0f;
+  bool scaled = false;
+  float scaleX = 1.0f, scaleY = 1.0f;
+};
+kiva::Model* CharaDrawPoseLook(const PlayerData* p, ActionCode code, int frame, int orientation, bool resetColour,
+                               const CharaPoseLook& look);
 // Records an afterimage of a pose just drawn with that orientation.
 void CharaAddTrail(const PlayerData* p, kiva::Model* m, int orientation);
 

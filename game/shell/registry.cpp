@@ -2,14 +2,16 @@
 
 #include "engine/app/app.h"
 #include "game/actors/lumen_actor.h"
-#include "game/actors/virne_actor.h"
-#include "game/battle/commonact.h"
 #include "game/actors/rosk_actor.h"
+#include "game/actors/virne_actor.h"
+#include "game/actors/xrotor_actor.h"
+#include "game/battle/commonact.h"
 #include "game/characters/jessa.h"
 #include "game/characters/lumen.h"
 #include "game/characters/pella.h"
 #include "game/characters/rosk.h"
 #include "game/characters/virne.h"
+#include "game/characters/xrotor.h"
 #include "game/effects/commoneffect.h"
 #include "game/effects/jessa_effect.h"
 #include "game/effects/lumen_effect.h"
@@ -18,6 +20,7 @@
 #include "game/effects/smoke.h"
 #include "game/effects/virne_effect.h"
 #include "game/effects/whip.h"
+#include "game/effects/xrotor_effect.h"
 #include "game/weapons/ebbe_laser.h"
 #include "game/weapons/gorse_laser.h"
 #include "game/weapons/jessa_beam.h"
@@ -38,6 +41,10 @@
 #include "game/weapons/virne_beam.h"
 #include "game/weapons/virne_flash.h"
 #include "game/weapons/virne_missile.h"
+#include "game/weapons/xrotor_beam.h"
+#include "game/weapons/xrotor_flash.h"
+#include "game/weapons/xrotor_laser.h"
+#include "game/weapons/xrotor_missile.h"
 #include "game/battle/condition.h"
 #include "game/shell/charparam.h"
 #include "game/shell/config.h"
@@ -99,7 +106,7 @@ struct ActionPair {
 #define DOBRA_ACTION ACTION_PENDING
 #define FENWY_ACTION ACTION_PENDING
 #define GORSE_ACTION ACTION_PENDING
-#define ROTOR_ACTION ACTION_PENDING
+#define ROTOR_ACTION ACTION_REAL
 #define LUMEN_ACTION ACTION_REAL
 #define JESSA_ACTION ACTION_REAL
 #define BEXIL_ACTION ACTION_PENDING
@@ -131,7 +138,7 @@ struct CharaSlots {
 #define DOBRA_CHARA CHARA_PENDING
 #define FENWY_CHARA CHARA_PENDING
 #define GORSE_CHARA CHARA_PENDING
-#define ROTOR_CHARA CHARA_PENDING
+#define ROTOR_CHARA CHARA_REAL
 #define LUMEN_CHARA CHARA_REAL
 #define JESSA_CHARA CHARA_REAL
 #define BEXIL_CHARA CHARA_PENDING
@@ -215,10 +222,10 @@ struct MissileSlots {
 #define GORSE_FLASH FLASH_SLOTS
 #define GORSE_BEAM BEAM_SLOTS
 #define GORSE_MISSILE MISSILE_SLOTS
-#define ROTOR_LASER LASER_SLOTS
-#define ROTOR_FLASH FLASH_SLOTS
-#define ROTOR_BEAM BEAM_SLOTS
-#define ROTOR_MISSILE MISSILE_SLOTS
+#define ROTOR_LASER LASER_REAL
+#define ROTOR_FLASH FLASH_REAL
+#define ROTOR_BEAM BEAM_REAL
+#define ROTOR_MISSILE MISSILE_REAL
 #define LUMEN_LASER LASER_REAL
 #define LUMEN_FLASH FLASH_REAL
 #define LUMEN_BEAM BEAM_REAL
@@ -268,7 +275,7 @@ struct EffectSlots {
 #define DOBRA_EFFECT EFFECT_SLOTS
 #define FENWY_EFFECT EFFECT_SLOTS
 #define GORSE_EFFECT EFFECT_SLOTS
-#define ROTOR_EFFECT EFFECT_SLOTS
+#define ROTOR_EFFECT EFFECT_REAL
 #define LUMEN_EFFECT EFFECT_REAL
 #define JESSA_EFFECT EFFECT_REAL
 #define BEXIL_EFFECT EFFECT_SLOTS
@@ -529,7 +536,7 @@ struct EnemyEntry {
 // PELLA and JESSA have no actors.
 const EnemyEntry kEnemyEntries[] = {
     {CHARA_VIRNE, ENEMY_REAL(Virne)}, {CHARA_QUILL, ENEMY_SLOTS(Quill)},   {CHARA_DOBRA, ENEMY_SLOTS(Dobra)},
-    {CHARA_FENWY, ENEMY_SLOTS(Fenwy)}, {CHARA_GORSE, ENEMY_SLOTS(Gorse)},   {CHARA_ROTOR, ENEMY_SLOTS(Rotor)},
+    {CHARA_FENWY, ENEMY_SLOTS(Fenwy)}, {CHARA_GORSE, ENEMY_SLOTS(Gorse)},   {CHARA_ROTOR, ENEMY_REAL(Rotor)},
     {CHARA_LUMEN, ENEMY_REAL(Lumen)}, {CHARA_BEXIL, ENEMY_SLOTS(Bexil)},   {CHARA_CORVI, ENEMY_SLOTS(Corvi)},
     {CHARA_WREN, ENEMY_SLOTS(Wren)},   {CHARA_TAVIEL, ENEMY_SLOTS(Taviel)}, {CHARA_ROSK, ENEMY_REAL(Rosk)},
     {CHARA_EBBE, ENEMY_SLOTS(Ebbe)},

@@ -245,7 +245,7 @@ void DrawModelLayer(int colourSlot, const ModelLayer& layer) {
   model->ResetTransform();
   if (layer.diffuse) model->SetDiffuse(layer.alpha, layer.red, layer.green, layer.blue, -1);
   model->SetPosition(layer.x, layer.y, 0.0f);
-  if (layer.scaled) model->SetScale(layer.scaleX, layer.scaleY, 1.0f);
+  if (layer.scaled) model->SetScale(layer.scaleX, layer.scaleY, layer.scaleZ);
   model->RotateZ(kiva::RadToAngle(layer.angle));
   model->Update(0.0f);
   model->Render();
@@ -271,6 +271,11 @@ void FlashSparkRingAt(const FlashHit& flash, const float at[3], int n, int colum
   if (n <= 0) return;
   float base = 0.0f;
   if (rotated) base = kiva::RandFloat(-kPi, kPi);
+  FlashSparkRingTurned(flash, at, n, column, base, jitter);
+}
+
+void FlashSparkRingTurned(const FlashHit& flash, const float at[3], int n, int column, float base, float jitter) {
+  if (n <= 0) return;
   const float step = kTwoPi / static_cast<float>(n);
   const int first = -(n / 2);
   for (int i = first; i < first + n; ++i) {

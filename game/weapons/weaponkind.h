@@ -312,6 +312,7 @@ struct ModelLayer {
   float alpha = 1.0f, red = 1.0f, green = 1.0f, blue = 1.0f;
   bool scaled = false;
   float scaleX = 1.0f, scaleY = 1.0f;
+  float scaleZ = 1.0f;  // with scaled
 };
 void DrawModelLayer(int colourSlot, const ModelLayer& layer);
 
@@ -332,6 +333,9 @@ void FlashSparkRing(const FlashHit& flash, const PlayerData& victim, int n, int 
 // The same ring around another point (the flash's own position).
 void FlashSparkRingAt(const FlashHit& flash, const float at[3], int n, int column, float jitter = 0.25f,
                       bool rotated = false);
+// The same ring turned to a given base angle (no draw for the base).
+void FlashSparkRingTurned(const FlashHit& flash, const float at[3], int n, int column, float base,
+                          float jitter = 0.25f);
 // The attacker (the fighter of the flash's side) gets its melee chain flag set.
 void FlashSetChainFlag(const FlashHit& flash);
 // The flash's angle becomes the direction from the victim to the flash (pull)

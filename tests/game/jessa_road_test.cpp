@@ -35,6 +35,7 @@
 #include "game/weapons/missile.h"
 #include "support/engine_run.h"
 #include "support/game_run.h"
+#include "support/route_support.h"
 
 namespace {
 
@@ -187,7 +188,7 @@ std::string Describe(const std::vector<int32_t>& v) {
 
 TEST(JessaRoad, FromTheTitleJessaWinsAndTheResultShowsHerPictureAndMessage) {
   std::string why;
-  if (!gamerun::LinkGeneratedData(&why)) GTEST_SKIP() << why;
+  if (!enginerun::LinkGeneratedData(&why)) GTEST_SKIP() << why;
   const gamerun::RunDirs dirs = gamerun::MakeRunDirs("jessa");
   g_route = Route{};
   const int rc = gamerun::RunGame(dirs, false, kRoute, 30000);
@@ -212,7 +213,7 @@ TEST(JessaRoad, FromTheTitleJessaWinsAndTheResultShowsHerPictureAndMessage) {
   EXPECT_FALSE(r.message.empty());
   EXPECT_EQ(r.message, r.expectedMessage);
   // Every picture, font and sound was found.
-  for (const std::string& line : gamerun::FailureLines(enginerun::ReadFileBytes(dirs.log.string()))) {
+  for (const std::string& line : enginerun::LogFailureLines(enginerun::ReadFileBytes(dirs.log.string()))) {
     ADD_FAILURE() << "log: " << line;
   }
   fs::remove_all(dirs.root);
@@ -292,7 +293,7 @@ int CountNear(const std::string& bmp, uint32_t rgb) {
 
 TEST(JessaRoad, OpenGlPictureOfJessaMidMove) {
   std::string why;
-  if (!gamerun::LinkGeneratedData(&why)) GTEST_SKIP() << why;
+  if (!enginerun::LinkGeneratedData(&why)) GTEST_SKIP() << why;
   const fs::path shots = fs::path(std::getenv("TR2_BINARY_DIR")) / "screens";
   fs::create_directories(shots);
   const fs::path file = shots / "jessa_move.bmp";

@@ -75,6 +75,8 @@
 #include "platform/window.h"
 #include "support/tr2_run.h"
 #include "support/battle_fixture.h"
+#include "support/engine_run.h"
+#include "support/route_support.h"
 
 namespace {
 
@@ -85,18 +87,6 @@ namespace fs = std::filesystem;
 // The word the first player holds this frame (device 0's keyboard keys).
 ButtonWord g_keys = 0;
 
-int RoadKeyDown(int vk) {
-  static constexpr ButtonWord kRowBits[KEY_ROW_INPUT_BORDER] = {
-      BUTTON_UP, BUTTON_DOWN, BUTTON_LEFT, BUTTON_RIGHT, BUTTON_WA,    BUTTON_WB,
-      BUTTON_SP, BUTTON_DASH, BUTTON_GUARD, BUTTON_HYPER, BUTTON_PAUSE};
-  for (int r = 0; r < KEY_ROW_INPUT_BORDER; ++r)
-    if (KeyTable[r][0] == vk && (g_keys & kRowBits[r]) != 0) return 1;
-  return 0;
-}
-void RoadUpdateInput() {}
-int RoadActive() { return 1; }
-int RoadJoystick(int, kiva::JoystickState*) { return 0; }
-constexpr PadInputBackend kRoadInput = {&RoadUpdateInput, &RoadActive, &RoadJoystick, &RoadKeyDown};
 
 // ---------------------------------------------------------------- the run
 
@@ -619,38 +609,6 @@ constexpr SceneUpdateFn kWrapped[kSceneCount] = {
 
 // ---------------------------------------------------------------- running the game
 
-// The program's folder is the engine's current folder: the generated data
-// must be found beside the test program.
-bool LinkGeneratedData(std::string* why) {
-  const char* bin = std::getenv("TR2_BINARY_DIR");
-  if (bin == nullptr) {
-    *why = "TR2_BINARY_DIR not set";
-    return false;
-  }
-  const fs::path data(bin);
-  if (!fs::exists(data / "mdl" / "menuMdl.dat")) {
-    *why = "generated data missing (build the gamedata target): " + (data / "mdl").string();
-    return false;
-  }
-  const fs::path here = platform::GetExecutableDirectory();
-  if (fs::equivalent(here, data)) return true;
-  for (const char* name : {"mdl", "data", "se.dat", "bgm.dat"}) {
-    std::error_code ec;
-    const fs::path link = here / name;
-    if (fs::exists(link, ec) || fs::is_symlink(link, ec)) continue;
-    if (fs::is_directory(data / name)) {
-      fs::create_directory_symlink(data / name, link, ec);
-    } else if (fs::exists(data / name)) {
-      fs::create_symlink(data / name, link, ec);
-    }
-    if (ec) {
-      *why = "cannot link " + link.string() + ": " + ec.message();
-      return false;
-    }
-  }
-  return true;
-}
-
 struct RunDirs {
   fs::path root, documents, log;
 };
@@ -671,7 +629,7 @@ int RunRoad(const RunDirs& dirs, bool gl) {
   setenv("TR2_LOCK_DIR", dirs.root.c_str(), 1);
   kiva::ResetApplicationState();
   platform::SetMessageBoxesEnabled(false);
-  SetPadInputBackend(&kRoadInput);
+  SetPadInputBackend(enginerun::ScriptedKeyboard(&g_keys));
   for (int i = 0; i < kSceneCount; ++i) {
     g_original[i] = SceneUpdateTable[i];
     if (kWrapped[i] != nullptr && g_original[i] != nullptr) SceneUpdateTable[i] = kWrapped[i];
@@ -703,29 +661,7 @@ int RunRoad(const RunDirs& dirs, bool gl) {
   return rc;
 }
 
-std::string ReadText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-// Log lines with the failure mark, but for the files a fresh install lacks.
-std::vector<std::string> FailureLines(const std::string& log) {
-  std::vector<std::string> out;
-  size_t at = 0;
-  while ((at = log.find("▲", at)) != std::string::npos) {
-    const size_t begin = log.rfind('\n', at) == std::string::npos ? 0 : log.rfind('\n', at) + 1;
-    const size_t end = log.find('\n', at);
-    const std::string line = log.substr(begin, end - begin);
-    at = end == std::string::npos ? log.size() : end;
-    if (line.find("外部オプションファイル") != std::string::npos) continue;  // no exoption.txt: defaults
-    if (line.find("コンフィグファイルの読み込み") != std::string::npos) continue;  // first start: no game.cfg yet
-    // The selection loads the battle's stage at its hand-over and the battle
-    // start asks for it again: the stage manager notes it and reloads.
-    if (line.find("既にロード済み") != std::string::npos) continue;
-    out.push_back(line);
-  }
-  return out;
-}
+std::string ReadText(const fs::path& path) { return enginerun::ReadText(path.string()); }
 
 // ---------------------------------------------------------------- checks of the road
 
@@ -844,7 +780,7 @@ std::vector<std::string> CheckRoad(const Road& r) {
 
 TEST(Road, HeadlessTitleVersusComputerSelectBattleResultAndTheSavedReplay) {
   std::string why;
-  if (!LinkGeneratedData(&why)) GTEST_SKIP() << why;
+  if (!enginerun::LinkGeneratedData(&why)) GTEST_SKIP() << why;
   const RunDirs dirs = MakeRunDirs("null");
   g_road = Road{};
   g_road.replay = true;
@@ -855,7 +791,7 @@ TEST(Road, HeadlessTitleVersusComputerSelectBattleResultAndTheSavedReplay) {
   EXPECT_EQ(CurrentScene, SCENE_QUIT);
   for (const std::string& e : CheckRoad(g_road)) ADD_FAILURE() << e;
   const std::string log = ReadText(dirs.log);
-  for (const std::string& line : FailureLines(log)) ADD_FAILURE() << "log: " << line;
+  for (const std::string& line : enginerun::LogFailureLines(log)) ADD_FAILURE() << "log: " << line;
   EXPECT_NE(log.find("Select Exit orver"), std::string::npos);
 
   // The replay file the result saved: it holds the frames the battle ran, and
@@ -908,7 +844,7 @@ TEST(Road, HeadlessTitleVersusComputerSelectBattleResultAndTheSavedReplay) {
 
 TEST(Road, HeadlessTitleToResultAsVirneWithHerPictureAndWinMessage) {
   std::string why;
-  if (!LinkGeneratedData(&why)) GTEST_SKIP() << why;
+  if (!enginerun::LinkGeneratedData(&why)) GTEST_SKIP() << why;
   const RunDirs dirs = MakeRunDirs("virne");
   g_road = Road{};
   g_road.replay = false;
@@ -938,7 +874,7 @@ TEST(Road, HeadlessTitleToResultAsVirneWithHerPictureAndWinMessage) {
   EXPECT_EQ(r.resultKey.rfind("WIN_VN_", 0), 0u) << r.resultKey;
   EXPECT_FALSE(r.resultTableText.empty()) << r.resultKey;
   EXPECT_EQ(r.resultText, r.resultTableText);
-  for (const std::string& line : FailureLines(ReadText(dirs.log))) ADD_FAILURE() << "log: " << line;
+  for (const std::string& line : enginerun::LogFailureLines(ReadText(dirs.log))) ADD_FAILURE() << "log: " << line;
   fs::remove_all(dirs.root);
 }
 
@@ -946,7 +882,7 @@ TEST(Road, HeadlessTitleToResultAsVirneWithHerPictureAndWinMessage) {
 // first start), a short fight against the computer, and her own result.
 TEST(Road, HeadlessLumenFromTheTitleToHerResult) {
   std::string why;
-  if (!LinkGeneratedData(&why)) GTEST_SKIP() << why;
+  if (!enginerun::LinkGeneratedData(&why)) GTEST_SKIP() << why;
   const RunDirs dirs = MakeRunDirs("lumen");
   g_road = Road{};
   g_road.replay = false;
@@ -966,7 +902,7 @@ TEST(Road, HeadlessLumenFromTheTitleToHerResult) {
   EXPECT_TRUE(g_road.resultFont);
   EXPECT_GT(g_road.resultMessageLetters, 0u);
   const std::string log = ReadText(dirs.log);
-  for (const std::string& line : FailureLines(log)) ADD_FAILURE() << "log: " << line;
+  for (const std::string& line : enginerun::LogFailureLines(log)) ADD_FAILURE() << "log: " << line;
   fs::remove_all(dirs.root);
 }
 
@@ -984,7 +920,7 @@ bool UnlockInSystemData(const RunDirs& dirs, int32_t chara) {
 
 TEST(Road, HeadlessRoskFromTheTitleThroughTheArcadeToHisResult) {
   std::string why;
-  if (!LinkGeneratedData(&why)) GTEST_SKIP() << why;
+  if (!enginerun::LinkGeneratedData(&why)) GTEST_SKIP() << why;
   const RunDirs dirs = MakeRunDirs("rosk");
   ASSERT_TRUE(UnlockInSystemData(dirs, CHARA_ROSK));
   g_road = Road{};
@@ -1017,7 +953,7 @@ TEST(Road, HeadlessRoskFromTheTitleThroughTheArcadeToHisResult) {
   EXPECT_TRUE(g_road.resultBackdrop);
   EXPECT_TRUE(g_road.resultFont);
   const std::string log = ReadText(dirs.log);
-  for (const std::string& line : FailureLines(log)) ADD_FAILURE() << "log: " << line;
+  for (const std::string& line : enginerun::LogFailureLines(log)) ADD_FAILURE() << "log: " << line;
   fs::remove_all(dirs.root);
 }
 
@@ -1098,7 +1034,7 @@ int RunGlRoadInChild(const RunDirs& dirs, const Road& plan, bool checkRoad) {
     } else if (!g_road.shotsDone[0]) {
       errors.push_back("no picture of the move");
     }
-    for (const std::string& line : FailureLines(ReadText(dirs.log))) errors.push_back("log: " + line);
+    for (const std::string& line : enginerun::LogFailureLines(ReadText(dirs.log))) errors.push_back("log: " + line);
     for (const std::string& e : errors) out << e << "\n";
     out.close();
     ::_exit(0);
@@ -1110,7 +1046,7 @@ int RunGlRoadInChild(const RunDirs& dirs, const Road& plan, bool checkRoad) {
 
 TEST(Road, OpenGlRoadSavesPicturesOfEachStop) {
   std::string why;
-  if (!LinkGeneratedData(&why)) GTEST_SKIP() << why;
+  if (!enginerun::LinkGeneratedData(&why)) GTEST_SKIP() << why;
   const RunDirs dirs = MakeRunDirs("gl");
   const fs::path shots = fs::path(std::getenv("TR2_BINARY_DIR")) / "screens";
   fs::create_directories(shots);
@@ -1158,7 +1094,7 @@ TEST(Road, OpenGlRoadSavesPicturesOfEachStop) {
 
 TEST(Road, OpenGlPictureOfVirneMidMove) {
   std::string why;
-  if (!LinkGeneratedData(&why)) GTEST_SKIP() << why;
+  if (!enginerun::LinkGeneratedData(&why)) GTEST_SKIP() << why;
   const RunDirs dirs = MakeRunDirs("glmove");
   const fs::path shots = fs::path(std::getenv("TR2_BINARY_DIR")) / "screens";
   fs::create_directories(shots);
@@ -1192,7 +1128,7 @@ TEST(Road, OpenGlPictureOfVirneMidMove) {
 // her moon chain, gold against PELLA's orange.
 TEST(Road, OpenGlLumenMidMovePicture) {
   std::string why;
-  if (!LinkGeneratedData(&why)) GTEST_SKIP() << why;
+  if (!enginerun::LinkGeneratedData(&why)) GTEST_SKIP() << why;
   const RunDirs dirs = MakeRunDirs("lumen-gl");
   const fs::path shots = fs::path(std::getenv("TR2_BINARY_DIR")) / "screens";
   fs::create_directories(shots);
@@ -1227,7 +1163,7 @@ TEST(Road, OpenGlLumenMidMovePicture) {
 // the lances'.
 TEST(Road, OpenGlRoskLanceChargePicture) {
   std::string why;
-  if (!LinkGeneratedData(&why)) GTEST_SKIP() << why;
+  if (!enginerun::LinkGeneratedData(&why)) GTEST_SKIP() << why;
   const RunDirs dirs = MakeRunDirs("rosk-gl");
   const fs::path shots = fs::path(std::getenv("TR2_BINARY_DIR")) / "screens";
   fs::create_directories(shots);

@@ -5,6 +5,7 @@
 #include "game/shell/mainloop.h"
 #include "game/shell/padinput.h"
 #include "game/shell/registry.h"
+#include "game/battle/player.h"
 #include "game/shell/replay.h"
 
 ButtonWord KeyScript::Read(void* self, int side, int frame) {

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -11,6 +12,8 @@
 #include <unistd.h>
 
 #include "engine/gfx/device.h"
+#include "platform/sysinfo.h"
+#include "platform/window.h"
 
 namespace enginerun {
 
@@ -41,6 +44,38 @@ int RunEngineInChild(gfx::Backend backend, kiva::GameCallbacks game, const char*
     std::string arg0(name);
     char* argv[] = {arg0.data(), nullptr};
     return childExit(kiva::EngineMain(game, 1, argv));
+  });
+}
+
+std::string ScreenPicturePath(const char* file) {
+  namespace fs = std::filesystem;
+  const char* bin = std::getenv("TR2_BINARY_DIR");
+  const fs::path shots = fs::path(bin != nullptr ? bin : ".") / "screens";
+  fs::create_directories(shots);
+  const fs::path out = shots / file;
+  fs::remove(out);
+  return out.string();
+}
+
+std::string FreshRunFolder(const char* tag) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / (std::string(tag) + "_" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "documents");
+  return dir.string();
+}
+
+int RunGameOnGlInChild(const std::string& dir, kiva::GameCallbacks game, const char* name,
+                       const std::function<int(int)>& exitCode) {
+  return RunInChild([&] {
+    setenv("TR2_LOCK_DIR", dir.c_str(), 1);
+    setenv("TR2_DOCUMENTS_DIR", (dir + "/documents").c_str(), 1);
+    kiva::ResetApplicationState();
+    platform::SetMessageBoxesEnabled(false);
+    UseBackend(gfx::Backend::GL);
+    std::string arg0(name);
+    char* argv[] = {arg0.data(), nullptr};
+    return exitCode(kiva::EngineMain(game, 1, argv));
   });
 }
 
@@ -95,6 +130,37 @@ std::vector<uint32_t> ReadBackBuffer(int w, int h) {
 bool Near(uint32_t a, uint32_t b, int tol) {
   for (int s = 0; s <= 16; s += 8)
     if (std::abs(static_cast<int>((a >> s) & 0xFF) - static_cast<int>((b >> s) & 0xFF)) > tol) return false;
+  return true;
+}
+
+bool LinkGeneratedData(std::string* why) {
+  namespace fs = std::filesystem;
+  const char* bin = std::getenv("TR2_BINARY_DIR");
+  if (bin == nullptr) {
+    *why = "TR2_BINARY_DIR not set";
+    return false;
+  }
+  const fs::path data(bin);
+  if (!fs::exists(data / "mdl" / "menuMdl.dat")) {
+    *why = "generated data missing (build the gamedata target): " + (data / "mdl").string();
+    return false;
+  }
+  const fs::path here = platform::GetExecutableDirectory();
+  if (fs::equivalent(here, data)) return true;
+  for (const char* name : {"mdl", "data", "se.dat", "bgm.dat"}) {
+    std::error_code ec;
+    const fs::path link = here / name;
+    if (fs::exists(link, ec) || fs::is_symlink(link, ec)) continue;
+    if (fs::is_directory(data / name)) {
+      fs::create_directory_symlink(data / name, link, ec);
+    } else if (fs::exists(data / name)) {
+      fs::create_symlink(data / name, link, ec);
+    }
+    if (ec) {
+      *why = "cannot link " + link.string() + ": " + ec.message();
+      return false;
+    }
+  }
   return true;
 }
 

@@ -39,11 +39,6 @@ struct ScenePlans {
 // (0 when none) becomes the first player's keys.
 void PlanAndFeed(ScriptedPlayer& player, int32_t scene, int tick, const ScenePlans& plans);
 
-// The program's folder is the engine's current folder: links the generated
-// data folder (TR2_BINARY_DIR) beside the test program. False with the
-// reason when the data is not there.
-bool LinkGeneratedData(std::string* why);
-
 // A fresh folder for one run: its documents folder and its log file.
 struct RunDirs {
   std::filesystem::path root, documents, log;
@@ -56,8 +51,5 @@ RunDirs MakeRunDirs(const char* tag);
 int RunGame(const RunDirs& dirs, bool gl, const SceneUpdateFn wrapped[kSceneCount], int maxFrames);
 // The scene's own update function while RunGame runs.
 SceneUpdateFn Original(int scene);
-
-// Log lines with the failure mark, but for the files a fresh install lacks.
-std::vector<std::string> FailureLines(const std::string& log);
 
 }  // namespace gamerun

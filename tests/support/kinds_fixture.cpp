@@ -12,6 +12,7 @@
 #include "game/weapons/flash.h"
 #include "game/weapons/laser.h"
 #include "game/weapons/missile.h"
+#include "support/effect_fixture.h"
 
 void KindsTest::SetUp() {
   SaveFolderTest::SetUp();
@@ -55,17 +56,7 @@ void KindsTest::TearDown() {
   SaveFolderTest::TearDown();
 }
 
-void KindsTest::ClearLists() {
-  EffectList.Clear();
-  ParticleList.Clear();
-  SparkList.Clear();
-  LaserList.clear();
-  FlashList.clear();
-  BeamList.clear();
-  MissileList.clear();
-  EnemyList.clear();
-  CameraFocusList.clear();
-}
+void KindsTest::ClearLists() { EmptyBattleLists(); }
 
 int KindsTest::CountEffects(int kind, int code) {
   int n = 0;

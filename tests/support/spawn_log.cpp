@@ -5,6 +5,8 @@
 #include "game/battle/player.h"
 
 std::vector<Spawn> g_spawns;
+int g_charaActDepth = 0;
+void (*g_charaAfterAct)() = nullptr;
 
 namespace {
 
@@ -17,13 +19,13 @@ EffectCreateFn g_effect;
 EffectCreateFn g_common;
 EnemyCreateFn g_enemy;
 
-int g_inAct = 0;
 ActionLogicFn g_acts[kActionCodeCount];
 template <int C>
 bool WatchedAct(PlayerData* p) {
-  ++g_inAct;
+  ++g_charaActDepth;
   const bool r = g_acts[C](p);
-  --g_inAct;
+  --g_charaActDepth;
+  if (g_charaAfterAct != nullptr) g_charaAfterAct();
   return r;
 }
 template <int... C>
@@ -35,7 +37,7 @@ void WatchActs(ActionCode first, int count, std::integer_sequence<int, C...>) {
 
 void Note(char module, int code, int owner) {
   const PlayerData* p = PlayerFindBySerial(owner);
-  if (g_inAct == 0 || p == nullptr || p->side != 1) return;
+  if (g_charaActDepth == 0 || p == nullptr || p->side != 1) return;
   g_spawns.push_back({module, code, p->action, p->actionFrame, p->energyA, p->energyB, p->hyper});
 }
 int RecBeam(int code, const float pos[3], float angle, int owner, int age, int side) {
@@ -87,6 +89,8 @@ void WatchCharacterSpawns(CharaId chara, ActionCode firstCode, int count, bool c
     g_common = EffectCreateTable[CHARA_NONE];
     EffectCreateTable[CHARA_NONE] = &RecCommon;
   }
+  g_charaActDepth = 0;
+  g_charaAfterAct = nullptr;
   WatchActs(firstCode, count, std::make_integer_sequence<int, kActionCodeCount>{});
   g_spawns.clear();
 }

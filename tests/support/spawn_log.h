@@ -19,6 +19,12 @@ struct Spawn {
 
 extern std::vector<Spawn> g_spawns;
 
+// The watch on the act handlers: how many watched handlers are running now
+// (0: none), and a call after every watched handler returns (may be null; a
+// new watch clears it).
+extern int g_charaActDepth;
+extern void (*g_charaAfterAct)();
+
 // Wraps the slots of `chara` and the act handlers of the codes
 // [firstCode, firstCode + count) (the registry's tables must be filled);
 // with `commonEffects` the common effect slot too (noted as C).
