@@ -7,6 +7,7 @@
 
 #include "game/battle/battle.h"
 #include "game/battle/battlecamera.h"
+#include "game/battle/stage.h"
 #include "game/shell/config.h"
 #include "game/shell/fade.h"
 #include "game/shell/mainloop.h"
@@ -37,6 +38,7 @@ void Prepare() {
   setenv("TR2_DOCUMENTS_DIR", dir.c_str(), 1);
   ApplicationDataInit();
   ConfigDataSetDefaults();
+  BackgroundRegisterAll();
   FadeInit();
 }
 
@@ -102,10 +104,11 @@ void BM_BattleUpdate(benchmark::State& state) {
 }
 BENCHMARK(BM_BattleUpdate);
 
-// GameUpdate (update and draw) of one frame, timer held open.
-void BM_BattleFrame(benchmark::State& state) {
+// GameUpdate (update and draw) of one frame on a stage, timer held open.
+void RunFrames(benchmark::State& state, int32_t stage) {
   Prepare();
   MatchSetup = CpuVsCpu();
+  MatchSetup.stage = stage;
   CurrentScene = 2;
   SceneNeedsInit = 1;
   GameUpdate();
@@ -115,8 +118,14 @@ void BM_BattleFrame(benchmark::State& state) {
   }
   GameEndReason = END_REASON_QUIT;
   GameExit();
+  BackgroundExitAll();  // the result scene would have kept it
   state.counters["frames/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
+void BM_BattleFrame(benchmark::State& state) { RunFrames(state, CpuVsCpu().stage); }
 BENCHMARK(BM_BattleFrame);
+
+// The same on each battle stage (its update; its draw too when a device is up).
+void BM_BattleFrameOnStage(benchmark::State& state) { RunFrames(state, static_cast<int32_t>(state.range(0))); }
+BENCHMARK(BM_BattleFrameOnStage)->DenseRange(5, 19)->ArgName("stage");
 
 }  // namespace

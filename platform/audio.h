@@ -1,5 +1,6 @@
-// Sound output: mixer channels for the sound-effect voices and one music
-// stream, on SDL2_mixer.
+// Sound output on SDL2_mixer: sound buffers (the sound player's voices, mixed
+// by our own mixer after SDL_mixer's channels), mixer channels for whole
+// sounds, and one music stream.
 //
 // The device is opened by reference: every module that wants sound calls
 // AudioOpen once and AudioClose once; the device opens with the first and
@@ -10,6 +11,8 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace platform {
 
@@ -80,5 +83,115 @@ void AudioSetMusicVolume(float percent);
 void AudioHaltMusic();
 // True while music plays.
 bool AudioIsMusicPlaying();
+
+// ---------------------------------------------------------------- sound buffers
+// A sound buffer holds PCM samples in their own format and plays them on
+// their own: from a play position, once or looping, at a frequency of its
+// own (resampled to the output rate as it is mixed), with a volume and a pan.
+// Buffers exist with or without a device; without one (or while the mixer is
+// frozen) nothing consumes them, so a started buffer plays until stopped and
+// its position stays where it is.
+struct AudioBuffer;
+// A buffer of `bytes` bytes (whole sample frames) of silence in the format.
+// Null when the format is not playable PCM or the size is 0 or too large.
+AudioBuffer* AudioCreateBuffer(const PcmFormat& format, uint32_t bytes);
+// A second buffer on the same samples (a write to one shows in both), with
+// its own position, state, volume, pan and frequency (the samples' own rate).
+AudioBuffer* AudioDuplicateBuffer(AudioBuffer* buffer);
+// Stops and frees the buffer (the samples go with the last buffer on them).
+void AudioReleaseBuffer(AudioBuffer* buffer);
+// Copies size bytes into the samples from byte offset. False (nothing
+// written) when the range does not lie inside the buffer.
+bool AudioWriteBuffer(AudioBuffer* buffer, uint32_t offset, const void* data, uint32_t size);
+uint32_t AudioGetBufferSize(const AudioBuffer* buffer);
+// Copies size bytes of the samples from byte offset out. False (nothing
+// copied) when the range does not lie inside the buffer.
+bool AudioReadBuffer(const AudioBuffer* buffer, uint32_t offset, void* out, uint32_t size);
+// Starts (or keeps) playing from the present position.
+void AudioPlayBuffer(AudioBuffer* buffer, bool loop);
+// Stops; the position stays. A buffer that plays to its end without looping
+// stops by itself and goes back to position 0.
+void AudioStopBuffer(AudioBuffer* buffer);
+bool AudioIsBufferPlaying(const AudioBuffer* buffer);
+bool AudioIsBufferLooping(const AudioBuffer* buffer);
+// Play position in bytes (whole sample frames). Setting it past the end is
+// refused (false).
+bool AudioSetBufferPosition(AudioBuffer* buffer, uint32_t bytes);
+uint32_t AudioGetBufferPosition(const AudioBuffer* buffer);
+// Volume in hundredths of a decibel (-10000..0), pan in hundredths (-10000
+// left only .. 10000 right only; the far side is attenuated by |pan|),
+// frequency in Hz (kept within 100..100000).
+void AudioSetBufferVolume(AudioBuffer* buffer, int volume);
+void AudioSetBufferPan(AudioBuffer* buffer, int pan);
+void AudioSetBufferFrequency(AudioBuffer* buffer, uint32_t hz);
+int AudioGetBufferVolume(const AudioBuffer* buffer);
+int AudioGetBufferPan(const AudioBuffer* buffer);
+uint32_t AudioGetBufferFrequency(const AudioBuffer* buffer);
+
+// ---------------------------------------------------------------- output format and loss
+// The device's sample rate, channel count and bits per sample. False
+// without a device.
+bool AudioGetOutputFormat(int* rate, int* channels, int* bits);
+// Opens the device again with another format (rate in Hz, 1 or 2 channels, 8
+// or 16 bits). Music halts; chunks loaded before must be loaded again (they
+// hold the old format); sound buffers go on. False without a device or when
+// the format is refused (the device then reopens with the old one).
+bool AudioSetOutputFormat(int rate, int channels, int bits);
+// True once the device went away (unplugged, or the test hook below) until
+// AudioReopen.
+bool AudioIsDeviceLost();
+// Called when the window system reports that an output device went away.
+void AudioNoteDeviceRemoved();
+// Closes and opens the device again with the same format; clears the loss.
+// False without a device or when it cannot be opened again (no device is
+// then open, though every AudioOpen still owes its AudioClose).
+bool AudioReopen();
+
+// ---------------------------------------------------------------- system sounds
+// The file of a desktop sound named by the freedesktop sound naming scheme
+// ("bell", "dialog-warning", ...): "sounds/freedesktop/stereo/NAME" with
+// ".oga", ".ogg" or ".wav" under $XDG_DATA_HOME (else ~/.local/share) and
+// each folder of $XDG_DATA_DIRS (else /usr/local/share:/usr/share). Empty
+// when no theme holds it.
+std::string FindSystemSound(const char* name);
+// Decodes a sound file (WAV, Ogg Vorbis, ...) into PCM in the device's
+// format. False without a device or when the file is not a sound.
+bool AudioDecodeFile(const char* path, PcmFormat* format, std::vector<uint8_t>* pcm);
+
+// ---------------------------------------------------------------- more on music
+// Called when the playing music ends by itself (not when it is halted,
+// replaced or freed), on the mixer's thread: it may only note the event.
+using AudioMusicFinishedHandler = void (*)(AudioMusic* music);
+void AudioSetMusicFinishedHandler(AudioMusicFinishedHandler handler);
+// A pointer of the owner's, kept with the music.
+void AudioSetMusicUserData(AudioMusic* music, void* user);
+void* AudioGetMusicUserData(const AudioMusic* music);
+// The music now playing (null when none).
+AudioMusic* AudioGetPlayingMusic();
+void AudioPauseMusic();
+void AudioResumeMusic();
+bool AudioIsMusicPaused();
+// Back to the beginning of the playing music.
+void AudioRewindMusic();
+// Seeks the playing music to a time in seconds; false when its form cannot seek.
+bool AudioSetMusicPosition(double seconds);
+
+// Plays a whole buffer once from its start and returns when it has played
+// to its end, was stopped, or after maxMs. Returns at once without a device
+// or while the mixer is frozen (nothing would play it).
+void AudioPlayBufferToEnd(AudioBuffer* buffer, uint32_t maxMs);
+
+// ---------------------------------------------------------------- test hooks
+// A frozen mixer leaves the sound buffers alone (they neither advance nor
+// sound), so tests decide how far they play with AudioMixForTest.
+void AudioFreezeMixer(bool frozen);
+// Mixes `frames` output frames of every playing buffer into a scratch
+// buffer, as the device would. False without a device.
+bool AudioMixForTest(uint32_t frames);
+// The device goes away: every buffer stops and AudioIsDeviceLost is true.
+void AudioSimulateDeviceLoss();
+// The playing music ends as if it had played to its end (the finished
+// handler runs on this thread).
+void AudioEndMusicForTest();
 
 }  // namespace platform

@@ -7,8 +7,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <strings.h>
 
+#include "platform/audio.h"
 #include "platform/keys.h"
 
 namespace platform {
@@ -22,6 +24,7 @@ struct MessageQueue {
   int count = 0;
 };
 MessageQueue g_queue;
+std::mutex g_queueLock;  // other threads may post
 
 bool g_headless = false;
 bool g_boxesEnabled = true;
@@ -142,6 +145,10 @@ void TranslateEvent(const SDL_Event& e) {
       else if (e.button.button == SDL_BUTTON_MIDDLE) PostMessage(WM_MBUTTONDBLCLK, 0, pos);
       break;
     }
+    case SDL_AUDIODEVICEREMOVED:
+      // The output went away (unplugged): the sound player may restore.
+      if (e.adevice.iscapture == 0) AudioNoteDeviceRemoved();
+      break;
     default:
       break;
   }
@@ -154,6 +161,7 @@ void PumpWindowEvents() {
 }
 
 bool TakeMessage(Message* out) {
+  std::lock_guard<std::mutex> lock(g_queueLock);
   if (g_queue.count == 0) return false;
   if (out != nullptr) *out = g_queue.slots[g_queue.head];
   g_queue.head = (g_queue.head + 1) % kMessageQueueSize;
@@ -204,6 +212,7 @@ void CentreWindow(int width, int height) {
 // ---------------------------------------------------------------- queue
 
 bool PostMessage(uint32_t id, uintptr_t wParam, intptr_t lParam) {
+  std::lock_guard<std::mutex> lock(g_queueLock);
   if (g_queue.count >= kMessageQueueSize) return false;
   const int tail = (g_queue.head + g_queue.count) % kMessageQueueSize;
   g_queue.slots[tail] = Message{id, wParam, lParam};
@@ -229,11 +238,15 @@ void WaitMessage(Message* out) {
 }
 
 void ClearMessageQueue() {
+  std::lock_guard<std::mutex> lock(g_queueLock);
   g_queue.head = 0;
   g_queue.count = 0;
 }
 
-int GetQueuedMessageCount() { return g_queue.count; }
+int GetQueuedMessageCount() {
+  std::lock_guard<std::mutex> lock(g_queueLock);
+  return g_queue.count;
+}
 
 int PostTextInput(const char* utf8) {
   if (utf8 == nullptr) return 0;

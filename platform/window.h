@@ -34,7 +34,8 @@ struct Message {
 // Capacity of the queue; PostMessage fails when it is full.
 constexpr int kMessageQueueSize = 1024;
 
-// Appends a message; false when the queue is full.
+// Appends a message; false when the queue is full. Any thread may post (the
+// media services' players report their events from the mixer's thread).
 bool PostMessage(uint32_t id, uintptr_t wParam, intptr_t lParam);
 // Moves waiting window-system events into the queue, then takes the oldest
 // message. False when the queue is empty.

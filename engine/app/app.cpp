@@ -30,6 +30,8 @@ namespace {
 constexpr size_t kNameChars = 256;     // 255 characters and the terminator
 constexpr size_t kPathChars = 4096;
 constexpr size_t kMsgBoxChars = 4096;
+// wParam of MM_MCINOTIFY when the CD command ended well.
+constexpr uintptr_t kMciNotifySuccessful = 1;
 
 const char kEngineTitle[] = "Kiva Engine Version 1.00 [Build " __DATE__ "]";
 
@@ -75,6 +77,7 @@ struct AppState {
   int graphicsEntered;
   int graphicsStarted;
   int inputStarted;
+  uint32_t mediaStarted;  // the optional services (0x4 .. 0x80) that were started
 };
 
 AppState g;
@@ -105,6 +108,7 @@ void ResetRunState() {
   g.graphicsEntered = 0;
   g.graphicsStarted = 0;
   g.inputStarted = 0;
+  g.mediaStarted = 0;
   platform::ClearMessageQueue();
 }
 
@@ -224,8 +228,33 @@ bool InitServices() {
     g.inputStarted = 1;
   }
 
-  // Sound, music, show, play, stream and MCI do not exist on this platform.
-  ReportUnprovidedServices(g.serviceFlags);
+  // The optional media services; a failed one stays off and the rest go on.
+  const uint32_t flags = g.serviceFlags;
+  if ((flags & SERVICE_SOUND) != 0) {
+    InitializeDirectSound();
+    DrawStartupLog(" -> Initialize DirectSound...");
+  }
+  if ((flags & SERVICE_MUSIC) != 0) {
+    InitializeDirectMusic();
+    DrawStartupLog(" -> Initialize DirectMusic...");
+  }
+  if ((flags & SERVICE_SHOW) != 0) {
+    InitializeDirectShow();
+    DrawStartupLog(" -> Initialize DirectShow...");
+  }
+  if ((flags & SERVICE_PLAY) != 0) {
+    DrawStartupLog(" -> Initialize DirectPlay...");
+    InitializeDirectPlay();
+  }
+  if ((flags & SERVICE_STREAM) != 0) {
+    DrawStartupLog(" -> Initialize MediaStream...");
+    InitializeMediaStream();
+  }
+  if ((flags & SERVICE_MCI) != 0) {
+    DrawStartupLog(" -> Initialize MCI...");
+    InitializeMci();
+  }
+  g.mediaStarted = flags & (SERVICE_SOUND | SERVICE_MUSIC | SERVICE_SHOW | SERVICE_PLAY | SERVICE_STREAM | SERVICE_MCI);
   return true;
 }
 
@@ -233,6 +262,17 @@ void ExitServices() {
   if (g.servicesEntered == 0) return;
   // The 1 ms timer resolution needs no ending here.
   if (g.textInputStarted != 0) DestroyTextInput();
+  const uint32_t media = g.mediaStarted;
+  if ((media & SERVICE_MCI) != 0) DestroyMci();
+  if ((media & SERVICE_STREAM) != 0) {
+    DrawStartupLog(" -> Initialize MediaStream...");
+    DestroyMediaStream();
+  }
+  if ((media & SERVICE_PLAY) != 0) DestroyDirectPlay();
+  if ((media & SERVICE_SHOW) != 0) DestroyDirectShow();
+  if ((media & SERVICE_MUSIC) != 0) DestroyDirectMusic();
+  if ((media & SERVICE_SOUND) != 0) DestroyDirectSound();
+  g.mediaStarted = 0;
   if (g.inputStarted != 0) DestroyDirectInput();
   if (g.graphicsStarted != 0) {
     DestroyPerticle();
@@ -473,9 +513,10 @@ intptr_t EngineWndProc(uint32_t message, uintptr_t wParam, intptr_t lParam) {
       AddMouseWheel(static_cast<int16_t>(static_cast<uint16_t>((wParam >> 16) & 0xFFFFu)));
       break;
     case platform::MM_MCINOTIFY:
+      if (wParam == kMciNotifySuccessful) OnMciNotify();
+      break;
     case platform::WM_USER + 1:
-      // Notifications of the MCI and DirectShow services, which this
-      // platform does not provide.
+      OnDirectShowEvent();
       break;
     default:
       break;

@@ -9,6 +9,7 @@
 #include "engine/app/app.h"
 #include "engine/gfx/renderstate.h"
 #include "platform/clock.h"
+#include "platform/gfx/nulldev.h"
 
 namespace kiva {
 
@@ -57,6 +58,8 @@ ServiceState g;
 int g_fullColorScreen = 0;
 int g_fullColorTexture = 0;
 gfx::Backend g_backend = gfx::Backend::Null;
+// The backend the current system was made with.
+gfx::Backend g_systemBackend = gfx::Backend::Null;
 struct LossHandler {
   void (*lost)();
   void (*restore)();
@@ -102,6 +105,7 @@ bool CreateBackendSystem() {
   LogPrintf("  ■ 関数 \"Direct3DCreate8\" を読みこみ\n");
   LogPrintf("  ■ Direct3DObjectを生成\n");
   g.system = gfx::CreateSystem(g_backend);
+  g_systemBackend = g_backend;
   if (!g.system) {
     LibraryFailure("  エラー : Direct3Dオブジェクトの作成に失敗しました。\n", "ERROR Can't Create Direct3DObject");
     return false;
@@ -424,6 +428,10 @@ void RecoverDevice(int force) {
 // ---------------------------------------------------------------- queries
 
 gfx::Device* GetDevice() { return g.device; }
+int DeviceShowsPixels() {
+  if (g.device == nullptr) return 0;
+  return g_systemBackend != gfx::Backend::Null || platform::gfx::NullRasterisation() ? 1 : 0;
+}
 gfx::Format GetBackBufferFormat() { return g.backBufferFormat; }
 gfx::Format GetTextureFormatNormal() { return g_fullColorTexture ? g.textureFullColor : g.textureNormal; }
 gfx::Format GetTextureFormatAlpha() { return g_fullColorTexture ? g.textureFullColor : g.textureAlpha; }

@@ -49,6 +49,10 @@ void RecoverDevice(int force);
 
 // ---- queries ----
 gfx::Device* GetDevice();
+// Our own: 1 when there is a device whose pictures hold pixels (the GL
+// device, or the null device while it rasterises). Without one, images
+// loaded from packs keep their sizes and formats but are not decoded.
+int DeviceShowsPixels();
 gfx::Format GetBackBufferFormat();
 // The full-colour format when full-colour textures were requested, else the
 // normal (alpha) format.

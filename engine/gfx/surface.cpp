@@ -173,7 +173,11 @@ struct SurfaceFactory {
         LogPrintf("Error %s\n", kMsgOutOfMemory);
         break;
       }
-      if (const char* message = loader->LoadFromPack(packPath, name, progress)) {
+      // Pictures nobody can see are not decoded: the surface only needs the
+      // image's size and its format.
+      const bool decode = DeviceShowsPixels() != 0;
+      if (const char* message = decode ? loader->LoadFromPack(packPath, name, progress)
+                                       : loader->LoadSizeFromPack(packPath, name, progress)) {
         LogPrintf("Error %s\n", message);
         break;
       }
@@ -208,7 +212,7 @@ struct SurfaceFactory {
         LogPrintf("Can't lock surface\n");
         break;
       }
-      loader->CopyToSurface(lr.bits, lr.pitch, static_cast<uint32_t>(s->format_), progress);
+      if (decode) loader->CopyToSurface(lr.bits, lr.pitch, static_cast<uint32_t>(s->format_), progress);
       s->surface_->UnlockRect();
       Progress(progress);
       LogPrintf("[%dx%d] / [%s] / %u ByteUse / Complete!\n", w, h,

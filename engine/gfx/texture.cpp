@@ -572,12 +572,18 @@ struct TextureFactory {
   }
 
   // Steps shared by the pack and file roads once the image surface is filled.
+  // Without a surface (a device that shows no pixels) the texture gets its
+  // backup and completes with its contents undefined.
   static void Finish(Texture* tex, gfx::Surface* surface, ProgressCallback progress) {
     if (!tex->CreateBackup()) {
       LogPrintf("エラー : バックアップ用テクスチャの生成に失敗\n");
       return;
     }
     Progress(progress);
+    if (surface == nullptr) {
+      tex->Complete(progress);
+      return;
+    }
     if (const char* message = tex->CopyFromSurface(surface)) {
       LogPrintf("エラー : %s\n", message);
       return;
@@ -597,7 +603,11 @@ struct TextureFactory {
         LogPrintf("エラー : %s\n", kMsgOutOfMemory);
         break;
       }
-      if (const char* message = loader->LoadFromPack(packPath, name, progress)) {
+      // Pictures nobody can see are not decoded: the texture only needs the
+      // image's size and its format.
+      const bool decode = DeviceShowsPixels() != 0;
+      if (const char* message = decode ? loader->LoadFromPack(packPath, name, progress)
+                                       : loader->LoadSizeFromPack(packPath, name, progress)) {
         LogPrintf("エラー : %s\n", message);
         break;
       }
@@ -609,6 +619,10 @@ struct TextureFactory {
       tex->width_ = tex->textureWidth_ = w;
       tex->height_ = tex->textureHeight_ = h;
       if (tex->FitVideoMemory(progress) < 0) break;
+      if (!decode) {
+        Finish(tex, nullptr, progress);
+        break;
+      }
       surface = FillImageSurface(tex, loader, w, h, progress);
       if (surface == nullptr) break;
       Finish(tex, surface, progress);

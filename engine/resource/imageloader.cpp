@@ -1,10 +1,12 @@
 #include "engine/resource/imageloader.h"
 #include "platform/file.h"
+#include "platform/library.h"
 
 #include <png.h>
 // jpeglib.h needs FILE and size_t declared first.
 #include <csetjmp>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <jpeglib.h>
 
@@ -13,6 +15,7 @@
 #include <new>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/gfx/device.h"
@@ -26,11 +29,19 @@ const char* const kMsgCantOpenFile = "ファイルが開けません";
 const char* const kMsgImageTooSmall = "画像が小さすぎます";
 const char* const kMsgNoPlugin = "SUSIE-Pluginが見つかりません";
 const char* const kMsgDecodeFailed = "画像取得に失敗";
+const char* const kMsgNoSupportingPlugin = "該当するSPIが見つかりませんでした";
+const char* const kMsgPluginNoMemory = "メモリ確保に失敗";
+const char* const kMsgPictureInfoFailed = "画像情報の取得に失敗";
+const char* const kMsgCompressedBitmap = "圧縮BMPは読めません";
 
 namespace {
 
 constexpr uint8_t kPackMagic[4] = {'Q', 'P', 'K', 0};
 constexpr int kMinPluginImageSize = 2048;
+// GetPicture's flag: the data are in memory.
+constexpr unsigned kPictureInMemory = 1;
+// The largest side a plug-in's bitmap may have.
+constexpr int32_t kMaxDibSide = 32768;
 constexpr int64_t kMaxBytes = std::numeric_limits<int32_t>::max();
 // One flag byte serves eight tokens of at most two bytes that expand to at
 // most 18 bytes each: 17 stream bytes never give more than 144 bytes, so a
@@ -76,14 +87,6 @@ struct FileCloser {
   void operator()(std::FILE* f) const { std::fclose(f); }
 };
 using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
-
-// The stored name is at most 16 bytes; one without its terminator inside them
-// never matches.
-bool PackNameEquals(const uint8_t* stored, const char* folded) {
-  const void* end = std::memchr(stored, 0, kPackNameSize);
-  if (end == nullptr) return false;
-  return std::strcmp(reinterpret_cast<const char*>(stored), folded) == 0;
-}
 
 // C-style float-to-int conversion as the x86 instruction does it: values that
 // do not fit (and NaN) give INT32_MIN.
@@ -300,9 +303,87 @@ void FoldPackName(const char* name, char* out, size_t size) {
   out[i] = '\0';
 }
 
+namespace {
+
+constexpr unsigned kLzssWindowMask = kLzssWindowSize - 1;
+// One flag byte and eight two-byte tokens.
+constexpr size_t kLzssGroupInput = 17;
+// Eight matches of the longest length.
+constexpr size_t kLzssGroupOutput = 8 * kLzssMaxMatch;
+
+// Output byte k is written to window position (4080 + k) mod 4096, so the
+// window always holds the last 4096 bytes of the output itself: a match at
+// window position `position` reads the output d bytes back, d in 1..4096, and
+// a position not yet written reads as zero. Decoding straight from the output
+// this way gives the same bytes as the window without copying every byte
+// twice. Used when nobody asks for progress.
+int DecodeLzssFromOutput(const uint8_t* in, size_t inSize, uint8_t* out, size_t n) {
+  size_t ip = 0;
+  size_t op = 0;
+  auto distance = [&op](unsigned position) -> size_t {
+    const unsigned r = static_cast<unsigned>((kLzssWindowStart + op) & kLzssWindowMask);
+    return static_cast<size_t>((r - position - 1) & kLzssWindowMask) + 1;
+  };
+  // Whole flag groups while both their longest input and output fit: no
+  // bounds checks per token.
+  while (inSize - ip >= kLzssGroupInput && n - op >= kLzssGroupOutput) {
+    unsigned flags = in[ip++];
+    for (int t = 0; t < 8; ++t, flags >>= 1) {
+      if ((flags & 1) != 0) {
+        out[op++] = in[ip++];
+        continue;
+      }
+      const unsigned p = in[ip];
+      const unsigned q = in[ip + 1];
+      ip += 2;
+      const size_t length = (q & 0x0F) + kLzssMinMatch;
+      const size_t d = distance(p | ((q & 0xF0) << 4));
+      uint8_t* dst = out + op;
+      if (d <= op && d >= static_cast<size_t>(kLzssMaxMatch)) {
+        // No overlap: copying the longest length stays inside the group's
+        // output, and the bytes past `length` are written again later.
+        std::memcpy(dst, dst - d, kLzssMaxMatch);
+      } else if (d <= op) {
+        for (size_t j = 0; j < length; ++j) dst[j] = dst[j - d];
+      } else {
+        for (size_t j = 0; j < length; ++j) dst[j] = op + j >= d ? dst[j - d] : 0;
+      }
+      op += length;
+    }
+  }
+  // The rest token by token, stopping at the n-th byte or the stream's end.
+  unsigned flags = 0;
+  for (;;) {
+    flags >>= 1;
+    if ((flags & 0x100) == 0) {
+      if (ip >= inSize) return 0;
+      flags = in[ip++] | 0xFF00u;
+    }
+    if ((flags & 1) != 0) {
+      if (ip >= inSize) return 0;
+      out[op++] = in[ip++];
+      if (op == n) return 1;
+      continue;
+    }
+    if (inSize - ip < 2) return 0;
+    const unsigned p = in[ip];
+    const unsigned q = in[ip + 1];
+    ip += 2;
+    const unsigned length = (q & 0x0F) + kLzssMinMatch;
+    const size_t d = distance(p | ((q & 0xF0) << 4));
+    for (unsigned j = 0; j < length; ++j) {
+      out[op] = op >= d ? out[op - d] : 0;
+      if (++op == n) return 1;
+    }
+  }
+}
+
+}  // namespace
+
 int DecodeLzss(const uint8_t* in, size_t inSize, uint8_t* out, size_t n, ProgressCallback progress) {
   if (n == 0) return 0;
   if (in == nullptr || out == nullptr) return 0;
+  if (progress == nullptr) return DecodeLzssFromOutput(in, inSize, out, n);
   uint8_t window[kLzssWindowSize] = {};
   unsigned r = kLzssWindowStart;
   unsigned flags = 0;
@@ -347,12 +428,12 @@ ImageLoader::ImageLoader() { ImageLoaderList().PushBack(this); }
 
 ImageLoader::~ImageLoader() { delete[] pixels_; }
 
-void ImageLoader::SetImage(uint8_t* pixels, int width, int height) {
+void ImageLoader::SetImage(uint8_t* pixels, int width, int height, int pitch) {
   delete[] pixels_;
   pixels_ = pixels;
   width_ = width;
   height_ = height;
-  pitch_ = width * 4;
+  pitch_ = pitch > 0 ? pitch : width * 4;
 }
 
 int ImageLoader::DitherTo5Bits(int value, int x, int y) {
@@ -392,16 +473,184 @@ void ImageLoader::ConvertPixels(int width, int height, int srcFormat, const void
   }
 }
 
-const char* ImageLoader::LoadFromPlugin(const char* imagePath, const char*, ProgressCallback progress) {
+const char* ImageLoader::LoadFromPlugin(const char* imagePath, const char* pluginFolder,
+                                        ProgressCallback progress) {
   if (imagePath == nullptr) return kMsgCantOpenFile;
-  FilePtr f(platform::OpenFile(imagePath, "rb"));
-  if (!f) return kMsgCantOpenFile;
+  std::vector<uint8_t> file;
+  {
+    FilePtr f(platform::OpenFile(imagePath, "rb"));
+    if (!f) return kMsgCantOpenFile;
+    if (progress != nullptr) progress(0);
+    if (std::fseek(f.get(), 0, SEEK_END) != 0) return kMsgCantOpenFile;
+    const long size = std::ftell(f.get());
+    if (size < kMinPluginImageSize) return kMsgImageTooSmall;
+    if (size > kMaxBytes || std::fseek(f.get(), 0, SEEK_SET) != 0) return kMsgPluginNoMemory;
+    try {
+      file.resize(static_cast<size_t>(size));
+    } catch (const std::bad_alloc&) {
+      return kMsgPluginNoMemory;
+    }
+    if (std::fread(file.data(), 1, file.size(), f.get()) != file.size()) return kMsgCantOpenFile;
+  }
   if (progress != nullptr) progress(0);
-  if (std::fseek(f.get(), 0, SEEK_END) != 0) return kMsgCantOpenFile;
-  const long size = std::ftell(f.get());
-  if (size < kMinPluginImageSize) return kMsgImageTooSmall;
-  // No plug-in libraries exist on this platform, so the search finds none.
-  return kMsgNoPlugin;
+
+  const std::string folder = pluginFolder != nullptr && pluginFolder[0] != '\0' ? pluginFolder : ".";
+  const std::vector<std::string> plugins = platform::ListFolderFiles(folder.c_str(), ".spi");
+  if (plugins.empty()) return kMsgNoPlugin;
+  const char* result = kMsgNoSupportingPlugin;
+  for (const std::string& name : plugins) {
+    const std::string path = folder + "/" + name;
+    platform::Library* library = platform::OpenLibrary(path.c_str());
+    if (library != nullptr) {
+      const auto isSupported =
+          reinterpret_cast<PluginIsSupported>(platform::LibrarySymbol(library, "IsSupported"));
+      if (isSupported != nullptr && isSupported(imagePath, file.data()) != 0) {
+        const char* message = DecodePluginPicture(library, file.data(), file.size(), nullptr);
+        if (message == nullptr) {
+          platform::CloseLibrary(library);
+          return nullptr;
+        }
+        result = message;
+        if (progress != nullptr) progress(0);
+      }
+      platform::CloseLibrary(library);
+    }
+    if (progress != nullptr) progress(0);
+  }
+  return result;
+}
+
+const char* ImageLoader::DecodePluginPicture(void* plugin, const uint8_t* data, size_t size,
+                                             ProgressCallback progress) {
+  // The message of the last failure, returned again when the plug-in has no
+  // GetPicture.
+  static const char* lastMessage = "";
+  auto* library = static_cast<platform::Library*>(plugin);
+  const auto getPicture = reinterpret_cast<PluginGetPicture>(platform::LibrarySymbol(library, "GetPicture"));
+  if (getPicture == nullptr || data == nullptr) return lastMessage;
+  if (progress != nullptr) progress(0);
+  void* infoBlock = nullptr;
+  void* bitsBlock = nullptr;
+  const long length = static_cast<long>(size);
+  if (getPicture(reinterpret_cast<const char*>(data), length, kPictureInMemory, &infoBlock, &bitsBlock, nullptr,
+                 0) != 0) {
+    return lastMessage = kMsgPictureInfoFailed;
+  }
+  if (progress != nullptr) progress(0);
+  const char* message = nullptr;
+  const auto* info = static_cast<const DibHeader*>(infoBlock);
+  if (info == nullptr || bitsBlock == nullptr) {
+    message = kMsgPictureInfoFailed;
+  } else if (info->biCompression != 0) {
+    message = kMsgCompressedBitmap;
+  } else {
+    const auto* bits = static_cast<const uint8_t*>(bitsBlock);
+    int ok = 0;
+    switch (info->biBitCount) {
+      case 1: ok = ConvertDib1(info, bits, progress); break;
+      case 2: ok = ConvertDib2(info, bits, progress); break;
+      case 4: ok = ConvertDib4(info, bits, progress); break;
+      case 8: ok = ConvertDib8(info, bits, progress); break;
+      case 16: ok = ConvertDib16(info, bits, progress); break;
+      case 24: ok = ConvertDib24(info, bits, progress); break;
+      case 32: ok = ConvertDib32(info, bits, progress); break;
+      default: ok = 0; break;
+    }
+    if (ok == 0) message = kMsgDecodeFailed;
+    if (progress != nullptr) progress(0);
+  }
+  std::free(infoBlock);
+  std::free(bitsBlock);
+  if (message != nullptr) lastMessage = message;
+  return message;
+}
+
+int ImageLoader::ConvertDib1(const DibHeader* info, const uint8_t* bits, ProgressCallback progress) {
+  return ConvertDib(1, info, bits, progress);
+}
+int ImageLoader::ConvertDib2(const DibHeader* info, const uint8_t* bits, ProgressCallback progress) {
+  return ConvertDib(2, info, bits, progress);
+}
+int ImageLoader::ConvertDib4(const DibHeader* info, const uint8_t* bits, ProgressCallback progress) {
+  return ConvertDib(4, info, bits, progress);
+}
+int ImageLoader::ConvertDib8(const DibHeader* info, const uint8_t* bits, ProgressCallback progress) {
+  return ConvertDib(8, info, bits, progress);
+}
+int ImageLoader::ConvertDib16(const DibHeader* info, const uint8_t* bits, ProgressCallback progress) {
+  return ConvertDib(16, info, bits, progress);
+}
+int ImageLoader::ConvertDib24(const DibHeader* info, const uint8_t* bits, ProgressCallback progress) {
+  return ConvertDib(24, info, bits, progress);
+}
+int ImageLoader::ConvertDib32(const DibHeader* info, const uint8_t* bits, ProgressCallback progress) {
+  return ConvertDib(32, info, bits, progress);
+}
+
+int ImageLoader::ConvertDib(int depth, const DibHeader* info, const uint8_t* bits, ProgressCallback progress) {
+  if (info == nullptr || bits == nullptr) return 0;
+  const int32_t width = info->biWidth;
+  const int32_t height = info->biHeight;
+  if (width <= 0 || height <= 0 || width > kMaxDibSide || height > kMaxDibSide) return 0;
+  // The buffer's row: the width taken up to the depth's multiple of pixels.
+  const int32_t multiple = depth <= 4 ? 8 : (depth <= 16 ? 2 : 4);
+  const int32_t paddedWidth = (width + multiple - 1) / multiple * multiple;
+  const int32_t pitch = paddedWidth * 4;
+  const size_t rowBytes = (static_cast<size_t>(width) * static_cast<size_t>(depth) + 31) / 32 * 4;
+  uint8_t* pixels = new (std::nothrow) uint8_t[static_cast<size_t>(pitch) * static_cast<size_t>(height)]();
+  if (pixels == nullptr) return 0;
+
+  // The palette that follows the header: 2^depth entries, fewer when the
+  // header says so; indices past them stay black.
+  uint8_t palette[256][4] = {};
+  if (depth >= 2 && depth <= 8) {
+    const uint32_t full = 1u << depth;
+    const uint32_t used = info->biClrUsed != 0 && info->biClrUsed < full ? info->biClrUsed : full;
+    const auto* entries = reinterpret_cast<const uint8_t*>(info) + sizeof(DibHeader);
+    std::memcpy(palette, entries, used * 4);
+  }
+
+  uint32_t done = 0;
+  for (int32_t y = 0; y < height; ++y) {
+    const uint8_t* row = bits + rowBytes * static_cast<size_t>(height - 1 - y);
+    uint8_t* out = pixels + static_cast<size_t>(pitch) * static_cast<size_t>(y);
+    for (int32_t x = 0; x < width; ++x, out += 4) {
+      uint8_t b = 0;
+      uint8_t g = 0;
+      uint8_t r = 0;
+      uint8_t a = 255;
+      if (depth == 1) {
+        const bool set = ((row[x >> 3] >> (7 - (x & 7))) & 1) != 0;
+        b = g = r = set ? 255 : 0;
+      } else if (depth <= 8) {
+        const int perByte = 8 / depth;
+        const int shift = (perByte - 1 - x % perByte) * depth;
+        const int index = (row[x / perByte] >> shift) & ((1 << depth) - 1);
+        b = palette[index][0];
+        g = palette[index][1];
+        r = palette[index][2];
+      } else if (depth == 16) {
+        const uint16_t v = Load16(row + 2 * static_cast<size_t>(x));
+        const auto widen = [](uint32_t five) { return static_cast<uint8_t>((five << 3) | (five >> 2)); };
+        r = widen((v >> 10) & 31);
+        g = widen((v >> 5) & 31);
+        b = widen(v & 31);
+      } else {
+        const uint8_t* p = row + static_cast<size_t>(x) * static_cast<size_t>(depth / 8);
+        b = p[0];
+        g = p[1];
+        r = p[2];
+        if (depth == 32) a = p[3];
+      }
+      out[0] = b;
+      out[1] = g;
+      out[2] = r;
+      out[3] = a;
+      if ((++done & 0xFFFF) == 0 && progress != nullptr) progress(0);
+    }
+  }
+  SetImage(pixels, width, height, pitch);
+  return 1;
 }
 
 int ImageLoader::GetPackDataSize(int width, int height, int format) {
@@ -413,90 +662,157 @@ int ImageLoader::GetPackDataSize(int width, int height, int format) {
 
 int ImageLoader::IsCompressedFormat(int format) { return format >= 4 && format <= 7 ? 1 : 0; }
 
+namespace {
+
+// One entry of a pack's table: its header fields and where its data start.
+struct PackEntryInfo {
+  int32_t width = 0;
+  int32_t height = 0;
+  int32_t format = 0;
+  int32_t stored = 0;
+  int64_t offset = 0;
+};
+
+// The entry table of one pack file, read once and kept while the file stays
+// the same. It holds the entries in file order up to the end of the file or
+// the first header whose data would run past it (nothing after that point
+// can be trusted), and finds the first entry of each name.
+struct PackIndex {
+  platform::FileStamp stamp;
+  bool magicOk = false;
+  std::unordered_map<std::string, PackEntryInfo> firstByName;
+};
+
+bool ReadPackIndex(std::FILE* f, int64_t fileSize, PackIndex* index) {
+  uint8_t header[kPackHeaderSize];
+  if (std::fseek(f, 0, SEEK_SET) != 0) return false;
+  if (std::fread(header, 1, sizeof header, f) != sizeof header) return true;
+  if (std::memcmp(header, kPackMagic, sizeof kPackMagic) != 0) return true;
+  index->magicOk = true;
+  int64_t position = kPackHeaderSize;
+  while (fileSize - position >= kPackEntryHeaderSize) {
+    uint8_t entry[kPackEntryHeaderSize] = {};
+    if (std::fread(entry, 1, sizeof entry, f) != sizeof entry) break;
+    position += kPackEntryHeaderSize;
+    PackEntryInfo info;
+    info.width = GetInt32(entry + 16);
+    info.height = GetInt32(entry + 20);
+    info.format = GetInt32(entry + 24);
+    info.stored = GetInt32(entry + 28);
+    info.offset = position;
+    if (info.stored < 0 || info.stored > fileSize - position) break;
+    // A stored name without its terminator inside its 16 bytes never matches.
+    if (std::memchr(entry, 0, kPackNameSize) != nullptr)
+      index->firstByName.emplace(reinterpret_cast<const char*>(entry), info);
+    position += info.stored;
+    if (std::fseek(f, info.stored, SEEK_CUR) != 0) break;
+  }
+  return true;
+}
+
+// The table of the pack open in f, read now when it is not kept yet or the
+// file changed since; null when the file cannot be examined. A file modified
+// moments ago may be changed again without its stamp showing it: its table
+// is read for this lookup only (into `fresh`) and not kept.
+const PackIndex* PackIndexOf(std::FILE* f, PackIndex* fresh) {
+  static std::vector<std::unique_ptr<PackIndex>> kept;
+  platform::FileStamp stamp;
+  if (!platform::GetFileStamp(f, &stamp)) return nullptr;
+  std::erase_if(kept, [&stamp](const std::unique_ptr<PackIndex>& index) {
+    return index->stamp.device == stamp.device && index->stamp.inode == stamp.inode && !(index->stamp == stamp);
+  });
+  for (const auto& index : kept)
+    if (index->stamp == stamp) return index.get();
+  if (stamp.recent) {
+    fresh->stamp = stamp;
+    return ReadPackIndex(f, stamp.size, fresh) ? fresh : nullptr;
+  }
+  auto index = std::make_unique<PackIndex>();
+  index->stamp = stamp;
+  if (!ReadPackIndex(f, stamp.size, index.get())) return nullptr;
+  kept.push_back(std::move(index));
+  return kept.back().get();
+}
+
+}  // namespace
+
 int ImageLoader::ReadPackEntry(const char* packPath, const char* foldedName, int* width, int* height,
                                void* data, int dataCapacity, int* format, ProgressCallback progress) {
   if (packPath == nullptr || foldedName == nullptr) return 0;
   FilePtr f(platform::OpenFile(packPath, "rb"));
   if (!f) return 0;
-  if (std::fseek(f.get(), 0, SEEK_END) != 0) return 0;
-  const long fileSize = std::ftell(f.get());
-  if (fileSize < 0 || std::fseek(f.get(), 0, SEEK_SET) != 0) return 0;
-
-  uint8_t header[kPackHeaderSize];
-  if (std::fread(header, 1, sizeof header, f.get()) != sizeof header) return 0;
-  if (std::memcmp(header, kPackMagic, sizeof kPackMagic) != 0) return 0;
+  PackIndex fresh;
+  const PackIndex* index = PackIndexOf(f.get(), &fresh);
+  if (index == nullptr || !index->magicOk) return 0;
   if (progress != nullptr) progress(0);
 
-  int64_t position = kPackHeaderSize;
-  for (;;) {
-    // The end of the file, or a header cut short, ends the search.
-    if (fileSize - position < kPackEntryHeaderSize) return 0;
-    uint8_t entry[kPackEntryHeaderSize] = {};
-    if (std::fread(entry, 1, sizeof entry, f.get()) != sizeof entry) return 0;
-    position += kPackEntryHeaderSize;
-    const int32_t entryWidth = GetInt32(entry + 16);
-    const int32_t entryHeight = GetInt32(entry + 20);
-    const int32_t entryFormat = GetInt32(entry + 24);
-    const int32_t stored = GetInt32(entry + 28);
-    // Data that would run past the end of the file: the pack is damaged and
-    // nothing after this point can be trusted.
-    if (stored < 0 || stored > fileSize - position) return 0;
+  const auto found = index->firstByName.find(foldedName);
+  if (found == index->firstByName.end()) return 0;
+  const PackEntryInfo& e = found->second;
+  if (width != nullptr) *width = e.width;
+  if (height != nullptr) *height = e.height;
+  if (format != nullptr) *format = e.format;
+  const int size = GetPackDataSize(e.width, e.height, e.format);
+  if (progress != nullptr) progress(0);
+  if (size == 0) return 0;
+  // The loader's A8R8G8B8 copy must be addressable too.
+  if (static_cast<int64_t>(e.width) * e.height * 4 > kMaxBytes) return 0;
+  const bool compressed = IsCompressedFormat(e.format) != 0;
+  if (!compressed && e.stored != size) return 0;
+  if (compressed && static_cast<int64_t>(e.stored) * kLzssMaxExpansion < size) return 0;
+  if (data == nullptr) return size;
+  if (dataCapacity < size) return 0;
+  if (std::fseek(f.get(), static_cast<long>(e.offset), SEEK_SET) != 0) return 0;
 
-    if (!PackNameEquals(entry, foldedName)) {
-      if (std::fseek(f.get(), stored, SEEK_CUR) != 0) return 0;
-      position += stored;
-      if (progress != nullptr) progress(0);
-      continue;
-    }
-
-    if (width != nullptr) *width = entryWidth;
-    if (height != nullptr) *height = entryHeight;
-    if (format != nullptr) *format = entryFormat;
-    const int size = GetPackDataSize(entryWidth, entryHeight, entryFormat);
+  if (compressed) {
+    std::unique_ptr<uint8_t[]> stream(new (std::nothrow) uint8_t[e.stored > 0 ? e.stored : 1]);
+    if (!stream) return 0;
+    if (std::fread(stream.get(), 1, static_cast<size_t>(e.stored), f.get()) != static_cast<size_t>(e.stored))
+      return 0;
     if (progress != nullptr) progress(0);
-    if (size == 0) return 0;
-    // The loader's A8R8G8B8 copy must be addressable too.
-    if (static_cast<int64_t>(entryWidth) * entryHeight * 4 > kMaxBytes) return 0;
-    const bool compressed = IsCompressedFormat(entryFormat) != 0;
-    if (!compressed && stored != size) return 0;
-    if (compressed && static_cast<int64_t>(stored) * kLzssMaxExpansion < size) return 0;
-    if (data == nullptr) return size;
-    if (dataCapacity < size) return 0;
-
-    if (compressed) {
-      std::unique_ptr<uint8_t[]> stream(new (std::nothrow) uint8_t[stored > 0 ? stored : 1]);
-      if (!stream) return 0;
-      if (std::fread(stream.get(), 1, static_cast<size_t>(stored), f.get()) !=
-          static_cast<size_t>(stored))
-        return 0;
-      if (progress != nullptr) progress(0);
-      if (DecodeLzss(stream.get(), static_cast<size_t>(stored), static_cast<uint8_t*>(data),
-                     static_cast<size_t>(size), nullptr) == 0)
-        return 0;
-    } else {
-      if (std::fread(data, 1, static_cast<size_t>(size), f.get()) != static_cast<size_t>(size))
-        return 0;
-    }
-    if (progress != nullptr) progress(0);
-    return size;
+    if (DecodeLzss(stream.get(), static_cast<size_t>(e.stored), static_cast<uint8_t*>(data),
+                   static_cast<size_t>(size), nullptr) == 0)
+      return 0;
+  } else {
+    if (std::fread(data, 1, static_cast<size_t>(size), f.get()) != static_cast<size_t>(size)) return 0;
   }
+  if (progress != nullptr) progress(0);
+  return size;
+}
+
+int ImageLoader::FindPackEntry(const char* packPath, const char* entryName, char folded[256], int* width,
+                               int* height, int* format, ProgressCallback progress) {
+  FoldPackName(entryName, folded, 256);
+  MakeModuleDirectoryCurrent();
+  const int size = ReadPackEntry(packPath, folded, width, height, nullptr, 0, format, progress);
+  if (size == 0) ReportMissingPackEntry(packPath, entryName);
+  return size;
+}
+
+const char* ImageLoader::LoadSizeFromPack(const char* packPath, const char* entryName,
+                                          ProgressCallback progress) {
+  char folded[256];
+  int width = 0;
+  int height = 0;
+  int format = 0;
+  if (FindPackEntry(packPath, entryName, folded, &width, &height, &format, progress) == 0)
+    return kMsgCantLoadQpk;
+  SetImage(nullptr, width, height);
+  return nullptr;
 }
 
 const char* ImageLoader::LoadFromPack(const char* packPath, const char* entryName,
                                       ProgressCallback progress) {
   char folded[256];
-  FoldPackName(entryName, folded, sizeof folded);
-  MakeModuleDirectoryCurrent();
-
   int width = 0;
   int height = 0;
   int format = 0;
-  const int size = ReadPackEntry(packPath, folded, &width, &height, nullptr, 0, &format, progress);
-  if (size == 0) {
-    ReportMissingPackEntry(packPath, entryName);
-    return kMsgCantLoadQpk;
-  }
+  const int size = FindPackEntry(packPath, entryName, folded, &width, &height, &format, progress);
+  if (size == 0) return kMsgCantLoadQpk;
 
+  // An entry already in the loader's own layout is read straight into the
+  // pixel buffer; any other goes through a temporary buffer and is converted.
+  const bool direct = (format & 3) == PACK_FORMAT_8BIT;
   std::unique_ptr<uint8_t[]> temp(new (std::nothrow) uint8_t[static_cast<size_t>(size)]);
   if (!temp) return kMsgOutOfMemory;
   if (progress != nullptr) progress(0);
@@ -510,6 +826,14 @@ const char* ImageLoader::LoadFromPack(const char* packPath, const char* entryNam
   if (size2 != size || width2 != width || height2 != height || format2 != format)
     return kMsgCantLoadQpk;
   if (progress != nullptr) progress(0);
+
+  if (direct) {
+    // size is width x height x 4 here: the decoded entry is the image.
+    SetImage(temp.release(), width, height);
+    if (progress != nullptr) progress(0);
+    if (progress != nullptr) progress(0);
+    return nullptr;
+  }
 
   const size_t bytes = static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
   auto* pixels = new (std::nothrow) uint8_t[bytes];

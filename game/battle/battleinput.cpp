@@ -74,12 +74,14 @@ void GameGatherInputs() {
     words[s] = work;
     GameRecordKey(static_cast<int>(s), work);
   }
-  // 3. remote (keys are exchanged until the match is decided; after that a
-  // remote side reads nothing, as the local sides do)
+  // 3. remote (keys are exchanged until the match is over; after that a
+  // remote side reads nothing, as the local sides do, but the link is still
+  // polled: a resend request is answered and a quit arrives)
   if (network) {
     for (size_t s = 0; s < n; ++s) {
       if (PlayerList[s].inputSource != CONTROLLER_REMOTE) continue;
       if (GameMatchOver != 0) {
+        GamePollNetPackets(static_cast<int>(s));
         GameRecordKey(static_cast<int>(s), 0);
         continue;
       }

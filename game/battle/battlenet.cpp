@@ -108,7 +108,9 @@ Handled HandlePacket(const NetPacket& p, int side, bool handshake) {
     case kNetQuit:
       return Handled::Quit;
     case kNetKeyInfo:
-      GameReceiveKeyInfo(side, p);
+      // Once the match is over the remote words are no longer applied, and
+      // the recorded ones stay as they are.
+      if (GameMatchOver == 0) GameReceiveKeyInfo(side, p);
       return Handled::Other;
     case kNetKeyRequest:
       GameResendKeyInfo(NetPacketFrame(p));
@@ -209,7 +211,14 @@ bool GamePollNetPackets(int side) {
     if (!NetworkReceive(&p, kNetPacketSize)) break;
     if (HandlePacket(p, side, false) == Handled::Quit) {
       kiva::LogPrintf("▲相手が対戦を終了しました。\n");
-      Disconnect(NETPLAY_END_PEER_QUIT);
+      if (GameMatchOver != 0 && GameEndReason == END_REASON_NORMAL) {
+        // The match ended on both machines before the peer left: its end
+        // and its replay stand; the lobby after the result tells the player.
+        if (Stats.endCause == NETPLAY_END_NONE) Stats.endCause = NETPLAY_END_PEER_QUIT;
+        NetworkClose();
+      } else {
+        Disconnect(NETPLAY_END_PEER_QUIT);
+      }
       return false;
     }
   }

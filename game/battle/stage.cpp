@@ -8,12 +8,26 @@
 #include "engine/gfx/texture.h"
 #include "engine/model/genmodel.h"
 #include "engine/model/model.h"
-#include "game/battle/stagebf.h"
-#include "game/battle/stagesl.h"
-#include "game/battle/stageft.h"
+#include "engine/gfx/surface.h"
+#include "engine/model/xfile.h"
 #include "game/battle/battlecamera.h"
+#include "game/battle/stagebf.h"
+#include "game/battle/stagebg.h"
+#include "game/battle/stagecy.h"
+#include "game/battle/stagedr.h"
+#include "game/battle/stageft.h"
+#include "game/battle/stagegr.h"
+#include "game/battle/stagehl.h"
+#include "game/battle/stageiw.h"
+#include "game/battle/stageml.h"
+#include "game/battle/stageri.h"
+#include "game/battle/stagese.h"
+#include "game/battle/stagesl.h"
+#include "game/battle/stagesp.h"
+#include "game/battle/stagetr.h"
 #include "game/shell/gamemath.h"
 #include "game/shell/mainloop.h"
+#include "game/shell/sound.h"
 
 namespace gfx = platform::gfx;
 
@@ -26,82 +40,45 @@ std::vector<BackgroundId> BackgroundLoadedList;
 
 namespace {
 
-// ---------------------------------------------------------------- stand-ins
-// A stage that is not built yet: it logs its init and exit like a stage and
-// paints one flat colour over the frame, so a scene on that id still shows
-// something of its own.
-template <BackgroundId Id>
-struct StandInStage {
-  static void Init() {
-    StageLogInitStart();
-    kiva::LogPrintf("○背景[%d]は仮の背景で表示します。\n", static_cast<int>(Id));
-    StageLogInitOver();
-  }
-  static void Reload() {}
-  static void Exit() {
-    StageLogExitStart();
-    StageLogExitOver();
-  }
-  static void Update() {}
-  static void Draw(int layer) {
-    if (layer != 1) return;
-    // A dark colour of its own per id: the hue walks with the id.
-    const uint32_t r = 0x20 + static_cast<uint32_t>((Id * 37) % 0x40);
-    const uint32_t g = 0x20 + static_cast<uint32_t>((Id * 53) % 0x40);
-    const uint32_t b = 0x40 + static_cast<uint32_t>((Id * 29) % 0x60);
-    kiva::Begin2DBlend(kiva::BlendNormal);
-    kiva::DrawRect(gfx::Rect{0, 0, 1024, 1024}, 0xff000000u | (r << 16) | (g << 8) | b);
-    kiva::End2DBlend();
-    BackgroundSetRenderState();
-  }
-};
-
 struct StageEntries {
   BackgroundEntryFn init, reload, exit, update;
   BackgroundDrawFn draw;
-  bool standIn;
 };
 
-template <BackgroundId Id>
-constexpr StageEntries StandIn() {
-  return {&StandInStage<Id>::Init, &StandInStage<Id>::Reload, &StandInStage<Id>::Exit,
-          &StandInStage<Id>::Update, &StandInStage<Id>::Draw, true};
-}
+#define STAGE_ENTRIES(code)                                                                               \
+  StageEntries {                                                                                          \
+    &Background##code##Init, &Background##code##Reload, &Background##code##Exit, &Background##code##Update, \
+        &Background##code##Draw                                                                           \
+  }
 
-constexpr StageEntries kNoStage{nullptr, nullptr, nullptr, nullptr, nullptr, false};
-constexpr StageEntries kStageBF{&BackgroundBFInit, &BackgroundBFReload, &BackgroundBFExit, &BackgroundBFUpdate,
-                                &BackgroundBFDraw, false};
-constexpr StageEntries kStageSL{&BackgroundSLInit, &BackgroundSLReload, &BackgroundSLExit, &BackgroundSLUpdate,
-                                &BackgroundSLDraw, false};
+constexpr StageEntries kNoStage{nullptr, nullptr, nullptr, nullptr, nullptr};
 
-// The registry: every id's stage. A stage file, once built, takes the place
-// of its stand-in here, for example
-//   constexpr StageEntries kStageFT{&BackgroundFTInit, &BackgroundFTReload, &BackgroundFTExit,
-//                                   &BackgroundFTUpdate, &BackgroundFTDraw, false};
-// Ids 12/14 and 16/17 are pairs that share one stage file (one set of module
-// state) and name the same five functions.
+// The registry: every id's stage. Ids 12/14 and 16/17 are pairs that share
+// one stage file (one set of module state) and name the same five functions.
 const StageEntries kRegistry[kBackgroundIdCount] = {
-    kNoStage,       // 0
-    kNoStage,       // 1
-    kNoStage,       // 2
-    kNoStage,       // 3  registered with empty entries
-    kStageSL,       // 4  SL  stage-selection backdrop
-    StandIn<5>(),   // 5  TR
-    kStageBF,       // 6  BF
-    StandIn<7>(),   // 7  GR
-    StandIn<8>(),   // 8  DR
-    StandIn<9>(),   // 9  RI
-    StandIn<10>(),  // 10 SE
-    StandIn<11>(),  // 11 BG
-    StandIn<12>(),  // 12 CY
-    StandIn<13>(),  // 13 IW
-    StandIn<12>(),  // 14 CY, the same stage as 12
-    {&BackgroundFTInit, &BackgroundFTReload, &BackgroundFTExit, &BackgroundFTUpdate, &BackgroundFTDraw, false},  // 15 FT  title-menu backdrop
-    StandIn<16>(),  // 16 HL
-    StandIn<16>(),  // 17 HL, the same stage as 16
-    StandIn<18>(),  // 18 ML
-    StandIn<19>(),  // 19 SP
+    kNoStage,              // 0
+    kNoStage,              // 1
+    kNoStage,              // 2
+    kNoStage,              // 3  registered with empty entries
+    STAGE_ENTRIES(SL),     // 4  stage-selection backdrop
+    STAGE_ENTRIES(TR),     // 5
+    STAGE_ENTRIES(BF),     // 6
+    STAGE_ENTRIES(GR),     // 7
+    STAGE_ENTRIES(DR),     // 8
+    STAGE_ENTRIES(RI),     // 9
+    STAGE_ENTRIES(SE),     // 10
+    STAGE_ENTRIES(BG),     // 11
+    STAGE_ENTRIES(CY),     // 12
+    STAGE_ENTRIES(IW),     // 13
+    STAGE_ENTRIES(CY),     // 14 the same stage as 12
+    STAGE_ENTRIES(FT),     // 15 title-menu backdrop
+    STAGE_ENTRIES(HL),     // 16
+    STAGE_ENTRIES(HL),     // 17 the same stage as 16
+    STAGE_ENTRIES(ML),     // 18
+    STAGE_ENTRIES(SP),     // 19
 };
+
+#undef STAGE_ENTRIES
 
 int FindLoaded(BackgroundId id) {
   for (size_t i = 0; i < BackgroundLoadedList.size(); ++i)
@@ -140,11 +117,6 @@ bool BackgroundHasStage(BackgroundId id) {
 }
 
 bool BackgroundIsLoaded(BackgroundId id) { return FindLoaded(id) >= 0; }
-
-bool BackgroundIsStandIn(BackgroundId id) {
-  if (id < 0 || id >= kBackgroundIdCount) return false;
-  return BackgroundInitTable[id] != nullptr && kRegistry[id].standIn;
-}
 
 void BackgroundLoad(BackgroundId id) {
   if (!BackgroundHasStage(id)) {
@@ -222,58 +194,163 @@ void StageRelease(kiva::Camera*& camera) {
   camera = nullptr;
 }
 
-kiva::Model* StageTexturedSphere(float rx, float ry, float rz, int divisions, kiva::Texture* texture) {
-  kiva::Model* m = kiva::CreateSphereModel(rx, ry, rz, divisions, divisions, nullptr);
-  StageApplyTexture(m, texture);
-  return m;
+void StageRelease(kiva::Surface*& surface) {
+  if (surface != nullptr) surface->Release();
+  surface = nullptr;
 }
+
+int StageCurrentScene() { return CurrentScene; }
+bool StageInBattle() { return StageCurrentScene() == 2; }
+float StageBattleZoom() { return CameraZoom; }
+float StageFieldOfView(float zoomScale, float offset, float outside) {
+  return StageInBattle() ? zoomScale * StageBattleZoom() + offset : outside;
+}
+
+void (*StagePlaySound)(int id) = &PlaySoundEffect;
+void StagePlayBattleSound(int id) {
+  if (StageInBattle() && StagePlaySound != nullptr) StagePlaySound(id);
+}
+
+// ---------------------------------------------------------------- counters
 
 void StageAdvancePhase(float& phase, float step, float limit) {
   phase += step;
   if (phase > limit) phase -= kTwoPi;
 }
 
-int StageCurrentScene() { return CurrentScene; }
-bool StageInBattle() { return StageCurrentScene() == 2; }
-float StageBattleZoom() { return CameraZoom; }
+void StageAdvanceScroll(float& offset, float step, float loss) {
+  offset += step;
+  if (offset > 1.0f) offset -= loss;
+}
 
-void StageSetCamera(kiva::Camera* camera, float fovDegrees, float farZ, const kiva::Vector3& eye,
-                    const kiva::Vector3& target, kiva::Angle16 roll) {
+float StageCycleAngle(int32_t frame, int32_t period) {
+  return kTwoPi * static_cast<float>(frame % period) / static_cast<float>(period);
+}
+
+float StageCycleSin(int32_t frame, int32_t period) { return GameSin(StageCycleAngle(frame, period)); }
+
+// ---------------------------------------------------------------- camera and light
+
+void StageSetCamera(kiva::Camera* camera, const StageView& view) {
   if (camera == nullptr) return;
-  camera->SetPerspective(fovDegrees, 1.0f, farZ, 1.0f);
+  camera->SetPerspective(view.fov, 1.0f, view.farZ, 1.0f);
   camera->ResetTransform();
-  camera->LookAt(eye, target, nullptr);
-  if (roll != 0) camera->RotateZ(roll);
+  camera->LookAt(view.eye, view.target, nullptr);
+  if (view.pitch != 0) camera->Pitch(view.pitch);
+  if (view.roll != 0) camera->Roll(view.roll);
+  if (view.yaw != 0) camera->Yaw(view.yaw);
   camera->Update();
   camera->Apply();
 }
 
-void StageSetLight(float ambient, float red, float green, float blue) {
+void StageResetLight(StageLightState& light) { light = StageLightState{}; }
+
+void StageResetLight(StageLightState& light, float red, float green, float blue, float ambient) {
+  light.lightRed = red;
+  light.lightGreen = green;
+  light.lightBlue = blue;
+  light.ambientLevel = ambient;
+}
+
+void StageSetLight(float ambient, float red, float green, float blue, float dirY) {
   kiva::SetAmbient(ambient);
   kiva::SetLightColor(0, red, green, blue);
-  kiva::Vector3 down{0.0f, -1.0f, 0.0f};
-  kiva::SetLightDirection(0, down);
+  kiva::Vector3 direction{0.0f, dirY, 0.0f};
+  kiva::SetLightDirection(0, direction);
   kiva::EnableLight(0, 1);
 }
 
-void StageResetLight(StageLightState& light) { light = StageLightState{}; }
+// ---------------------------------------------------------------- render states
 
 void StageSetDrawState(bool depth, bool fog, bool light) {
   kiva::SetRenderStateCached(gfx::RS_ALPHABLENDENABLE, 1);
   kiva::SetRenderStateCached(gfx::RS_SRCBLEND, gfx::BLEND_SRCALPHA);
-  kiva::SetRenderStateCached(gfx::RS_ZENABLE, depth ? 1u : 0u);
-  kiva::SetRenderStateCached(gfx::RS_ZWRITEENABLE, depth ? 1u : 0u);
-  kiva::SetRenderStateCached(gfx::RS_FOGENABLE, fog ? 1u : 0u);
+  StageSetDepth(depth, depth);
+  StageSetFogEnable(fog);
   kiva::EnableLight(0, light ? 1 : 0);
+}
+
+void StageSetDepth(bool test, bool write) {
+  kiva::SetRenderStateCached(gfx::RS_ZENABLE, test ? 1u : 0u);
+  kiva::SetRenderStateCached(gfx::RS_ZWRITEENABLE, write ? 1u : 0u);
+}
+
+void StageSetCullCCW(bool on) {
+  kiva::SetRenderStateCached(gfx::RS_CULLMODE, on ? gfx::CULL_CCW : gfx::CULL_NONE);
+}
+
+void StageSetFogEnable(bool on) { kiva::SetRenderStateCached(gfx::RS_FOGENABLE, on ? 1u : 0u); }
+
+// ---------------------------------------------------------------- models
+
+void StagePrepareModel(kiva::Model* model, kiva::Texture* texture, const StagePrep& prep) {
+  if (model == nullptr) return;
+  StageApplyTexture(model, texture);
+  if (prep.lighting != 0) model->SetLightType(prep.lighting, -1);
+  if (prep.fog != 0) model->SetFogType(prep.fog, -1);
+  if (prep.bake) model->BakeLighting(-1);
+  if (prep.shader) model->BuildShader(-1);
+}
+
+namespace {
+kiva::Model* Prepared(kiva::Model* model, kiva::Texture* texture, const StagePrep& prep) {
+  StagePrepareModel(model, texture, prep);
+  return model;
+}
+}  // namespace
+
+kiva::Model* StageSphere(float rx, float ry, float rz, int rings, int segments, kiva::Texture* texture,
+                         const StagePrep& prep) {
+  return Prepared(kiva::CreateSphereModel(rx, ry, rz, rings, segments, nullptr), texture, prep);
+}
+
+kiva::Model* StagePlaneXZ(float width, float depth, int columns, int rows, float uvScale, kiva::Texture* texture,
+                          const StagePrep& prep) {
+  return Prepared(kiva::CreatePlaneModelXZ(width, depth, columns, rows, uvScale, nullptr), texture, prep);
+}
+
+kiva::Model* StagePlaneXY(float width, float height, int columns, int rows, float uvScale, kiva::Texture* texture,
+                          const StagePrep& prep) {
+  return Prepared(kiva::CreatePlaneModelXY(width, height, columns, rows, uvScale, nullptr), texture, prep);
+}
+
+kiva::Model* StageBillboard(float width, float height, kiva::Texture* texture, const StagePrep& prep) {
+  return Prepared(kiva::CreateBillboardModel(width, height, nullptr), texture, prep);
+}
+
+kiva::Model* StageCube(float width, float height, float depth, kiva::Texture* texture, const StagePrep& prep) {
+  return Prepared(kiva::CreateCubeModel(width, height, depth, nullptr), texture, prep);
+}
+
+kiva::Model* StageXModel(const char* path, const StagePrep& prep) {
+  return Prepared(kiva::CreateModelFromX(path, nullptr), nullptr, prep);
+}
+
+kiva::Model* StageTexturedSphere(float rx, float ry, float rz, int divisions, kiva::Texture* texture) {
+  return StageSphere(rx, ry, rz, divisions, divisions, texture);
 }
 
 void StageDrawModel(kiva::Model* model, const StageModelDraw& how) {
   if (model == nullptr) return;
   model->ResetTransform();
-  model->SetScale(how.scale, how.scale, how.scale);
+  model->SetScale(how.scaleX, how.scaleY, how.scaleZ);
   if (how.setDiffuse) model->SetDiffuse(how.alpha, how.red, how.green, how.blue, -1);
   model->SetPosition(how.x, how.y, how.z);
-  if (how.turnY != 0) model->RotateY(how.turnY);
+  if (how.lookAt) {
+    const kiva::Vector3 eye{how.x, how.y, how.z};
+    model->LookAt(&eye, &how.lookTarget, how.lookUpSet ? &how.lookUp : nullptr);
+  } else {
+    for (int i = 0; i < how.turnCount; ++i) {
+      const StageModelDraw::TurnStep& t = how.turns[i];
+      if (t.axis == 'x') model->RotateX(t.angle);
+      else if (t.axis == 'y') model->RotateY(t.angle);
+      else model->RotateZ(t.angle);
+    }
+  }
   model->Update(0.0f);
-  model->Render();
+  if (how.mirrored) {
+    model->RenderMirrored();
+  } else {
+    model->Render();
+  }
 }

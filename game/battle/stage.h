@@ -6,8 +6,8 @@
 //
 // Ids: 4 the stage-selection backdrop, 15 the title-menu backdrop (also a
 // battle stage), 5 to 19 the battle stages. Ids 0 to 3 have no stage. The
-// registry (every id's entry points) is filled in one place, stage.cpp;
-// a stage that is not built yet stands in with a plain backdrop.
+// registry (every id's entry points) is filled in one place, stage.cpp; ids
+// 12 and 14, and 16 and 17, name the same stage file (one set of state).
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -17,6 +17,7 @@
 namespace kiva {
 class Camera;
 class Model;
+class Surface;
 class Texture;
 }  // namespace kiva
 
@@ -55,8 +56,6 @@ void BackgroundSetRenderState();
 bool BackgroundHasStage(BackgroundId id);
 // True when the id is in the loaded list.
 bool BackgroundIsLoaded(BackgroundId id);
-// True when the id's entries are the plain stand-in of a stage not built yet.
-bool BackgroundIsStandIn(BackgroundId id);
 
 // ---------------------------------------------------------------- stage helpers
 
@@ -80,25 +79,52 @@ void StageApplyTexture(kiva::Model* model, kiva::Texture* texture);
 void StageRelease(kiva::Texture*& texture);
 void StageRelease(kiva::Model*& model);
 void StageRelease(kiva::Camera*& camera);
-// A generated sphere (radii, `divisions` both ways) with the texture on it.
-kiva::Model* StageTexturedSphere(float rx, float ry, float rz, int divisions, kiva::Texture* texture);
-// A turning phase: phase += step, less 2 pi once it passes `limit`.
-void StageAdvancePhase(float& phase, float step, float limit);
-
+void StageRelease(kiva::Surface*& surface);
 // The scene that runs now and the battle camera's zoom, as the stages read
 // them to choose their field of view and their sounds.
 bool StageInBattle();
 int StageCurrentScene();
 float StageBattleZoom();
+// A stage's field of view in degrees: zoomScale x the battle camera's zoom
+// + offset in the battle scene, `outside` in every other scene.
+float StageFieldOfView(float zoomScale, float offset, float outside);
+// Plays a sound effect of a stage through StagePlaySound, only in the
+// battle scene. StagePlaySound is PlaySoundEffect unless a test listens.
+void StagePlayBattleSound(int id);
+extern void (*StagePlaySound)(int id);
 
-// Sets the stage camera: perspective (fov in degrees, near 1, the far plane,
-// aspect 1), reset, LookAt from eye to target with the default up, then (when
-// roll is not 0) a roll by that angle, update and apply.
-void StageSetCamera(kiva::Camera* camera, float fovDegrees, float farZ, const kiva::Vector3& eye,
-                    const kiva::Vector3& target, kiva::Angle16 roll = 0);
-// Ambient level, light 0 colour and direction (0, -1, 0), light 0 on.
-void StageSetLight(float ambient, float red, float green, float blue);
-// The light a stage keeps in its state (white, full ambient at init).
+// ---------------------------------------------------------------- counters
+
+// A turning phase: phase += step, less 2 pi once it passes `limit`.
+void StageAdvancePhase(float& phase, float step, float limit);
+// A texture offset: offset += step, less `loss` (1 unless told) once it passes 1.
+void StageAdvanceScroll(float& offset, float step, float loss = 1.0f);
+// The angle of a frame counter on a cycle of `period` frames:
+// 2 pi x (frame mod period) / period, and its sine.
+float StageCycleAngle(int32_t frame, int32_t period);
+float StageCycleSin(int32_t frame, int32_t period);
+
+// ---------------------------------------------------------------- camera and light
+
+// A stage camera: perspective (field of view in degrees, near plane 1, the
+// far plane, aspect 1), LookAt from eye to target with the default up, then
+// the turns that are not 0 about the camera's own axes, in the order pitch,
+// roll, yaw.
+struct StageView {
+  float fov = 70.0f;
+  float farZ = 2000.0f;
+  kiva::Vector3 eye{0.0f, 0.0f, 0.0f};
+  kiva::Vector3 target{0.0f, 0.0f, 1.0f};
+  kiva::Angle16 pitch = 0;
+  kiva::Angle16 roll = 0;
+  kiva::Angle16 yaw = 0;
+};
+// Sets the camera as the view says (reset, LookAt, turns), updates it and
+// applies it as the device's view and projection.
+void StageSetCamera(kiva::Camera* camera, const StageView& view);
+
+// The light a stage keeps in its state (white, full ambient unless its init
+// says otherwise).
 struct StageLightState {
   float lightRed = 1.0f;
   float lightGreen = 1.0f;
@@ -106,21 +132,103 @@ struct StageLightState {
   float ambientLevel = 1.0f;
 };
 void StageResetLight(StageLightState& light);
-inline void StageApplyLight(const StageLightState& light) {
-  StageSetLight(light.ambientLevel, light.lightRed, light.lightGreen, light.lightBlue);
+void StageResetLight(StageLightState& light, float red, float green, float blue, float ambient);
+// Ambient level, light 0 colour and direction (0, dirY, 0), light 0 on:
+// dirY -1 shines from above, +1 from below.
+void StageSetLight(float ambient, float red, float green, float blue, float dirY = -1.0f);
+inline void StageApplyLight(const StageLightState& light, float dirY = -1.0f) {
+  StageSetLight(light.ambientLevel, light.lightRed, light.lightGreen, light.lightBlue, dirY);
 }
+
+// ---------------------------------------------------------------- render states
+
 // The render state a stage's draw starts from: alpha blending from the source
 // alpha, depth test and depth writes (both `depth`), fog, light 0 (`light`).
 void StageSetDrawState(bool depth, bool fog, bool light);
+// Depth test and depth writes.
+void StageSetDepth(bool test, bool write);
+// Culling: counter-clockwise faces (true) or none.
+void StageSetCullCCW(bool on);
+// Fog on or off.
+void StageSetFogEnable(bool on);
+
+// ---------------------------------------------------------------- models
+
+// Shader pieces of the stage models (every mesh).
+inline constexpr int kStageLightNone = 0x100;      // no lighting
+inline constexpr int kStageLightMaterial = 0x400;  // the material's diffuse colour
+inline constexpr int kStageFogOff = 0x10000000;
+inline constexpr int kStageFogDepth = 0x20000000;  // fog by depth
+
+// How a stage prepares a model at its init, on every mesh: the texture on
+// stage 0 of every material, then (where not 0) the lighting fragment and the
+// fog fragment, the lighting baked into the vertices, and a rebuilt shader.
+struct StagePrep {
+  int lighting = 0;
+  int fog = 0;
+  bool bake = false;
+  bool shader = false;
+};
+void StagePrepareModel(kiva::Model* model, kiva::Texture* texture, const StagePrep& prep);
+// Generated models of a stage, textured and prepared.
+kiva::Model* StageSphere(float rx, float ry, float rz, int rings, int segments, kiva::Texture* texture,
+                         const StagePrep& prep = {});
+kiva::Model* StagePlaneXZ(float width, float depth, int columns, int rows, float uvScale, kiva::Texture* texture,
+                          const StagePrep& prep = {});
+kiva::Model* StagePlaneXY(float width, float height, int columns, int rows, float uvScale, kiva::Texture* texture,
+                          const StagePrep& prep = {});
+kiva::Model* StageBillboard(float width, float height, kiva::Texture* texture, const StagePrep& prep = {});
+kiva::Model* StageCube(float width, float height, float depth, kiva::Texture* texture, const StagePrep& prep = {});
+// A model of an X file of the data folder ("mdl\\city.x"), prepared.
+kiva::Model* StageXModel(const char* path, const StagePrep& prep = {});
+// A sphere with `divisions` rings and segments and the texture on it, nothing else.
+kiva::Model* StageTexturedSphere(float rx, float ry, float rz, int divisions, kiva::Texture* texture);
 
 // How a stage draws one model: reset; scale; diffuse (alpha, red, green,
-// blue on every mesh, only when setDiffuse); position; turn about y;
-// update(0); render.
+// blue on every mesh, only when setDiffuse); position; its turns in order
+// (or, with lookAt, the orientation from its position towards lookTarget);
+// update(0); render (mirrored through the mirror plane when asked).
 struct StageModelDraw {
-  float scale = 1.0f;
+  float scaleX = 1.0f, scaleY = 1.0f, scaleZ = 1.0f;
   bool setDiffuse = false;
   float alpha = 1.0f, red = 1.0f, green = 1.0f, blue = 1.0f;
   float x = 0.0f, y = 0.0f, z = 0.0f;
-  kiva::Angle16 turnY = 0;
+  struct TurnStep {
+    char axis;  // 'x', 'y' or 'z'
+    kiva::Angle16 angle;
+  };
+  TurnStep turns[3] = {};
+  int turnCount = 0;
+  bool lookAt = false;
+  kiva::Vector3 lookTarget{0.0f, 0.0f, 0.0f};
+  bool lookUpSet = false;  // false: the default up
+  kiva::Vector3 lookUp{0.0f, 1.0f, 0.0f};
+  bool mirrored = false;
+
+  void Scale(float s) { scaleX = scaleY = scaleZ = s; }
+  void Diffuse(float a, float r, float g, float b) {
+    setDiffuse = true;
+    alpha = a;
+    red = r;
+    green = g;
+    blue = b;
+  }
+  void At(float px, float py, float pz) {
+    x = px;
+    y = py;
+    z = pz;
+  }
+  void Turn(char axis, kiva::Angle16 angle) {
+    if (turnCount < 3) turns[turnCount++] = {axis, angle};
+  }
+  void LookAt(const kiva::Vector3& target) {
+    lookAt = true;
+    lookTarget = target;
+  }
+  void LookAt(const kiva::Vector3& target, const kiva::Vector3& up) {
+    LookAt(target);
+    lookUpSet = true;
+    lookUp = up;
+  }
 };
 void StageDrawModel(kiva::Model* model, const StageModelDraw& how);

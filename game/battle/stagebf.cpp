@@ -9,7 +9,6 @@
 #include "engine/model/model.h"
 #include "game/battle/stage.h"
 #include "game/shell/gamemath.h"
-#include "game/shell/sound.h"
 
 namespace gfx = platform::gfx;
 
@@ -33,13 +32,10 @@ kiva::Model* MakeSphere(float rx, float ry, float rz, kiva::Texture* texture) {
 }
 
 kiva::Model* MakeExplosionBillboard(kiva::Texture* texture) {
-  kiva::Model* m = kiva::CreateBillboardModel(50.0f, 50.0f, nullptr);
-  StageApplyTexture(m, texture);
-  if (m != nullptr) {
-    m->SetLightType(0x400, -1);  // material diffuse
-    m->BuildShader(-1);
-  }
-  return m;
+  StagePrep prep;
+  prep.lighting = kStageLightMaterial;
+  prep.shader = true;
+  return StageBillboard(50.0f, 50.0f, texture, prep);
 }
 
 }  // namespace
@@ -147,7 +143,7 @@ void BackgroundBFUpdate() {
       e.radius = kiva::RandFloat(100.0f, 300.0f);
       BFExplosionList.push_back(e);
       if (s.frameCount % 100 == 0) {
-        if (StageInBattle()) PlaySoundEffect(kSoundBomb2);
+        StagePlayBattleSound(kSoundBomb2);
         BackgroundBFLightFlash();
       }
     }
@@ -158,15 +154,17 @@ void BackgroundBFUpdate() {
 }
 
 float BackgroundBFFieldOfView() {
-  return StageInBattle() ? 10.0f * StageBattleZoom() + 30.0f : 70.0f;
+  return StageFieldOfView(10.0f, 30.0f, 70.0f);
 }
 
 void BackgroundBFSetCamera() {
   const BackgroundBFState& s = BackgroundBF;
-  const kiva::Vector3 eye{0.0f, 0.0f, -200.0f};
-  const kiva::Vector3 target{0.0f, GameSin(s.cameraPhase) * 20.0f - 50.0f + static_cast<float>(s.frameCount) * 0.01f,
-                             0.0f};
-  StageSetCamera(s.camera, BackgroundBFFieldOfView(), 2000.0f, eye, target);
+  StageView view;
+  view.fov = BackgroundBFFieldOfView();
+  view.farZ = 2000.0f;
+  view.eye = {0.0f, 0.0f, -200.0f};
+  view.target = {0.0f, GameSin(s.cameraPhase) * 20.0f - 50.0f + static_cast<float>(s.frameCount) * 0.01f, 0.0f};
+  StageSetCamera(s.camera, view);
 }
 
 void BackgroundBFSetRenderState() { StageSetDrawState(false, false, true); }
@@ -183,39 +181,31 @@ void BackgroundBFDraw(int layer) {
   // 1. The sky dome, turned a fixed half turn.
   kiva::SetBlendMode(kiva::BlendNormal);
   StageModelDraw sky;
-  sky.turnY = kiva::DegToAngle(180);
+  sky.Turn('y', kiva::DegToAngle(180));
   StageDrawModel(s.sky, sky);
 
   // 2. The outer cloud shell.
   StageModelDraw cloud2;
-  cloud2.turnY = kiva::RadToAngle(s.cloud2Phase);
+  cloud2.Turn('y', kiva::RadToAngle(s.cloud2Phase));
   StageDrawModel(s.cloud2, cloud2);
 
   // 3. Explosions: two shared billboards re-placed for each one.
   kiva::SetBlendMode(kiva::BlendAdd);
   for (const BFExplosion& e : BFExplosionList) {
     StageModelDraw flare;
-    flare.scale = e.scale;
-    flare.setDiffuse = true;
-    flare.x = e.x;
-    flare.y = e.y;
-    flare.z = e.z;
-    flare.alpha = e.alpha * 0.5f;
-    flare.red = 1.0f;
-    flare.green = e.alpha - 0.5f;
-    flare.blue = e.alpha - 0.5f;
+    flare.Scale(e.scale);
+    flare.At(e.x, e.y, e.z);
+    flare.Diffuse(e.alpha * 0.5f, 1.0f, e.alpha - 0.5f, e.alpha - 0.5f);
     StageDrawModel(s.exp0, flare);
     StageModelDraw core = flare;
-    core.alpha = e.alpha * 0.4f;
-    core.green = 1.0f;
-    core.blue = 1.0f;
+    core.Diffuse(e.alpha * 0.4f, 1.0f, 1.0f, 1.0f);
     StageDrawModel(s.exp1, core);
   }
 
   // 4. The inner cloud shell.
   kiva::SetBlendMode(kiva::BlendNormal);
   StageModelDraw cloud;
-  cloud.turnY = kiva::RadToAngle(s.cloudPhase);
+  cloud.Turn('y', kiva::RadToAngle(s.cloudPhase));
   StageDrawModel(s.cloud, cloud);
 
   // 5.

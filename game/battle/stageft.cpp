@@ -37,8 +37,7 @@ void BackgroundFTInit() {
   s.texForest = StageLoadTexture("FT_forest");
   s.texCloud = StageLoadTexture("FT_cloud2");
   s.forest = StageTexturedSphere(600.0f, 400.0f, 600.0f, 40, s.texForest);
-  s.cloud = kiva::CreatePlaneModelXZ(900.0f, 900.0f, 20, 20, 1.0f, nullptr);
-  StageApplyTexture(s.cloud, s.texCloud);
+  s.cloud = StagePlaneXZ(900.0f, 900.0f, 20, 20, 1.0f, s.texCloud);
   StageResetLight(s);
   s.camera = kiva::CreateCamera();
   StageLogInitOver();
@@ -81,10 +80,13 @@ float BackgroundFTTargetY() { return GameSin(BackgroundFT.cameraPhase) * 40.0f +
 
 void BackgroundFTSetCamera() {
   const BackgroundFTState& s = BackgroundFT;
-  const kiva::Vector3 eye{0.0f, 0.0f, -200.0f};
-  const kiva::Vector3 target{0.0f, BackgroundFTTargetY(), 0.0f};
-  StageSetCamera(s.camera, BackgroundFTFieldOfView(), 2000.0f, eye, target,
-                 kiva::RadToAngle(BackgroundFTRoll(s.rollPhase)));
+  StageView view;
+  view.fov = BackgroundFTFieldOfView();
+  view.farZ = 2000.0f;
+  view.eye = {0.0f, 0.0f, -200.0f};
+  view.target = {0.0f, BackgroundFTTargetY(), 0.0f};
+  view.roll = kiva::RadToAngle(BackgroundFTRoll(s.rollPhase));
+  StageSetCamera(s.camera, view);
 }
 
 void BackgroundFTSetRenderState() { StageSetDrawState(true, true, true); }
@@ -99,12 +101,12 @@ void BackgroundFTDraw(int layer) {
   BackgroundFTSetLight();
   kiva::SetBlendMode(kiva::BlendNormal);
   StageModelDraw forest;
-  forest.turnY = kiva::RadToAngle(s.forestPhase);
+  forest.Turn('y', kiva::RadToAngle(s.forestPhase));
   StageDrawModel(s.forest, forest);
   kiva::SetRenderStateCached(gfx::RS_ZENABLE, 0);
   StageModelDraw cloud;
-  cloud.y = 100.0f;
-  cloud.turnY = kiva::RadToAngle(s.cloudPhase);
+  cloud.At(0.0f, 100.0f, 0.0f);
+  cloud.Turn('y', kiva::RadToAngle(s.cloudPhase));
   StageDrawModel(s.cloud, cloud);
   BackgroundSetRenderState();
 }

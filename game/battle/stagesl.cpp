@@ -26,11 +26,6 @@ kiva::Model* MakeSphere(float rx, float ry, float rz, kiva::Texture* texture) {
   return StageTexturedSphere(rx, ry, rz, 80, texture);
 }
 
-void Scroll(float& value, float step) {
-  value += step;
-  if (value > 1.0f) value -= 1.0f;
-}
-
 }  // namespace
 
 void BackgroundSLInit() {
@@ -68,8 +63,8 @@ void BackgroundSLExit() {
 }
 
 void BackgroundSLUpdate() {
-  Scroll(BackgroundSL.atmosScroll, 0.00025f);
-  Scroll(BackgroundSL.rollScroll, 0.0025f);
+  StageAdvanceScroll(BackgroundSL.atmosScroll, 0.00025f);
+  StageAdvanceScroll(BackgroundSL.rollScroll, 0.0025f);
   ++BackgroundSL.frameCount;
 }
 
@@ -79,9 +74,12 @@ float BackgroundSLUnderLevel() {
 }
 
 void BackgroundSLSetCamera() {
-  const kiva::Vector3 eye{0.0f, 750.0f, 1500.0f};
-  const kiva::Vector3 target{0.0f, -200.0f, 0.0f};
-  StageSetCamera(BackgroundSL.camera, 50.0f, 3000.0f, eye, target);
+  StageView view;
+  view.fov = 50.0f;
+  view.farZ = 3000.0f;
+  view.eye = {0.0f, 750.0f, 1500.0f};
+  view.target = {0.0f, -200.0f, 0.0f};
+  StageSetCamera(BackgroundSL.camera, view);
 }
 
 void BackgroundSLSetRenderState() { StageSetDrawState(true, false, false); }
@@ -99,31 +97,25 @@ void BackgroundSLDraw(int layer) {
   // The ring below the planet, its texture running along v.
   if (s.roll != nullptr) s.roll->SetScrollV(-s.rollScroll, -1);
   StageModelDraw ring;
-  ring.setDiffuse = true;
-  ring.alpha = 0.5f;
-  ring.y = -400.0f;
+  ring.Diffuse(0.5f, 1.0f, 1.0f, 1.0f);
+  ring.At(0.0f, -400.0f, 0.0f);
   StageDrawModel(s.roll, ring);
 
   // The dark under-layer, breathing between black and 0.1.
   const float g = BackgroundSLUnderLevel();
   StageModelDraw under;
-  under.setDiffuse = true;
-  under.red = under.green = under.blue = g;
+  under.Diffuse(1.0f, g, g, g);
   StageDrawModel(s.under, under);
 
   // Surface and atmosphere added on top without depth.
-  kiva::SetRenderStateCached(gfx::RS_ZENABLE, 0);
-  kiva::SetRenderStateCached(gfx::RS_ZWRITEENABLE, 0);
-  kiva::SetRenderStateCached(gfx::RS_FOGENABLE, 0);
-  kiva::EnableLight(0, 0);
+  StageSetDrawState(false, false, false);
   kiva::SetBlendMode(kiva::BlendAdd);
   StageModelDraw surface;
-  surface.setDiffuse = true;
+  surface.Diffuse(1.0f, 1.0f, 1.0f, 1.0f);
   StageDrawModel(s.surface, surface);
   if (s.atmos != nullptr) s.atmos->SetScrollU(s.atmosScroll, -1);
   StageModelDraw atmos;
-  atmos.setDiffuse = true;
-  atmos.alpha = 0.5f;
+  atmos.Diffuse(0.5f, 1.0f, 1.0f, 1.0f);
   StageDrawModel(s.atmos, atmos);
 
   BackgroundSetRenderState();

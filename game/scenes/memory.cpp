@@ -1,6 +1,7 @@
 #include "game/scenes/memory.h"
 
 #include "engine/app/app.h"
+#include "engine/sprite/fontsprite.h"
 #include "game/scenes/scene.h"
 #include "game/shell/fade.h"
 #include "game/shell/mainloop.h"
@@ -10,6 +11,8 @@ MemoryData Memory{};
 namespace {
 
 constexpr kiva::Color32 kMemoryClear = 0xff55aa00u;
+// The path's own separators ('/' and '_' of "tmr2_000.rpl") with the rest.
+constexpr const char kFontCharacters[] = ".:<>()=-[]/_";
 
 // WA on a replay: the file is loaded at once, so one that can no longer be
 // read, or that is refused, keeps the list on screen and changes nothing.
@@ -46,6 +49,13 @@ void MemoryInit() {
   Memory.frame = 0;
   Memory.cursor = 0;
   SceneClearButtons(&Memory.buttons);
+  Memory.fontBuffer = kiva::CreateFontBuffer(kFontCharacters);
+  if (Memory.fontBuffer != nullptr) {
+    Memory.fontBuffer->AppendAlphabet();
+    Memory.fontBuffer->AppendDigits();
+    Memory.fontBuffer->Build();
+    Memory.font = kiva::CreateFontSpriteFromBuffer(Memory.fontBuffer, 1024, 1, "ＭＳゴシック", 16, 0, nullptr);
+  }
   ReplayList(Memory.replayHeaders, Memory.replayPaths);
   FadeSet(SCENE_FADE_IN);
   SceneNeedsInit = 0;
@@ -54,6 +64,8 @@ void MemoryInit() {
 
 void MemoryExit() {
   SceneLogBanner("Memory", "Exit", true);
+  SceneRelease(Memory.font);
+  SceneRelease(Memory.fontBuffer);
   if (Memory.state == MEMORY_PLAY) {
     ReplaySetUpPlayback();
     SceneChange(SCENE_MEMORY, SCENE_BATTLE);
@@ -84,6 +96,17 @@ void MemoryUpdate() {
 }
 
 void MemoryDraw() {
-  if (SceneDrawBegin(kMemoryClear)) FadeDraw();
+  if (SceneDrawBegin(kMemoryClear)) {
+    if (Memory.font != nullptr) {
+      Memory.font->Clear();
+      for (size_t i = 0; i < Memory.replayPaths.size(); ++i) {
+        const kiva::Color32 c = static_cast<int>(i) == Memory.cursor ? 0xffffffffu : 0xff808080u;
+        Memory.font->DrawText(Memory.replayPaths[i].c_str(), kSceneScreenLeft + 10,
+                              kSceneScreenTop + 10 + 30 * static_cast<int32_t>(i), 0.0f, c);
+      }
+      Memory.font->Render();
+    }
+    FadeDraw();
+  }
   SceneDrawEnd();
 }

@@ -1,8 +1,8 @@
 // The Memory scene (scene 10): a plain list of the saved replays, one of
 // which starts playing. No scene of the game selects it. Built so far: its
-// states, cursor, leaving and the playback it starts (set up from the replay
-// header through ReplaySetUpPlayback, like the title menu's replay list); its
-// list text is not drawn yet.
+// states, cursor, leaving, the list of paths as plain text, and the playback
+// it starts (set up from the replay header through ReplaySetUpPlayback, like
+// the title menu's replay list).
 #pragma once
 #include <cstdint>
 #include <string>
@@ -10,6 +10,11 @@
 
 #include "game/shell/padinput.h"
 #include "game/shell/replay.h"
+
+namespace kiva {
+class FontBuffer;
+class FontSprite;
+}  // namespace kiva
 
 enum MemoryStateId : int32_t {
   MEMORY_OPENING = 0,   // the fade in runs
@@ -25,6 +30,8 @@ struct MemoryData {
   ButtonStates buttons;
   std::vector<ReplayHeader> replayHeaders;
   std::vector<std::string> replayPaths;
+  kiva::FontBuffer* fontBuffer;  // the characters of the list's text
+  kiva::FontSprite* font;
 };
 extern MemoryData Memory;
 

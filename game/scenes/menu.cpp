@@ -8,10 +8,15 @@
 #include "engine/gfx/texture.h"
 #include "game/battle/player.h"
 #include "game/battle/stage.h"
+#include "game/scenes/configmenu.h"
+#include "game/scenes/keyconfig.h"
+#include "game/scenes/rankingview.h"
+#include "game/scenes/replaylist.h"
 #include "game/scenes/scene.h"
 #include "game/shell/announce.h"
 #include "game/shell/arcade.h"
 #include "game/shell/fade.h"
+#include "game/shell/gamemath.h"
 #include "game/shell/mainloop.h"
 #include "game/shell/netconfig.h"
 #include "game/shell/sound.h"
@@ -28,13 +33,10 @@ constexpr const char kVersionPack[] = "mdl\\ver.dat";
 constexpr kiva::Color32 kMenuClear = 0xff0055aau;
 constexpr kiva::Color32 kGrey = 0xa4a4a4u;
 
-// y 280, kind 1, align 2 (centred), until cleared.
-void MenuAnnounce(const char* key) {
-  int32_t params[kAnnounceParamCount] = {280, 1, 2, -1};
-  AnnounceSet(key, params);
+void ResetLevels() {
+  Menu.levels = MenuLevels{};
+  for (float& r : Menu.rowSlide) r = 0.0f;
 }
-
-void ResetLevels() { Menu.levels = MenuLevels{}; }
 
 void ResetCursors() {
   Menu.choice = 0;
@@ -43,17 +45,14 @@ void ResetCursors() {
   Menu.inputDevice = 0;
   Menu.replayCursor = 0;
   Menu.configCursor = 0;
+  Menu.keyCursor = 0;
   Menu.rankingTable = 0;
+  Menu.nameCursor = 0;
   Menu.unlockIndex = 0;
+  Menu.entryPulse = 0.0f;
 }
 
 int Wrap(int value, int count) { return (value % count + count) % count; }
-
-void EnterMain(int sound) {
-  Menu.state = MENU_MAIN;
-  MenuAnnounceMainItem();
-  PlaySoundEffect(sound);
-}
 
 // The menu fades out and the scene ends (to the route MatchSetup names).
 void LeaveMenu() { SceneLeave(&Menu.state, MENU_LEAVING, SCENE_FADE_OUT); }
@@ -68,7 +67,7 @@ bool ListCursorOrBack(int& cursor, int count) {
     PlaySoundEffect(SCENE_SE_CURSOR);
   }
   if (!ScenePressed(b.dash)) return false;
-  EnterMain(SCENE_SE_BACK);  // the main menu, also from DIFFICULTY entered through MATCH
+  MenuEnterMain(SCENE_SE_BACK);  // the main menu, also from DIFFICULTY entered through MATCH
   return true;
 }
 
@@ -111,12 +110,12 @@ void UpdateMain() {
       MenuAnnounce("ANNOUNCE_MEMORY");
       break;
     case MENU_CHOICE_RANKING:
-      Menu.state = MENU_RANKING;
-      Menu.rankingTable = 0;
+      MenuEnterRankingView(1.0f);  // the table last shown, sliding in from the right
       break;
     case MENU_CHOICE_CONFIG:
       Menu.state = MENU_CONFIG;
       Menu.configCursor = 0;
+      MenuAnnounceConfigItem();
       break;
     default:  // EXIT
       LeaveMenu();
@@ -159,70 +158,6 @@ void UpdateDifficulty() {
   }
 }
 
-// The replay list. WA loads the chosen file at once: a file that can no
-// longer be read, or whose header the battle cannot play, is refused here
-// (sound 3 and the banner) instead of starting a battle from a record that was not loaded.
-void UpdateReplayList() {
-  const ButtonStates& b = Menu.buttons;
-  const int count = static_cast<int>(Menu.replayPaths.size());
-  if (ScenePressed(b.down) && Menu.replayCursor < count - 1) {
-    ++Menu.replayCursor;
-    PlaySoundEffect(SCENE_SE_CURSOR);
-  }
-  if (ScenePressed(b.up) && Menu.replayCursor > 0) {
-    --Menu.replayCursor;
-    PlaySoundEffect(SCENE_SE_CURSOR);
-  }
-  const bool back = ScenePressed(b.dash) || (ScenePressed(b.wa) && count == 0);
-  if (back) {
-    EnterMain(SCENE_SE_BACK);
-    return;
-  }
-  if (!ScenePressed(b.wa)) return;
-  const int i = std::clamp(Menu.replayCursor, 0, count - 1);
-  if (!ReplayLoad(Menu.replayPaths[static_cast<size_t>(i)].c_str(), ReplayData)) {
-    kiva::LogPrintf("▲リプレイ %s を再生できません : %s\n", Menu.replayPaths[static_cast<size_t>(i)].c_str(),
-                    ReplayLastError());
-    // Seen and told, not only heard: a machine without sound gets the banner.
-    std::fprintf(stderr, "tr2: cannot play the replay \"%s\": %s\n", Menu.replayPaths[static_cast<size_t>(i)].c_str(),
-                 ReplayLastError());
-    MenuAnnounce("ANNOUNCE_MEMORY_REFUSED");
-    PlaySoundEffect(SCENE_SE_REFUSED);
-    return;
-  }
-  Menu.replayCursor = i;
-  LeaveMenu();
-  PlaySoundEffect(SCENE_SE_CONFIRM);
-}
-
-// Plain handlers of the ranking, unlock and configuration screens: their
-// routes only.
-void UpdateRanking() {
-  if (ScenePressed(Menu.buttons.dash) || ScenePressed(Menu.buttons.wa)) {
-    ArcadeCourse.rankPlace = 10;
-    EnterMain(SCENE_SE_BACK);
-  }
-}
-
-void UpdateNameEntry() {
-  if (ScenePressed(Menu.buttons.dash) || ScenePressed(Menu.buttons.wa)) {
-    Menu.state = MENU_RANKING;
-    Menu.rankingTable = std::clamp(MatchSetup.difficulty, 0, 3);
-    PlaySoundEffect(SCENE_SE_CONFIRM);
-  }
-}
-
-void UpdateUnlock() {
-  if (!ScenePressed(Menu.buttons.wa)) return;
-  ++Menu.unlockIndex;
-  PlaySoundEffect(SCENE_SE_NOTICE);
-  if (Menu.unlockIndex >= static_cast<int>(ArcadeCourse.unlockNotices.size())) Menu.state = MENU_NAME_ENTRY;
-}
-
-void UpdateConfig() {
-  if (ScenePressed(Menu.buttons.dash)) EnterMain(SCENE_SE_BACK);
-}
-
 // ---------------------------------------------------------------- levels
 
 bool BandRises(int s) {
@@ -250,13 +185,14 @@ void AdvanceLevels() {
     SceneStepLevel(&l.difficulty, s == MENU_DIFFICULTY);
     SceneStepLevel(&l.ranking, s == MENU_RANKING);
     SceneStepLevel(&l.nameEntry, s == MENU_NAME_ENTRY);
-    SceneStepLevel(&l.unlock, s == MENU_UNLOCK);
+    MenuAdvanceUnlockLevels();
     SceneStepLevel(&l.replay, s == MENU_REPLAY);
     SceneStepLevel(&l.config, s == MENU_CONFIG);
     SceneStepLevel(&l.keyConfig[0], s == MENU_KEYCONFIG);
     SceneStepLevel(&l.keyConfig[1], s == MENU_KEYCONFIG_PAD);
     SceneStepLevel(&l.keyConfig[2], s == MENU_KEYCONFIG_ASSIGN);
   }
+  if (s == MENU_RANKING) MenuAdvanceRowSlides();
   if (l.slide > 0.0f) {
     l.slide = std::max(l.slide - 0.1f, 0.0f);
   } else if (l.slide < 0.0f) {
@@ -266,26 +202,15 @@ void AdvanceLevels() {
 
 // ---------------------------------------------------------------- draw
 
-void Band(float y0, float y1, kiva::Color32 colour, bool edges) {
-  kiva::Begin2DBlend(kiva::BlendNormal);
-  kiva::DrawRect(gfx::Rect{kSceneScreenLeft, static_cast<int32_t>(y0), kSceneScreenRight, static_cast<int32_t>(y1)},
-                 colour);
-  if (edges) {
-    kiva::DrawLine(kSceneScreenLeft, y0, kSceneScreenRight, y0, colour & 0xff000000u);
-    kiva::DrawLine(kSceneScreenLeft, y1, kSceneScreenRight, y1, colour & 0xff000000u);
-  }
-  kiva::End2DBlend();
-}
-
 void DrawMainMenu() {
   const MenuLevels& l = Menu.levels;
   const float sub = l.match + l.difficulty + l.config + l.ranking + l.nameEntry + l.replay + l.keyConfig[0] +
                     l.keyConfig[1] + l.keyConfig[2];
   const float y = 752.0f - 490.0f * sub;
-  Band(y - 30.0f, y - 14.0f, SceneColour(0x97cbff, 128.0f * l.band), false);
+  MenuDrawBand(y - 30.0f, y - 14.0f, SceneColour(0x97cbff, 128.0f * l.band), false);
   SceneDrawTexture(Menu.texMenu, 112, static_cast<int>(y - 30.0f), 368, static_cast<int>(y - 7.0f), 256, 0, 512, 23,
                    SceneWhite(l.band));
-  Band(y, y + 30.0f, SceneColour(0xffffff, 144.0f * l.band), true);
+  MenuDrawBand(y, y + 30.0f, SceneColour(0xffffff, 144.0f * l.band), true);
   for (int i = -3; i <= 3; ++i) {
     const int item = (Menu.choice + i + 6) % 6;
     const float x = 512.0f + 200.0f * static_cast<float>(i) + 200.0f * l.slide;
@@ -298,59 +223,99 @@ void DrawMainMenu() {
 
 void DrawRows(float level, int rows, float top, int cursor, int sheetX, int sheetW, int headingY, uint32_t headingRgb) {
   const float shift = 480.0f * (1.0f - level);
-  Band(top - 60.0f + shift, top - 36.0f + shift, SceneColour(headingRgb, 192.0f * level), false);
+  MenuDrawBand(top - 60.0f + shift, top - 36.0f + shift, SceneColour(headingRgb, 192.0f * level), false);
   SceneDrawTexture(Menu.texMenu, 112, static_cast<int>(top - 60.0f + shift), 368,
                    static_cast<int>(top - 37.0f + shift), 256, headingY, 512, headingY + 23, SceneWhite(level));
   for (int i = 0; i < rows; ++i) {
     const float y = top + 80.0f * static_cast<float>(i) + shift;
-    Band(y - 32.0f, y + 32.0f, SceneColour(0xffffff, 144.0f * level), true);
+    MenuDrawBand(y - 32.0f, y + 32.0f, SceneColour(0xffffff, 144.0f * level), true);
     const kiva::Color32 c = SceneColour(i == cursor ? 0xffffffu : kGrey, 255.0f * level);
     SceneDrawTexture(Menu.texSubMenu, 512 - sheetW / 2, static_cast<int>(y - 32.0f), 512 + sheetW / 2,
                      static_cast<int>(y + 31.0f), sheetX, 64 * i, sheetX + sheetW - 1, 64 * i + 63, c);
   }
 }
 
-void DrawReplayList() {
-  const float level = Menu.levels.replay;
-  const int count = static_cast<int>(Menu.replayPaths.size());
-  Band(300.0f, 324.0f, SceneColour(0x9cffa5, 192.0f * level), false);
-  SceneDrawTexture(Menu.texMenu, 112, 300, 368, 323, 256, 120, 512, 143, SceneWhite(level));
-  if (count == 0) {
-    if ((Menu.frame / 25) % 2 == 0) {
-      Band(496.0f, 528.0f, SceneColour(0x404040, 192.0f * level), true);
-      SceneDrawTexture(Menu.texMenu, 392, 500, 632, 523, 0, 200, 239, 223, SceneWhite(level));
-    }
-    return;
+}  // namespace
+
+void MenuAnnounce(const char* key, int32_t align) {
+  const int32_t params[kAnnounceParamCount] = {280, 1, align, -1};
+  AnnounceSet(key, params);
+}
+
+void MenuEnterMain(int sound) {
+  Menu.state = MENU_MAIN;
+  MenuAnnounceMainItem();
+  PlaySoundEffect(sound);
+}
+
+void MenuDrawBand(float top, float bottom, kiva::Color32 colour, bool edges) {
+  kiva::Begin2DBlend(kiva::BlendNormal);
+  kiva::DrawRect(gfx::Rect{kSceneScreenLeft, static_cast<int32_t>(top), kSceneScreenRight, static_cast<int32_t>(bottom)},
+                 colour);
+  if (edges) {
+    kiva::DrawLine(kSceneScreenLeft, top, kSceneScreenRight, top, colour & 0xff000000u);
+    kiva::DrawLine(kSceneScreenLeft, bottom, kSceneScreenRight, bottom, colour & 0xff000000u);
   }
-  int first = Menu.replayCursor - 5;
-  if (count - Menu.replayCursor < 5) first = count - 10;
-  first = std::max(first, 0);
-  for (int r = 0; r < 10 && first + r < count; ++r) {
-    const float y = 352.0f + 40.0f * static_cast<float>(r);
-    const bool lit = first + r == Menu.replayCursor;
-    Band(y - 16.0f, y + 16.0f, SceneColour(lit ? 0xffffffu : 0x404040u, 192.0f * level), true);
-    const ReplayHeader& h = Menu.replayHeaders[static_cast<size_t>(first + r)];
-    const int digits[2] = {((first + r) / 10) % 10, (first + r) % 10};
-    for (int d = 0; d < 2; ++d) {
-      kiva::Texture* t = Menu.letters.empty() ? nullptr : Menu.letters[static_cast<size_t>(26 + digits[d])];
-      SceneDrawTexture(t, 140 + 24 * d, static_cast<int>(y - 12.0f), 164 + 24 * d, static_cast<int>(y + 12.0f), 0, 0,
-                       63, 63, SceneWhite(level));
+  kiva::End2DBlend();
+}
+
+void MenuDrawAddBand(float top, float bottom, kiva::Color32 colour) {
+  kiva::Begin2DBlend(kiva::BlendAdd);
+  kiva::DrawRect(gfx::Rect{kSceneScreenLeft, static_cast<int32_t>(top), kSceneScreenRight, static_cast<int32_t>(bottom)},
+                 colour);
+  kiva::End2DBlend();
+}
+
+void MenuDrawArrow(MenuArrow direction, float x, float y, float level) {
+  const float swing = GameSin(2.0f * kPi * static_cast<float>(Menu.frame % 100) / 100.0f);
+  for (int k = 0; k < 3; ++k) {
+    const float fk = static_cast<float>(k);
+    const float out = swing * (3.0f * fk + 5.0f) + 5.0f * fk + 5.0f;
+    float cx = x;
+    float cy = y;
+    int sx = 0;
+    int sy = 0;
+    switch (direction) {
+      case MENU_ARROW_LEFT: cx -= out + 15.0f; sx = 100 + 30 * k; sy = 180; break;
+      case MENU_ARROW_RIGHT: cx += out + 15.0f; sx = 190 + 30 * k; sy = 180; break;
+      case MENU_ARROW_UP: cy -= out + 15.0f; sx = 280; sy = 100 + 30 * k; break;
+      default: cy += out + 15.0f; sx = 310; sy = 100 + 30 * k; break;
     }
-    int kind = h.difficulty + 3;
-    if (h.mode == GAMEMODE_ARCADE) {
-      kind = h.difficulty;
-    } else if (h.playType == PLAYTYPE_NETWORK) {
-      kind = 7;
-    } else if (h.playType != PLAYTYPE_VS_CPU) {
-      kind = 6;
-    }
-    kind = std::clamp(kind, 0, 7);
-    SceneDrawTexture(Menu.texRanking, 220, static_cast<int>(y - 16.0f), 348, static_cast<int>(y + 15.0f), 0,
-                     256 + 32 * kind, 127, 287 + 32 * kind, SceneWhite(level));
+    const int l = static_cast<int>(cx - 15.0f);
+    const int t = static_cast<int>(cy - 15.0f);
+    SceneDrawTexture(Menu.texRanking, l, t, l + 29, t + 29, sx, sy, sx + 29, sy + 29, SceneWhite(level));
   }
 }
 
-}  // namespace
+void MenuDrawHeading(float top, int sheetY, uint32_t rgb, float level) {
+  MenuDrawBand(top, top + 24.0f, SceneColour(rgb, 128.0f * level), false);
+  SceneDrawTexture(Menu.texMenu, kSceneScreenLeft, static_cast<int>(top), kSceneScreenLeft + 256,
+                   static_cast<int>(top) + 23, 256, sheetY, 512, sheetY + 23, SceneWhite(level));
+}
+
+kiva::Color32 MenuItemColour(bool lit, float level) {
+  return lit ? SceneWhite(level) : SceneColour(kGrey, 128.0f * level);
+}
+
+void MenuDrawLetter(int index, int x, int y, int size, kiva::Color32 colour) {
+  if (index < 0 || index >= static_cast<int>(Menu.letters.size())) return;
+  SceneDrawTexture(Menu.letters[static_cast<size_t>(index)], x, y, x + size - 1, y + size - 1, 0, 0, 63, 63, colour);
+}
+
+void MenuDrawNumber(int value, int right, int y, int step, int size, int minDigits, kiva::Color32 colour) {
+  const int n = std::max(value, 0);
+  const int digits = std::max(GetDigitCount(n), minDigits);
+  for (int k = 1; k <= digits; ++k) {
+    MenuDrawLetter(kLetterDigitFirst + GetDigitAt(n, k), right - step * k, y, size, colour);
+  }
+}
+
+void MenuDrawCharaName(int chara, int left, int top, int right, int bottom, kiva::Color32 colour) {
+  if (chara < 0 || chara >= kCharaCount) return;
+  const int sx = 200 * (chara / 16);
+  const int sy = 32 * (chara % 16);
+  SceneDrawTexture(Menu.texFace, left, top, right, bottom, sx, sy, sx + 199, sy + 31, colour);
+}
 
 void MenuAnnounceMainItem() {
   static constexpr const char* kKeys[6] = {"ANNOUNCE_MENU_ARCADE",  "ANNOUNCE_MENU_MATCH",  "ANNOUNCE_MENU_MEMORY",
@@ -364,8 +329,8 @@ void MenuInit() {
     Menu.state = MENU_REPLAY;
     MenuAnnounce("ANNOUNCE_MEMORY");
   } else if ((PreviousScene == SCENE_RESULT || PreviousScene == SCENE_ENDROLL) && MatchSetup.mode == GAMEMODE_ARCADE) {
-    Menu.unlockIndex = 0;
-    Menu.state = ArcadeCourse.unlockNotices.empty() ? MENU_NAME_ENTRY : MENU_UNLOCK;
+    ResetLevels();
+    MenuEnterAfterArcadeRun();
   } else if (PreviousScene == SCENE_BATTLE && MatchSetup.playType == PLAYTYPE_REPLAY) {
     Menu.state = MENU_REPLAY;
     MenuAnnounce("ANNOUNCE_MEMORY");
@@ -467,14 +432,14 @@ void MenuUpdate() {
     case MENU_MAIN: UpdateMain(); break;
     case MENU_MATCH: UpdateMatch(); break;
     case MENU_DIFFICULTY: UpdateDifficulty(); break;
-    case MENU_RANKING: UpdateRanking(); break;
-    case MENU_NAME_ENTRY: UpdateNameEntry(); break;
-    case MENU_UNLOCK: UpdateUnlock(); break;
-    case MENU_REPLAY: UpdateReplayList(); break;
-    case MENU_CONFIG:
+    case MENU_RANKING: MenuUpdateRankingView(); break;
+    case MENU_NAME_ENTRY: MenuUpdateRankingEntry(); break;
+    case MENU_UNLOCK: MenuUpdateUnlockNotices(); break;
+    case MENU_REPLAY: MenuUpdateReplayList(); break;
+    case MENU_CONFIG: MenuUpdateConfig(); break;
     case MENU_KEYCONFIG:
     case MENU_KEYCONFIG_PAD:
-    case MENU_KEYCONFIG_ASSIGN: UpdateConfig(); break;
+    case MENU_KEYCONFIG_ASSIGN: MenuUpdateKeyConfig(); break;
     default: break;
   }
   const bool leave = SceneLeaveReady(Menu.state);
@@ -492,6 +457,9 @@ void MenuDraw() {
   if (SceneDrawBegin(kMenuClear)) {
     const MenuLevels& l = Menu.levels;
     BackgroundDrawAll(1);
+    if (Menu.state == MENU_KEYCONFIG || Menu.state == MENU_KEYCONFIG_PAD || Menu.state == MENU_KEYCONFIG_ASSIGN) {
+      MenuDrawKeyConfig();
+    }
     if (l.logo > 0.0f) {
       SceneDrawTexture(Menu.texLogo, 256, 256, 768, 768, 0, 0, 511, 511, SceneWhite(l.logo));
       SceneDrawTexture(Menu.texVersion, 788, 628, 916, 756, 0, 0, 127, 127, SceneWhite(l.logo));
@@ -499,7 +467,11 @@ void MenuDraw() {
     if (l.band > 0.0f) DrawMainMenu();
     if (l.match > 0.0f) DrawRows(l.match, 4, 392.0f, Menu.matchCursor, 256, 256, 48, 0x9cffa5);
     if (l.difficulty > 0.0f) DrawRows(l.difficulty, 3, 432.0f, Menu.difficultyCursor, 0, 256, 24, 0xffed97);
-    if (l.replay > 0.0f) DrawReplayList();
+    if (l.config > 0.0f) MenuDrawConfig();
+    if (l.ranking > 0.0f) MenuDrawRankingView();
+    if (l.nameEntry > 0.0f) MenuDrawRankingEntry();
+    if (l.unlockBand > 0.0f) MenuDrawUnlockNotices();
+    if (l.replay > 0.0f) MenuDrawReplayList();
     if (l.flash > 0.0f) {
       kiva::Begin2DBlend(kiva::BlendAdd);
       kiva::DrawRect(gfx::Rect{kSceneScreenLeft, kSceneScreenTop, kSceneScreenRight, kSceneScreenBottom},

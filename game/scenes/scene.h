@@ -115,6 +115,10 @@ void SceneRelease(T*& object) {
 // 26..35, symbols 36..45. The list is emptied first; an entry that cannot be
 // loaded stays null so the indexes keep their meaning.
 constexpr int kLetterSpriteCount = 46;
+constexpr int kLetterDigitFirst = 26;     // the digit 0
+constexpr int kLetterListSeparator = 36;  // after a list number
+constexpr int kLetterDateSeparator = 37;  // between year, month and day
+constexpr int kLetterBlank = 45;
 void LoadLetterSprites(std::vector<kiva::Texture*>& list);
 // Releases every letter picture and empties the list.
 void ReleaseLetterSprites(std::vector<kiva::Texture*>& list);

@@ -41,29 +41,9 @@ bool SideTurn(int a) {
   if (d < 0 || d >= kSelectSides) return false;
   const ButtonStates& b = w.pads[a];
   const int other = 1 - d;
-  const int32_t n = static_cast<int32_t>(w.RosterList.size());
   switch (w.sideState[d]) {
     case SELECT_SIDE_CHARA:
-      if (Pressed(b.up)) {
-        w.rosterCursor[d] = SelectWrapIndex(w.rosterCursor[d] - 1, n);
-        w.ringSpin[d] = -1.0f;
-        w.cursorGlow[d] = 0.0f;
-        SelectPlaySound(SCENE_SE_CURSOR);
-      }
-      if (Pressed(b.down)) {
-        w.rosterCursor[d] = SelectWrapIndex(w.rosterCursor[d] + 1, n);
-        w.ringSpin[d] = 1.0f;
-        w.cursorGlow[d] = 0.0f;
-        SelectPlaySound(SCENE_SE_CURSOR);
-      }
-      if (n > 0) MatchSetup.chara[d] = w.RosterList[static_cast<size_t>(SelectWrapIndex(w.rosterCursor[d], n))];
-      if (Pressed(b.wa)) {
-        w.sideState[d] = SELECT_SIDE_OPTIONS;
-        w.optionRow[d] = SELECT_ROW_OK;
-        w.flash[d] = 1.0f;
-        SelectPlaySound(SCENE_SE_CONFIRM);
-        return true;
-      }
+      if (SelectRosterInput(b, d)) return true;
       if (Pressed(b.dash)) {
         if (TwoLocalPlayers() || d == a) {
           w.stateTimer = 0;
@@ -125,36 +105,8 @@ void StateChara() {
 void StateStage() {
   SelectWorkData& w = SelectWork;
   const ButtonStates& b = w.pads[0];
-  const int32_t stages = static_cast<int32_t>(w.StageList.size());
-  const int32_t tracks = static_cast<int32_t>(w.BgmList.size());
-  if (Pressed(b.left)) {
-    w.stageCursor = SelectWrapIndex(w.stageCursor - 1, stages);
-    w.stageSpin = -1.0f;
-    SelectPlaySound(SCENE_SE_CURSOR);
-  }
-  if (Pressed(b.right)) {
-    w.stageCursor = SelectWrapIndex(w.stageCursor + 1, stages);
-    w.stageSpin = 1.0f;
-    SelectPlaySound(SCENE_SE_CURSOR);
-  }
-  if (Pressed(b.up)) {
-    w.bgmCursor = SelectWrapIndex(w.bgmCursor - 1, tracks);
-    SelectPlaySound(SCENE_SE_CURSOR);
-  }
-  if (Pressed(b.down)) {
-    w.bgmCursor = SelectWrapIndex(w.bgmCursor + 1, tracks);
-    SelectPlaySound(SCENE_SE_CURSOR);
-  }
   // WA confirms; a DASH in the same frame is not taken as well.
-  if (Pressed(b.wa)) {
-    w.subState = SELECT_STATE_FLASH;
-    w.whiteOverlay = 0.0f;
-    const int32_t v = stages > 0 ? w.StageList[static_cast<size_t>(SelectWrapIndex(w.stageCursor, stages))]
-                                 : kSelectRandomStage;
-    MatchSetup.stage = v == kSelectRandomStage ? SelectRandomStage() : v;
-    SelectPlaySound(SCENE_SE_CONFIRM);
-    AnnounceClear();
-    BgmRequest(0, true, true);
+  if (SelectStageInput(b)) {
   } else if (Pressed(b.dash)) {
     w.subState = SELECT_STATE_CHARA;
     w.stateTimer = 0;
@@ -295,7 +247,9 @@ void SelectExit() {
   SceneLogBanner("Select", "Exit", false);
 }
 
-void SelectDraw() {
+void SelectDraw() { SelectDrawPass(nullptr); }
+
+void SelectDrawPass(void (*panels)()) {
   SelectWorkData& w = SelectWork;
   Mode3DBegin();
   if (kiva::BeginScene() != 0) {
@@ -319,6 +273,7 @@ void SelectDraw() {
     SelectDrawRosterRing();
     SelectDrawOptionsPanel();
     SelectDrawStandingPoses();
+    if (panels != nullptr) panels();
     kiva::Begin2DBlend(kiva::BlendNormal);
     kiva::DrawRect(gfx::Rect{112, 212, 912, 262}, 0xffffffffu);
     kiva::DrawRect(gfx::Rect{112, 762, 912, 812}, 0xffffffffu);
@@ -330,6 +285,78 @@ void SelectDraw() {
     kiva::EndScene();
   }
   Mode3DEnd();
+}
+
+bool SelectRosterInput(const ButtonStates& b, int side) {
+  SelectWorkData& w = SelectWork;
+  const int32_t n = static_cast<int32_t>(w.RosterList.size());
+  if (ScenePressed(b.up)) {
+    w.rosterCursor[side] = SelectWrapIndex(w.rosterCursor[side] - 1, n);
+    w.ringSpin[side] = -1.0f;
+    w.cursorGlow[side] = 0.0f;
+    SelectPlaySound(SCENE_SE_CURSOR);
+  }
+  if (ScenePressed(b.down)) {
+    w.rosterCursor[side] = SelectWrapIndex(w.rosterCursor[side] + 1, n);
+    w.ringSpin[side] = 1.0f;
+    w.cursorGlow[side] = 0.0f;
+    SelectPlaySound(SCENE_SE_CURSOR);
+  }
+  if (n > 0) MatchSetup.chara[side] = w.RosterList[static_cast<size_t>(SelectWrapIndex(w.rosterCursor[side], n))];
+  if (!ScenePressed(b.wa)) return false;
+  w.sideState[side] = SELECT_SIDE_OPTIONS;
+  w.optionRow[side] = SELECT_ROW_OK;
+  w.flash[side] = 1.0f;
+  SelectPlaySound(SCENE_SE_CONFIRM);
+  return true;
+}
+
+bool SelectStageInput(const ButtonStates& b) {
+  SelectWorkData& w = SelectWork;
+  const int32_t stages = static_cast<int32_t>(w.StageList.size());
+  const int32_t tracks = static_cast<int32_t>(w.BgmList.size());
+  if (ScenePressed(b.left)) {
+    w.stageCursor = SelectWrapIndex(w.stageCursor - 1, stages);
+    w.stageSpin = -1.0f;
+    SelectPlaySound(SCENE_SE_CURSOR);
+  }
+  if (ScenePressed(b.right)) {
+    w.stageCursor = SelectWrapIndex(w.stageCursor + 1, stages);
+    w.stageSpin = 1.0f;
+    SelectPlaySound(SCENE_SE_CURSOR);
+  }
+  if (ScenePressed(b.up)) {
+    w.bgmCursor = SelectWrapIndex(w.bgmCursor - 1, tracks);
+    SelectPlaySound(SCENE_SE_CURSOR);
+  }
+  if (ScenePressed(b.down)) {
+    w.bgmCursor = SelectWrapIndex(w.bgmCursor + 1, tracks);
+    SelectPlaySound(SCENE_SE_CURSOR);
+  }
+  if (!ScenePressed(b.wa)) return false;
+  w.subState = SELECT_STATE_FLASH;
+  w.whiteOverlay = 0.0f;
+  const int32_t v = stages > 0 ? w.StageList[static_cast<size_t>(SelectWrapIndex(w.stageCursor, stages))]
+                               : kSelectRandomStage;
+  MatchSetup.stage = v == kSelectRandomStage ? SelectRandomStage() : v;
+  SelectPlaySound(SCENE_SE_CONFIRM);
+  AnnounceClear();
+  BgmRequest(0, true, true);
+  return true;
+}
+
+void SelectVersusStep() {
+  SelectWorkData& w = SelectWork;
+  if (w.subState == SELECT_STATE_FLASH) {
+    w.whiteOverlay = std::min(w.whiteOverlay + 0.01f, 1.0f);
+    if (w.whiteOverlay >= 1.0f) HandOver();
+  } else if (w.subState == SELECT_STATE_VERSUS) {
+    w.whiteOverlay = std::max(w.whiteOverlay - 0.025f, 0.0f);
+    if (w.stateTimer > 100) {
+      w.subState = SELECT_STATE_TO_BATTLE;
+      FadeSet(SCENE_FADE_OUT_SLOW);
+    }
+  }
 }
 
 void SelectUpdateWithInput(const ButtonWord words[2]) {
@@ -345,15 +372,8 @@ void SelectUpdateWithInput(const ButtonWord words[2]) {
       StateStage();
       break;
     case SELECT_STATE_FLASH:
-      w.whiteOverlay = std::min(w.whiteOverlay + 0.01f, 1.0f);
-      if (w.whiteOverlay >= 1.0f) HandOver();
-      break;
     case SELECT_STATE_VERSUS:
-      w.whiteOverlay = std::max(w.whiteOverlay - 0.025f, 0.0f);
-      if (w.stateTimer > 100) {
-        w.subState = SELECT_STATE_TO_BATTLE;
-        FadeSet(SCENE_FADE_OUT_SLOW);
-      }
+      SelectVersusStep();
       break;
     default:
       break;

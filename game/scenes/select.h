@@ -23,5 +23,21 @@ void SelectUpdateWithInput(const ButtonWord words[2]);
 void SelectInit();
 void SelectExit();
 void SelectDraw();
+// The selection screen's scene pass, shared with NetSelect: its own panels
+// (null: none) are drawn over the standing poses, under the white bars.
+void SelectDrawPass(void (*panels)());
+// A side choosing its character, shared with NetSelect: UP and DOWN turn its
+// roster ring, MatchSetup.chara follows the cursor; WA opens its options
+// panel (on the OK row) and returns true.
+bool SelectRosterInput(const ButtonStates& b, int side);
+// Sub-states 300 (the white flash in, then the hand-over to the battle's
+// stage, with a random character drawn now) and 310 (the versus, then the
+// slow fade to the battle), shared with NetSelect.
+void SelectVersusStep();
+// Sub-state 200's keys, shared with NetSelect: LEFT and RIGHT turn the stage
+// carousel, UP and DOWN the music; WA starts the white flash (300) with
+// MatchSetup.stage resolved (a random entry drawn now), the confirm sound,
+// the notice cleared and the music stopped, and returns true.
+bool SelectStageInput(const ButtonStates& b);
 // The roster and stage lists of this scene from the unlock flags.
 void SelectBuildLists();

@@ -372,3 +372,180 @@ void SelectDrawPlayerLabels() {
 void SelectDrawTitle() {
   Draw(SelectWork.SelectResources.system, 256, 205, 768, 269, Region(0, 256, 511, 319), 0xffffffffu);
 }
+
+// ---------------------------------------------------------------- NetSelect panels
+
+namespace {
+
+constexpr uint32_t kGrey = 0x808080u;
+constexpr int kLabelLeft = 437, kLabelRight = 587;  // the centred labels of "sel_network"
+
+kiva::Texture* NetSheet() { return SelectWork.SelectResources.network; }
+
+// A band across the visible screen centred on y, and the lines along its edges.
+void RowBand(int y, int halfHeight, bool white, float a) {
+  Band(112, y - halfHeight, 912, y + halfHeight, white ? kWhite : kBlack, a * 144.0f, a * 255.0f);
+}
+
+// A thin band in a colour with its heading label at the left.
+void HeadingBand(int y, uint32_t rgb, int labelTop, float a) {
+  kiva::Begin2DBlend(kiva::BlendNormal);
+  kiva::DrawRect(gfx::Rect{112, y - 8, 912, y + 8}, SceneColour(rgb, a * 128.0f));
+  kiva::End2DBlend();
+  Draw(NetSheet(), 112, y - 12, 368, y + 12, Region(0, labelTop, 255, labelTop + 23), SceneColour(kWhite, a * 255.0f));
+}
+
+kiva::Color32 LabelColour(bool selected, float a) { return SceneColour(selected ? kWhite : kGrey, a * 255.0f); }
+
+// A label of "sel_network" (l, t, r, b) drawn over x0..x1 centred on y.
+void Label(int x0, int x1, int y, int l, int t, int r, int b, kiva::Color32 colour) {
+  const int h = b - t + 1;
+  Draw(NetSheet(), x0, y - h / 2, x1, y - h / 2 + h, Region(l, t, r, b), colour);
+}
+
+void Spinner(kiva::Texture* sheet, int cx, int cy, float a) {
+  Draw(sheet, cx - 40, cy - 40, cx + 40, cy + 40, SelectSpinnerCell((SelectWork.animCounter / 10) % 4),
+       SceneColour(kWhite, a * 255.0f));
+}
+
+// The value cell of a settings row: rows 0..2 have two choices (v 0, 1),
+// row 3 three (v 0..2).
+SelectCell SettingValueCell(int row, int v) {
+  if (row == 3) return Region(150 + 100 * v, 72, 249 + 100 * v, 95);
+  return Region(150 + 100 * v, 24 * row, 249 + 100 * v, 24 * row + 23);
+}
+
+// Which choice of a settings row is the current value.
+int SettingValue(int row) {
+  const SelectWorkData& w = SelectWork;
+  switch (row) {
+    case 0: return w.showOpponentChoice != 0 ? 0 : 1;
+    case 1: return w.colourAllowed != 0 ? 1 : 0;
+    case 2: return w.handicapAllowed != 0 ? 1 : 0;
+    default: return std::clamp(w.delayChoice, 0, 2);
+  }
+}
+
+int SettingsRowY(int r) { return r <= 3 ? 332 + 48 * r : 428 + 48 * r; }
+
+// Rows 0..3 of the settings: label and values (all choices, or only the
+// agreed one at 542..642).
+void SettingsRows(float a, bool bandsWhite, bool labelsLit, bool agreedOnly) {
+  const SelectWorkData& w = SelectWork;
+  for (int r = 0; r < 4; ++r) {
+    const int y = SettingsRowY(r);
+    RowBand(y, 15, bandsWhite, a);
+    Label(237, 387, y, 0, 24 * r, 149, 24 * r + 23, LabelColour(!labelsLit || w.settingsRow == r, a));
+    const int current = SettingValue(r);
+    if (agreedOnly) {
+      const SelectCell c = SettingValueCell(r, current);
+      Draw(NetSheet(), 542, y - 12, 642, y + 12, c, SceneColour(kWhite, a * 255.0f));
+      continue;
+    }
+    const int choices = r == 3 ? 3 : 2;
+    const int first = r == 3 ? 532 : 592;
+    // The connectors under the choices.
+    for (int k = 0; k + 1 < choices; ++k) {
+      const int from = first - 4 + 120 * k;
+      Draw(NetSheet(), from, y - 12, from + 128, y + 12, Region(360, 0, 487, 23), SceneColour(kWhite, a * 255.0f));
+    }
+    for (int v = 0; v < choices; ++v) {
+      const int cx = first + 120 * v;
+      Draw(NetSheet(), cx - 50, y - 12, cx + 50, y + 12, SettingValueCell(r, v), LabelColour(v == current, a));
+    }
+  }
+}
+
+// Yes and no rows at y0 and y0 + 48, the row at `row` lit.
+void YesNoRows(int y0, int row, float a) {
+  for (int i = 0; i < 2; ++i) {
+    const int y = y0 + 48 * i;
+    RowBand(y, 15, row == i, a);
+    Label(472, 552, y, 360, 24 + 24 * i, 439, 47 + 24 * i, LabelColour(row == i, a));
+  }
+}
+
+}  // namespace
+
+void NetSelectDrawSideChoice() {
+  const float a = SelectWork.sidePanelAlpha;
+  if (a <= 0.0f) return;
+  HeadingBand(422, 0x97cbffu, 144, a);
+  for (int i = 0; i < 2; ++i) {
+    const int y = 452 + 48 * i;
+    const bool lit = NetConfig.playSide == i;
+    RowBand(y, 15, lit, a);
+    Label(kLabelLeft, kLabelRight, y, 260, 100 + 24 * i, 409, 123 + 24 * i, LabelColour(lit, a));
+  }
+}
+
+void NetSelectDrawSettings() {
+  const SelectWorkData& w = SelectWork;
+  const float a = w.settingsPanelAlpha;
+  if (a <= 0.0f) return;
+  const bool waiting = w.subState == 510;
+  HeadingBand(302, 0xffd09cu, 168, a);
+  SettingsRows(a, !waiting, !waiting, false);
+  // Row 4 starts accepting (while waiting: the waiting label); row 5 goes back.
+  for (int r = 4; r <= 5; ++r) {
+    const int y = SettingsRowY(r);
+    if (waiting && r == 5) continue;
+    RowBand(y, 15, !waiting, a);
+    if (waiting) {
+      if (Blinking()) Label(kLabelLeft, kLabelRight, y, 260, 172, 409, 195, SceneColour(kWhite, a * 255.0f));
+      Spinner(w.SelectResources.spinnerR, 792, y, a);
+    } else {
+      Label(237, 387, y, 0, 24 * r, 149, 24 * r + 23, LabelColour(w.settingsRow == r, a));
+    }
+  }
+}
+
+void NetSelectDrawConnecting() {
+  const float a = SelectWork.connectPanelAlpha;
+  if (a <= 0.0f) return;
+  RowBand(512, 15, false, a);
+  if (Blinking()) Label(kLabelLeft, kLabelRight, 512, 260, 148, 409, 171, SceneColour(kWhite, a * 255.0f));
+  Spinner(SelectWork.SelectResources.spinnerB, 792, 512, a);
+}
+
+void NetSelectDrawConfirm() {
+  const SelectWorkData& w = SelectWork;
+  const float a = w.confirmPanelAlpha;
+  if (a <= 0.0f) return;
+  HeadingBand(302, 0xffd09cu, 168, a);
+  SettingsRows(a, false, false, true);
+  YesNoRows(612, w.joinConfirmRow, a);
+}
+
+void NetSelectDrawReturnWait() {
+  const float a = SelectWork.returnPanelAlpha;
+  if (a <= 0.0f) return;
+  RowBand(512, 15, false, a);
+  if (Blinking()) Label(kLabelLeft, kLabelRight, 512, 260, 172, 409, 195, SceneColour(kWhite, a * 255.0f));
+  Spinner(SelectWork.SelectResources.spinnerR, 792, 512, a);
+}
+
+void NetSelectDrawDisconnected() {
+  const float a = SelectWork.disconnectDim;
+  if (a <= 0.0f) return;
+  kiva::Begin2DBlend(kiva::BlendNormal);
+  kiva::DrawRect(gfx::Rect{kSceneScreenLeft, kSceneScreenTop, kSceneScreenRight, kSceneScreenBottom},
+                 SceneColour(kBlack, a * 128.0f));
+  kiva::End2DBlend();
+}
+
+void NetSelectDrawQuitConfirm() {
+  const float a = SelectWork.quitPanelAlpha;
+  if (a <= 0.0f) return;
+  YesNoRows(532, SelectWork.quitConfirmRow, a);
+}
+
+void NetSelectDrawPanels() {
+  NetSelectDrawSideChoice();
+  NetSelectDrawSettings();
+  NetSelectDrawConnecting();
+  NetSelectDrawConfirm();
+  NetSelectDrawReturnWait();
+  NetSelectDrawDisconnected();
+  NetSelectDrawQuitConfirm();
+}

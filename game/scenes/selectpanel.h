@@ -47,3 +47,17 @@ void SelectDrawStageName();
 void SelectDrawBgmName();
 void SelectDrawPlayerLabels();
 void SelectDrawTitle();
+
+// NetSelect's own panels, each drawn while its fade is above 0: the side
+// choice, the accepting side's settings (and its wait to be joined), the
+// connecting side's wait, its confirmation of the settings, the return wait
+// after a match, the dim of a lost link and the quit confirmation.
+void NetSelectDrawSideChoice();
+void NetSelectDrawSettings();
+void NetSelectDrawConnecting();
+void NetSelectDrawConfirm();
+void NetSelectDrawReturnWait();
+void NetSelectDrawDisconnected();
+void NetSelectDrawQuitConfirm();
+// The seven in their order, as NetSelect's scene pass draws them.
+void NetSelectDrawPanels();

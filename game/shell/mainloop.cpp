@@ -18,6 +18,7 @@
 #include "game/scenes/logo.h"
 #include "game/scenes/memory.h"
 #include "game/scenes/menu.h"
+#include "game/scenes/netselect.h"
 #include "game/scenes/result.h"
 #include "game/scenes/transit.h"
 #include "game/scenes/select.h"
@@ -210,7 +211,7 @@ SceneUpdateFn SceneUpdateTable[kSceneCount] = {
     MenuUpdate,                            // 4  MenuUpdate
     StandInUpdate<SCENE_CONVERSATION>,     // 5  ConversationUpdate
     SelectUpdate,                          // 6  SelectUpdate
-    StandInUpdate<SCENE_NETSELECT>,        // 7  NetSelectUpdate
+    NetSelectUpdate,                       // 7  NetSelectUpdate
     StandInUpdate<SCENE_ARCSELECT>,        // 8  ArcSelectUpdate
     TransitUpdate,                         // 9  TransitUpdate
     MemoryUpdate,                          // 10 MemoryUpdate

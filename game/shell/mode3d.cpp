@@ -19,6 +19,7 @@ kiva::Texture* g_target = nullptr;
 kiva::Camera* g_camera = nullptr;
 kiva::FontBuffer* g_fontBuffer = nullptr;
 kiva::FontSprite* g_fontSprite = nullptr;
+bool g_drawLimit = true;
 
 void SetLinearFilters() {
   kiva::SetTextureStageStateCached(0, gfx::TSS_MAGFILTER, gfx::TEXF_LINEAR);
@@ -78,8 +79,17 @@ void Mode3DExit() {
 }
 
 void Mode3DSelectTarget() {
-  if (g_target != nullptr) g_target->SetAsRenderTarget();
+  const bool selected = g_target != nullptr && g_target->SetAsRenderTarget() != 0;
   if (g_depth != nullptr) g_depth->SetAsDepthBuffer();
+  // Only the middle of the target is ever copied to the screen (the screen
+  // blur copies all of it but draws back only what lies inside the middle):
+  // the device need not draw the rest.
+  if (selected && g_drawLimit) {
+    const Mode3DCopyRects r = Mode3DGetCopyRects(ScreenSettings.windowWidth, ScreenSettings.windowHeight,
+                                                 ScreenSettings.viewWidth, ScreenSettings.viewHeight);
+    const gfx::Rect shown{r.src[0], r.src[1], r.src[2], r.src[3]};
+    if (gfx::Device* dev = kiva::GetDevice()) dev->SetDrawLimit(&shown);
+  }
 }
 
 void Mode3DBegin() {
@@ -87,6 +97,8 @@ void Mode3DBegin() {
   Mode3DSelectTarget();
   SetLinearFilters();
 }
+
+void Mode3DSetDrawLimitEnabled(bool on) { g_drawLimit = on; }
 
 Mode3DCopyRects Mode3DGetCopyRects(int w, int h, int vw, int vh) {
   const int c = kMode3DTargetSize / 2;

@@ -20,7 +20,11 @@ constexpr unsigned kMode3DBorderColour = 0xFF111111u;
 void Mode3DInit();
 void Mode3DExit();
 void Mode3DBegin();
+// Selects the target and its depth buffer, and tells the device that only
+// the part Mode3DEnd copies to the screen is ever read.
 void Mode3DSelectTarget();
+// Test hook: whether Mode3DSelectTarget sets that draw limit (on by default).
+void Mode3DSetDrawLimitEnabled(bool on);
 void Mode3DEnd();
 void ModelResetDiffuse(kiva::Model** model);
 

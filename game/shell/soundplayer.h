@@ -20,8 +20,17 @@
 //
 // Without a sound device the player still keeps every slot, voice and value
 // (so the game logic above it behaves the same); only nothing is heard.
+//
+// Each voice is a sound buffer of the platform's mixer (platform/audio.h):
+// it keeps its own play position, plays at its own frequency (resampled to
+// the output), volume and pan. The voices of a slot share one copy of the
+// samples.
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include <vector>
+
+#include "platform/audio.h"
 
 constexpr int kSoundSlotCount = 70;
 constexpr int kSoundMaxVoices = 10;
@@ -90,3 +99,89 @@ int GetSoundLastVoice(int slot);
 // True while the voice plays (with a device: as the mixer says; without one:
 // from its last start until it is stopped).
 bool IsSoundVoicePlaying(int slot, int voice);
+
+// ---- the operations beyond the sound effects' needs ----
+
+// Parses a RIFF "WAVE" file: its "fmt " chunk (16 bytes, plus the extra-size
+// word and extra bytes for formats other than PCM) and its "data" chunk;
+// other chunks are skipped. Every chunk must lie inside the file (and inside
+// the RIFF chunk): one that runs past the end is refused. False (logged)
+// when the file cannot be read, is no wave, or lacks either chunk.
+bool ReadWaveFile(const char* path, platform::PcmFormat* format, std::vector<uint8_t>* pcm);
+// Loads the loose wave file base folder + name into the lowest free slot
+// with |voices| voices. More than 10 voices shows the "SoundError" box
+// "ミックス数が多すぎます". This program has no wave resources, so a name
+// with no file fails. Returns the slot or -1.
+int LoadWaveFile(const char* name, int voices);
+
+// Loads a pack entry lasting 5 seconds or more (data size / average bytes
+// per second) as a stream: one voice with a 4-second buffer refilled in
+// 2-second halves from the pack, from byte `offset` of the entry's data on
+// (taken down to whole sample frames; at the end of the data it goes on from
+// there again). A shorter entry loads as LoadPackedWave with one voice.
+// Returns the slot or -1.
+int LoadPackedStream(const char* name, uint32_t offset);
+// The per-frame refill of streamed slots: a half the play position has left
+// is filled with the next 2 seconds.
+void UpdateSoundStreams();
+// Fills a streamed slot's whole buffer from the stream's start and rewinds
+// it (PlaySound does this before it plays a streamed slot, looping).
+void RefillSoundStream(int slot);
+// PlaySound, looping.
+void PlaySoundLooped(int slot, int voice);
+
+// frequency += amount * 100, or = base + amount * 100; kept within
+// 100..100000 Hz. The voice plays faster or slower (and higher or lower).
+void AddSoundFrequency(int slot, int amount, int voice);
+void SetSoundFrequencyOffset(int slot, int amount, int voice);
+// pan = -10000 (left only) or 10000 (right only).
+void SetSoundPanLeft(int slot, int voice);
+void SetSoundPanRight(int slot, int voice);
+
+// For each voice of the slot: a playing voice stops and keeps its position;
+// a stopped one plays again from its position (looping when the slot was
+// last played looping).
+void ToggleSoundPause(int slot);
+
+// Releases every voice, opens the output again as PCM with `channels` (1 or
+// 2), the rate of the code (8: 8000, 11: 11025, 22: 22050, 44: 44100 Hz) and
+// `bits` (8 or 16), then loads every slot again in place, keeping each
+// voice's volume, frequency and pan. 1, or 0 (nothing changed) for an
+// unknown rate code or without a device; when the output refuses the format
+// the slots are loaded again on the old one and the result is 0.
+int SetSoundOutputFormat(int channels, int rateCode, int bits);
+// Opens the sound output again (after the device went away) and loads every
+// loaded slot again in place, from the pack, stream or file it came from,
+// keeping each voice's volume, frequency and pan. 1 when the output is back.
+int RestoreSounds();
+// True once the sound device went away, until RestoreSounds.
+bool SoundIsDeviceLost();
+
+// Desktop sounds stand in for the system's: names of the freedesktop sound
+// theme ("bell", "dialog-warning", ...). PlaySystemSound releases every
+// voice, plays the sound to its end, then RestoreSounds; a name the theme
+// does not hold plays nothing. PlayBeep plays "bell" without waiting.
+void PlaySystemSound(const char* name);
+void PlayBeep();
+
+// Appends the wave file at `wavePath` to the sound pack at `packPath` (made
+// when missing) as one entry named after the file name (after the last '/'
+// or '\\') in capitals. False (the pack unchanged) when the file is no
+// wave or the pack cannot be written.
+bool AppendWaveToPack(const char* packPath, const char* wavePath);
+// Appends every "*.wav" file of the folder (any letter case, in name order)
+// to the pack, deleting the pack first when `replace` is set. Returns the
+// number of entries appended.
+int BuildSoundPack(const char* packPath, const char* folder, bool replace);
+
+// ---- inspection of the further records ----
+bool IsSoundStreamed(int slot);
+// Byte of the stream's data that the next refill reads.
+uint32_t GetSoundStreamReadPosition(int slot);
+// The half (0 or 1) that the next refill fills.
+int GetSoundStreamNextHalf(int slot);
+// Bytes of one half (2 seconds).
+uint32_t GetSoundStreamHalfBytes(int slot);
+bool IsSoundLooped(int slot);
+// The voice's buffer (null when the slot holds nothing).
+platform::AudioBuffer* GetSoundVoiceBuffer(int slot, int voice);

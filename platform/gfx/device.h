@@ -303,6 +303,10 @@ class Device : public Resource {
   virtual Result GetRenderTarget(Surface** out) = 0;
   virtual Result GetDepthStencilSurface(Surface** out) = 0;
   virtual Result SetRenderTarget(Surface* color, Surface* depth) = 0;
+  // Our own: the rectangle of the current render target whose pixels are
+  // ever read again (null: all of it). Draws and clears may leave the pixels
+  // outside it as they were. Choosing a render target drops the limit.
+  virtual Result SetDrawLimit(const Rect* rect) = 0;
   virtual Result CreateTexture(uint32_t width, uint32_t height, uint32_t levels, uint32_t usage, Format format, Pool pool, Texture** out) = 0;
   virtual Result CreateDepthStencilSurface(uint32_t width, uint32_t height, Format format, Surface** out) = 0;
   virtual Result CreateImageSurface(uint32_t width, uint32_t height, Format format, Surface** out) = 0;

@@ -264,16 +264,40 @@ struct Storage {
                 L.bits.data() + size_t(rc.top + y) * L.pitch + size_t(rc.left) * Bpp(), w);
   }
 
-  // Sends rc of the CPU image to the GL texture.
-  void Upload(uint32_t level, const Rect& rc) {
+  // A default-pool texture that is no render target keeps its pixels in GL
+  // only: its CPU image exists while a level is locked (read back from GL)
+  // and goes after the upload, so the picture is held once on this side.
+  bool GlOnly() const { return tex != 0 && !fbo && pool == POOL_DEFAULT; }
+
+  // Gives a level its CPU image again (with the GL contents) when it has none.
+  void EnsureBits(uint32_t level) {
+    Level& L = levels[level];
+    if (!L.bits.empty()) return;
+    L.bits.assign(size_t{L.pitch} * L.height, 0);
     if (!tex) return;
     ctx->Use();
+    uint8_t* tmp = ctx->Scratch(size_t{L.width} * L.height * 4);
+    ctx->BindTexture(kScratchUnit, tex);
+    glGetTexImage(GL_TEXTURE_2D, static_cast<GLint>(level), GL_BGRA, GL_UNSIGNED_BYTE, tmp);
+    FromBGRA8(format, tmp, L.bits.data(), L.width * L.height);
+  }
+  void DropBits(uint32_t level) {
+    if (GlOnly()) std::vector<uint8_t>().swap(levels[level].bits);
+  }
+
+  // Sends rc of the CPU image to the GL texture.
+  void Upload(uint32_t level, const Rect& rc) {
     Level& L = levels[level];
+    UploadFrom(level, rc, L.bits.data() + size_t(rc.top) * L.pitch + size_t(rc.left) * Bpp(), L.pitch);
+  }
+  // Sends rows of pixels in this storage's format (pitch bytes apart) to rc
+  // of the GL texture.
+  void UploadFrom(uint32_t level, const Rect& rc, const uint8_t* rows, uint32_t pitch) {
+    if (!tex) return;
+    ctx->Use();
     const uint32_t w = static_cast<uint32_t>(rc.right - rc.left), h = static_cast<uint32_t>(rc.bottom - rc.top);
     uint8_t* tmp = ctx->Scratch(size_t{w} * h * 4);
-    for (uint32_t y = 0; y < h; ++y)
-      ToBGRA8(format, L.bits.data() + size_t(rc.top + y) * L.pitch + size_t(rc.left) * Bpp(),
-              tmp + size_t{y} * w * 4, w);
+    for (uint32_t y = 0; y < h; ++y) ToBGRA8(format, rows + size_t{y} * pitch, tmp + size_t{y} * w * 4, w);
     ctx->BindTexture(kScratchUnit, tex);
     glTexSubImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), rc.left, rc.top, static_cast<GLsizei>(w),
                     static_cast<GLsizei>(h), GL_BGRA, GL_UNSIGNED_BYTE, tmp);
@@ -295,6 +319,7 @@ struct Storage {
     if (L.locked) return ERR_INVALIDCALL;
     Rect rc = rect ? *rect : Full(level);
     if (!RectInside(level, rc)) return ERR_INVALIDCALL;
+    EnsureBits(level);
     if (gpuOwned && !(flags & LOCK_DISCARD)) ReadBack(level, rc);
     L.locked = true;
     L.rect = rc;
@@ -309,6 +334,7 @@ struct Storage {
     Level& L = levels[level];
     L.locked = false;
     if (!(L.flags & LOCK_READONLY)) Upload(level, L.rect);
+    DropBits(level);
     return OK;
   }
 
@@ -317,7 +343,9 @@ struct Storage {
   }
 };
 
-// Allocates the GL objects of a colour storage; false on failure.
+// Allocates the GL objects of a colour storage; false on failure. A
+// system-memory texture cannot be drawn with, so it has a CPU image and no GL
+// texture.
 bool CreateColorStorage(Storage* st, uint32_t width, uint32_t height, uint32_t levelCount, bool target) {
   st->levels.resize(levelCount);
   uint32_t w = width, h = height;
@@ -331,6 +359,7 @@ bool CreateColorStorage(Storage* st, uint32_t width, uint32_t height, uint32_t l
     h = std::max(1u, h / 2);
   }
   if (st->levels.empty()) return false;
+  if (st->pool == POOL_SYSTEMMEM && !target) return true;
   GLShared& c = *st->ctx;
   c.Use();
   while (glGetError() != GL_NO_ERROR) {
@@ -358,6 +387,7 @@ bool CreateColorStorage(Storage* st, uint32_t width, uint32_t height, uint32_t l
     if (status != GL_FRAMEBUFFER_COMPLETE) return false;
     st->gpuOwned = true;
   }
+  for (uint32_t i = 0; i < levelCount; ++i) st->DropBits(i);
   return true;
 }
 
@@ -693,6 +723,7 @@ class GLDevice final : public Device {
     return Hand(depth_, out);
   }
   Result SetRenderTarget(Surface* color, Surface* depth) override;
+  Result SetDrawLimit(const Rect* rect) override;
   Result CreateTexture(uint32_t width, uint32_t height, uint32_t levels, uint32_t usage, Format format, Pool pool,
                        Texture** out) override;
   Result CreateDepthStencilSurface(uint32_t width, uint32_t height, Format format, Surface** out) override;
@@ -759,6 +790,7 @@ class GLDevice final : public Device {
   Result MakeBackBuffer(const PresentParams& params);
   void SetDefaultStates();
   void BindTarget();
+  void ApplyDrawLimit();
   Result PrepareDraw(uint32_t stride);
   Program* ProgramFor(const GLProgramKey& key);
   void BuildKey(GLProgramKey* key) const;
@@ -804,6 +836,9 @@ class GLDevice final : public Device {
 
   bool lost_ = false;
   bool inScene_ = false;
+  // SetDrawLimit's rectangle of the current target, while limited_.
+  bool limited_ = false;
+  Rect limit_{};
   bool stateDirty_ = true;
   bool keyDirty_ = true;
   bool matricesDirty_ = true;
@@ -948,9 +983,12 @@ void GLDevice::SetDefaultStates() {
   BindTarget();
 }
 
-// Binds the current colour target and resets the viewport to all of it.
+// Binds the current colour target and resets the viewport to all of it; the
+// draw limit goes.
 void GLDevice::BindTarget() {
   ctx_->Use();
+  limited_ = false;
+  ApplyDrawLimit();
   gl.BindFramebuffer(GL_FRAMEBUFFER, color_->St().fbo);
   const SurfaceDesc d = color_->GetDesc();
   vp_ = Viewport{0, 0, d.width, d.height, 0.0f, 1.0f};
@@ -989,7 +1027,9 @@ Result GLDevice::Present() {
   gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   // Row 0 of the back buffer is the top of the picture: flip while copying.
+  glDisable(GL_SCISSOR_TEST);
   gl.BlitFramebuffer(0, 0, bw, bh, 0, h, w, 0, GL_COLOR_BUFFER_BIT, (w == bw && h == bh) ? GL_NEAREST : GL_LINEAR);
+  ApplyDrawLimit();
   SDL_GL_SwapWindow(ctx_->window);
   gl.BindFramebuffer(GL_FRAMEBUFFER, color_->St().fbo);
   stateDirty_ = true;
@@ -1022,12 +1062,18 @@ Result GLDevice::Clear(uint32_t count, const Rect* rects, uint32_t flags, uint32
   glEnable(GL_SCISSOR_TEST);
   const uint32_t n = count ? count : 1;
   for (uint32_t i = 0; i < n; ++i) {
-    const Rect r = ClearRect(vp_, rects, count, i);
+    Rect r = ClearRect(vp_, rects, count, i);
+    if (limited_) {
+      r.left = std::max(r.left, limit_.left);
+      r.top = std::max(r.top, limit_.top);
+      r.right = std::min(r.right, limit_.right);
+      r.bottom = std::min(r.bottom, limit_.bottom);
+    }
     if (r.left >= r.right || r.top >= r.bottom) continue;
     glScissor(r.left, r.top, r.right - r.left, r.bottom - r.top);  // rows are stored top first
     glClear(bits);
   }
-  glDisable(GL_SCISSOR_TEST);
+  ApplyDrawLimit();
   stateDirty_ = true;
   return OK;
 }
@@ -1156,6 +1202,7 @@ Result GLDevice::CopyRects(Surface* src, const Rect* srcRects, uint32_t count, S
     gl.BindFramebuffer(GL_READ_FRAMEBUFFER, ss.fbo);
     gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, ds.fbo);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDisable(GL_SCISSOR_TEST);  // a copy is whole whatever the target's limit
   }
   const uint32_t bpp = ss.Bpp();
   for (uint32_t i = 0; i < n; ++i) {
@@ -1167,19 +1214,54 @@ Result GLDevice::CopyRects(Surface* src, const Rect* srcRects, uint32_t count, S
                          GL_NEAREST);
       continue;
     }
+    ss.EnsureBits(sl);
     ss.ReadBack(sl, r);
     const Storage::Level& SL = ss.levels[sl];
-    Storage::Level& DL = ds.levels[dl];
-    for (int32_t y = 0; y < h; ++y)
-      std::memcpy(DL.bits.data() + size_t(p.y + y) * DL.pitch + size_t(p.x) * bpp,
-                  SL.bits.data() + size_t(r.top + y) * SL.pitch + size_t(r.left) * bpp, size_t(w) * bpp);
-    ds.Upload(dl, Rect{p.x, p.y, p.x + w, p.y + h});
+    const uint8_t* from = SL.bits.data() + size_t(r.top) * SL.pitch + size_t(r.left) * bpp;
+    const Rect to{p.x, p.y, p.x + w, p.y + h};
+    if (ds.GlOnly()) {
+      ds.UploadFrom(dl, to, from, SL.pitch);
+    } else {
+      Storage::Level& DL = ds.levels[dl];
+      for (int32_t y = 0; y < h; ++y)
+        std::memcpy(DL.bits.data() + size_t(p.y + y) * DL.pitch + size_t(p.x) * bpp, from + size_t(y) * SL.pitch,
+                    size_t(w) * bpp);
+      ds.Upload(dl, to);
+    }
+    ss.DropBits(sl);
   }
   if (gpu) {
     gl.BindFramebuffer(GL_FRAMEBUFFER, color_->St().fbo);
+    ApplyDrawLimit();
     stateDirty_ = true;
   }
   return OK;
+}
+
+Result GLDevice::SetDrawLimit(const Rect* rect) {
+  const SurfaceDesc d = color_->GetDesc();
+  if (rect == nullptr) {
+    limited_ = false;
+  } else {
+    limited_ = true;
+    limit_.left = std::clamp<int32_t>(rect->left, 0, static_cast<int32_t>(d.width));
+    limit_.top = std::clamp<int32_t>(rect->top, 0, static_cast<int32_t>(d.height));
+    limit_.right = std::clamp<int32_t>(rect->right, limit_.left, static_cast<int32_t>(d.width));
+    limit_.bottom = std::clamp<int32_t>(rect->bottom, limit_.top, static_cast<int32_t>(d.height));
+  }
+  ctx_->Use();
+  ApplyDrawLimit();
+  return OK;
+}
+
+// The scissor test follows the draw limit (rows are stored top first).
+void GLDevice::ApplyDrawLimit() {
+  if (!limited_) {
+    glDisable(GL_SCISSOR_TEST);
+    return;
+  }
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(limit_.left, limit_.top, limit_.right - limit_.left, limit_.bottom - limit_.top);
 }
 
 Result GLDevice::CreateVertexBuffer(uint32_t length, uint32_t, uint32_t, Pool, VertexBuffer** out) {

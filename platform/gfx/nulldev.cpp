@@ -466,7 +466,8 @@ class NullDevice final : public Device {
   Result Clear(uint32_t count, const Rect* rects, uint32_t flags, uint32_t color, float z, uint32_t stencil) override {
     CountCall(Call::Clear);
     if (count > 0 && !rects) return ERR_INVALIDCALL;
-    uint32_t n = count ? count : 1;
+    // Without rasterisation nothing is drawn on the cleared pixels either.
+    const uint32_t n = !g_rasterise ? 0 : count ? count : 1;
     for (uint32_t i = 0; i < n; ++i) {
       const Rect r = ClearRect(viewport_, rects, count, i);
       if ((flags & CLEAR_TARGET) && target_) Fill(target_, r, PackClearColor(target_->format(), color));
@@ -622,6 +623,9 @@ class NullDevice final : public Device {
     std::memcpy(matrix, transforms_[state], sizeof(float) * 16);
     return OK;
   }
+  // The software rasteriser draws everything: every picture stays whole.
+  Result SetDrawLimit(const Rect*) override { return OK; }
+
   Result SetViewport(const Viewport& vp) override {
     CountCall(Call::SetViewport);
     if (static_cast<uint64_t>(vp.x) + vp.width > target_->width() ||
@@ -1326,6 +1330,7 @@ void SetNullDisplayModes(const DisplayMode* modes, uint32_t count, const Display
 void SetNullCreateDeviceFailures(uint32_t levelMask) { g_createFailMask = levelMask; }
 
 void SetNullRasterisation(bool on) { g_rasterise = on; }
+bool NullRasterisation() { return g_rasterise; }
 
 void ResetNullBackend() {
   UseDefaultModes();

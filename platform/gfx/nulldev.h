@@ -22,9 +22,10 @@ void SetNullDisplayModes(const DisplayMode* modes, uint32_t count, const Display
 // Bit n set: creating a device at DeviceLevel n fails.
 void SetNullCreateDeviceFailures(uint32_t levelMask);
 // Software rasterisation of XYZRHW draws (on by default). Off, every draw
-// is only counted and logged: long headless runs that take no pictures
-// save the pixel work.
+// is only counted and logged and clears leave the pixels as they are: long
+// headless runs that take no pictures save the pixel work.
 void SetNullRasterisation(bool on);
+bool NullRasterisation();
 // Built-in modes, no creation failures, empty draw log, rasterisation on.
 void ResetNullBackend();
 

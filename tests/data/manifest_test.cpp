@@ -125,6 +125,45 @@ const Need kNeeds[] = {
     {"mdl/bgMdl.dat", "SL_atmos"},
     {"mdl/bgMdl.dat", "SL_roll"},
     {"mdl/bgMdl.dat", "SL_bgp", 0, 1, 800, 600},
+    {"mdl/bgMdl.dat", "BG_sky"},
+    {"mdl/bgMdl.dat", "BG_sea"},
+    {"mdl/bgMdl.dat", "BG_shadow"},
+    {"mdl/bgMdl.dat", "BG_lamp"},
+    {"mdl/bgMdl.dat", "BG_lamp2"},
+    {"mdl/bgMdl.dat", "CY_smoke_0%d", 0, 4},
+    {"mdl/bgMdl.dat", "CY_flame0%d", 0, 6},
+    {"mdl/bgMdl.dat", "DR_sky"},
+    {"mdl/bgMdl.dat", "DR_sand"},
+    {"mdl/bgMdl.dat", "DR_rock"},
+    {"mdl/bgMdl.dat", "DR_hightsand", 0, 1, 17, 17},
+    {"mdl/bgMdl.dat", "DR_hightrock", 0, 1, 9, 9},
+    {"mdl/bgMdl.dat", "DR_wind"},
+    {"mdl/bgMdl.dat", "DR_tornade"},
+    {"mdl/bgMdl.dat", "GR_hightrock", 0, 1, 17, 17},
+    {"mdl/bgMdl.dat", "GR_skin"},
+    {"mdl/bgMdl.dat", "GR_wind"},
+    {"mdl/bgMdl.dat", "GR_wind2"},
+    {"mdl/bgMdl.dat", "HL_wall"},
+    {"mdl/bgMdl.dat", "HL_cube"},
+    {"mdl/bgMdl.dat", "IW_sky"},
+    {"mdl/bgMdl.dat", "IW_wind"},
+    {"mdl/bgMdl.dat", "IW_rock"},
+    {"mdl/bgMdl.dat", "ML_sky"},
+    {"mdl/bgMdl.dat", "ML_cloud"},
+    {"mdl/bgMdl.dat", "ML_moon"},
+    {"mdl/bgMdl.dat", "ML_star"},
+    {"mdl/bgMdl.dat", "RI_rain"},
+    {"mdl/bgMdl.dat", "RI_cloud"},
+    {"mdl/bgMdl.dat", "RI_sea"},
+    {"mdl/bgMdl.dat", "RI_horizon"},
+    {"mdl/bgMdl.dat", "SE_rain"},
+    {"mdl/bgMdl.dat", "SE_cloud"},
+    {"mdl/bgMdl.dat", "SE_sea"},
+    {"mdl/bgMdl.dat", "SE_horizon"},
+    {"mdl/bgMdl.dat", "SP_sky"},
+    {"mdl/bgMdl.dat", "SP_noise00"},
+    {"mdl/bgMdl.dat", "TR_wire"},
+    {"mdl/bgMdl.dat", "TR_wireB"},
     // effect pictures, in the effect module's load order
     {"mdl/effectMdl.dat", "bomb", 0, 1, 512, 512},
     {"mdl/effectMdl.dat", "hyper", 0, 1, 256, 512},
@@ -372,11 +411,11 @@ const Need kNeeds[] = {
     {"mdl/charaRotorA.dat", "res_bgp", 0, 1, 800, 600},
     // title menu, logos, version mark, ranking letters
     {"mdl/menuMdl.dat", "ttl_logo"},
-    {"mdl/menuMdl.dat", "ttl_menu", 0, 1, 512, 224},
+    {"mdl/menuMdl.dat", "ttl_menu", 0, 1, 512, 328},
     {"mdl/menuMdl.dat", "ttl_smenu", 0, 1, 512, 256},
-    {"mdl/menuMdl.dat", "ttl_config"},
-    {"mdl/menuMdl.dat", "ttl_ranking", 0, 1, 128, 512},
-    {"mdl/menuMdl.dat", "ttl_face"},
+    {"mdl/menuMdl.dat", "ttl_config", 0, 1, 512, 512},
+    {"mdl/menuMdl.dat", "ttl_ranking", 0, 1, 450, 512},
+    {"mdl/menuMdl.dat", "ttl_face", 0, 1, 400, 512},
     {"mdl/menuMdl.dat", "brack", 0, 1, 800, 600},
     {"mdl/menuMdl.dat", "kestor", 0, 1, 800, 600},
     {"mdl/ver.dat", "ver"},
@@ -511,6 +550,12 @@ TEST_F(DataFolderTest, EveryMusicPieceDecodes) {
 }
 
 TEST_F(DataFolderTest, EveryModelFileParses) {
+  // The X files the stages load, named here apart from the manifest.
+  for (const char* stageModel : {"mdl/bridge.x", "mdl/bridgeR.x", "mdl/city.x", "mdl/city_f.x", "mdl/tower.x"}) {
+    bool listed = false;
+    for (const auto& m : manifest_.models) listed = listed || m.path == stageModel;
+    EXPECT_TRUE(listed) << stageModel;
+  }
   for (const auto& m : manifest_.models) {
     std::ifstream in(binary_ + "/" + m.path, std::ios::binary);
     ASSERT_TRUE(in) << m.path;
@@ -544,7 +589,26 @@ TEST_F(DataFolderTest, FailureTextsOfTheGameArePresent) {
   TextTableMap map;
   ASSERT_TRUE(TextTableLoad("TEXT_ANNOUNCE", map, TextTableLog::Announce));
   SetTextTableFolder("data/text");
-  for (const char* key : {"ANNOUNCE_RESULT_SAVE_FAILED", "ANNOUNCE_MEMORY_REFUSED"}) {
+  for (const char* key : {"ANNOUNCE_RESULT_SAVE_FAILED", "ANNOUNCE_MEMORY_REFUSED", "ANNOUNCE_NET_DISCONNECT",
+                          "ANNOUNCE_NET_DISCONFORMITY", "ANNOUNCE_NET_SAMESIDE", "ANNOUNCE_NET_OPEN_FAILED"}) {
+    const auto it = map.find(key);
+    ASSERT_NE(it, map.end()) << key;
+    EXPECT_FALSE(it->second.empty()) << key;
+  }
+}
+
+// The help texts of the title menu's configuration, key-configuration,
+// ranking and replay screens.
+TEST_F(DataFolderTest, HelpTextsOfTheMenuScreensArePresent) {
+  SetTextTableFolder((binary_ + "/data/text").c_str());
+  TextTableMap map;
+  ASSERT_TRUE(TextTableLoad("TEXT_ANNOUNCE", map, TextTableLog::Announce));
+  SetTextTableFolder("data/text");
+  for (const char* key :
+       {"ANNOUNCE_CONFIG_WINDOWMODE", "ANNOUNCE_CONFIG_TEXTURECOLOR", "ANNOUNCE_CONFIG_TEXTURESCREEN",
+        "ANNOUNCE_CONFIG_TIME", "ANNOUNCE_CONFIG_SE", "ANNOUNCE_CONFIG_BGM", "ANNOUNCE_CONFIG_CONTROLLER",
+        "ANNOUNCE_CONFIG_EXIT", "ANNOUNCE_KEYCON_PLAYER", "ANNOUNCE_KEYCON_ERROR", "ANNOUNCE_KEYCON_BUTTON",
+        "ANNOUNCE_RANKING", "ANNOUNCE_RANKIN", "ANNOUNCE_MEMORY"}) {
     const auto it = map.find(key);
     ASSERT_NE(it, map.end()) << key;
     EXPECT_FALSE(it->second.empty()) << key;

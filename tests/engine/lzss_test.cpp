@@ -218,6 +218,60 @@ TEST(LzssRoundTrip, RandomAndRepetitiveDataOfManySizes) {
   }
 }
 
+// Without a progress callback the decoder reads matches out of its own
+// output; with one it keeps the 4096-byte window. Both must give the same
+// bytes and the same result on any stream: random tokens reaching anywhere
+// in the window (bytes never written, overlapping the write position, the
+// full window distance), outputs cut in the middle of a match, and streams
+// that end early.
+TEST(LzssDecode, OutputAndWindowDecodersAgree) {
+  uint32_t seed = 12345;
+  auto next = [&seed] {
+    seed = seed * 1664525u + 1013904223u;
+    return seed >> 8;
+  };
+  for (int trial = 0; trial < 300; ++trial) {
+    SCOPED_TRACE(trial);
+    Bytes stream;
+    const int groups = 1 + static_cast<int>(next() % 700);
+    size_t expanded = 0;
+    for (int g = 0; g < groups; ++g) {
+      const uint8_t flags = static_cast<uint8_t>(trial % 3 == 0 ? next() & next() : next());
+      stream.push_back(flags);
+      for (int t = 0; t < 8; ++t) {
+        if ((flags >> t) & 1) {
+          stream.push_back(static_cast<uint8_t>(next()));
+          expanded += 1;
+          continue;
+        }
+        // Near the write position half the time, anywhere otherwise.
+        const unsigned r = static_cast<unsigned>(kLzssWindowStart + expanded) & 4095u;
+        const unsigned pos = next() % 2 == 0 ? (r - 1 - next() % 24) & 4095u : next() & 4095u;
+        const unsigned len = 3 + next() % 16;
+        PutMatch(&stream, pos, len);
+        expanded += len;
+      }
+    }
+    const size_t cuts[] = {expanded, expanded - next() % std::min<size_t>(expanded, 18), 1 + next() % expanded,
+                           expanded + 1};
+    for (size_t n : cuts) {
+      SCOPED_TRACE(n);
+      Bytes fast(n, 0xCD);
+      Bytes window(n, 0xCD);
+      const int rf = DecodeLzss(stream.data(), stream.size(), fast.data(), n, nullptr);
+      const int rw = DecodeLzss(stream.data(), stream.size(), window.data(), n, [](int) {});
+      EXPECT_EQ(rf, rw);
+      EXPECT_EQ(rf, n <= expanded ? 1 : 0);
+      if (rf == 1) EXPECT_EQ(fast, window);
+    }
+    // Cut short inside the last group.
+    const size_t shortSize = stream.size() - 1 - next() % std::min<size_t>(stream.size() - 1, 16);
+    Bytes out(expanded, 0);
+    EXPECT_EQ(DecodeLzss(stream.data(), shortSize, out.data(), expanded, nullptr),
+              DecodeLzss(stream.data(), shortSize, out.data(), expanded, [](int) {}));
+  }
+}
+
 TEST(LzssRoundTrip, MatchesAtTheFullWindowDistance) {
   // A random block repeated exactly 4096 bytes later, and at 4095 and 4097.
   for (size_t gap : {4095u, 4096u, 4097u}) {

@@ -7,6 +7,7 @@
 #include <png.h>
 #include <stdlib.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -114,6 +115,74 @@ class QpkTest : public ::testing::Test {
 
   std::string dir_;
 };
+
+// ---- the kept entry table ----
+
+// A pack one entry "img" of 2 x 1 pixels of the given bytes, plus others.
+Bytes PackOf(const Bytes& pixels, int extraEntries) {
+  QpkWriter writer;
+  for (int i = 0; i < extraEntries; ++i) {
+    const Bytes other(8, static_cast<uint8_t>(i));
+    EXPECT_TRUE(writer.AddImage("other" + std::to_string(i), 2, 1, PACK_FORMAT_8BIT, other.data()));
+  }
+  EXPECT_TRUE(writer.AddImage("img", 2, 1, PACK_FORMAT_8BIT_LZSS, pixels.data()));
+  return writer.Build();
+}
+
+// The table of a pack is kept once the file has settled; a rewrite of the
+// same file is seen whether it happened long ago (new modification time)
+// or moments ago (a file that recent is read again on every load), with the
+// same size or another.
+TEST_F(QpkTest, KeptEntryTablesFollowRewrittenPacks) {
+  namespace fs = std::filesystem;
+  const Bytes first = {1, 2, 3, 4, 5, 6, 7, 8};
+  const Bytes second = {9, 9, 9, 9, 8, 8, 8, 8};
+  const std::string path = WriteFile("keep.dat", PackOf(first, 3));
+  fs::last_write_time(path, fs::file_time_type::clock::now() - std::chrono::hours(2));
+  EXPECT_EQ(Load(path, "img").pixels, first);
+  EXPECT_EQ(Load(path, "img").pixels, first);  // from the kept table
+  EXPECT_STREQ(Load(path, "nothing").message, kMsgCantLoadQpk);
+
+  // Rewritten in place, same size, settled again at another time.
+  WriteFile("keep.dat", PackOf(second, 3));
+  fs::last_write_time(path, fs::file_time_type::clock::now() - std::chrono::hours(1));
+  EXPECT_EQ(Load(path, "img").pixels, second);
+
+  // Rewritten just now, several times over, with fewer entries in front and
+  // then with the entry gone.
+  for (int extra : {0, 2, 1, 1}) {
+    const Bytes pixels(8, static_cast<uint8_t>(40 + extra + Load(path, "img").pixels[0]));
+    WriteFile("keep.dat", PackOf(pixels, extra));
+    EXPECT_EQ(Load(path, "img").pixels, pixels);
+  }
+  QpkWriter without;
+  EXPECT_TRUE(without.AddImage("other0", 2, 1, PACK_FORMAT_8BIT, first.data()));
+  WriteFile("keep.dat", without.Build());
+  EXPECT_STREQ(Load(path, "img").message, kMsgCantLoadQpk);
+}
+
+// Loading only the size finds entries exactly as a full load does and gives
+// the size with no pixels.
+TEST_F(QpkTest, SizeOnlyLoadGivesTheSizeAndNoPixels) {
+  const Bytes pixels(5 * 3 * 4, 0x7F);
+  QpkWriter writer;
+  EXPECT_TRUE(writer.AddImage("img", 5, 3, PACK_FORMAT_8BIT_LZSS, pixels.data()));
+  const std::string path = WriteFile("size.dat", writer.Build());
+  ImageLoader* loader = CreateImageLoader();
+  ASSERT_NE(loader, nullptr);
+  EXPECT_STREQ(loader->LoadSizeFromPack(path.c_str(), "none", nullptr), kMsgCantLoadQpk);
+  EXPECT_EQ(loader->LoadSizeFromPack(path.c_str(), "IMG", nullptr), nullptr);
+  int w = 0, h = 0, pitch = 0;
+  const uint8_t* bits = reinterpret_cast<const uint8_t*>(1);
+  loader->GetSize(&w, &h);
+  loader->GetPixels(&bits, &pitch);
+  EXPECT_EQ(w, 5);
+  EXPECT_EQ(h, 3);
+  EXPECT_EQ(bits, nullptr);
+  uint8_t surface[5 * 3 * 4] = {};
+  EXPECT_EQ(loader->CopyToSurface(surface, 20, platform::gfx::FMT_A8R8G8B8, nullptr), 0);
+  loader->Release();
+}
 
 // ---- pack entries of every format ----
 

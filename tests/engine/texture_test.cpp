@@ -134,6 +134,57 @@ TEST_F(TextureTest, FailedFactoriesGiveInvalidTexturesThatDoNothing) {
   // DestroyTexture (TearDown) releases what is left.
 }
 
+// A device that shows no pixels (the null device without rasterisation):
+// pack images keep their sizes, formats and memory accounting, and are not
+// decoded. The surface factory does the same. Clears leave the pixels too.
+TEST_F(TextureTest, DeviceWithoutPixelsKeepsSizesAndFormatsWithoutDecoding) {
+  const std::string pack = WritePack("a.qpk", {{"img", 5, 4, MakeImage(5, 4, Pattern), 5}});
+  EXPECT_EQ(DeviceShowsPixels(), 1);
+  const int32_t base = GetVideoMemory();
+  Texture* decoded = CreateTextureFromPack(pack.c_str(), "img", 1, nullptr);
+  const int32_t memoryOne = GetVideoMemory() - base;
+  platform::gfx::SetNullRasterisation(false);
+  EXPECT_EQ(DeviceShowsPixels(), 0);
+  Texture* sized = CreateTextureFromPack(pack.c_str(), "IMG", 1, nullptr);
+  Surface* surface = CreateSurfaceFromPack(pack.c_str(), "img", FORMAT_WIDEUSE, nullptr);
+  Texture* missing = CreateTextureFromPack(pack.c_str(), "none", 1, nullptr);
+
+  // The screen, cleared to red, stays as it was through a clear to blue.
+  gfx::Device* dev = GetDevice();
+  platform::gfx::SetNullRasterisation(true);
+  ASSERT_GE(dev->Clear(0, nullptr, gfx::CLEAR_TARGET, 0xFFFF0000u, 1.0f, 0), 0);
+  platform::gfx::SetNullRasterisation(false);
+  ASSERT_GE(dev->Clear(0, nullptr, gfx::CLEAR_TARGET, 0xFF0000FFu, 1.0f, 0), 0);
+  EXPECT_EQ(BackBuffer()[0] & 0xFFFFFFu, 0xFF0000u);
+  platform::gfx::SetNullRasterisation(true);
+
+  ASSERT_EQ(sized->IsValid(), 1);
+  EXPECT_EQ(missing->IsValid(), 0);
+  EXPECT_EQ(sized->GetWidth(), decoded->GetWidth());
+  EXPECT_EQ(sized->GetHeight(), decoded->GetHeight());
+  EXPECT_EQ(sized->GetTextureWidth(), decoded->GetTextureWidth());
+  EXPECT_EQ(sized->GetTextureHeight(), decoded->GetTextureHeight());
+  EXPECT_EQ(sized->GetFormat(), decoded->GetFormat());
+  EXPECT_EQ(sized->GetMemorySize(), decoded->GetMemorySize());
+  EXPECT_FLOAT_EQ(sized->GetInvWidth(), decoded->GetInvWidth());
+  EXPECT_EQ(GetVideoMemory() - base, 2 * memoryOne);
+  ASSERT_EQ(surface->IsValid(), 1);
+  EXPECT_EQ(surface->GetWidth(), 5);
+  EXPECT_EQ(surface->GetHeight(), 4);
+  EXPECT_EQ(surface->GetFormat(), gfx::FMT_A8R8G8B8);
+  const std::string log = ReadLog();
+  // Both textures and the surface logged their size and completed.
+  int completed = 0;
+  for (size_t at = log.find("(5 x 4) / "); at != std::string::npos; at = log.find("(5 x 4) / ", at + 1)) {
+    const std::string line = log.substr(at, log.find('\n', at) - at);
+    if (line.find("Complete!") != std::string::npos) ++completed;
+  }
+  EXPECT_EQ(completed, 3) << log;
+  EXPECT_EQ(log.find("サーフェイスへのデータ展開に失敗"), std::string::npos);
+  for (Texture* t : {decoded, sized, missing}) t->Release();
+  surface->Release();
+}
+
 // ---- video-memory fit ----
 
 TEST_F(TextureTest, ShortVideoMemoryHalvesTheTextureAndScalesTheImage) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/sprite/fontsprite.h"
 #include "game/battle/player.h"
 #include "game/scenes/memory.h"
 #include "game/shell/replay.h"
@@ -111,6 +112,22 @@ TEST_F(MemoryTest, DashGoesBackToTheTitleMenuAndWaOnAnEmptyListDoesNothing) {
   ASSERT_GT(RunUntilSceneChanges(200), 0);
   EXPECT_EQ(CurrentScene, SCENE_MENU);
   EXPECT_EQ(PreviousScene, SCENE_MEMORY);
+}
+
+// The list is the files' paths as text: the font holds every character of
+// a saved replay's path (the folder of the test's save folder included).
+TEST_F(MemoryTest, TheFontHoldsEveryCharacterOfTheListedPaths) {
+  SaveReplay(10);
+  Enter();
+  ASSERT_EQ(Memory.replayPaths.size(), 1u);
+  ASSERT_NE(Memory.font, nullptr);
+  for (char c : Memory.replayPaths[0]) {
+    EXPECT_GE(Memory.font->GlyphIndex(static_cast<uint8_t>(c)), 0) << "no glyph for '" << c << "'";
+  }
+  MemoryExit();
+  EXPECT_EQ(Memory.font, nullptr);
+  EXPECT_EQ(Memory.fontBuffer, nullptr);
+  CurrentScene = SCENE_MENU;
 }
 
 }  // namespace

@@ -8,46 +8,15 @@
 #include "game/battle/player.h"
 #include "game/battle/stage.h"
 #include "game/scenes/menu.h"
+#include "game/scenes/replaylist.h"
 #include "game/shell/announce.h"
 #include "game/shell/netconfig.h"
 #include "game/shell/replay.h"
-#include "support/scene_fixture.h"
+#include "support/menu_fixture.h"
 
 namespace {
 
-using scenetest::SceneTest;
-
-class MenuTest : public SceneTest {
- protected:
-  void SetUp() override {
-    SceneTest::SetUp();
-    BackgroundRegisterAll();
-    MatchSetup = MatchSetupData{};
-    MatchSetup.colour[0] = 1;
-    MatchSetup.bgm = 7;
-    NetConfig.playSide = 0;
-    Enter(SCENE_LOGO);
-  }
-  void TearDown() override {
-    if (CurrentScene == SCENE_MENU && SceneNeedsInit == 0) MenuExit();  // release what it holds
-    BackgroundExitAll();
-    SceneTest::TearDown();
-  }
-  static void Enter(int32_t from) {
-    PreviousScene = from;
-    CurrentScene = SCENE_MENU;
-    SceneNeedsInit = 1;
-    Frame();
-  }
-  // From the title to the main menu.
-  static void ToMain() {
-    Press(BUTTON_WA);
-    ASSERT_EQ(Menu.state, MENU_MAIN);
-  }
-  static void Presses(const std::vector<ButtonWord>& keys) {
-    for (ButtonWord k : keys) Press(k);
-  }
-};
+class MenuTest : public menutest::MenuFixture {};
 
 TEST_F(MenuTest, TitleLeavesByTimerOrWaAlike) {
   EXPECT_EQ(Menu.state, MENU_TITLE);
@@ -247,6 +216,34 @@ TEST_F(MenuTest, WaOnAnEmptyReplayListGoesBack) {
   ASSERT_TRUE(Menu.replayPaths.empty());
   Press(BUTTON_WA);
   EXPECT_EQ(Menu.state, MENU_MAIN);
+}
+
+// The replay list's ten-row window: from five above the cursor, held so the
+// last ten show at the end, never before the first.
+TEST(ReplayListWindow, StartsFiveAboveTheCursorAndKeepsTenRowsAtTheEnd) {
+  const struct {
+    int cursor, count, first;
+  } cases[] = {{0, 1, 0}, {0, 15, 0}, {4, 15, 0}, {7, 15, 2}, {12, 15, 5}, {14, 15, 5},
+               {3, 8, 0},  {7, 8, 0},  {50, 100, 45}, {99, 100, 90}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(ReplayListWindowStart(c.cursor, c.count), c.first) << c.cursor << " of " << c.count;
+  }
+}
+
+TEST(ReplayListKind, ArcadeByDifficultyOthersByPlayType) {
+  const struct {
+    int32_t mode, playType, difficulty, kind;
+  } cases[] = {{GAMEMODE_ARCADE, PLAYTYPE_VS_CPU, 0, 0}, {GAMEMODE_ARCADE, PLAYTYPE_VS_CPU, 2, 2},
+               {GAMEMODE_MATCH, PLAYTYPE_VS_CPU, 1, 4},  {GAMEMODE_PRACTICE, PLAYTYPE_VS_CPU, 2, 5},
+               {GAMEMODE_MATCH, PLAYTYPE_VS_LOCAL, 1, 6}, {GAMEMODE_MATCH, PLAYTYPE_NETWORK, 1, 7},
+               {GAMEMODE_MATCH, PLAYTYPE_REPLAY, 1, 6}};
+  for (const auto& c : cases) {
+    ReplayHeader h{};
+    h.mode = c.mode;
+    h.playType = c.playType;
+    h.difficulty = c.difficulty;
+    EXPECT_EQ(ReplayListKind(h), c.kind) << c.mode << "/" << c.playType << "/" << c.difficulty;
+  }
 }
 
 }  // namespace

@@ -24,12 +24,14 @@
 #include "game/shell/udplink.h"
 #include "platform/udp.h"
 #include "support/battle_fixture.h"
+#include "support/udp_peer.h"
 
 namespace {
 
-constexpr uint32_t kAddrA = 0x7F000001;  // 127.0.0.1
-constexpr uint32_t kAddrB = 0x7F000002;  // 127.0.0.2
-constexpr uint32_t kAddrC = 0x7F000003;  // 127.0.0.3: test peers and the proxy
+using udppeer::kAddrA;
+using udppeer::kAddrB;
+using udppeer::kAddrC;
+using udppeer::RawSocket;
 constexpr int kBattleFrames = 20000;
 
 // Timings for a peer that never answers: the give-up comes soon and the
@@ -69,28 +71,6 @@ KeyInfoPacket KeyInfo(uint16_t frame, ButtonWord w0, ButtonWord w1, ButtonWord w
   k.frame = frame;
   return k;
 }
-
-// A plain socket standing for a peer, a proxy or a stranger.
-struct RawSocket {
-  platform::UdpHandle h = platform::kUdpInvalid;
-  RawSocket(uint32_t address, uint16_t port) { h = platform::UdpOpen(address, port); }
-  ~RawSocket() { platform::UdpClose(h); }
-  bool Send(uint32_t address, uint16_t port, const void* data, size_t size) const {
-    return platform::UdpSendTo(h, platform::UdpEndpoint{address, port}, data, size);
-  }
-  bool Send(uint32_t address, uint16_t port, const NetPacket& p) const { return Send(address, port, &p, sizeof p); }
-  // One datagram of 16 bytes or less, or false after the wait.
-  bool Receive(NetPacket* p, int waitMs, platform::UdpEndpoint* from = nullptr) const {
-    unsigned char data[64];
-    size_t length = 0;
-    platform::UdpEndpoint sender;
-    if (platform::UdpReceive(h, data, sizeof data, waitMs, &length, &sender) != platform::UdpStatus::Ok) return false;
-    *p = NetPacket{};
-    std::memcpy(p, data, length < sizeof *p ? length : sizeof *p);
-    if (from != nullptr) *from = sender;
-    return true;
-  }
-};
 
 // Everything the game sent to the socket: the datagrams already sent wait in
 // its queue, so up to `expected` of them are waited for (each up to the
@@ -247,61 +227,20 @@ class NetplayTest : public BattleTest {
   }
   // The proxy between the two machines until both children are gone.
   void Proxy(const PairOptions& o, pid_t pids[2], int status[2]) {
-    proxyCounts = ProxyCounts{};
-    RawSocket proxy(kAddrC, port);
-    RawSocket stranger(kAddrC, static_cast<uint16_t>(port + 1));
-    ASSERT_NE(proxy.h, platform::kUdpInvalid);
-    uint32_t rng = 12345;
-    auto roll = [&rng](int pct) {
-      rng = rng * 1103515245u + 12345u;
-      return static_cast<int>((rng >> 16) % 100) < pct;
-    };
-    NetPacket held{};
-    uint32_t heldTo = 0;
-    int forwarded = 0, fuzzIndex = 0;
-    bool alive[2] = {true, true};
+    udppeer::ProxyOptions po;
+    po.lossPct = o.lossPct;
+    po.dupPct = o.dupPct;
+    po.reorderPct = o.reorderPct;
+    po.fuzzEvery = o.fuzzEvery;
     // Bounded only against a hang: each side itself gives up a silent peer.
-    const auto deadline = std::chrono::steady_clock::now() + 10 * kEventDeadline;
-    while ((alive[0] || alive[1]) && std::chrono::steady_clock::now() < deadline) {
-      for (int i = 0; i < 2; ++i) {
-        if (alive[i] && waitpid(pids[i], &status[i], WNOHANG) == pids[i]) alive[i] = false;
-      }
-      NetPacket p{};
-      platform::UdpEndpoint from;
-      if (!proxy.Receive(&p, 5, &from)) {
-        if (heldTo != 0) proxy.Send(heldTo, port, held);
-        heldTo = 0;
-        continue;
-      }
-      const uint32_t to = from.address == kAddrA ? kAddrB : kAddrA;
-      if (roll(o.lossPct)) {
-        ++proxyCounts.lost;
-        continue;
-      }
-      if (heldTo == 0 && roll(o.reorderPct)) {
-        ++proxyCounts.reordered;
-        held = p;
-        heldTo = to;
-        continue;
-      }
-      proxy.Send(to, port, p);
-      if (roll(o.dupPct)) {
-        ++proxyCounts.duplicated;
-        proxy.Send(to, port, p);
-      }
-      if (heldTo != 0) {
-        proxy.Send(heldTo, port, held);
-        heldTo = 0;
-      }
-      if (o.fuzzEvery > 0 && ++forwarded % o.fuzzEvery == 0) SendFuzz(proxy, stranger, to, fuzzIndex++);
-    }
-    for (int i = 0; i < 2; ++i) {
-      if (alive[i]) {
-        kill(pids[i], SIGKILL);
-        waitpid(pids[i], &status[i], 0);
-        ADD_FAILURE() << "side " << i << " did not finish";
-      }
-    }
+    const udppeer::ProxyCounts c =
+        udppeer::RunProxy(port, po, pids, status, std::chrono::duration_cast<std::chrono::seconds>(10 * kEventDeadline),
+                          [this](const RawSocket& proxy, const RawSocket& stranger, uint32_t to, int index) {
+                            SendFuzz(proxy, stranger, to, index);
+                          });
+    proxyCounts.lost = c.lost;
+    proxyCounts.duplicated = c.duplicated;
+    proxyCounts.reordered = c.reordered;
   }
   // Malformed datagrams, one kind per call, from the proxy (the peer's address
   // as the machine sees it) and from a stranger.

@@ -7,7 +7,10 @@
 // saved file is also played by `tr2 --replay` (the live battle and all three
 // playbacks end on the same frame with the same final state), once on OpenGL
 // (SDL's offscreen driver) saving pictures of each stop into
-// ${TR2_BINARY_DIR}/screens/ for a person to look at.
+// ${TR2_BINARY_DIR}/screens/ for a person to look at. The busy battle
+// pictures (the hyper attack, and an exchange of every weapon kind) are
+// checked as a player would judge them: not washed out to white, and both
+// fighters still in sight.
 //
 // No scene of the game enters the Memory scene: the run enters it from the
 // title menu's exit, in place of closing the window.
@@ -22,11 +25,18 @@
 // Also: the same road as VIRNE up to her result picture and win message, and
 // one OpenGL picture of VIRNE in the middle of a move, from a short scripted
 // battle that the logo hands straight to.
+//
+// A further OpenGL run pictures the title menu's own screens: it starts as the
+// end of a ranked arcade run that opened three unlocks (notices, name entry,
+// ranking), then visits the configuration, the key configuration of a game
+// controller and a replay list of twelve saved replays.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -45,6 +55,7 @@
 #include "engine/sprite/fontsprite.h"
 #include "game/battle/battle.h"
 #include "game/battle/caption.h"
+#include "game/battle/pause.h"
 #include "game/actors/actor.h"
 #include "game/battle/player.h"
 #include "game/characters/lumen.h"
@@ -61,8 +72,11 @@
 #include "game/scenes/select.h"
 #include "game/scenes/selectstate.h"
 #include "game/shell/arcade.h"
+#include "game/shell/config.h"
 #include "game/shell/mainloop.h"
+#include "game/shell/mode3d.h"
 #include "game/shell/padinput.h"
+#include "game/shell/ranking.h"
 #include "game/shell/replay.h"
 #include "game/shell/texttable.h"
 #include "game/shell/savepath.h"
@@ -73,6 +87,9 @@
 #include "platform/gfx/nulldev.h"
 #include "platform/sysinfo.h"
 #include "platform/window.h"
+#include "support/engine_run.h"
+#include "support/generated_data.h"
+#include "support/picture_check.h"
 #include "support/tr2_run.h"
 #include "support/battle_fixture.h"
 #include "support/engine_run.h"
@@ -81,12 +98,35 @@
 namespace {
 
 namespace fs = std::filesystem;
+using picturecheck::Bmp;
 
 // ---------------------------------------------------------------- keys
 
 // The word the first player holds this frame (device 0's keyboard keys).
 ButtonWord g_keys = 0;
 
+int RoadKeyDown(int vk) {
+  static constexpr ButtonWord kRowBits[KEY_ROW_INPUT_BORDER] = {
+      BUTTON_UP, BUTTON_DOWN, BUTTON_LEFT, BUTTON_RIGHT, BUTTON_WA,    BUTTON_WB,
+      BUTTON_SP, BUTTON_DASH, BUTTON_GUARD, BUTTON_HYPER, BUTTON_PAUSE};
+  for (int r = 0; r < KEY_ROW_INPUT_BORDER; ++r)
+    if (KeyTable[r][0] == vk && (g_keys & kRowBits[r]) != 0) return 1;
+  return 0;
+}
+// A game controller on device 0 (the menu-screen run only) and its raw buttons.
+bool g_padPresent = false;
+uint16_t g_padRaw = 0;  // bit i: raw button i held
+
+void RoadUpdateInput() {}
+int RoadActive() { return 1; }
+int RoadJoystick(int index, kiva::JoystickState* out) {
+  if (index != 0 || !g_padPresent) return 0;
+  std::memset(out, 0, sizeof *out);
+  for (int32_t& p : out->pov) p = -1;
+  for (int i = 0; i < 16; ++i) out->button[i] = (g_padRaw >> i) & 1u;
+  return 1;
+}
+constexpr PadInputBackend kRoadInput = {&RoadUpdateInput, &RoadActive, &RoadJoystick, &RoadKeyDown};
 
 // ---------------------------------------------------------------- the run
 
@@ -111,6 +151,7 @@ struct Road {
   bool arcade = false;          // the arcade road, to the first battle's result
   int opponentLife = -1;        // the computer's life when the fight begins (-1: as it is)
   bool roskPicture = false;     // straight into a short ROSK battle for one picture
+  bool menuShots = false;       // from the logo into the title menu's own screens, one picture each
 
   // What happened.
   std::vector<int32_t> visits;      // each scene entered (its init frame)
@@ -118,6 +159,12 @@ struct Road {
   std::vector<BattleResult> battles;
   std::vector<std::string> errors;  // faults seen during the run
   std::vector<std::string> pictures_taken;
+  // Where both fighters stood, in picture pixels, when a battle picture was taken.
+  struct FighterSpots {
+    std::string picture;
+    int x[2], y[2];
+  };
+  std::vector<FighterSpots> spots;
   int32_t selectDefaultChara[2] = {-1, -1};
   int32_t selectDefaultStage = -1;
   int32_t replayNumber = -1;
@@ -142,9 +189,12 @@ struct Road {
   int tick = 0;  // frames since the current scene's init
   int visitsOf[kSceneCount] = {};
   std::deque<ButtonWord> queue;
+  std::deque<uint16_t> padQueue;  // raw pad buttons by frame (the menu-screen run)
+  int menuStep = 0;               // the menu-screen run's progress
   int stateTicks = 0;  // frames in the current sub-state of the scene
   int32_t lastState = -1;
-  bool shotsDone[8] = {};
+  bool shotsDone[9] = {};
+  bool timeUp = false;  // the battle's timer cut short once the pictures are taken
   int fightStart = -1;  // battle frame the fight began (the opening caption gone)
   int shotsFrame = -1;  // fight frame the shot sequence started
   int hyperFrame = -1;
@@ -171,6 +221,22 @@ void Shoot(const char* name) {
   } else {
     g_road.pictures_taken.push_back(name);
   }
+}
+
+// A battle picture, with the fighters' places on it (the visible screen is
+// the middle 800 x 600 of the 1024 x 1024 drawing target).
+void ShootBattle(const char* name) {
+  const size_t taken = g_road.pictures_taken.size();
+  Shoot(name);
+  if (g_road.pictures_taken.size() == taken || PlayerList.size() < 2) return;
+  Road::FighterSpots s{name, {}, {}};
+  for (int i = 0; i < 2; ++i) {
+    float at[3] = {PlayerList[static_cast<size_t>(i)].pos[0], PlayerList[static_cast<size_t>(i)].pos[1], 0.0f};
+    GameWorldToScreen(at);
+    s.x[i] = static_cast<int>(std::lround(at[0])) - 112;
+    s.y[i] = static_cast<int>(std::lround(at[1])) - 212;
+  }
+  g_road.spots.push_back(s);
 }
 
 int CountOf(int32_t scene) { return g_road.visitsOf[scene]; }
@@ -217,6 +283,140 @@ void PlanMenu() {
       break;
     default:
       break;
+  }
+}
+
+// The menu-screen run: each screen's picture once it has come in, then on to
+// the next screen.
+void PadPress(int raw) {
+  Road& r = g_road;
+  r.padQueue.push_back(static_cast<uint16_t>(1u << raw));
+  r.padQueue.push_back(0);
+  r.queue.push_back(0);
+  r.queue.push_back(0);
+}
+
+void PlanMenuShots() {
+  Road& r = g_road;
+  enum Step { UNLOCK, NAME, RANKING, CONFIG, PAD, KEYS, REPLAY, DONE };
+  if (r.stateTicks < 30) return;
+  switch (Menu.state) {
+    case MENU_UNLOCK:
+      if (r.menuStep == UNLOCK && Menu.levels.unlockCaption >= 1.0f) {
+        Shoot("menu_unlock.bmp");
+        r.menuStep = NAME;
+      }
+      if (Menu.levels.unlockCaption >= 1.0f) r.Press(BUTTON_WA);
+      break;
+    case MENU_NAME_ENTRY:
+      if (Menu.nameCursor < 4) {
+        static constexpr int kName[4] = {17, 14, 0, 3};  // R O A D
+        for (int i = 0; i <= kName[Menu.nameCursor]; ++i) r.Press(BUTTON_DOWN);
+        r.Press(BUTTON_WA);
+      } else if (r.menuStep == NAME && Menu.frame % 40 != 10) {
+        return;  // mid-way through the rank-in caption's blink
+      } else if (r.menuStep == NAME) {
+        Shoot("menu_name_entry.bmp");
+        r.menuStep = RANKING;
+      } else {
+        r.Press(BUTTON_WA);
+      }
+      break;
+    case MENU_RANKING:
+      if (r.stateTicks < 80) break;  // the rows have slid in
+      if (r.menuStep == RANKING) {
+        Shoot("menu_ranking.bmp");
+        r.menuStep = CONFIG;
+      }
+      r.Press(BUTTON_WA);
+      break;
+    case MENU_MAIN: {
+      const int32_t target = r.menuStep <= PAD ? MENU_CHOICE_CONFIG
+                             : r.menuStep == REPLAY ? MENU_CHOICE_MEMORY
+                                                     : MENU_CHOICE_EXIT;
+      if (Menu.choice != target) {
+        r.Press(((target - Menu.choice + 6) % 6) <= 3 ? BUTTON_RIGHT : BUTTON_LEFT);
+      } else {
+        r.Press(BUTTON_WA);
+      }
+      break;
+    }
+    case MENU_CONFIG: {
+      if (r.menuStep == CONFIG && ConfigData.seLevel == 10) {
+        // Sound effects at 7 and a window, so the picture shows both kinds of value.
+        r.Press(BUTTON_RIGHT);
+        while (r.queue.size() < 2 * 5) r.Press(BUTTON_DOWN);
+        for (int i = 0; i < 3; ++i) r.Press(BUTTON_LEFT);
+        return;
+      }
+      if (r.menuStep == CONFIG) {
+        Shoot("menu_config.bmp");
+        r.menuStep = PAD;
+      }
+      const int item = r.menuStep == PAD ? 6 : 7;  // CONTROLLER, then EXIT
+      if (Menu.configCursor != item) {
+        r.Press(Menu.configCursor < item ? BUTTON_DOWN : BUTTON_UP);
+      } else {
+        r.Press(BUTTON_WA);
+      }
+      break;
+    }
+    case MENU_KEYCONFIG:
+      if (r.menuStep == PAD && Menu.frame % 50 != 12) return;  // mid-way through the prompt's blink
+      if (r.menuStep == PAD) {
+        Shoot("menu_keyconfig_pad.bmp");
+        r.menuStep = KEYS;
+      }
+      PadPress(9);
+      break;
+    case MENU_KEYCONFIG_ASSIGN:
+      if (Menu.keyCursor < 2 && r.menuStep == KEYS) {
+        PadPress(Menu.keyCursor == 0 ? 11 : 7);
+      } else if (r.menuStep == KEYS) {
+        Shoot("menu_keyconfig.bmp");
+        r.menuStep = REPLAY;
+      } else {
+        r.Press(Menu.keyCursor != kKeyConfigCancelRow ? BUTTON_DOWN : BUTTON_WA);
+      }
+      break;
+    case MENU_REPLAY:
+      if (r.menuStep == REPLAY) {
+        for (int i = 0; i < 11; ++i) r.Press(BUTTON_DOWN);  // the window moves down
+        r.menuStep = DONE;
+        Shoot("menu_replay_top.bmp");
+      } else if (Menu.replayCursor == 11 && r.stateTicks >= 60) {
+        Shoot("menu_replay.bmp");
+        r.Press(BUTTON_DASH);
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+// Twelve replays of different kinds and fighters, for the replay list.
+void SaveMenuShotReplays() {
+  for (int i = 0; i < 12; ++i) {
+    ReplayRecord rec{};
+    MatchSetupData m{};
+    m.mode = i % 3 == 0 ? GAMEMODE_ARCADE : GAMEMODE_MATCH;
+    m.playType = i % 4 == 1 ? PLAYTYPE_VS_LOCAL : PLAYTYPE_VS_CPU;
+    m.difficulty = i % 3;
+    m.controller[1] = CONTROLLER_CPU;
+    m.chara[0] = i % 2 == 0 ? CHARA_PELLA : CHARA_LUMEN;
+    m.chara[1] = 3 + i % 8;
+    m.stage = 6;
+    ReplayMakeHeader(rec, m);
+    rec.header.timeLimit = 180;
+    rec.header.bgm = 12;
+    rec.header.handicap[0] = rec.header.handicap[1] = 2;
+    rec.keys[0].assign(10, 0);
+    rec.keys[1].assign(10, 0);
+    char path[1024];
+    if (ReplayFindFreeName(path, sizeof path) < 0 || !ReplaySave(path, rec)) {
+      g_road.Error("menu shots: a replay could not be saved");
+      return;
+    }
   }
 }
 
@@ -280,7 +480,7 @@ void PlanLumenShot(int f) {
   if (me.action == LUMEN_MOON_A && me.actionFrame == 12) r.Press(BUTTON_WA);
   if (me.action == LUMEN_MOON_B && me.actionFrame == 12 && !r.shotsDone[0]) {
     r.shotsDone[0] = true;
-    Shoot("lumen_moon.bmp");
+    ShootBattle("lumen_moon.bmp");
     kiva::RequestExit();
   }
   if (f > 600 && !r.shotsDone[0]) {
@@ -299,7 +499,7 @@ void PlanVirneShot(int f) {
   const int summon = VirneFindKind100(me.side);
   if (me.action == VIRNE_SMG && me.actionFrame == 20 && !r.shotsDone[0]) {
     r.shotsDone[0] = true;
-    Shoot("virne_move.bmp");
+    ShootBattle("virne_move.bmp");
     kiva::RequestExit();
     return;
   }
@@ -347,7 +547,7 @@ void PlanBattle() {
   }
   if (r.pictures && GameRoundTextRunning() && RoundText.counter == 190 && !r.shotsDone[7]) {
     r.shotsDone[7] = true;  // the opening caption with all its letters
-    Shoot("battle_caption.bmp");
+    ShootBattle("battle_caption.bmp");
   }
   if (GameRoundTextRunning() || GameMatchState == 2) return;
   if (r.fightStart < 0) {
@@ -379,7 +579,7 @@ void PlanBattle() {
   if (!r.shotsDone[2]) {
     if (f >= 20) {
       r.shotsDone[2] = true;
-      Shoot("battle_start.bmp");
+      ShootBattle("battle_start.bmp");
     }
     return;
   }
@@ -395,7 +595,7 @@ void PlanBattle() {
     if (all || s >= 900) {
       if (!all) r.Error("battle_shots: not all of beam, missile, laser on screen");
       r.shotsDone[3] = true;
-      Shoot("battle_shots.bmp");
+      ShootBattle("battle_shots.bmp");
       return;
     }
     if (r.weaponStep >= 3 && MissileList.empty()) r.weaponStep = 0;
@@ -410,11 +610,11 @@ void PlanBattle() {
     r.queue.push_back(me.action != PELLA_HYPER && s % 60 < 3 ? BUTTON_SP | BUTTON_WB | BUTTON_HYPER : 0);
     if (me.action == PELLA_HYPER && me.actionFrame >= 25) {
       r.shotsDone[4] = true;
-      Shoot("battle_hyper.bmp");
+      ShootBattle("battle_hyper.bmp");
     } else if (s >= 300) {
       r.Error("battle_hyper: the hyper attack did not start");
       r.shotsDone[4] = true;
-      Shoot("battle_hyper.bmp");
+      ShootBattle("battle_hyper.bmp");
     }
     return;
   }
@@ -427,9 +627,27 @@ void PlanBattle() {
     if ((clear && SparkList.size() >= 3) || r.sparkWait >= 900) {
       if (SparkList.empty() && ParticleList.empty()) r.Error("battle_sparks: no sparks or particles");
       r.shotsDone[5] = true;
-      Shoot("battle_sparks.bmp");
-      GameTimer = 1;  // the pictures are taken: time up now
+      ShootBattle("battle_sparks.bmp");
     }
+    return;
+  }
+  if (!r.shotsDone[8]) {
+    // The pause menu over the battle, with its cursor moved to the second row,
+    // then closed again.
+    if (!PauseIsOpen()) {
+      r.Press(BUTTON_PAUSE);
+    } else if (Pause.state == PAUSE_STATE_MENU && Pause.cursor == 0) {
+      r.Press(BUTTON_DOWN);
+    } else if (Pause.state == PAUSE_STATE_MENU) {
+      r.shotsDone[8] = true;
+      Shoot("battle_pause.bmp");
+      r.Press(BUTTON_PAUSE);
+    }
+    return;
+  }
+  if (!PauseIsOpen() && !r.timeUp) {
+    r.timeUp = true;
+    GameTimer = 1;  // the pictures are taken: time up now
   }
 }
 
@@ -497,6 +715,7 @@ void Wrapped() {
     ++r.visitsOf[Id];
     r.tick = 0;
     r.queue.clear();
+    r.padQueue.clear();
     r.lastState = -1;
     r.fightStart = -1;
   }
@@ -520,9 +739,26 @@ void Wrapped() {
     SceneNeedsInit = 1;
     return;
   }
+  if (Id == SCENE_LOGO && r.menuShots) {
+    // Straight into the title menu as a ranked arcade run on NORMAL with
+    // PELLA ends, having opened a character, a stage and a music piece.
+    SaveMenuShotReplays();
+    MatchSetup.mode = GAMEMODE_ARCADE;
+    MatchSetup.playType = PLAYTYPE_VS_CPU;
+    MatchSetup.difficulty = DIFFICULTY_NORMAL;
+    MatchSetup.chara[0] = CHARA_PELLA;
+    ArcadeCourse.totalScore = 9500;
+    ArcadeCourse.rankPlace = RankingInsert(DIFFICULTY_NORMAL, 9500, CHARA_PELLA);
+    ArcadeCourse.unlockNotices = {1005, 2007, 3004};
+    g_padPresent = true;
+    PreviousScene = SCENE_RESULT;
+    CurrentScene = SCENE_MENU;
+    SceneNeedsInit = 1;
+    return;
+  }
   if (r.queue.empty() && SceneNeedsInit == 0) {
     switch (Id) {
-      case SCENE_MENU: PlanMenu(); break;
+      case SCENE_MENU: r.menuShots ? PlanMenuShots() : PlanMenu(); break;
       case SCENE_SELECT: PlanSelect(); break;
       case SCENE_BATTLE: PlanBattle(); break;
       case SCENE_RESULT: PlanResult(); break;
@@ -537,6 +773,11 @@ void Wrapped() {
   if (!r.queue.empty()) {
     g_keys = r.queue.front();
     r.queue.pop_front();
+  }
+  g_padRaw = 0;
+  if (!r.padQueue.empty()) {
+    g_padRaw = r.padQueue.front();
+    r.padQueue.pop_front();
   }
   if (Id == SCENE_ARCSELECT && r.arcade && SceneNeedsInit != 0) {
     // The arcade selection is not built yet: the run makes the pick its roster
@@ -629,7 +870,7 @@ int RunRoad(const RunDirs& dirs, bool gl) {
   setenv("TR2_LOCK_DIR", dirs.root.c_str(), 1);
   kiva::ResetApplicationState();
   platform::SetMessageBoxesEnabled(false);
-  SetPadInputBackend(enginerun::ScriptedKeyboard(&g_keys));
+  SetPadInputBackend(&kRoadInput);
   for (int i = 0; i < kSceneCount; ++i) {
     g_original[i] = SceneUpdateTable[i];
     if (kWrapped[i] != nullptr && g_original[i] != nullptr) SceneUpdateTable[i] = kWrapped[i];
@@ -959,18 +1200,6 @@ TEST(Road, HeadlessRoskFromTheTitleThroughTheArcadeToHisResult) {
 
 // ---------------------------------------------------------------- OpenGL pictures
 
-struct Bmp {
-  std::string bytes;
-  bool ok() const { return bytes.size() == 1440054u && bytes.compare(0, 2, "BM") == 0; }
-  // Red, green, blue of (x, y), top-left origin.
-  void At(int x, int y, int* r, int* g, int* b) const {
-    const size_t at = 54 + (static_cast<size_t>(599 - y) * 800 + static_cast<size_t>(x)) * 3;
-    *b = static_cast<uint8_t>(bytes[at]);
-    *g = static_cast<uint8_t>(bytes[at + 1]);
-    *r = static_cast<uint8_t>(bytes[at + 2]);
-  }
-};
-
 struct PictureStats {
   double lit = 0;      // share of pixels brighter than near-black
   double colours = 0;  // share of clearly coloured (not grey) pixels
@@ -979,14 +1208,7 @@ struct PictureStats {
 
 // Pixels near a colour (each channel within 40), over the whole picture.
 int CountNear(const Bmp& bmp, int cr, int cg, int cb) {
-  int n = 0;
-  for (int y = 0; y < 600; ++y)
-    for (int x = 0; x < 800; ++x) {
-      int r, g, b;
-      bmp.At(x, y, &r, &g, &b);
-      if (std::abs(r - cr) <= 40 && std::abs(g - cg) <= 40 && std::abs(b - cb) <= 40) ++n;
-    }
-  return n;
+  return picturecheck::CountNearAround(bmp, 400, 300, 800, cr, cg, cb, 40);
 }
 
 PictureStats Stats(const Bmp& bmp) {
@@ -1013,6 +1235,25 @@ PictureStats Stats(const Bmp& bmp) {
   return s;
 }
 
+// The busy battle pictures (the hyper attack, an exchange of every weapon
+// kind, a character mid-move): still in colour, and both fighters in sight.
+std::vector<std::string> CheckBusyPictures(const Road& r) {
+  static const std::string kBusy[] = {"battle_hyper.bmp", "battle_shots.bmp", "lumen_moon.bmp", "virne_move.bmp"};
+  std::vector<std::string> errors;
+  for (const Road::FighterSpots& s : r.spots) {
+    if (std::find(std::begin(kBusy), std::end(kBusy), s.picture) == std::end(kBusy)) continue;
+    const Bmp bmp = Bmp::Load((r.shots / s.picture).string());
+    std::vector<std::string> found = {picturecheck::CheckNotWashedOut(bmp, s.picture)};
+    for (int i = 0; i < 2; ++i) {
+      found.push_back(
+          picturecheck::CheckFighterVisible(bmp, s.x[i], s.y[i], s.picture + ": side " + std::to_string(i + 1)));
+    }
+    for (const std::string& e : found)
+      if (!e.empty()) errors.push_back(e);
+  }
+  return errors;
+}
+
 // Runs the plan on OpenGL in a child (the GL driver leaves allocations behind
 // in code it unloads, which the leak checker cannot tell from ours); the child
 // writes what went wrong into report.txt of the run's folder, the whole road
@@ -1035,6 +1276,7 @@ int RunGlRoadInChild(const RunDirs& dirs, const Road& plan, bool checkRoad) {
       errors.push_back("no picture of the move");
     }
     for (const std::string& line : enginerun::LogFailureLines(ReadText(dirs.log))) errors.push_back("log: " + line);
+    for (const std::string& e : CheckBusyPictures(g_road)) errors.push_back(e);
     for (const std::string& e : errors) out << e << "\n";
     out.close();
     ::_exit(0);
@@ -1050,8 +1292,9 @@ TEST(Road, OpenGlRoadSavesPicturesOfEachStop) {
   const RunDirs dirs = MakeRunDirs("gl");
   const fs::path shots = fs::path(std::getenv("TR2_BINARY_DIR")) / "screens";
   fs::create_directories(shots);
-  const char* names[] = {"title.bmp",        "select.bmp",       "battle_caption.bmp", "battle_start.bmp",
-                         "battle_shots.bmp", "battle_hyper.bmp", "battle_sparks.bmp",  "result.bmp"};
+  const char* names[] = {"title.bmp",         "select.bmp",        "battle_caption.bmp", "battle_start.bmp",
+                         "battle_shots.bmp",  "battle_hyper.bmp",  "battle_sparks.bmp",  "battle_pause.bmp",
+                         "result.bmp"};
   for (const char* n : names) fs::remove(shots / n);
   Road plan;
   plan.pictures = true;
@@ -1124,6 +1367,37 @@ TEST(Road, OpenGlPictureOfVirneMidMove) {
   fs::remove_all(dirs.root);
 }
 
+// The OpenGL device draws only the middle of the 3D target that reaches the
+// screen: the picture is the same, byte for byte, as when it draws all of it.
+TEST(Road, OpenGlPictureIsTheSameWithoutTheDrawLimit) {
+  std::string why;
+  if (!enginerun::LinkGeneratedData(&why)) GTEST_SKIP() << why;
+  std::string pictures[2];
+  for (int limited = 0; limited < 2; ++limited) {
+    const RunDirs dirs = MakeRunDirs(limited ? "gllimit" : "glwhole");
+    Road plan;
+    plan.pictures = true;
+    plan.replay = false;
+    plan.virneShot = true;
+    plan.stage = 6;  // BF
+    plan.shots = dirs.root / "shots";
+    fs::create_directories(plan.shots);
+    Mode3DSetDrawLimitEnabled(limited != 0);
+    const int status = RunGlRoadInChild(dirs, plan, false);
+    Mode3DSetDrawLimitEnabled(true);
+    ASSERT_NE(status, -1) << "the game crashed";
+    if (status == 77) {
+      fs::remove_all(dirs.root);
+      GTEST_SKIP() << "no OpenGL context on the offscreen driver";
+    }
+    ASSERT_EQ(status, 0);
+    pictures[limited] = ReadText(plan.shots / "virne_move.bmp");
+    fs::remove_all(dirs.root);
+    ASSERT_TRUE(Bmp{pictures[limited]}.ok());
+  }
+  EXPECT_TRUE(pictures[0] == pictures[1]) << "the picture changed with the draw limit";
+}
+
 // One picture of LUMEN mid-move from a short battle (straight from the logo):
 // her moon chain, gold against PELLA's orange.
 TEST(Road, OpenGlLumenMidMovePicture) {
@@ -1190,6 +1464,46 @@ TEST(Road, OpenGlRoskLanceChargePicture) {
   EXPECT_GT(CountNear(bmp, 0xff, 0x20, 0x60), 100) << "no red lance pixels";
   EXPECT_GT(CountNear(bmp, 0x20, 0x80, 0xff), 100) << "no blue lance pixels";
   EXPECT_GT(CountNear(bmp, 0xf0, 0x6a, 0x46), 100) << "no PELLA (orange, colour B) pixels";
+  fs::remove_all(dirs.root);
+}
+
+// One picture of each of the title menu's own screens: the unlock notices,
+// the name entry, the ranking, the configuration, the key configuration (the
+// controller chosen, its buttons assigned) and the replay list, at its top and
+// moved down; each a real picture and each different from the one before.
+TEST(Road, OpenGlMenuScreensPictures) {
+  std::string why;
+  if (!enginerun::LinkGeneratedData(&why)) GTEST_SKIP() << why;
+  const RunDirs dirs = MakeRunDirs("menu-gl");
+  const fs::path shots = fs::path(std::getenv("TR2_BINARY_DIR")) / "screens";
+  fs::create_directories(shots);
+  const char* names[] = {"menu_unlock.bmp",        "menu_name_entry.bmp", "menu_ranking.bmp",
+                         "menu_config.bmp",        "menu_keyconfig_pad.bmp", "menu_keyconfig.bmp",
+                         "menu_replay_top.bmp",    "menu_replay.bmp"};
+  for (const char* n : names) fs::remove(shots / n);
+  Road plan;
+  plan.pictures = true;
+  plan.menuShots = true;
+  plan.shots = shots;
+  const int status = RunGlRoadInChild(dirs, plan, false);
+  ASSERT_NE(status, -1) << "the game crashed";
+  if (status == 77) {
+    fs::remove_all(dirs.root);
+    GTEST_SKIP() << "no OpenGL context on the offscreen driver";
+  }
+  ASSERT_EQ(status, 0);
+  const std::string problems = ReadText(dirs.root / "report.txt");
+  EXPECT_TRUE(problems.empty()) << problems;
+  std::string previous;
+  for (const char* n : names) {
+    Bmp bmp{ReadText(shots / n)};
+    ASSERT_TRUE(bmp.ok()) << n << " missing or not an 800x600 24-bit BMP";
+    const PictureStats s = Stats(bmp);
+    EXPECT_GT(s.lit, 0.2) << n << ": mostly black";
+    EXPECT_GT(s.distinct, 20) << n << ": too few colours for a real picture";
+    EXPECT_NE(bmp.bytes, previous) << n << " is the same picture as the one before";
+    previous = bmp.bytes;
+  }
   fs::remove_all(dirs.root);
 }
 

@@ -8,6 +8,7 @@
 
 #include "engine/app/math.h"
 #include "game/battle/stage.h"
+#include "game/battle/stagesl.h"
 #include "game/scenes/select.h"
 #include "game/scenes/selectstate.h"
 #include "game/shell/fade.h"
@@ -97,7 +98,7 @@ TEST_F(SelectSceneTest, FromTheMenuLumenFacesPellaOnTheLastStage) {
   EXPECT_EQ(MatchSetup.chara[0], CHARA_LUMEN);
   EXPECT_EQ(BgmGetRequestedTrack(), 3);
   EXPECT_TRUE(BackgroundIsLoaded(4));
-  EXPECT_FALSE(BackgroundIsStandIn(4));
+  EXPECT_EQ(BackgroundInitTable[4], &BackgroundSLInit);
 }
 
 TEST_F(SelectSceneTest, OnePlayerChoosesBothSidesThenTheStageAndLeavesForTheBattle) {

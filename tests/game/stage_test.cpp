@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,19 @@
 #include "engine/gfx/renderstate.h"
 #include "game/battle/stage.h"
 #include "game/battle/stagebf.h"
+#include "game/battle/stagebg.h"
+#include "game/battle/stagecy.h"
+#include "game/battle/stagedr.h"
+#include "game/battle/stageft.h"
+#include "game/battle/stagegr.h"
+#include "game/battle/stagehl.h"
+#include "game/battle/stageiw.h"
+#include "game/battle/stageml.h"
+#include "game/battle/stageri.h"
+#include "game/battle/stagese.h"
+#include "game/battle/stagesl.h"
+#include "game/battle/stagesp.h"
+#include "game/battle/stagetr.h"
 #include "support/hud_env.h"
 
 namespace {
@@ -113,26 +127,45 @@ TEST_F(StageManagerTest, EmptyListAndIdsWithoutStageDoNothing) {
   EXPECT_NE(ReadLog().find("▲背景[3]はありません。"), std::string::npos);
 }
 
-TEST(StageRegistry, EveryIdHasItsStage) {
-  BackgroundRegisterAll();
-  for (int id = 0; id < kBackgroundIdCount; ++id) {
-    EXPECT_EQ(BackgroundHasStage(id), id >= 4) << id;
-    if (id >= 4) {
-      EXPECT_NE(BackgroundDrawTable[id], nullptr) << id;
-    }
+// Every id names its own stage file's five entries: a stand-in or another
+// stage's functions in a slot fails here.
+TEST(StageRegistry, EveryIdRunsItsOwnStageFile) {
+  struct Expected {
+    BackgroundId id;
+    BackgroundEntryFn init, reload, exit, update;
+    BackgroundDrawFn draw;
+  };
+#define STAGE(id, code)                                                                                       \
+  Expected {                                                                                                  \
+    id, &Background##code##Init, &Background##code##Reload, &Background##code##Exit, &Background##code##Update, \
+        &Background##code##Draw                                                                               \
   }
-  EXPECT_EQ(BackgroundInitTable[6], &BackgroundBFInit);
-  EXPECT_EQ(BackgroundDrawTable[6], &BackgroundBFDraw);
-  EXPECT_FALSE(BackgroundIsStandIn(6));
-  EXPECT_TRUE(BackgroundIsStandIn(7));
-  // The two pairs share one stage.
-  EXPECT_EQ(BackgroundInitTable[12], BackgroundInitTable[14]);
-  EXPECT_EQ(BackgroundDrawTable[12], BackgroundDrawTable[14]);
-  EXPECT_EQ(BackgroundInitTable[16], BackgroundInitTable[17]);
-  EXPECT_NE(BackgroundInitTable[12], BackgroundInitTable[16]);
+  const Expected table[] = {
+      STAGE(4, SL),  STAGE(5, TR),  STAGE(6, BF),  STAGE(7, GR),  STAGE(8, DR),  STAGE(9, RI),
+      STAGE(10, SE), STAGE(11, BG), STAGE(12, CY), STAGE(13, IW), STAGE(14, CY), STAGE(15, FT),
+      STAGE(16, HL), STAGE(17, HL), STAGE(18, ML), STAGE(19, SP),
+  };
+#undef STAGE
+  BackgroundRegisterAll();
+  for (int id = 0; id < 4; ++id) {
+    EXPECT_FALSE(BackgroundHasStage(id)) << id;
+    EXPECT_EQ(BackgroundDrawTable[id], nullptr) << id;
+  }
+  for (const Expected& e : table) {
+    EXPECT_TRUE(BackgroundHasStage(e.id)) << e.id;
+    EXPECT_EQ(BackgroundInitTable[e.id], e.init) << e.id;
+    EXPECT_EQ(BackgroundReloadTable[e.id], e.reload) << e.id;
+    EXPECT_EQ(BackgroundExitTable[e.id], e.exit) << e.id;
+    EXPECT_EQ(BackgroundUpdateTable[e.id], e.update) << e.id;
+    EXPECT_EQ(BackgroundDrawTable[e.id], e.draw) << e.id;
+  }
+  // Sixteen ids, fourteen stage files: only the two pairs share.
+  std::set<BackgroundDrawFn> files;
+  for (const Expected& e : table) files.insert(e.draw);
+  EXPECT_EQ(files.size(), 14u);
 }
 
-TEST_F(StageManagerTest, StandInDrawsOnlyOnLayerOne) {
+TEST_F(StageManagerTest, StagesDrawOnlyOnLayerOne) {
   BackgroundRegisterAll();
   BackgroundLoad(7);
   BackgroundLoad(9);
@@ -141,7 +174,7 @@ TEST_F(StageManagerTest, StandInDrawsOnlyOnLayerOne) {
   BackgroundDrawAll(0);
   EXPECT_EQ(Draws(), 0u);
   BackgroundDrawAll(1);
-  EXPECT_EQ(Draws(), 2u);
+  EXPECT_GT(Draws(), 2u);
   kiva::EndScene();
   BackgroundUnload(7);
   BackgroundUnload(9);

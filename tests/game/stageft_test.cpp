@@ -136,7 +136,8 @@ TEST_F(StageFTTest, LayerZeroDrawsNothingAndLayerOneLeavesTheCommonState) {
 
 TEST_F(StageFTTest, TheMenuStageIdRunsFT) {
   BackgroundRegisterAll();
-  EXPECT_FALSE(BackgroundIsStandIn(15));
+  EXPECT_EQ(BackgroundInitTable[15], &BackgroundFTInit);
+  EXPECT_EQ(BackgroundDrawTable[15], &BackgroundFTDraw);
   BackgroundFTExit();
   BackgroundLoad(15);
   EXPECT_NE(BackgroundFT.forest, nullptr);

@@ -103,7 +103,6 @@ TEST_F(StageSLTest, TheManagerRunsSLAsTheSelectionGround) {
   BackgroundRegisterAll();
   EXPECT_EQ(BackgroundInitTable[4], &BackgroundSLInit);
   EXPECT_EQ(BackgroundDrawTable[4], &BackgroundSLDraw);
-  EXPECT_FALSE(BackgroundIsStandIn(4));
   BackgroundLoad(4);
   ASSERT_NE(BackgroundSL.surface, nullptr);
   BackgroundUpdateAll();

@@ -294,6 +294,55 @@ TEST_F(GLDeviceTest, TexturedQuadWithPointFilteringShowsTexels) {
   }
 }
 
+// The engine's road for a picture: pixels written into a system-memory
+// texture, copied into a default-pool texture (whose pixels then live in GL
+// only), drawn, copied again in part, and read back through a lock.
+TEST_F(GLDeviceTest, DefaultPoolTextureFedFromSystemMemoryDrawsAndReadsBack) {
+  gfx::Texture* backup = nullptr;
+  gfx::Texture* video = nullptr;
+  ASSERT_EQ(dev_->CreateTexture(4, 2, 1, 0, gfx::FMT_A8R8G8B8, gfx::POOL_SYSTEMMEM, &backup), OK);
+  ASSERT_EQ(dev_->CreateTexture(4, 2, 1, 0, gfx::FMT_A8R8G8B8, gfx::POOL_DEFAULT, &video), OK);
+  gfx::Surface* from = nullptr;
+  gfx::Surface* to = nullptr;
+  ASSERT_EQ(backup->GetSurfaceLevel(0, &from), OK);
+  ASSERT_EQ(video->GetSurfaceLevel(0, &to), OK);
+  auto fill = [&](std::initializer_list<uint32_t> texels) {
+    gfx::LockedRect lr{};
+    ASSERT_EQ(backup->LockRect(0, &lr, nullptr, 0), OK);
+    auto it = texels.begin();
+    for (uint32_t y = 0; y < 2; ++y)
+      for (uint32_t x = 0; x < 4; ++x, ++it)
+        std::memcpy(static_cast<uint8_t*>(lr.bits) + size_t{y} * lr.pitch + x * 4, &*it, 4);
+    ASSERT_EQ(backup->UnlockRect(0), OK);
+  };
+  fill({0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFF123456, 0xFF654321, 0xFFFFFFFF, 0xFF808080, 0xFF000001});
+  ASSERT_EQ(dev_->CopyRects(from, nullptr, 0, to, nullptr), OK);
+  // Only the right half of the bottom row changes the second time.
+  fill({0, 0, 0, 0, 0, 0, 0xFF00FFFF, 0xFFFF00FF});
+  const gfx::Rect part{2, 1, 4, 2};
+  const gfx::Point at{2, 1};
+  ASSERT_EQ(dev_->CopyRects(from, &part, 1, to, &at), OK);
+  const uint32_t want[8] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFF123456,
+                            0xFF654321, 0xFFFFFFFF, 0xFF00FFFF, 0xFFFF00FF};
+
+  ASSERT_EQ(dev_->Clear(0, nullptr, gfx::CLEAR_TARGET, 0xFF000000, 0.0f, 0), OK);
+  dev_->SetTexture(0, video);
+  dev_->SetTextureStageState(0, gfx::TSS_MAGFILTER, gfx::TEXF_POINT);
+  dev_->SetTextureStageState(0, gfx::TSS_MINFILTER, gfx::TEXF_POINT);
+  ASSERT_EQ(Quad(-0.5f, -0.5f, 3.5f, 1.5f, 0xFFFFFFFF), OK);
+  const std::vector<uint32_t> b = BackPixels();
+  for (uint32_t i = 0; i < 8; ++i) EXPECT_EQ(Hex(At(b, i % 4, i / 4)), Hex(want[i])) << i;
+  dev_->SetTexture(0, nullptr);
+  for (int twice = 0; twice < 2; ++twice) {
+    const std::vector<uint32_t> v = Pixels(to);
+    for (uint32_t i = 0; i < 8; ++i) EXPECT_EQ(Hex(v[i]), Hex(want[i])) << i;
+  }
+  to->Release();
+  from->Release();
+  video->Release();
+  backup->Release();
+}
+
 TEST_F(GLDeviceTest, SourceAlphaBlending) {
   ASSERT_EQ(dev_->Clear(0, nullptr, gfx::CLEAR_TARGET, 0xFF0000FF, 0.0f, 0), OK);
   dev_->SetRenderState(gfx::RS_ALPHABLENDENABLE, 1);
@@ -432,6 +481,57 @@ TEST_F(GLDeviceTest, RenderTargetTextureDrawThenRead) {
   img->Release();
 
   dev_->SetTexture(0, nullptr);
+  bb->Release();
+  rts->Release();
+  rt->Release();
+}
+
+// A draw limit keeps draws and clears of the current target inside its
+// rectangle (the rest keeps its pixels); copies out of the target and the
+// present are whole; choosing a target again drops the limit.
+TEST_F(GLDeviceTest, DrawLimitKeepsDrawsAndClearsInsideItsRectangle) {
+  gfx::Texture* rt = nullptr;
+  ASSERT_EQ(dev_->CreateTexture(32, 32, 1, gfx::USAGE_RENDERTARGET, gfx::FMT_X8R8G8B8, gfx::POOL_DEFAULT, &rt), OK);
+  gfx::Surface* rts = nullptr;
+  ASSERT_EQ(rt->GetSurfaceLevel(0, &rts), OK);
+  gfx::Surface* bb = nullptr;
+  ASSERT_EQ(dev_->GetBackBuffer(&bb), OK);
+
+  ASSERT_EQ(dev_->SetRenderTarget(rts, nullptr), OK);
+  ASSERT_EQ(dev_->Clear(0, nullptr, gfx::CLEAR_TARGET, 0xFFFF0000, 0.0f, 0), OK);
+  const gfx::Rect limit{8, 4, 24, 20};
+  ASSERT_EQ(dev_->SetDrawLimit(&limit), OK);
+  ASSERT_EQ(dev_->Clear(0, nullptr, gfx::CLEAR_TARGET, 0xFF0000FF, 0.0f, 0), OK);
+  ASSERT_EQ(Quad(-0.5f, -0.5f, 15.5f, 31.5f, 0xFF00FF00), OK);  // the left half
+  std::vector<uint32_t> p = Pixels(rts);
+  EXPECT_EQ(Hex(At(p, 8, 4, 32)), "FF00FF00");    // drawn, inside
+  EXPECT_EQ(Hex(At(p, 16, 19, 32)), "FF0000FF");  // cleared, inside
+  EXPECT_EQ(Hex(At(p, 7, 4, 32)), "FFFF0000");    // left of the limit
+  EXPECT_EQ(Hex(At(p, 8, 3, 32)), "FFFF0000");    // above
+  EXPECT_EQ(Hex(At(p, 24, 10, 32)), "FFFF0000");  // right
+  EXPECT_EQ(Hex(At(p, 10, 20, 32)), "FFFF0000");  // below
+
+  // A copy out of the limited target into the back buffer is whole.
+  const gfx::Rect all{0, 0, 32, 32};
+  const gfx::Point at{100, 100};
+  ASSERT_EQ(dev_->CopyRects(rts, &all, 1, bb, &at), OK);
+  const std::vector<uint32_t> b = BackPixels();
+  EXPECT_EQ(Hex(At(b, 100, 100)), "FFFF0000");
+  EXPECT_EQ(Hex(At(b, 108, 104)), "FF00FF00");
+
+  // Choosing the target again drops the limit; so does a null rectangle.
+  ASSERT_EQ(dev_->SetRenderTarget(rts, nullptr), OK);
+  ASSERT_EQ(dev_->Clear(0, nullptr, gfx::CLEAR_TARGET, 0xFFFFFFFF, 0.0f, 0), OK);
+  p = Pixels(rts);
+  EXPECT_EQ(Hex(At(p, 0, 0, 32)), "FFFFFFFF");
+  ASSERT_EQ(dev_->SetDrawLimit(&limit), OK);
+  ASSERT_EQ(dev_->SetDrawLimit(nullptr), OK);
+  ASSERT_EQ(Quad(-0.5f, -0.5f, 31.5f, 31.5f, 0xFF000000), OK);
+  p = Pixels(rts);
+  EXPECT_EQ(Hex(At(p, 0, 0, 32)), "FF000000");
+  EXPECT_EQ(Hex(At(p, 31, 31, 32)), "FF000000");
+
+  ASSERT_EQ(dev_->SetRenderTarget(bb, nullptr), OK);
   bb->Release();
   rts->Release();
   rt->Release();

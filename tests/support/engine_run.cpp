@@ -18,6 +18,7 @@
 namespace enginerun {
 
 namespace gfx = platform::gfx;
+namespace fs = std::filesystem;
 
 void UseBackend(gfx::Backend backend) {
   if (backend == gfx::Backend::GL) {
@@ -134,7 +135,6 @@ bool Near(uint32_t a, uint32_t b, int tol) {
 }
 
 bool LinkGeneratedData(std::string* why) {
-  namespace fs = std::filesystem;
   const char* bin = std::getenv("TR2_BINARY_DIR");
   if (bin == nullptr) {
     *why = "TR2_BINARY_DIR not set";

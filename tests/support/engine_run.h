@@ -65,9 +65,9 @@ std::vector<uint32_t> ReadBackBuffer(int w, int h);
 // Red, green and blue each within `tol` of each other.
 bool Near(uint32_t a, uint32_t b, int tol);
 
-// The program's folder is the engine's current folder: links the generated
-// data folder's "mdl", "data", "se.dat" and "bgm.dat" beside the test
-// program (from TR2_BINARY_DIR). False, with the reason, when it cannot.
+// The engine's current folder is the program's folder: links the generated
+// data (${TR2_BINARY_DIR}/mdl, data, se.dat, bgm.dat) beside the test
+// program. False, with the reason, when the data is not built.
 bool LinkGeneratedData(std::string* why);
 
 }  // namespace enginerun

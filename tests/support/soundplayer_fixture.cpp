@@ -4,15 +4,8 @@
 #include <cstring>
 #include <fstream>
 
-namespace {
-void Put16(std::vector<uint8_t>& out, uint32_t v) {
-  out.push_back(static_cast<uint8_t>(v));
-  out.push_back(static_cast<uint8_t>(v >> 8));
-}
-void Put32(std::vector<uint8_t>& out, uint32_t v) {
-  for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
-}
-}  // namespace
+#include "support/le_bytes.h"
+
 
 PackEntry PcmEntry(const std::string& name, size_t bytes) {
   PackEntry e;

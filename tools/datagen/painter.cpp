@@ -64,8 +64,15 @@ struct Args {
     return v;
   }
   double NumOr(size_t i, double dflt) const { return i + 1 < op->words.size() ? Num(i) : dflt; }
-  Rgba Colour(size_t i) const {
-    const std::string& w = Word(i);
+  // A trailing back=COLOUR word (a backing plate behind letters): its colour,
+  // or transparent when the step has none. *count drops by one when it does.
+  Rgba Backing(size_t* count) const {
+    if (*count == 0 || Word(*count - 1).rfind("back=", 0) != 0) return {0, 0, 0, 0};
+    --*count;
+    return ParseColour(Word(*count).substr(5));
+  }
+  Rgba Colour(size_t i) const { return ParseColour(Word(i)); }
+  static Rgba ParseColour(const std::string& w) {
     if (w.size() != 7 && w.size() != 9) throw OpError{"not a colour: " + w};
     if (w[0] != '#') throw OpError{"not a colour: " + w};
     const unsigned long v = std::strtoul(w.c_str() + 1, nullptr, 16);
@@ -105,18 +112,77 @@ void Glow(cairo_t* cr, double cx, double cy, double r, const Rgba& c) {
   cairo_pattern_destroy(p);
 }
 
-// Text centred in a box, scaled down to fit.
+// A glow for pictures that are drawn additively (effects, blasts, beams,
+// flashes): a small hot core, then a fast falloff of the alpha (about
+// quadratic) to nothing at the rim. Copies stacked by additive blending and by
+// the screen blur's feedback then add up toward the colour over a small area
+// instead of turning a wide disc white (see ART.md).
+void SoftGlow(cairo_t* cr, double cx, double cy, double r, const Rgba& c) {
+  static constexpr double kStops[][2] = {{0.08, 0.8}, {0.25, 0.45}, {0.45, 0.2}, {0.7, 0.06}, {1.0, 0.0}};
+  cairo_pattern_t* p = cairo_pattern_create_radial(cx, cy, 0, cx, cy, r);
+  const Rgba core = Mix(c, {1, 1, 1, c.a}, 0.5);
+  cairo_pattern_add_color_stop_rgba(p, 0.0, core.r, core.g, core.b, c.a);
+  for (const auto& s : kStops) cairo_pattern_add_color_stop_rgba(p, s[0], c.r, c.g, c.b, c.a * s[1]);
+  cairo_set_source(cr, p);
+  cairo_arc(cr, cx, cy, r, 0, 2 * kPi);
+  cairo_fill(cr);
+  cairo_pattern_destroy(p);
+}
+
+// Sets a source that fades from `inner` at the centre to nothing at radius r,
+// for filling rays and crescents of additive pictures.
+void FadeOut(cairo_t* cr, double cx, double cy, double r, const Rgba& inner, const Rgba& c) {
+  cairo_pattern_t* p = cairo_pattern_create_radial(cx, cy, 0, cx, cy, std::max(r, 1.0));
+  cairo_pattern_add_color_stop_rgba(p, 0.0, inner.r, inner.g, inner.b, inner.a);
+  cairo_pattern_add_color_stop_rgba(p, 0.45, c.r, c.g, c.b, c.a * 0.45);
+  cairo_pattern_add_color_stop_rgba(p, 1.0, c.r, c.g, c.b, 0);
+  cairo_set_source(cr, p);
+  cairo_pattern_destroy(p);
+}
+
+void RoundedRect(cairo_t* cr, double x, double y, double w, double h, double rad) {
+  rad = std::min({rad, w / 2, h / 2});
+  cairo_new_sub_path(cr);
+  cairo_arc(cr, x + w - rad, y + rad, rad, -kPi / 2, 0);
+  cairo_arc(cr, x + w - rad, y + h - rad, rad, 0, kPi / 2);
+  cairo_arc(cr, x + rad, y + h - rad, rad, kPi / 2, kPi);
+  cairo_arc(cr, x + rad, y + rad, rad, kPi, 3 * kPi / 2);
+  cairo_close_path(cr);
+}
+
+// A backing plate for letters: a rounded panel in `back` with a lighter rim.
+void Plate(cairo_t* cr, double x, double y, double w, double h, const Rgba& back) {
+  RoundedRect(cr, x + 1, y + 1, w - 2, h - 2, std::min(h, w) * 0.3);
+  Set(cr, back);
+  cairo_fill_preserve(cr);
+  cairo_set_line_width(cr, 1);
+  Set(cr, Mix(back, {1, 1, 1, back.a}, 0.4));
+  cairo_stroke(cr);
+}
+
+// Text centred in a box, scaled down to fit, kept inside the box. With
+// `outline` the letters get a soft shadow and a solid edge in a colour
+// opposite to theirs (dark for light letters, light for dark ones), so they
+// read over any ground; a backing (alpha above 0) paints a rounded plate
+// behind them first.
 void TextBox(cairo_t* cr, double x, double y, double w, double h, const Rgba& c,
-             const std::string& text, bool outline) {
-  if (text.empty()) return;
+             const std::string& text, bool outline, const Rgba& back = {0, 0, 0, 0}) {
   cairo_save(cr);
+  cairo_rectangle(cr, x, y, w, h);
+  cairo_clip(cr);
+  if (back.a > 0) Plate(cr, x, y, w, h, back);
+  if (text.empty()) {
+    cairo_restore(cr);
+    return;
+  }
   cairo_set_font_face(cr, g_font);
   double size = h * 0.8;
   cairo_set_font_size(cr, size);
   cairo_text_extents_t ext;
   cairo_text_extents(cr, text.c_str(), &ext);
-  if (ext.x_advance > w * 0.94 && ext.x_advance > 0) {
-    size *= w * 0.94 / ext.x_advance;
+  const double room = w * (outline ? 0.9 : 0.94);
+  if (ext.x_advance > room && ext.x_advance > 0) {
+    size *= room / ext.x_advance;
     cairo_set_font_size(cr, size);
     cairo_text_extents(cr, text.c_str(), &ext);
   }
@@ -127,9 +193,15 @@ void TextBox(cairo_t* cr, double x, double y, double w, double h, const Rgba& c,
   cairo_move_to(cr, tx, ty);
   cairo_text_path(cr, text.c_str());
   if (outline) {
-    cairo_set_source_rgba(cr, 0, 0, 0, c.a * 0.8);
-    cairo_set_line_width(cr, std::max(1.0, size / 10));
+    const double lum = 0.3 * c.r + 0.59 * c.g + 0.11 * c.b;
+    const Rgba edge = lum > 0.4 ? Rgba{0.02, 0.02, 0.05, c.a} : Rgba{0.95, 0.95, 1.0, c.a};
+    const double lw = std::max(1.5, size / 7);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_set_line_width(cr, lw * 2.2);
+    Set(cr, edge, 0.3);
+    cairo_stroke_preserve(cr);
+    cairo_set_line_width(cr, lw);
+    Set(cr, edge);
     cairo_stroke_preserve(cr);
   }
   Set(cr, c);
@@ -609,19 +681,24 @@ void Shape(cairo_t* cr, const std::string& kind, double x, double y, double w, d
   cairo_save(cr);
   cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
   cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+  // Shots and effects are drawn additively: glows fall off fast, rays and
+  // bands fade toward their edges, and white is kept to small cores.
   if (kind == "round" || kind == "sphere" || kind == "ball") {
-    Glow(cr, cx, cy, r * (0.9 + 0.1 * std::sin(ph)), c);
-    cairo_arc(cr, cx, cy, r * 0.35, 0, 2 * kPi);
-    cairo_set_source_rgba(cr, 1, 1, 1, c.a);
+    SoftGlow(cr, cx, cy, r * (0.9 + 0.1 * std::sin(ph)), c);
+    cairo_arc(cr, cx, cy, r * 0.22, 0, 2 * kPi);
+    FadeOut(cr, cx, cy, r * 0.3, {1, 1, 1, c.a}, Mix(c, {1, 1, 1, c.a}, 0.5));
     cairo_fill(cr);
   } else if (kind == "glow" || kind == "field" || kind == "aura") {
-    Glow(cr, cx, cy, r, {c.r, c.g, c.b, c.a * 0.8});
+    SoftGlow(cr, cx, cy, r, {c.r, c.g, c.b, c.a * 0.8});
   } else if (kind == "lance" || kind == "laser" || kind == "beam") {
     cairo_pattern_t* p = cairo_pattern_create_linear(x, cy - h / 2, x, cy + h / 2);
     cairo_pattern_add_color_stop_rgba(p, 0, c.r, c.g, c.b, 0);
-    cairo_pattern_add_color_stop_rgba(p, 0.4, c.r, c.g, c.b, c.a);
-    cairo_pattern_add_color_stop_rgba(p, 0.5, 1, 1, 1, c.a);
-    cairo_pattern_add_color_stop_rgba(p, 0.6, c.r, c.g, c.b, c.a);
+    cairo_pattern_add_color_stop_rgba(p, 0.25, c.r, c.g, c.b, c.a * 0.3);
+    cairo_pattern_add_color_stop_rgba(p, 0.42, c.r, c.g, c.b, c.a);
+    const Rgba core = Mix(c, {1, 1, 1, c.a}, 0.7);  // white for light colours, lighter for dark ones
+    cairo_pattern_add_color_stop_rgba(p, 0.5, core.r, core.g, core.b, c.a);
+    cairo_pattern_add_color_stop_rgba(p, 0.58, c.r, c.g, c.b, c.a);
+    cairo_pattern_add_color_stop_rgba(p, 0.75, c.r, c.g, c.b, c.a * 0.3);
     cairo_pattern_add_color_stop_rgba(p, 1, c.r, c.g, c.b, 0);
     cairo_set_source(cr, p);
     if (kind == "lance") {
@@ -691,14 +768,16 @@ void Shape(cairo_t* cr, const std::string& kind, double x, double y, double w, d
     }
   } else if (kind == "star" || kind == "spark") {
     Star(cr, cx, cy, r, r * (kind == "spark" ? 0.18 : 0.45), kind == "spark" ? 4 : 5, ph - kPi / 2);
-    Set(cr, c);
+    FadeOut(cr, cx, cy, r, Mix(c, {1, 1, 1, c.a}, 0.3), c);
     cairo_fill(cr);
-    Glow(cr, cx, cy, r * 0.4, c);
+    SoftGlow(cr, cx, cy, r * 0.4, c);
   } else if (kind == "burst" || kind == "explosion" || kind == "exp" || kind == "impact") {
-    Glow(cr, cx, cy, r, {c.r, c.g, c.b, c.a * 0.7});
-    Star(cr, cx, cy, r * (0.75 + 0.1 * frame), r * 0.35, 9, ph);
-    Set(cr, Mix(c, {1, 1, 0.8, c.a}, 0.5));
+    SoftGlow(cr, cx, cy, r, {c.r, c.g, c.b, c.a * 0.7});
+    const double tips = r * (0.75 + 0.1 * frame);
+    Star(cr, cx, cy, tips, r * 0.3, 9, ph);
+    FadeOut(cr, cx, cy, tips, Mix(c, {1, 1, 1, c.a * 0.85}, 0.3), c);
     cairo_fill(cr);
+    SoftGlow(cr, cx, cy, r * 0.3, Mix(c, {1, 1, 1, c.a}, 0.4));
   } else if (kind == "ring" || kind == "shock" || kind == "wave") {
     cairo_arc(cr, cx, cy, r * (0.55 + 0.1 * frame) - r * 0.08, 0, 2 * kPi);
     cairo_set_line_width(cr, r * 0.14);
@@ -709,8 +788,14 @@ void Shape(cairo_t* cr, const std::string& kind, double x, double y, double w, d
     cairo_arc(cr, cx, cy, r * 0.9, a0, a0 + 2.4);
     cairo_arc_negative(cr, cx + r * 0.15, cy + r * 0.1, r * 0.7, a0 + 2.3, a0 + 0.1);
     cairo_close_path(cr);
-    Set(cr, c);
+    // bright along the cutting edge, fading toward the inside
+    cairo_pattern_t* p = cairo_pattern_create_radial(cx, cy, r * 0.55, cx, cy, r * 0.9);
+    cairo_pattern_add_color_stop_rgba(p, 0, c.r, c.g, c.b, 0);
+    cairo_pattern_add_color_stop_rgba(p, 0.6, c.r, c.g, c.b, c.a * 0.15);
+    cairo_pattern_add_color_stop_rgba(p, 1, c.r, c.g, c.b, c.a);
+    cairo_set_source(cr, p);
     cairo_fill(cr);
+    cairo_pattern_destroy(p);
   } else if (kind == "blade" || kind == "knife" || kind == "pile" || kind == "icicle") {
     cairo_move_to(cr, x + w * 0.05, cy - h * 0.08);
     cairo_line_to(cr, x + w * 0.95, cy);
@@ -834,10 +919,14 @@ void RunOp(cairo_t* cr, const ImageEntry& e, const Args& a) {
     cairo_pattern_destroy(p);
   } else if (op == "rgrad") {
     Glow(cr, a.Num(0), a.Num(1), a.Num(2), a.Colour(3));
+  } else if (op == "glow") {
+    SoftGlow(cr, a.Num(0), a.Num(1), a.Num(2), a.Colour(3));
   } else if (op == "rect") {
     cairo_rectangle(cr, a.Num(0), a.Num(1), a.Num(2), a.Num(3));
     Set(cr, a.Colour(4));
     cairo_fill(cr);
+  } else if (op == "plate") {
+    Plate(cr, a.Num(0), a.Num(1), a.Num(2), a.Num(3), a.Colour(4));
   } else if (op == "box") {
     const double lw = a.NumOr(5, 2);
     cairo_rectangle(cr, a.Num(0) + lw / 2, a.Num(1) + lw / 2, a.Num(2) - lw, a.Num(3) - lw);
@@ -860,7 +949,10 @@ void RunOp(cairo_t* cr, const ImageEntry& e, const Args& a) {
     Set(cr, a.Colour(5));
     cairo_stroke(cr);
   } else if (op == "text" || op == "plaintext") {
-    TextBox(cr, a.Num(0), a.Num(1), a.Num(2), a.Num(3), a.Colour(4), a.Word(5), op == "text");
+    size_t count = a.Count();
+    const Rgba back = a.Backing(&count);
+    if (count < 6) throw OpError{"missing argument 6"};
+    TextBox(cr, a.Num(0), a.Num(1), a.Num(2), a.Num(3), a.Colour(4), a.Word(5), op == "text", back);
   } else if (op == "digits") {
     // digits X Y CW CH COLS COLOUR [BACKING]: "0".."9" in cells, row by row
     const double x = a.Num(0), y = a.Num(1), cw = a.Num(2), ch = a.Num(3);
@@ -880,9 +972,11 @@ void RunOp(cairo_t* cr, const ImageEntry& e, const Args& a) {
     const double x = a.Num(0), y = a.Num(1), cw = a.Num(2), ch = a.Num(3);
     const int cols = static_cast<int>(a.Num(4));
     const Rgba c = a.Colour(5);
-    for (size_t k = 6; k < a.Count(); ++k) {
+    size_t count = a.Count();
+    const Rgba back = a.Backing(&count);
+    for (size_t k = 6; k < count; ++k) {
       const int i = static_cast<int>(k - 6);
-      TextBox(cr, x + cw * (i % cols), y + ch * (i / cols), cw, ch, c, a.Word(k), true);
+      TextBox(cr, x + cw * (i % cols), y + ch * (i / cols), cw, ch, c, a.Word(k), true, back);
     }
   } else if (op == "figure") {
     // figure POSE FRAME COUNT C1 C2 [X Y W H] [body=SPEC]: a fighter across

@@ -1,0 +1,218 @@
+// The title menu's configuration and key configuration, driven by key
+// scripts from the title: every setting changed, limits, the music sample,
+// the save into "game.cfg" and its reload, the pad choice and the button
+// assignment of either player, and the new buttons driving the game.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "game/scenes/configmenu.h"
+#include "game/scenes/keyconfig.h"
+#include "game/shell/music.h"
+#include "game/shell/savepath.h"
+#include "support/menu_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class ConfigMenuTest : public menutest::MenuFixture {
+ protected:
+  // From the title to the configuration screen (CONFIG is two to the left of ARCADE).
+  static void ToConfig() {
+    ToMain();
+    Presses({BUTTON_LEFT, BUTTON_LEFT, BUTTON_WA});
+    ASSERT_EQ(Menu.state, MENU_CONFIG);
+    ASSERT_EQ(Menu.configCursor, 0);
+  }
+  static void CursorTo(int item) {
+    while (Menu.configCursor < item) Press(BUTTON_DOWN);
+    while (Menu.configCursor > item) Press(BUTTON_UP);
+  }
+  // The settings the first test's script leaves.
+  static void ExpectTheChangedSettings() {
+    EXPECT_EQ(ConfigData.fullScreen, 1);
+    EXPECT_EQ(ConfigData.fullColourScreen, 0);
+    EXPECT_EQ(ConfigData.fullColourTexture, 0);
+    EXPECT_EQ(ConfigData.noTimeLimit, 1);
+    EXPECT_EQ(ConfigData.seLevel, 7);
+    EXPECT_EQ(ConfigData.bgmLevel, 9);
+  }
+  static ConfigRecord SavedRecord() {
+    ConfigRecord r{};
+    std::ifstream in(fs::path(SavePath) / kConfigFileName, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(bytes.size(), sizeof r);
+    if (bytes.size() == sizeof r) std::memcpy(&r, bytes.data(), sizeof r);
+    return r;
+  }
+};
+
+TEST_F(ConfigMenuTest, EverySettingChangesAndSurvivesARestartThroughTheSave) {
+  ToConfig();
+  EXPECT_EQ(Announced(), "ANNOUNCE_CONFIG_WINDOWMODE");
+  fs::remove(fs::path(SavePath) / kConfigFileName);
+  Press(BUTTON_LEFT);  // full screen
+  CursorTo(CONFIG_ITEM_SCREEN_COLOUR);
+  EXPECT_EQ(Announced(), "ANNOUNCE_CONFIG_TEXTURECOLOR");
+  Press(BUTTON_RIGHT);
+  CursorTo(CONFIG_ITEM_TEXTURE_COLOUR);
+  Press(BUTTON_RIGHT);
+  CursorTo(CONFIG_ITEM_TIME);
+  Press(BUTTON_RIGHT);  // no time limit
+  CursorTo(CONFIG_ITEM_SE);
+  Presses({BUTTON_LEFT, BUTTON_LEFT, BUTTON_LEFT});
+  CursorTo(CONFIG_ITEM_BGM);
+  Press(BUTTON_LEFT);
+  EXPECT_EQ(BgmGetRequestedTrack(), kConfigSampleTrack);  // the sample plays at the new level
+  ExpectTheChangedSettings();
+  EXPECT_FALSE(fs::exists(fs::path(SavePath) / kConfigFileName));  // nothing saved before EXIT
+
+  // DASH only moves to EXIT, and stops the sample; WA there saves and leaves.
+  Press(BUTTON_DASH);
+  EXPECT_EQ(Menu.state, MENU_CONFIG);
+  EXPECT_EQ(Menu.configCursor, CONFIG_ITEM_EXIT);
+  EXPECT_EQ(BgmGetRequestedTrack(), 0);
+  Press(BUTTON_DASH);
+  EXPECT_EQ(Menu.state, MENU_CONFIG);
+  Press(BUTTON_WA);
+  EXPECT_EQ(Menu.state, MENU_MAIN);
+  EXPECT_EQ(Announced(), "ANNOUNCE_MENU_CONFIG");
+  const ConfigRecord saved = SavedRecord();
+  EXPECT_EQ(std::memcmp(&saved, &ConfigData, sizeof saved), 0);
+
+  // A restart reads them back.
+  ConfigDataSetDefaults();
+  ConfigDataInit();
+  ExpectTheChangedSettings();
+}
+
+// Values stop at their limits; the cursor neither wraps nor changes a value
+// on the CONTROLLER and EXIT rows.
+TEST_F(ConfigMenuTest, ValuesAndCursorStopAtTheirLimits) {
+  ToConfig();
+  Press(BUTTON_UP);
+  EXPECT_EQ(Menu.configCursor, 0);
+  Press(BUTTON_RIGHT);  // window already
+  EXPECT_EQ(ConfigData.fullScreen, 0);
+  CursorTo(CONFIG_ITEM_TIME);
+  Press(BUTTON_LEFT);  // a time limit already
+  EXPECT_EQ(ConfigData.noTimeLimit, 0);
+  CursorTo(CONFIG_ITEM_SE);
+  Press(BUTTON_RIGHT);
+  EXPECT_EQ(ConfigData.seLevel, 10);
+  for (int i = 0; i < 12; ++i) Press(BUTTON_LEFT);
+  EXPECT_EQ(ConfigData.seLevel, 0);
+  CursorTo(CONFIG_ITEM_BGM);
+  for (int i = 0; i < 12; ++i) Press(BUTTON_LEFT);
+  EXPECT_EQ(ConfigData.bgmLevel, 0);
+  Press(BUTTON_RIGHT);
+  EXPECT_EQ(ConfigData.bgmLevel, 1);
+  EXPECT_EQ(BgmGetRequestedTrack(), kConfigSampleTrack);
+  Press(BUTTON_DOWN);  // the sample stops when the cursor moves
+  EXPECT_EQ(BgmGetRequestedTrack(), 0);
+  const ConfigRecord before = ConfigData;
+  Presses({BUTTON_LEFT, BUTTON_RIGHT, BUTTON_DOWN, BUTTON_DOWN, BUTTON_LEFT, BUTTON_RIGHT});
+  EXPECT_EQ(Menu.configCursor, CONFIG_ITEM_EXIT);
+  EXPECT_EQ(std::memcmp(&before, &ConfigData, sizeof before), 0);
+}
+
+TEST_F(ConfigMenuTest, WithoutAControllerTheKeyConfigurationIsRefused) {
+  ToConfig();
+  CursorTo(CONFIG_ITEM_CONTROLLER);
+  Press(BUTTON_WA);
+  EXPECT_EQ(Menu.state, MENU_KEYCONFIG_PAD);
+  EXPECT_EQ(Announced(), "ANNOUNCE_KEYCON_ERROR");
+  Press(BUTTON_DASH);
+  EXPECT_EQ(Menu.state, MENU_CONFIG);
+  EXPECT_EQ(Announced(), "ANNOUNCE_KEYCON_ERROR");  // until the cursor moves
+  Press(BUTTON_UP);
+  EXPECT_EQ(Announced(), "ANNOUNCE_CONFIG_BGM");
+}
+
+// Player 2's pad: chosen by its first raw button, assigned row by row, driving
+// the menu while its buttons are assigned, saved into game.cfg, and then
+// driving the battle input.
+TEST_F(ConfigMenuTest, SecondPlayersPadButtonsAreAssignedSavedAndUsed) {
+  menutest::g_pads[0].present = true;
+  menutest::g_pads[1].present = true;
+  ToConfig();
+  CursorTo(CONFIG_ITEM_CONTROLLER);
+  Press(BUTTON_WA);
+  ASSERT_EQ(Menu.state, MENU_KEYCONFIG);
+  EXPECT_EQ(Announced(), "ANNOUNCE_KEYCON_PLAYER");
+  Presses({BUTTON_DOWN, BUTTON_WA});  // keys do nothing while the pad is chosen
+  EXPECT_EQ(Menu.state, MENU_KEYCONFIG);
+  PressPad(1, 9);
+  ASSERT_EQ(Menu.state, MENU_KEYCONFIG_ASSIGN);
+  EXPECT_EQ(Menu.inputDevice, 1);
+  EXPECT_EQ(Menu.keyCursor, 0);
+  EXPECT_EQ(Announced(), "ANNOUNCE_KEYCON_BUTTON");
+
+  // The first player's keys no longer drive the menu; the second pad does.
+  Press(BUTTON_DOWN);
+  EXPECT_EQ(Menu.keyCursor, 0);
+  PressPad(0, 12);
+  EXPECT_EQ(Menu.keyCursor, 0);  // pad 0's buttons are not taken either
+
+  const int raw[7] = {9, 8, 12, 13, 14, 15, 10};
+  for (int k = 0; k < 7; ++k) PressPad(1, raw[k]);
+  EXPECT_EQ(Menu.keyCursor, kKeyConfigSaveRow);
+  // Raw 0 is still WA of pad 1 until the rows are saved: it saves, and pad 0
+  // (through the first player's keys) drives the menu again.
+  PressPad(1, 0);
+  ASSERT_EQ(Menu.state, MENU_CONFIG);
+  EXPECT_EQ(Menu.inputDevice, 0);
+  EXPECT_EQ(Announced(), "ANNOUNCE_CONFIG_CONTROLLER");
+  for (int k = 0; k < 7; ++k) EXPECT_EQ(ConfigData.padButton[1][k], raw[k]) << k;
+  for (int k = 0; k < 7; ++k) EXPECT_EQ(ConfigData.padButton[0][k], k) << k;  // player 1 untouched
+  Press(BUTTON_DOWN);
+  Press(BUTTON_WA);
+  ASSERT_EQ(Menu.state, MENU_MAIN);
+  const ConfigRecord saved = SavedRecord();
+  for (int k = 0; k < 7; ++k) EXPECT_EQ(saved.padButton[1][k], raw[k]) << k;
+
+  // The battle reads player 2's WA from raw button 9 now, and no longer from 0.
+  ButtonWord w = 0;
+  menutest::g_pads[1].button[9] = 1;
+  ReadController(1, &w, true);
+  EXPECT_EQ(w & BUTTON_WA, BUTTON_WA);
+  menutest::g_pads[1].button[9] = 0;
+  menutest::g_pads[1].button[0] = 1;
+  ReadController(1, &w, true);
+  EXPECT_EQ(w & BUTTON_WA, 0);
+}
+
+// CANCEL drops the working copy; the cursor stops at both ends; a row moved
+// back to is assigned again and the cursor moves on.
+TEST_F(ConfigMenuTest, CancelDropsTheAssignmentAndRowsCanBeRedone) {
+  menutest::g_pads[0].present = true;
+  ToConfig();
+  CursorTo(CONFIG_ITEM_CONTROLLER);
+  Press(BUTTON_WA);
+  PressPad(0, 5);
+  ASSERT_EQ(Menu.state, MENU_KEYCONFIG_ASSIGN);
+  EXPECT_EQ(Menu.inputDevice, 0);
+  Press(BUTTON_UP);
+  EXPECT_EQ(Menu.keyCursor, 0);
+  PressPad(0, 11);
+  PressPad(0, 12);
+  EXPECT_EQ(Menu.keyCursor, 2);
+  Press(BUTTON_UP);
+  PressPad(0, 13);  // row 1 again
+  EXPECT_EQ(Menu.keyCursor, 2);
+  EXPECT_EQ(Menu.keyWorkCopy[0][0], 11);
+  EXPECT_EQ(Menu.keyWorkCopy[0][1], 13);
+  for (int i = 0; i < 10; ++i) Press(BUTTON_DOWN);
+  EXPECT_EQ(Menu.keyCursor, kKeyConfigCancelRow);
+  PressPad(0, 14);  // no row to assign on SAVE and CANCEL
+  EXPECT_EQ(Menu.keyCursor, kKeyConfigCancelRow);
+  Press(BUTTON_WA);
+  ASSERT_EQ(Menu.state, MENU_CONFIG);
+  for (int k = 0; k < 7; ++k) EXPECT_EQ(ConfigData.padButton[0][k], k) << k;
+}
+
+}  // namespace

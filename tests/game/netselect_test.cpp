@@ -1,0 +1,588 @@
+// The network lobby run frame by frame on the null graphics device against a
+// plain socket playing the other machine (127.0.0.3, the configured peer):
+// both roads through the lobby into the battle's hand-over, the checks of
+// every value a peer sends, the same-side and version ends, strangers and odd
+// datagrams, the resends that carry the lobby over lost datagrams, the
+// give-up of a silent peer, the way out of every wait and a link that cannot
+// be opened.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "game/battle/battlenet.h"
+#include "game/battle/player.h"
+#include "game/battle/stage.h"
+#include "game/scenes/netselect.h"
+#include "game/scenes/scene.h"
+#include "game/scenes/select.h"
+#include "game/scenes/selectstate.h"
+#include "game/shell/fade.h"
+#include "game/shell/mainloop.h"
+#include "game/shell/mode3d.h"
+#include "game/shell/music.h"
+#include "game/shell/netconfig.h"
+#include "game/shell/sound.h"
+#include "game/shell/sysdata.h"
+#include "game/shell/udplink.h"
+#include "platform/gfx/nulldev.h"
+#include "support/model_env.h"
+#include "support/udp_peer.h"
+
+namespace {
+
+using udppeer::kAddrA;
+using udppeer::kAddrC;
+using udppeer::RawSocket;
+
+constexpr auto kEventDeadline = std::chrono::seconds(60);
+constexpr int kWaitMs = 60000;
+
+std::vector<int> g_sounds;
+void RecordSound(int id) { g_sounds.push_back(id); }
+
+class NetSelectTest : public kiva::modeltest::ModelTest {
+ protected:
+  void SetUp() override {
+    kiva::modeltest::ModelTest::SetUp();
+    platform::gfx::SetNullRasterisation(false);  // nobody looks at these pixels
+    Mode3DInit();
+    FadeInit();
+    BackgroundRegisterAll();
+    for (auto& draw : BackgroundDrawTable)
+      if (draw != nullptr) draw = [](int) {};
+    SystemDataSetDefaults();
+    for (auto& f : SystemData.charaUnlocked) f = 1;
+    for (auto& f : SystemData.stageUnlocked) f = 1;
+    for (auto& f : SystemData.bgmUnlocked) f = 1;
+    g_sounds.clear();
+    SelectPlaySound = &RecordSound;
+    port = udppeer::FreeLoopbackPort();
+    ASSERT_NE(port, 0);
+    NetworkInit();
+    NetworkConfigSetDefaults();
+    std::strcpy(NetConfig.bindAddress, "127.0.0.1");
+    std::strcpy(NetConfig.peerAddress, "127.0.0.3");
+    NetConfig.port = port;
+    NetConfig.inputDelay = 2;
+    NetSelectSetTimings(NetSelectTimings{});
+    peer = std::make_unique<RawSocket>(kAddrC, port);
+    ASSERT_NE(peer->h, platform::kUdpInvalid);
+    MatchSetup = MatchSetupData{};
+    MatchSetup.mode = GAMEMODE_MATCH;
+    MatchSetup.playType = PLAYTYPE_NETWORK;
+    MatchSetup.controller[0] = 0;
+    MatchSetup.controller[1] = CONTROLLER_REMOTE;
+    PreviousScene = SCENE_MENU;
+    CurrentScene = SCENE_NETSELECT;
+    SceneNeedsInit = 1;
+  }
+  void TearDown() override {
+    if (CurrentScene == SCENE_NETSELECT && SceneNeedsInit == 0) NetSelectExit();
+    NetworkClose();
+    NetworkSetBindAddress("");
+    NetSelectSetTimings(NetSelectTimings{});
+    peer.reset();
+    BackgroundExitAll();
+    SelectPlaySound = &PlaySoundEffect;
+    FadeExit();
+    Mode3DExit();
+    platform::gfx::SetNullRasterisation(true);
+    kiva::modeltest::ModelTest::TearDown();
+  }
+
+  static bool InLobby() { return CurrentScene == SCENE_NETSELECT && SceneNeedsInit == 0; }
+  static int32_t State() { return SelectWork.subState; }
+  static void Frame(ButtonWord w = 0) {
+    NetSelectUpdateWithInput(w);
+    FadeUpdate();
+  }
+  static void Tap(ButtonWord w) {
+    Frame(w);
+    Frame();
+  }
+  static void Frames(int n) {
+    for (int i = 0; i < n && InLobby(); ++i) Frame();
+  }
+  // Frames until the condition holds (a datagram from the peer is read in
+  // the frame after it arrived); false after the deadline.
+  static bool RunUntil(const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + kEventDeadline;
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > deadline || !InLobby()) return done();
+      Frame();
+    }
+    return true;
+  }
+  void PeerSend(const NetPacket& p) const { ASSERT_TRUE(peer->Send(kAddrA, port, p)); }
+  // The next datagram the game sent to the peer of the given type (others
+  // are skipped); false when none came.
+  bool PeerReceive(uint8_t type, NetPacket* out, int waitMs = kWaitMs) const {
+    NetPacket p{};
+    while (peer->Receive(&p, waitMs)) {
+      if (p.type == type) {
+        *out = p;
+        return true;
+      }
+    }
+    return false;
+  }
+  void PeerDrain() const {
+    NetPacket p{};
+    while (peer->Receive(&p, 0)) {
+    }
+  }
+  // How many datagrams of the type wait at the peer now (all taken).
+  int PeerCount(uint8_t type) const {
+    NetPacket p{};
+    int n = 0;
+    while (peer->Receive(&p, 0)) n += p.type == type ? 1 : 0;
+    return n;
+  }
+
+  // The accepting side from the menu to its wait to be joined (510).
+  void AcceptingToWait() {
+    NetConfig.playSide = 0;
+    Frame();
+    ASSERT_EQ(State(), NETSELECT_STATE_SIDE);
+    Tap(BUTTON_WA);
+    ASSERT_EQ(State(), NETSELECT_STATE_SETTINGS);
+    ASSERT_EQ(SelectWork.settingsRow, NETSELECT_ROW_START);
+    Tap(BUTTON_WA);
+    ASSERT_EQ(State(), NETSELECT_STATE_CONFIG_WAIT);
+    ASSERT_TRUE(NetworkIsOpen());
+  }
+  // ... and joined by the peer: the character choice (100).
+  void AcceptingToChara() {
+    AcceptingToWait();
+    PeerSend(MakeLobbyHello(1));
+    NetPacket s{};
+    ASSERT_TRUE(RunUntil([&] { return PeerReceive(kNetLobbySettings, &s, 0); }));
+    PeerSend(MakeNetPacket(kNetLobbyJoin));
+    ASSERT_TRUE(RunUntil([] { return State() == NETSELECT_STATE_CHARA; }));
+  }
+  // The connecting side from the menu to the character choice.
+  void ConnectingToChara() {
+    NetConfig.playSide = 1;
+    MatchSetup.controller[0] = CONTROLLER_REMOTE;
+    MatchSetup.controller[1] = 0;
+    Frame();
+    Tap(BUTTON_WA);
+    ASSERT_EQ(State(), NETSELECT_STATE_ORDER);
+    NetPacket hello{};
+    ASSERT_TRUE(RunUntil([&] { return PeerReceive(kNetLobbyHello, &hello, 0); }));
+    PeerSend(MakeLobbySettings(1, 1, 0, 2));
+    ASSERT_TRUE(RunUntil([] { return State() == NETSELECT_STATE_JOIN_SIDE; }));
+    Tap(BUTTON_WA);
+    ASSERT_EQ(State(), NETSELECT_STATE_CHARA);
+  }
+  // The local player's character and options confirmed.
+  static void ChooseLocal() {
+    Tap(BUTTON_WA);
+    Tap(BUTTON_WA);
+  }
+  // The lobby ended through the disconnect or mismatch path.
+  static void ExpectEnded(int32_t cause) {
+    EXPECT_TRUE(SelectWork.disconnected);
+    EXPECT_EQ(State(), NETSELECT_STATE_TO_MENU);
+    EXPECT_EQ(NetLobby.endCause, cause);
+    EXPECT_FALSE(NetworkIsOpen());
+  }
+
+  uint16_t port = 0;
+  std::unique_ptr<RawSocket> peer;
+};
+
+// ---------------------------------------------------------------- the two roads
+
+TEST_F(NetSelectTest, AcceptingSideAnswersEachHelloThenChoosesTheStageForBoth) {
+  AcceptingToWait();
+  SelectWork.delayChoice = 2;
+  SelectWork.colourAllowed = 1;
+  // Two HELLOs before the join: each gets the settings.
+  PeerSend(MakeLobbyHello(1));
+  PeerSend(MakeLobbyHello(1));
+  NetPacket s{};
+  for (int i = 0; i < 2; ++i) ASSERT_TRUE(RunUntil([&] { return PeerReceive(kNetLobbySettings, &s, 0); }));
+  EXPECT_EQ(LobbyByte(s, 2), 1);
+  EXPECT_EQ(LobbyByte(s, 3), 1);
+  EXPECT_EQ(LobbyByte(s, 4), 0);
+  EXPECT_EQ(LobbyByte(s, 5), 2);
+  for (int k = 6; k <= 15; ++k) EXPECT_EQ(LobbyByte(s, k), 0) << k;
+  PeerSend(MakeNetPacket(kNetLobbyJoin));
+  ASSERT_TRUE(RunUntil([] { return State() == NETSELECT_STATE_CHARA; }));
+  Frame();
+  EXPECT_EQ(NetConfig.inputDelay, 3);
+  EXPECT_EQ(SelectWork.sideState[0], SELECT_SIDE_CHARA);
+  EXPECT_EQ(SelectWork.sideState[1], SELECT_SIDE_IDLE);
+  EXPECT_EQ(MatchSetup.chara[0], CHARA_LUMEN);
+  ChooseLocal();
+  NetPacket c{};
+  ASSERT_TRUE(PeerReceive(kNetLobbyChara, &c));
+  EXPECT_EQ(LobbyByte(c, 2), CHARA_LUMEN);
+  EXPECT_EQ(LobbyByte(c, 3), 2);
+  PeerSend(MakeLobbyChara(CHARA_LUMEN, 4, 0, 1));
+  ASSERT_TRUE(RunUntil([] { return State() == NETSELECT_STATE_STAGE; }));
+  EXPECT_EQ(MatchSetup.chara[1], CHARA_LUMEN);
+  EXPECT_EQ(MatchSetup.handicap[1], 4);
+  EXPECT_EQ(MatchSetup.controlScheme[1], 1);
+  EXPECT_NE(MatchSetup.colour[0], MatchSetup.colour[1]);  // the same fighter on both sides
+  Frames(20);
+  Tap(BUTTON_WA);
+  ASSERT_EQ(State(), NETSELECT_STATE_FLASH);
+  NetPacket st{};
+  ASSERT_TRUE(PeerReceive(kNetLobbyStage, &st));
+  EXPECT_EQ(LobbyByte(st, 2), MatchSetup.stage);
+  EXPECT_EQ(LobbyByte(st, 3), MatchSetup.bgm);
+  EXPECT_TRUE(BackgroundHasStage(MatchSetup.stage));
+  EXPECT_GE(MatchSetup.bgm, 11);
+  EXPECT_LE(MatchSetup.bgm, 20);
+  ASSERT_TRUE(RunUntil([] { return !InLobby(); }));
+  EXPECT_EQ(CurrentScene, SCENE_BATTLE);
+  EXPECT_TRUE(NetworkIsOpen());  // the battle keeps the link
+}
+
+TEST_F(NetSelectTest, ConnectingSideAsksEveryHundredFramesThenTakesTheSettingsAndTheStage) {
+  NetConfig.playSide = 1;
+  MatchSetup.controller[0] = CONTROLLER_REMOTE;
+  MatchSetup.controller[1] = 0;
+  Frame();
+  Tap(BUTTON_WA);
+  ASSERT_EQ(State(), NETSELECT_STATE_ORDER);
+  // Nothing goes out before the period has run; then one HELLO per period.
+  Frames(95);
+  EXPECT_EQ(PeerCount(kNetLobbyHello), 0);
+  Frames(10);
+  NetPacket hello{};
+  ASSERT_TRUE(PeerReceive(kNetLobbyHello, &hello, 0));
+  EXPECT_EQ(LobbyByte(hello, 2), 1);
+  EXPECT_EQ(LobbyByte(hello, 3), kLobbyVersion);
+  EXPECT_EQ(PeerCount(kNetLobbyHello), 0);
+  Frames(100);
+  EXPECT_EQ(PeerCount(kNetLobbyHello), 1);
+  // Any non-zero flag is 1.
+  PeerSend(MakeLobbySettings(0, 7, 200, 0));
+  ASSERT_TRUE(RunUntil([] { return State() == NETSELECT_STATE_JOIN_SIDE; }));
+  EXPECT_EQ(SelectWork.showOpponentChoice, 0);
+  EXPECT_EQ(SelectWork.colourAllowed, 1);
+  EXPECT_EQ(SelectWork.handicapAllowed, 1);
+  Tap(BUTTON_WA);
+  ASSERT_EQ(State(), NETSELECT_STATE_CHARA);
+  EXPECT_EQ(NetConfig.inputDelay, 1);
+  EXPECT_EQ(SelectWork.sideState[1], SELECT_SIDE_CHARA);
+  ASSERT_TRUE(PeerReceive(kNetLobbyJoin, &hello));
+  PeerSend(MakeLobbyChara(CHARA_VIRNE, 2, 0, 0));
+  ASSERT_TRUE(RunUntil([] { return SelectWork.sideState[0] == SELECT_SIDE_READY; }));
+  ChooseLocal();
+  ASSERT_EQ(State(), NETSELECT_STATE_STAGE);
+  // No input moves the stage here; the accepting side's choice arrives.
+  Tap(BUTTON_RIGHT);
+  Tap(BUTTON_WA);
+  EXPECT_EQ(State(), NETSELECT_STATE_STAGE);
+  PeerSend(MakeLobbyStage(6, 13));
+  ASSERT_TRUE(RunUntil([] { return State() == NETSELECT_STATE_FLASH; }));
+  EXPECT_EQ(MatchSetup.stage, 6);
+  EXPECT_EQ(MatchSetup.bgm, 13);
+  EXPECT_EQ(MatchSetup.chara[0], CHARA_VIRNE);
+}
+
+// ---------------------------------------------------------------- hostile values
+
+struct BadValueCase {
+  const char* name;
+  bool accepting;    // the game's side
+  int32_t state;     // the lobby step the datagram arrives in
+  NetPacket packet;
+};
+
+std::vector<BadValueCase> BadValueCases() {
+  std::vector<BadValueCase> v;
+  const int32_t chara = NETSELECT_STATE_CHARA;
+  for (int c : {0, 1, 2, 5, 15, 255}) v.push_back({"chara", true, chara, MakeLobbyChara(c, 2, 0, 0)});
+  v.push_back({"handicap", true, chara, MakeLobbyChara(CHARA_PELLA, 6, 0, 0)});
+  v.push_back({"colour", false, chara, MakeLobbyChara(CHARA_PELLA, 2, 3, 0)});
+  v.push_back({"scheme", false, chara, MakeLobbyChara(CHARA_PELLA, 2, 0, 2)});
+  for (int s : {0, 1, 3, 4, 20, 255}) v.push_back({"stage", false, NETSELECT_STATE_STAGE, MakeLobbyStage(s, 12)});
+  for (int b : {0, 10, 21, 255}) v.push_back({"bgm", false, NETSELECT_STATE_STAGE, MakeLobbyStage(15, b)});
+  v.push_back({"delay", false, NETSELECT_STATE_ORDER, MakeLobbySettings(1, 0, 0, 3)});
+  v.push_back({"hello side", true, NETSELECT_STATE_CONFIG_WAIT, MakeLobbyHello(2)});
+  return v;
+}
+
+TEST_F(NetSelectTest, EveryValueOutsideWhatALobbySendsEndsItWithQuitAndTheMismatch) {
+  bool first = true;
+  bool setUp = true;
+  for (const BadValueCase& c : BadValueCases()) {
+    SCOPED_TRACE(c.name);
+    if (!setUp) {
+      TearDown();
+      SetUp();
+    }
+    setUp = false;
+    if (c.state == NETSELECT_STATE_CONFIG_WAIT) {
+      AcceptingToWait();
+    } else if (c.state == NETSELECT_STATE_ORDER) {
+      NetConfig.playSide = 1;
+      Frame();
+      Tap(BUTTON_WA);
+    } else if (c.accepting) {
+      AcceptingToChara();
+    } else {
+      ConnectingToChara();
+      if (c.state == NETSELECT_STATE_STAGE) {
+        PeerSend(MakeLobbyChara(CHARA_PELLA, 2, 0, 0));
+        ChooseLocal();
+        ASSERT_TRUE(RunUntil([] { return State() == NETSELECT_STATE_STAGE; }));
+      }
+    }
+    ASSERT_EQ(State(), c.state);
+    const CharaId before = static_cast<CharaId>(MatchSetup.chara[1]);
+    PeerDrain();
+    PeerSend(c.packet);
+    ASSERT_TRUE(RunUntil([] { return SelectWork.disconnected; }));
+    ExpectEnded(NETSELECT_END_BAD_VALUE);
+    NetPacket q{};
+    EXPECT_TRUE(PeerReceive(kNetQuit, &q));
+    // Nothing of the bad datagram was taken.
+    if (c.state == NETSELECT_STATE_CHARA) {
+      EXPECT_NE(SelectWork.sideState[c.accepting ? 1 : 0], SELECT_SIDE_READY);
+    }
+    if (c.accepting) {
+      EXPECT_EQ(MatchSetup.chara[1], before);
+    }
+    if (c.state == NETSELECT_STATE_STAGE) {
+      EXPECT_EQ(MatchSetup.stage, 0);
+    }
+    EXPECT_NE(std::find(g_sounds.begin(), g_sounds.end(), SCENE_SE_REFUSED), g_sounds.end());
+    if (!first) continue;
+    // The notice, five seconds, then the fade to the title.
+    first = false;
+    ASSERT_TRUE(RunUntil([] { return !InLobby(); }));
+    EXPECT_EQ(CurrentScene, SCENE_MENU);
+  }
+}
+
+TEST_F(NetSelectTest, TwoAcceptingOrTwoConnectingSidesAreToldSo) {
+  // Both accept: each announces itself with a HELLO while it waits.
+  AcceptingToWait();
+  NetPacket own{};
+  ASSERT_TRUE(RunUntil([&] { return PeerReceive(kNetLobbyHello, &own, 0); }));
+  EXPECT_EQ(LobbyByte(own, 2), 0);
+  PeerSend(MakeLobbyHello(0));
+  ASSERT_TRUE(RunUntil([] { return SelectWork.disconnected; }));
+  ExpectEnded(NETSELECT_END_SAME_SIDE);
+  TearDown();
+  // Both connect.
+  SetUp();
+  NetConfig.playSide = 1;
+  Frame();
+  Tap(BUTTON_WA);
+  PeerSend(MakeLobbyHello(1));
+  ASSERT_TRUE(RunUntil([] { return SelectWork.disconnected; }));
+  ExpectEnded(NETSELECT_END_SAME_SIDE);
+  NetPacket told{};
+  ASSERT_TRUE(PeerReceive(kNetLobbyHello, &told));
+  EXPECT_EQ(LobbyByte(told, 2), 1);
+}
+
+TEST_F(NetSelectTest, HelloOfAnotherVersionIsAnsweredWithQuit) {
+  AcceptingToWait();
+  PeerSend(MakeLobbyHello(1, 8));
+  ASSERT_TRUE(RunUntil([] { return SelectWork.disconnected; }));
+  ExpectEnded(NETSELECT_END_VERSION);
+  NetPacket q{};
+  EXPECT_TRUE(PeerReceive(kNetQuit, &q));
+}
+
+TEST_F(NetSelectTest, StrangersOddDatagramsAndOtherTypesLeaveTheLobbyAsItWas) {
+  AcceptingToChara();
+  RawSocket stranger(0x7F000004, port);  // 127.0.0.4
+  RawSocket otherPort(kAddrC, static_cast<uint16_t>(port + 1));
+  const NetPacket quit = MakeNetPacket(kNetQuit);
+  const NetPacket chara = MakeLobbyChara(CHARA_PELLA, 2, 0, 0);
+  ASSERT_TRUE(stranger.Send(kAddrA, port, quit));
+  ASSERT_TRUE(stranger.Send(kAddrA, port, chara));
+  ASSERT_TRUE(otherPort.Send(kAddrA, port, quit));
+  unsigned char longer[17] = {kNetQuit};
+  ASSERT_TRUE(peer->Send(kAddrA, port, longer, sizeof longer));
+  ASSERT_TRUE(peer->Send(kAddrA, port, longer, 15));
+  ASSERT_TRUE(peer->Send(kAddrA, port, longer, 0));
+  for (uint8_t type : {0, 1, 9, 13, 29, 30, 90, 255}) PeerSend(MakeNetPacket(type));
+  // A marker that must be read after everything above.
+  PeerSend(MakeLobbyChara(CHARA_JESSA, 1, 0, 0));
+  ASSERT_TRUE(RunUntil([] { return SelectWork.sideState[1] == SELECT_SIDE_READY; }));
+  EXPECT_EQ(MatchSetup.chara[1], CHARA_JESSA);
+  EXPECT_EQ(State(), NETSELECT_STATE_CHARA);
+  EXPECT_FALSE(SelectWork.disconnected);
+  // A second CHARA is a copy: ignored.
+  PeerSend(MakeLobbyChara(CHARA_VIRNE, 1, 0, 0));
+  Frames(5);
+  EXPECT_EQ(MatchSetup.chara[1], CHARA_JESSA);
+}
+
+// ---------------------------------------------------------------- losses and silence
+
+TEST_F(NetSelectTest, LastMessagesGoOutAgainEveryHundredFramesUntilTheNextStep) {
+  AcceptingToChara();
+  ChooseLocal();
+  NetPacket c{};
+  ASSERT_TRUE(PeerReceive(kNetLobbyChara, &c));
+  PeerDrain();
+  // The peer "lost" the CHARA: it comes again within the period.
+  Frames(100);
+  ASSERT_TRUE(PeerReceive(kNetLobbyChara, &c, 0));
+  EXPECT_EQ(LobbyByte(c, 2), CHARA_LUMEN);
+  EXPECT_EQ(PeerCount(kNetLobbyChara), 0);
+  // Keep-alive from the peer; the lobby stays with every 100 frames of news.
+  for (int i = 0; i < 20; ++i) {
+    PeerSend(MakeNetPacket(kNetLobbyJoin));
+    Frames(100);
+  }
+  EXPECT_EQ(State(), NETSELECT_STATE_CHARA);
+  EXPECT_FALSE(SelectWork.disconnected);
+}
+
+TEST_F(NetSelectTest, PeerSilentAfterTheMeetingIsGivenUp) {
+  NetSelectTimings t;
+  t.silenceFrames = 300;
+  NetSelectSetTimings(t);
+  AcceptingToChara();
+  Frames(290);
+  EXPECT_FALSE(SelectWork.disconnected);
+  Frames(20);
+  ExpectEnded(NETSELECT_END_SILENCE);
+  // The wait before the meeting has no limit.
+  TearDown();
+  SetUp();
+  NetSelectSetTimings(t);
+  AcceptingToWait();
+  Frames(2000);
+  EXPECT_EQ(State(), NETSELECT_STATE_CONFIG_WAIT);
+  EXPECT_FALSE(SelectWork.disconnected);
+}
+
+TEST_F(NetSelectTest, QuitFromThePeerEndsEveryStepWithTheDisconnect) {
+  AcceptingToChara();
+  PeerSend(MakeNetPacket(kNetQuit));
+  ASSERT_TRUE(RunUntil([] { return SelectWork.disconnected; }));
+  ExpectEnded(NETSELECT_END_PEER_QUIT);
+  EXPECT_GE(SelectWork.disconnectDim, 0.0f);
+  Frames(299);
+  EXPECT_TRUE(InLobby());
+  ASSERT_TRUE(RunUntil([] { return !InLobby(); }));
+  EXPECT_EQ(CurrentScene, SCENE_MENU);
+}
+
+// ---------------------------------------------------------------- ways out
+
+TEST_F(NetSelectTest, DashInEveryWaitOpensTheQuitConfirmation) {
+  // Waiting for the other's choice.
+  AcceptingToChara();
+  ChooseLocal();
+  Tap(BUTTON_DASH);
+  ASSERT_EQ(State(), NETSELECT_STATE_QUIT_CONFIRM);
+  EXPECT_EQ(SelectWork.quitConfirmRow, 1);
+  Tap(BUTTON_WA);  // no
+  EXPECT_EQ(State(), NETSELECT_STATE_CHARA);
+  EXPECT_EQ(SelectWork.sideState[0], SELECT_SIDE_READY);
+  // The other's choice arrives under the confirmation: it is taken.
+  Tap(BUTTON_DASH);
+  PeerSend(MakeLobbyChara(CHARA_PELLA, 2, 0, 0));
+  ASSERT_TRUE(RunUntil([] { return SelectWork.sideState[1] == SELECT_SIDE_READY; }));
+  Tap(BUTTON_WA);
+  ASSERT_TRUE(RunUntil([] { return State() == NETSELECT_STATE_STAGE; }));
+  TearDown();
+  // The connecting side waiting for the stage: yes leaves at once, with QUIT.
+  SetUp();
+  ConnectingToChara();
+  PeerSend(MakeLobbyChara(CHARA_PELLA, 2, 0, 0));
+  ChooseLocal();
+  ASSERT_TRUE(RunUntil([] { return State() == NETSELECT_STATE_STAGE; }));
+  Tap(BUTTON_DASH);
+  ASSERT_EQ(State(), NETSELECT_STATE_QUIT_CONFIRM);
+  Tap(BUTTON_UP);
+  PeerDrain();
+  Tap(BUTTON_WA);
+  NetPacket q{};
+  EXPECT_TRUE(PeerReceive(kNetQuit, &q));
+  EXPECT_FALSE(NetworkIsOpen());
+  Frames(3);
+  EXPECT_EQ(CurrentScene, SCENE_MENU);
+}
+
+TEST_F(NetSelectTest, ReturnWaitAfterAMatchMeetsAgainOrLeaves) {
+  // Back from the result with the link open: the connecting side's HELLO meets
+  // the accepting side, which answers it.
+  NetConfig.playSide = 0;
+  ASSERT_TRUE(NetworkSetBindAddress("127.0.0.1"));
+  ASSERT_TRUE(NetworkOpen("127.0.0.3", port));
+  MatchSetup.chara[0] = CHARA_PELLA;
+  MatchSetup.chara[1] = CHARA_VIRNE;
+  PreviousScene = SCENE_RESULT;
+  Frame();
+  ASSERT_EQ(State(), NETSELECT_STATE_RETURN_WAIT);
+  EXPECT_EQ(SelectWork.RosterList[static_cast<size_t>(SelectWork.rosterCursor[0])], CHARA_PELLA);
+  Frames(1500);  // no limit before the other comes back
+  EXPECT_EQ(State(), NETSELECT_STATE_RETURN_WAIT);
+  PeerSend(MakeLobbyHello(1));
+  ASSERT_TRUE(RunUntil([] { return State() == NETSELECT_STATE_CHARA; }));
+  NetPacket h{};
+  ASSERT_TRUE(PeerReceive(kNetLobbyHello, &h));
+  EXPECT_EQ(LobbyByte(h, 2), 0);
+  TearDown();
+  // The peer left during the match's end: the link is closed, the lobby says so.
+  SetUp();
+  PreviousScene = SCENE_RESULT;
+  Frame();
+  ExpectEnded(NETSELECT_END_NO_LINK);
+  TearDown();
+  // DASH in the wait: the confirmation, and yes sends QUIT.
+  SetUp();
+  ASSERT_TRUE(NetworkSetBindAddress("127.0.0.1"));
+  ASSERT_TRUE(NetworkOpen("127.0.0.3", port));
+  PreviousScene = SCENE_RESULT;
+  Frame();
+  Tap(BUTTON_DASH);
+  ASSERT_EQ(State(), NETSELECT_STATE_QUIT_CONFIRM);
+  Tap(BUTTON_DASH);
+  EXPECT_EQ(State(), NETSELECT_STATE_RETURN_WAIT);
+  Tap(BUTTON_DASH);
+  Tap(BUTTON_UP);
+  Tap(BUTTON_WA);
+  NetPacket q{};
+  EXPECT_TRUE(PeerReceive(kNetQuit, &q));
+}
+
+TEST_F(NetSelectTest, LinkThatCannotBeOpenedIsADisconnectWithItsNotice) {
+  // An address of no interface of this machine cannot be bound.
+  std::strcpy(NetConfig.bindAddress, "192.0.2.1");
+  NetConfig.playSide = 1;
+  Frame();
+  Tap(BUTTON_WA);
+  ExpectEnded(NETSELECT_END_NO_LINK);
+  ASSERT_TRUE(RunUntil([] { return !InLobby(); }));
+  EXPECT_EQ(CurrentScene, SCENE_MENU);
+}
+
+// ---------------------------------------------------------------- the battle's end
+
+TEST_F(NetSelectTest, QuitAfterTheKnockOutKeepsTheMatchAndReachesTheLobby) {
+  ASSERT_TRUE(NetworkSetBindAddress("127.0.0.1"));
+  ASSERT_TRUE(NetworkOpen("127.0.0.3", port));
+  NetplayReset();
+  GameMatchOver = 1;
+  GameEndReason = END_REASON_NORMAL;
+  PeerSend(MakeNetPacket(kNetQuit));
+  const auto deadline = std::chrono::steady_clock::now() + kEventDeadline;
+  while (NetworkIsOpen() && std::chrono::steady_clock::now() < deadline) GamePollNetPackets(1);
+  EXPECT_FALSE(NetworkIsOpen());
+  EXPECT_EQ(GameEndReason, END_REASON_NORMAL);
+  EXPECT_EQ(NetplayGetStats().endCause, NETPLAY_END_PEER_QUIT);
+  GameMatchOver = 0;
+}
+
+}  // namespace

@@ -1,0 +1,174 @@
+// One battle picture per battle stage on OpenGL (SDL's offscreen driver),
+// saved as ${TR2_BINARY_DIR}/screens/stage_NN.bmp for a person to look at:
+// PELLA against PELLA (colour A against colour B), both sides the computer,
+// a little after the opening. Each picture must be a real picture of its
+// own, and both fighters must stay visible over the stage.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/app/app.h"
+#include "engine/gfx/device.h"
+#include "engine/gfx/surface.h"
+#include "game/battle/battle.h"
+#include "game/battle/caption.h"
+#include "game/battle/player.h"
+#include "game/battle/replaycheck.h"
+#include "game/battle/stage.h"
+#include "game/shell/fade.h"
+#include "game/shell/mainloop.h"
+#include "game/shell/mode3d.h"
+#include "platform/window.h"
+#include "support/engine_run.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kFirstStage = 5;
+constexpr int kStageCount = kBackgroundIdCount - kFirstStage;
+// Frames into the battle at which each picture is taken: the opening caption
+// and the fade-in are over and both fighters have moved.
+constexpr int kPictureFrame = 240;
+
+fs::path g_shots;
+int g_saved[kStageCount] = {};
+
+std::string ShotName(int stage) {
+  char name[32];
+  std::snprintf(name, sizeof name, "stage_%02d.bmp", stage);
+  return name;
+}
+
+void PictureInit() { enginerun::InitGraphicsOnly("TR2 Stage Pictures"); }
+
+// Every battle stage in turn, each its own battle from the start.
+int PictureMain(int, char**) {
+  HeadlessBattleServicesInit();
+  Mode3DInit();
+  for (int i = 0; i < kStageCount; ++i) {
+    const int stage = kFirstStage + i;
+    MatchSetupData m{};
+    m.mode = GAMEMODE_MATCH;
+    m.playType = PLAYTYPE_VS_CPU;
+    m.difficulty = DIFFICULTY_NORMAL;
+    m.controller[0] = CONTROLLER_CPU;
+    m.controller[1] = CONTROLLER_CPU;
+    m.chara[0] = CHARA_PELLA;
+    m.chara[1] = CHARA_PELLA;
+    m.colour[1] = 1;
+    m.handicap[0] = m.handicap[1] = 2;
+    m.stage = stage;
+    m.bgm = 10;
+    MatchSetup = m;
+    CurrentScene = 2;
+    SceneNeedsInit = 1;
+    int frames = 0;
+    g_saved[i] = -1;
+    while (kiva::RunFrame()) {
+      GameUpdate();
+      FadeUpdate();
+      if (++frames >= kPictureFrame && !GameRoundTextRunning() && !FadeRunning()) {
+        g_saved[i] = kiva::SaveScreenshot((g_shots / ShotName(stage)).c_str());
+        break;
+      }
+      if (SceneNeedsInit != 0) break;  // the battle ended early
+    }
+    if (SceneNeedsInit == 0) {
+      GameEndReason = END_REASON_QUIT;
+      GameExit();
+    }
+    BackgroundExitAll();
+  }
+  Mode3DExit();
+  HeadlessBattleServicesExit();
+  kiva::RequestExit();
+  return 0;
+}
+
+struct Picture {
+  std::string bytes;
+  int lit = 0;       // pixels brighter than near-black
+  int green = 0;     // PELLA colour A
+  int orange = 0;    // PELLA colour B
+  int distinct = 0;  // distinct colours (coarse)
+};
+
+Picture Read(const fs::path& path) {
+  Picture p;
+  p.bytes = enginerun::ReadFileBytes(path.string());
+  if (p.bytes.size() != 54u + 800u * 600u * 3u) return p;
+  std::vector<bool> seen(1u << 15, false);
+  for (int y = 0; y < 600; y += 2) {
+    for (int x = 0; x < 800; x += 2) {
+      const uint32_t c = enginerun::BmpPixel(p.bytes, x, y);
+      const int r = static_cast<int>((c >> 16) & 0xFF), g = static_cast<int>((c >> 8) & 0xFF);
+      const int b = static_cast<int>(c & 0xFF);
+      if (r + g + b > 60) ++p.lit;
+      const uint32_t key = static_cast<uint32_t>((r >> 3) << 10 | (g >> 3) << 5 | (b >> 3));
+      if (!seen[key]) {
+        seen[key] = true;
+        ++p.distinct;
+      }
+      if (std::abs(r - 0xaa) <= 24 && std::abs(g - 0xf0) <= 24 && std::abs(b - 0x46) <= 24) ++p.green;
+      if (std::abs(r - 0xf0) <= 24 && std::abs(g - 0x6a) <= 24 && std::abs(b - 0x46) <= 24) ++p.orange;
+    }
+  }
+  return p;
+}
+
+TEST(StagePictures, EveryBattleStageOnOpenGlSavesAPictureOfItsOwn) {
+  std::string why;
+  if (!enginerun::LinkGeneratedData(&why)) GTEST_SKIP() << why;
+  g_shots = fs::path(std::getenv("TR2_BINARY_DIR")) / "screens";
+  fs::create_directories(g_shots);
+  for (int i = 0; i < kStageCount; ++i) fs::remove(g_shots / ShotName(kFirstStage + i));
+  const fs::path dir = fs::temp_directory_path() / ("tr2_stage_pictures_" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "documents");
+  const int code = enginerun::RunInChild([&] {
+    setenv("TR2_LOCK_DIR", dir.c_str(), 1);
+    setenv("TR2_DOCUMENTS_DIR", (dir / "documents").c_str(), 1);
+    kiva::ResetApplicationState();
+    platform::SetMessageBoxesEnabled(false);
+    enginerun::UseBackend(kiva::gfx::Backend::GL);
+    char arg0[] = "stage_gl_test";
+    char* argv[] = {arg0, nullptr};
+    const int rc = kiva::EngineMain(kiva::GameCallbacks{PictureInit, PictureMain}, 1, argv);
+    if (rc != 0 || g_saved[0] < 0) return 3;  // no OpenGL context
+    for (int i = 0; i < kStageCount; ++i) {
+      if (g_saved[i] != 1) return 10 + i;
+    }
+    return 0;
+  });
+  fs::remove_all(dir);
+  if (code == 3) GTEST_SKIP() << "no OpenGL context on the offscreen driver";
+  ASSERT_EQ(code, 0) << "a picture was not saved (10 + its index among the stages from id 5)";
+
+  std::vector<std::string> seen;
+  for (int i = 0; i < kStageCount; ++i) {
+    const int stage = kFirstStage + i;
+    const fs::path path = g_shots / ShotName(stage);
+    SCOPED_TRACE(path.string());
+    const Picture p = Read(path);
+    ASSERT_EQ(p.bytes.size(), 54u + 800u * 600u * 3u);
+    EXPECT_GT(p.lit, 120000 / 4) << "mostly black";
+    EXPECT_GT(p.distinct, 60) << "too few colours for a stage";
+    // Both fighters in their side colours over the stage.
+    EXPECT_GT(p.green, 25) << "side 1 (green) not visible";
+    EXPECT_GT(p.orange, 25) << "side 2 (orange) not visible";
+    // Ids 12/14 and 16/17 are one stage each, seen at the same frame: only
+    // stages of their own must differ.
+    if (stage == 14 || stage == 17) continue;
+    for (const std::string& other : seen) EXPECT_TRUE(p.bytes != other) << "the same picture as another stage";
+    seen.push_back(p.bytes);
+  }
+}
+
+}  // namespace
