@@ -61,6 +61,29 @@ BENCHMARK(BM_BattleWholeLumen)->Unit(benchmark::kMillisecond);
 // VIRNE with her summon, panels, mines and bolt afterimages.
 void BM_BattleWholeVirne(benchmark::State& state) { RunWholeBattles(state, CHARA_VIRNE, CHARA_ROSK); }
 BENCHMARK(BM_BattleWholeVirne)->Unit(benchmark::kMillisecond);
+// JESSA's rings of shots and her ball.
+void BM_BattleWholeJessa(benchmark::State& state) { RunWholeBattles(state, CHARA_JESSA, CHARA_PELLA); }
+BENCHMARK(BM_BattleWholeJessa)->Unit(benchmark::kMillisecond);
+// ROSK against himself: chains, sword rains, lance rings and wings on both sides.
+void BM_BattleWholeRosk(benchmark::State& state) { RunWholeBattles(state, CHARA_ROSK, CHARA_ROSK); }
+BENCHMARK(BM_BattleWholeRosk)->Unit(benchmark::kMillisecond);
+
+// Whole battles of X-ROTOR (its actors, sticky missiles, bombs and lasers)
+// against PELLA.
+void BM_BattleWholeRotor(benchmark::State& state) {
+  Prepare();
+  MatchSetupData m = CpuVsCpu();
+  m.chara[0] = CHARA_ROTOR;
+  m.chara[1] = CHARA_PELLA;
+  int64_t frames = 0;
+  for (auto _ : state) {
+    const HeadlessBattleResult r = RunBattleHeadless(m, nullptr, nullptr, 20000);
+    frames += r.frames;
+    benchmark::DoNotOptimize(r.hashes.data());
+  }
+  state.counters["frames/s"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_BattleWholeRotor)->Unit(benchmark::kMillisecond);
 
 // The update of one frame in the middle of a battle.
 void BM_BattleUpdate(benchmark::State& state) {

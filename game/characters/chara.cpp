@@ -96,13 +96,18 @@ void CharaLoadFrame(int colourSlot, const char* pack, ActionCode code, const cha
   if (colourSlot < 0 || colourSlot >= kColourSlotCount || !InActionTable(code) || pack == nullptr || key == nullptr) {
     return;
   }
-  ModelSet& set = ModelTable[colourSlot][code];
   kiva::Texture* tex = kiva::CreateTextureFromPack(pack, key, 1, nullptr);
-  set.textures.push_back(tex);
   kiva::Model* model = kiva::CreatePlaneModelXY(size, size, 2, 2, 1.0f, nullptr);
+  CharaAddFrame(colourSlot, code, tex, model);
+}
+
+void CharaAddFrame(int colourSlot, ActionCode code, kiva::Texture* texture, kiva::Model* model) {
+  if (colourSlot < 0 || colourSlot >= kColourSlotCount || !InActionTable(code)) return;
+  ModelSet& set = ModelTable[colourSlot][code];
+  set.textures.push_back(texture);
   set.models.push_back(model);
   if (model != nullptr) {
-    model->SetTexture(0, tex, -1, -1);
+    model->SetTexture(0, texture, -1, -1);
     model->SetLightType(0x400, -1);
     model->BuildShader(-1);
   }
@@ -184,6 +189,14 @@ void CharaAhead(const PlayerData* p, float distance, float out[3]) {
   out[2] = p->pos[2];
 }
 
+void CharaTurnedOffset(const PlayerData* p, float u, float v, float out[3]) {
+  float offset[2] = {u, v};
+  RotateVector(offset, p->facing);
+  out[0] = p->pos[0] + offset[0];
+  out[1] = p->pos[1] + offset[1];
+  out[2] = p->pos[2];
+}
+
 bool CharaTryCancel(PlayerData* p, int fromFrame) {
   if (fromFrame < 0 || p->actionFrame < fromFrame || !CharaPressed(p->buttons.dash)) return false;
   PlayerStartDash(p, 1);
@@ -201,10 +214,14 @@ void CharaCancelOrEnd(PlayerData* p, int cancelFrom, int endAfter) {
   (void)CharaTryEnd(p, endAfter);
 }
 
-void CharaCancelOrEndGliding(PlayerData* p, int cancelFrom, int endAfter) {
+void CharaCancelOrEndFriction(PlayerData* p, int cancelFrom, int endAfter, float frictionFactor) {
   if (CharaTryCancel(p, cancelFrom)) return;
   (void)CharaTryEnd(p, endAfter);
-  p->friction *= 0.5f;
+  p->friction *= frictionFactor;
+}
+
+void CharaCancelOrEndGliding(PlayerData* p, int cancelFrom, int endAfter) {
+  CharaCancelOrEndFriction(p, cancelFrom, endAfter, 0.5f);
 }
 
 void CharaFaceAcross(PlayerData* p) {
@@ -367,18 +384,31 @@ bool CharaSelectAction(PlayerData* p, const CharaCommand* specials, size_t speci
 }
 
 bool CharaSelectStandard(PlayerData* p, const CharaSpecialCodes& specials, const CharaMoveCodes& moves) {
+  return CharaSelectChoosing(p, specials, moves, nullptr, 0);
+}
+
+bool CharaSelectChoosing(PlayerData* p, const CharaSpecialCodes& specials, const CharaMoveCodes& moves,
+                         const CharaChooser* choosers, size_t chooserCount) {
   CharaCommand s[kCharaMaxSpecialLines];
   CharaCommand m[kCharaMaxMoveLines];
   const size_t ns = CharaSpecialLines(p->controlScheme, specials, s);
   const size_t nm = CharaMoveLines(moves, m);
+  for (size_t c = 0; c < chooserCount; ++c) {
+    for (size_t i = 0; i < ns; ++i) {
+      if (s[i].code == choosers[c].code) s[i].choose = choosers[c].choose;
+    }
+    for (size_t i = 0; i < nm; ++i) {
+      if (m[i].code == choosers[c].code) m[i].choose = choosers[c].choose;
+    }
+  }
   return CharaSelectAction(p, s, ns, m, nm);
 }
 
 // ---------------------------------------------------------------- creates
 
-int CharaBeam(const PlayerData* p, int code, const float pos[3], float angle) {
+int CharaBeam(const PlayerData* p, int code, const float pos[3], float angle, int startAge) {
   if (!InCharaTable(p->chara)) return -1;
-  return BeamCreateTable[p->chara](code, pos, angle, p->serial, 0, p->side);
+  return BeamCreateTable[p->chara](code, pos, angle, p->serial, startAge, p->side);
 }
 
 int CharaLaser(const PlayerData* p, int code, const float pos[3], float angle) {
@@ -418,15 +448,16 @@ int CharaEnemy(const PlayerData* p, int variant) {
 
 int CharaRandomRun(int first, int count) { return first + kiva::RandInt(0, 100) % count; }
 
-EffectData* CharaTrailPuff(const PlayerData* p, int first, const float pos[3], float baseAngle, float spread) {
+EffectData* CharaTrailPuff(const PlayerData* p, int first, const float pos[3], float baseAngle, float spread,
+                           int sub) {
   const int code = CharaRandomRun(first, 8);
   const float offset = kiva::RandFloat(-spread, spread);
-  return CharaCommonEffect(p, code, 13, pos, baseAngle + offset);
+  return CharaCommonEffect(p, code, sub, pos, baseAngle + offset);
 }
 
-void CharaLungeTrail(const PlayerData* p, float minSpeed, float angle, float spread) {
+void CharaLungeTrail(const PlayerData* p, float minSpeed, float angle, float spread, int sub) {
   if (p->speed < minSpeed) return;
-  (void)CharaTrailPuff(p, 2600, p->pos, angle, spread);
+  (void)CharaTrailPuff(p, 2600, p->pos, angle, spread, sub);
 }
 
 int CharaSideColour(const PlayerData* p, int k) {
@@ -497,11 +528,13 @@ CharaRotation RotationAt(const PlayerData* p, int orientation, float angle) {
 }
 
 kiva::Model* DrawPoseAt(const PlayerData* p, ActionCode code, int frame, int orientation, float angle,
-                        bool resetColour) {
+                        bool resetColour, const CharaPoseLook& look = CharaPoseLook{}) {
   kiva::Model* m = CharaModel(p->colourSlot, code, frame);
   if (m == nullptr) return nullptr;
   if (resetColour) ModelResetDiffuse(&m);
+  if (look.tinted) m->SetDiffuse(look.alpha, look.red, look.green, look.blue, -1);
   m->ResetTransform();
+  if (look.scaled) m->SetScale(look.scaleX, look.scaleY, 1.0f);
   if (orientation == CHARA_ORIENT_MIRROR) {
     (void)CharaOrientMirror(m, p->opponentOnRight == 1);
   } else {
@@ -526,6 +559,11 @@ CharaRotation CharaRotationOf(const PlayerData* p, int orientation) { return Rot
 
 kiva::Model* CharaDrawPose(const PlayerData* p, ActionCode code, int frame, int orientation, bool resetColour) {
   return DrawPoseAt(p, code, frame, orientation, p->facing, resetColour);
+}
+
+kiva::Model* CharaDrawPoseLook(const PlayerData* p, ActionCode code, int frame, int orientation, bool resetColour,
+                               const CharaPoseLook& look) {
+  return DrawPoseAt(p, code, frame, orientation, p->facing, resetColour, look);
 }
 
 void CharaAddTrail(const PlayerData* p, kiva::Model* m, int orientation) {
@@ -558,9 +596,14 @@ void CharaDrawDash(PlayerData* p, ActionCode base, int frame, bool resetColour) 
   CharaAddTrail(p, m, CHARA_ORIENT_FACING);
 }
 
+int CharaKnockOutFrame(const PlayerData* p) {
+  if (p->actionFrame >= 100) return -1;
+  return CharaCycle(p->actionFrame / 3) + (GameFrame % 2 == 0 ? 3 : 0);
+}
+
 void CharaDrawKnockOut(PlayerData* p, ActionCode base, bool resetColour) {
-  if (p->actionFrame >= 100) return;
-  const int frame = CharaCycle(p->actionFrame / 3) + (GameFrame % 2 == 0 ? 3 : 0);
+  const int frame = CharaKnockOutFrame(p);
+  if (frame < 0) return;
   (void)CharaDrawPose(p, base + 2, frame, CHARA_ORIENT_FACING, resetColour);
 }
 
@@ -680,6 +723,12 @@ void CharaCpuHyperAttempt(ButtonWord& key, const PlayerData* p, const PlayerData
   if (MatchSetup.difficulty < DIFFICULTY_HARD || p->hyper < 3.0f) return;
   if (o == nullptr || o->action != ACTION_KNOCKBACK || !(d < maxDistance)) return;
   if ((kiva::RandInt(0, 100) + GameFrame) % 50 < 10) key = 0x160;
+}
+
+bool CharaCpuMeleeReach(const PlayerData* o, float d, int odds) {
+  if (o == nullptr || o->action == ACTION_NEUTRAL || o->shieldTimer != 0 || !(d < 200.0f)) return false;
+  const bool chance = kiva::RandInt(0, odds) < 10;
+  return chance || o->action == ACTION_KNOCKBACK;
 }
 
 void CharaCpuRecovery(ButtonWord& key, const PlayerData* p, bool always) {

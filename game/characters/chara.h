@@ -20,6 +20,7 @@ struct EffectData;
 struct EnemyData;
 namespace kiva {
 class Model;
+class Texture;
 }
 
 // ---------------------------------------------------------------- buttons
@@ -59,6 +60,10 @@ bool CharaFrameKey(char* out, size_t size, const char* key, int frame);
 // stage 0, diffuse lighting (0x400), shaders built. A slot or code outside the
 // table loads nothing.
 void CharaLoadFrame(int colourSlot, const char* pack, ActionCode code, const char* key, float size);
+// Appends a frame made elsewhere (a sphere, ...) the same way: the texture on
+// stage 0 of the model, diffuse lighting, shaders built. A slot or code
+// outside the table takes nothing.
+void CharaAddFrame(int colourSlot, ActionCode code, kiva::Texture* texture, kiva::Model* model);
 // Every set of the list, in list order.
 void CharaLoadSets(int colourSlot, const char* pack, const CharaSpriteSet* sets, size_t count);
 template <size_t N>
@@ -94,6 +99,9 @@ void CharaAim(PlayerData* p);
 void CharaLunge(PlayerData* p, float angle, float speed);
 // pos + distance along facing (z kept).
 void CharaAhead(const PlayerData* p, float distance, float out[3]);
+// A turned offset: (u, v) rotated through facing (RotateVector) and added to
+// pos (z kept).
+void CharaTurnedOffset(const PlayerData* p, float u, float v, float out[3]);
 // "Cancel from n": from frame n on, DASH pressed starts a cancel dash. True
 // when it did (the handler returns at once).
 bool CharaTryCancel(PlayerData* p, int fromFrame);
@@ -102,8 +110,10 @@ bool CharaTryCancel(PlayerData* p, int fromFrame);
 bool CharaTryEnd(PlayerData* p, int afterFrame);
 // Cancel, else end (pass a negative fromFrame for no cancel).
 void CharaCancelOrEnd(PlayerData* p, int cancelFrom, int endAfter);
-// The same, gliding: every frame that is not cancelled halves the fighter's
-// friction for the frame.
+// The same, and in every frame that is not cancelled the frame's friction
+// multiplied by `frictionFactor` (0.5 glides, above 1 stops sooner).
+void CharaCancelOrEndFriction(PlayerData* p, int cancelFrom, int endAfter, float frictionFactor);
+// Gliding: CharaCancelOrEndFriction with 0.5 (half friction).
 void CharaCancelOrEndGliding(PlayerData* p, int cancelFrom, int endAfter);
 // facing and aim := 0 while the fighter's x is below the opponent's, else pi.
 void CharaFaceAcross(PlayerData* p);
@@ -203,12 +213,20 @@ bool CharaSelectAction(PlayerData* p, const CharaCommand* specials, size_t speci
                        size_t moveCount);
 // The skeleton with the standard lines of the fighter's control scheme.
 bool CharaSelectStandard(PlayerData* p, const CharaSpecialCodes& specials, const CharaMoveCodes& moves);
+// The same, where some lines choose their code when they start (by distance,
+// form, stance...): each chooser is set on the lines that name its code.
+struct CharaChooser {
+  ActionCode code;
+  ActionCode (*choose)(PlayerData* p);
+};
+bool CharaSelectChoosing(PlayerData* p, const CharaSpecialCodes& specials, const CharaMoveCodes& moves,
+                         const CharaChooser* choosers, size_t chooserCount);
 
 // ---------------------------------------------------------------- creates
 
 // Through the fighter's own CharaId slots, with its serial, side and colour
-// slot; start age and delay 0. Results as the slots give them.
-int CharaBeam(const PlayerData* p, int code, const float pos[3], float angle);
+// slot; start age (unless given) and delay 0. Results as the slots give them.
+int CharaBeam(const PlayerData* p, int code, const float pos[3], float angle, int startAge = 0);
 int CharaLaser(const PlayerData* p, int code, const float pos[3], float angle);
 int CharaMissile(const PlayerData* p, int code, const float pos[3], float angle);
 int CharaFlash(const PlayerData* p, int code, const float pos[3], float angle);
@@ -221,13 +239,14 @@ EffectData* CharaCommonEffect(const PlayerData* p, int code, int sub, const floa
 int CharaEnemy(const PlayerData* p, int variant);
 // One code of a run: first + RandInt(0, 100) mod count.
 int CharaRandomRun(int first, int count);
-// A trail puff: common effect first + RandInt(0, 100) mod 8, white (sub 13),
-// at pos, turned from baseAngle by RandFloat(-spread, spread) (the code is
-// drawn first).
-EffectData* CharaTrailPuff(const PlayerData* p, int first, const float pos[3], float baseAngle, float spread);
+// A trail puff: common effect first + RandInt(0, 100) mod 8, white (sub 13)
+// unless another sub is given, at pos, turned from baseAngle by
+// RandFloat(-spread, spread) (the code is drawn first).
+EffectData* CharaTrailPuff(const PlayerData* p, int first, const float pos[3], float baseAngle, float spread,
+                           int sub = 13);
 // The lunge trail: while speed >= minSpeed, a puff of 2600.. at the fighter,
-// turned from `angle`.
-void CharaLungeTrail(const PlayerData* p, float minSpeed, float angle, float spread);
+// turned from `angle`, white unless another sub is given.
+void CharaLungeTrail(const PlayerData* p, float minSpeed, float angle, float spread, int sub = 13);
 // The first colour index of the fighter's side (SideColourTable).
 int CharaSideColour(const PlayerData* p, int k = 0);
 
@@ -285,12 +304,25 @@ CharaRotation CharaRotationOf(const PlayerData* p, int orientation);
 // opaque white, transform reset, orientation, position (x, y, 0), update,
 // render. Returns the model drawn (null when the frame is not loaded).
 kiva::Model* CharaDrawPose(const PlayerData* p, ActionCode code, int frame, int orientation, bool resetColour);
+// A pose drawn tinted and stretched: after the colour reset the diffuse colour
+// of every mesh, and a scale (sx, sy, 1).
+struct CharaPoseLook {
+  bool tinted = false;
+  float alpha = 1.0f, red = 1.0f, green = 1.0f, blue = 1.0f;
+  bool scaled = false;
+  float scaleX = 1.0f, scaleY = 1.0f;
+};
+kiva::Model* CharaDrawPoseLook(const PlayerData* p, ActionCode code, int frame, int orientation, bool resetColour,
+                               const CharaPoseLook& look);
 // Records an afterimage of a pose just drawn with that orientation.
 void CharaAddTrail(const PlayerData* p, kiva::Model* m, int orientation);
 
 // The standing set by the held direction: b+0, UP b+5, DOWN b+6, LEFT and
 // RIGHT b+5 toward the opponent and b+6 away (in that order, the later winning).
 ActionCode CharaNeutralSet(const PlayerData* p, ActionCode base);
+// The knock-out pose's frame: Cycle(frame / 3), plus 3 on even GameFrame; -1
+// (nothing drawn) from frame 100 on.
+int CharaKnockOutFrame(const PlayerData* p);
 // The standard draws of a block (b = the character's base).
 // Neutral: CharaNeutralSet at Cycle(frame / 5), mirror rule, colour reset,
 // afterimage.
@@ -396,6 +428,10 @@ struct CharaCpuMoves {
   bool twoAlways;
 };
 void CharaCpuMove(ButtonWord& key, PlayerData* p, const PlayerData* o, float d, const CharaCpuMoves& moves);
+// The melee reach test: the opponent out of neutral, without a shield and
+// nearer than 200, and then RandInt(0, odds) < 10 (always drawn once the
+// first tests pass) or the opponent in knock-back.
+bool CharaCpuMeleeReach(const PlayerData* o, float d, int odds);
 // Own action 1: clear WB unless heat > 1.25 and life <= maxLife / 3
 // (`always`: clear it whatever).
 void CharaCpuRecovery(ButtonWord& key, const PlayerData* p, bool always);

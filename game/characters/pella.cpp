@@ -401,11 +401,8 @@ void CpuSteer(ButtonWord& key, PlayerData* p, const PlayerData* o, float d, int 
 void CpuMelee(ButtonWord& k, const PlayerData* p, const PlayerData* o, float d, int odds, int specialPeriod) {
   const bool oKnocked = o->action == ACTION_KNOCKBACK;
   if (oKnocked && o->shieldTimer == 0 && d < 400.0f) k = kKeySwordRifle;
-  if (o->action != ACTION_NEUTRAL && o->shieldTimer == 0 && d < 200.0f) {
-    const bool chance = kiva::RandInt(0, odds) < 10;
-    if (chance || oKnocked) {
-      k = (GameFrame % specialPeriod < 30 && p->hyper >= 1.0f && !oKnocked) ? kKeySwordSpecial : kKeySwordA;
-    }
+  if (CharaCpuMeleeReach(o, d, odds)) {
+    k = (GameFrame % specialPeriod < 30 && p->hyper >= 1.0f && !oKnocked) ? kKeySwordSpecial : kKeySwordA;
   }
 }
 

@@ -112,7 +112,7 @@ void CharaExplosionDraw(const EffectData &e, const CharaExplosionLook &look) {
   EffectDrawQuad(tex, e.position, ring, ring, 256 * cx, 128 * cy, 256 * cx + 127, 128 * cy + 127,
                  EffectColour(EffectAlphaByte(128.0f, e.alpha), 255, 255, 255), kAdd, rot);
   float core = look.coreSize * e.scale;
-  if (e.age % 2 == 0) core *= 0.85f;
+  if ((look.coreByBattleFrame ? GameFrame : e.age) % 2 == 0) core *= 0.85f;
   EffectDrawQuad(tex, e.position, core, core, 256 * cx + 128, 128 * cy, 256 * cx + 255, 128 * cy + 127,
                  EffectColour(EffectAlphaByte(255.0f, e.alpha), 255, 255, 255), kAdd, rot);
 }

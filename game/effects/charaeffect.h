@@ -87,6 +87,7 @@ bool CharaExplosionUpdate(EffectData &e);
 struct CharaExplosionLook {
   float ringSize;
   float coreSize;
+  bool coreByBattleFrame = false;  // the core pulses with GameFrame, not the age
 };
 void CharaExplosionDraw(const EffectData &e, const CharaExplosionLook &look);
 

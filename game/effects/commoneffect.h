@@ -17,6 +17,10 @@
 constexpr float kGrazeHalfWidth = 20.0f;
 constexpr float kGrazeHalfHeight = 50.0f;
 
+// The owner key of a graze target that pays nobody (no fighter has this
+// serial): a graze of it is marked and shown, and rewards no one.
+constexpr int kGrazeNoPayee = -1;
+
 // True for a record the graze passes treat as a graze target.
 inline bool EffectIsGrazeTarget(const EffectData &e) { return e.kind == 0 && e.code >= 100 && e.code <= 103; }
 

@@ -56,6 +56,13 @@ void SparkInit() {
       "<<--------------------------\n");
   SparkList.Clear();
   SparkList.Reserve(kSparkListReserve);
+  // Every pooled record gets its trail's room now, so that no spark created
+  // during the battle allocates.
+  for (size_t i = 0; i < kSparkListReserve; ++i) {
+    SparkData &s = SparkList.AppendRecycled();
+    if (s.trail.capacity() < kTrailReserve) s.trail.reserve(kTrailReserve);
+  }
+  SparkList.Clear();
   for (int i = 0; i < kSparkColourCount; ++i) {
     for (int c = 0; c < 3; ++c) SparkColourTable[i][c] = kSparkColours[i][c];
   }

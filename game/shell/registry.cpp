@@ -1,20 +1,31 @@
 #include "game/shell/registry.h"
 
 #include "engine/app/app.h"
-#include "game/actors/virne_actor.h"
-#include "game/battle/commonact.h"
 #include "game/actors/lumen_actor.h"
+#include "game/actors/rosk_actor.h"
+#include "game/actors/virne_actor.h"
+#include "game/actors/xrotor_actor.h"
+#include "game/battle/commonact.h"
+#include "game/characters/jessa.h"
 #include "game/characters/lumen.h"
 #include "game/characters/pella.h"
+#include "game/characters/rosk.h"
 #include "game/characters/virne.h"
+#include "game/characters/xrotor.h"
 #include "game/effects/commoneffect.h"
+#include "game/effects/jessa_effect.h"
 #include "game/effects/lumen_effect.h"
 #include "game/effects/pella_effect.h"
+#include "game/effects/rosk_effect.h"
 #include "game/effects/smoke.h"
 #include "game/effects/virne_effect.h"
 #include "game/effects/whip.h"
+#include "game/effects/xrotor_effect.h"
 #include "game/weapons/ebbe_laser.h"
 #include "game/weapons/gorse_laser.h"
+#include "game/weapons/jessa_beam.h"
+#include "game/weapons/jessa_flash.h"
+#include "game/weapons/jessa_missile.h"
 #include "game/weapons/lumen_beam.h"
 #include "game/weapons/lumen_flash.h"
 #include "game/weapons/lumen_laser.h"
@@ -23,9 +34,17 @@
 #include "game/weapons/pella_flash.h"
 #include "game/weapons/pella_laser.h"
 #include "game/weapons/pella_missile.h"
+#include "game/weapons/rosk_beam.h"
+#include "game/weapons/rosk_flash.h"
+#include "game/weapons/rosk_laser.h"
+#include "game/weapons/rosk_missile.h"
 #include "game/weapons/virne_beam.h"
 #include "game/weapons/virne_flash.h"
 #include "game/weapons/virne_missile.h"
+#include "game/weapons/xrotor_beam.h"
+#include "game/weapons/xrotor_flash.h"
+#include "game/weapons/xrotor_laser.h"
+#include "game/weapons/xrotor_missile.h"
 #include "game/battle/condition.h"
 #include "game/shell/charparam.h"
 #include "game/shell/config.h"
@@ -87,14 +106,14 @@ struct ActionPair {
 #define DOBRA_ACTION ACTION_PENDING
 #define FENWY_ACTION ACTION_PENDING
 #define GORSE_ACTION ACTION_PENDING
-#define ROTOR_ACTION ACTION_PENDING
+#define ROTOR_ACTION ACTION_REAL
 #define LUMEN_ACTION ACTION_REAL
-#define JESSA_ACTION ACTION_PENDING
+#define JESSA_ACTION ACTION_REAL
 #define BEXIL_ACTION ACTION_PENDING
 #define CORVI_ACTION ACTION_PENDING
 #define WREN_ACTION ACTION_PENDING
 #define TAVIEL_ACTION ACTION_PENDING
-#define ROSK_ACTION ACTION_PENDING
+#define ROSK_ACTION ACTION_REAL
 #define EBBE_ACTION ACTION_PENDING
 
 struct CharaSlots {
@@ -119,14 +138,14 @@ struct CharaSlots {
 #define DOBRA_CHARA CHARA_PENDING
 #define FENWY_CHARA CHARA_PENDING
 #define GORSE_CHARA CHARA_PENDING
-#define ROTOR_CHARA CHARA_PENDING
+#define ROTOR_CHARA CHARA_REAL
 #define LUMEN_CHARA CHARA_REAL
-#define JESSA_CHARA CHARA_PENDING
+#define JESSA_CHARA CHARA_REAL
 #define BEXIL_CHARA CHARA_PENDING
 #define CORVI_CHARA CHARA_PENDING
 #define WREN_CHARA CHARA_PENDING
 #define TAVIEL_CHARA CHARA_PENDING
-#define ROSK_CHARA CHARA_PENDING
+#define ROSK_CHARA CHARA_REAL
 #define EBBE_CHARA CHARA_PENDING  // real: CHARA_REAL_ONE_CPU
 
 // Weapon, effect and actor modules (by module; each takes the owner's short form).
@@ -203,18 +222,18 @@ struct MissileSlots {
 #define GORSE_FLASH FLASH_SLOTS
 #define GORSE_BEAM BEAM_SLOTS
 #define GORSE_MISSILE MISSILE_SLOTS
-#define ROTOR_LASER LASER_SLOTS
-#define ROTOR_FLASH FLASH_SLOTS
-#define ROTOR_BEAM BEAM_SLOTS
-#define ROTOR_MISSILE MISSILE_SLOTS
+#define ROTOR_LASER LASER_REAL
+#define ROTOR_FLASH FLASH_REAL
+#define ROTOR_BEAM BEAM_REAL
+#define ROTOR_MISSILE MISSILE_REAL
 #define LUMEN_LASER LASER_REAL
 #define LUMEN_FLASH FLASH_REAL
 #define LUMEN_BEAM BEAM_REAL
 #define LUMEN_MISSILE MISSILE_REAL
 #define JESSA_LASER LASER_SLOTS
-#define JESSA_FLASH FLASH_SLOTS
-#define JESSA_BEAM BEAM_SLOTS
-#define JESSA_MISSILE MISSILE_SLOTS
+#define JESSA_FLASH FLASH_REAL
+#define JESSA_BEAM BEAM_REAL
+#define JESSA_MISSILE MISSILE_REAL
 #define BEXIL_LASER LASER_SLOTS
 #define BEXIL_FLASH FLASH_SLOTS
 #define BEXIL_BEAM BEAM_SLOTS
@@ -231,10 +250,10 @@ struct MissileSlots {
 #define TAVIEL_FLASH FLASH_SLOTS
 #define TAVIEL_BEAM BEAM_SLOTS
 #define TAVIEL_MISSILE MISSILE_SLOTS
-#define ROSK_LASER LASER_SLOTS
-#define ROSK_FLASH FLASH_SLOTS
-#define ROSK_BEAM BEAM_SLOTS
-#define ROSK_MISSILE MISSILE_SLOTS
+#define ROSK_LASER LASER_REAL
+#define ROSK_FLASH FLASH_REAL
+#define ROSK_BEAM BEAM_REAL
+#define ROSK_MISSILE MISSILE_REAL
 #define EBBE_LASER LASER_REAL
 #define EBBE_FLASH FLASH_SLOTS
 #define EBBE_BEAM BEAM_SLOTS
@@ -256,14 +275,14 @@ struct EffectSlots {
 #define DOBRA_EFFECT EFFECT_SLOTS
 #define FENWY_EFFECT EFFECT_SLOTS
 #define GORSE_EFFECT EFFECT_SLOTS
-#define ROTOR_EFFECT EFFECT_SLOTS
+#define ROTOR_EFFECT EFFECT_REAL
 #define LUMEN_EFFECT EFFECT_REAL
-#define JESSA_EFFECT EFFECT_SLOTS
+#define JESSA_EFFECT EFFECT_REAL
 #define BEXIL_EFFECT EFFECT_SLOTS
 #define CORVI_EFFECT EFFECT_SLOTS
 #define WREN_EFFECT EFFECT_SLOTS
 #define TAVIEL_EFFECT EFFECT_SLOTS
-#define ROSK_EFFECT EFFECT_SLOTS
+#define ROSK_EFFECT EFFECT_REAL
 #define EBBE_EFFECT EFFECT_SLOTS
 
 struct WhipSlots {
@@ -517,9 +536,9 @@ struct EnemyEntry {
 // PELLA and JESSA have no actors.
 const EnemyEntry kEnemyEntries[] = {
     {CHARA_VIRNE, ENEMY_REAL(Virne)}, {CHARA_QUILL, ENEMY_SLOTS(Quill)},   {CHARA_DOBRA, ENEMY_SLOTS(Dobra)},
-    {CHARA_FENWY, ENEMY_SLOTS(Fenwy)}, {CHARA_GORSE, ENEMY_SLOTS(Gorse)},   {CHARA_ROTOR, ENEMY_SLOTS(Rotor)},
+    {CHARA_FENWY, ENEMY_SLOTS(Fenwy)}, {CHARA_GORSE, ENEMY_SLOTS(Gorse)},   {CHARA_ROTOR, ENEMY_REAL(Rotor)},
     {CHARA_LUMEN, ENEMY_REAL(Lumen)}, {CHARA_BEXIL, ENEMY_SLOTS(Bexil)},   {CHARA_CORVI, ENEMY_SLOTS(Corvi)},
-    {CHARA_WREN, ENEMY_SLOTS(Wren)},   {CHARA_TAVIEL, ENEMY_SLOTS(Taviel)}, {CHARA_ROSK, ENEMY_SLOTS(Rosk)},
+    {CHARA_WREN, ENEMY_SLOTS(Wren)},   {CHARA_TAVIEL, ENEMY_SLOTS(Taviel)}, {CHARA_ROSK, ENEMY_REAL(Rosk)},
     {CHARA_EBBE, ENEMY_SLOTS(Ebbe)},
 };
 

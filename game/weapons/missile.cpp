@@ -8,7 +8,7 @@ std::vector<MissileShot> MissileList;
 namespace {
 
 // Room reserved at init; the list still grows past it if a battle needs more.
-constexpr size_t kMissileReserve = 128;
+constexpr size_t kMissileReserve = 256;
 
 }  // namespace
 

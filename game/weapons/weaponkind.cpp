@@ -5,6 +5,7 @@
 #include "game/battle/battle.h"
 #include "game/battle/battlecamera.h"
 #include "game/battle/player.h"
+#include "game/effects/commoneffect.h"
 #include "game/effects/particle.h"
 #include "game/effects/spark.h"
 #include "game/shell/sound.h"
@@ -51,7 +52,20 @@ int SideColour(int side, int column) {
 
 EffectData* WeaponEffect(CharaId chara, int code, int sub, const float pos[3], float angle, int ownerKey,
                          int side) {
-  return EffectCreateTable[chara](code, sub, pos, angle, ownerKey, 0, side);
+  return WeaponEffectDelayed(chara, code, sub, pos, angle, ownerKey, 0, side);
+}
+
+EffectData* WeaponEffectDelayed(CharaId chara, int code, int sub, const float pos[3], float angle, int ownerKey,
+                                int delay, int side) {
+  return EffectCreateTable[chara](code, sub, pos, angle, ownerKey, delay, side);
+}
+
+EffectData* WeaponScatterEffect(CharaId chara, int code, int sub, const float centre[3], float d, float angle,
+                                int ownerKey, int delay, int side) {
+  float p[3] = {centre[0], centre[1], centre[2]};
+  p[0] += kiva::RandFloat(-d, d);
+  p[1] += kiva::RandFloat(-d, d);
+  return WeaponEffectDelayed(chara, code, sub, p, angle, ownerKey, delay, side);
 }
 
 int WeaponFlash(CharaId chara, int code, const float pos[3], float angle, int ownerKey, int side) {
@@ -118,6 +132,12 @@ void LaserBuildChain(LaserShot& laser, int count, float step, float radius) {
   }
 }
 
+int LaserLayFlash(const LaserShot& laser, int code, float distance) {
+  float at[3];
+  LaserPointAt(laser, distance, at);
+  return WeaponFlash(laser.kind, code, at, laser.angle, laser.ownerKey, laser.side);
+}
+
 // ---------------------------------------------------------------- drawing
 
 namespace {
@@ -161,6 +181,15 @@ void DrawScreenQuad(kiva::Texture* texture, const float screen[2], float hw, flo
                     float angle, kiva::Color32 colour, int blend) {
   if (texture == nullptr) return;
   texture->DrawRotate(ScreenRect(screen[0], screen[1], hw, hh), 1.0f, src, kiva::RadToAngle(-angle), colour, blend);
+}
+
+void LaserDrawBand(const LaserShot& laser, kiva::Texture* texture, float along, float halfLength, float halfThickness,
+                   const kiva::RectI& src, int alpha, int blend) {
+  float centre[3];
+  LaserPointAt(laser, along, centre);
+  float p[3];
+  WorldToScreen(centre, p);
+  DrawArenaQuad(texture, p, halfLength, halfThickness, src, laser.angle, WhiteAlpha(alpha), blend);
 }
 
 void BeamDrawImage(const BeamShot& beam, kiva::Texture* texture, const kiva::RectI& src, float w, float h,
@@ -216,7 +245,7 @@ void DrawModelLayer(int colourSlot, const ModelLayer& layer) {
   model->ResetTransform();
   if (layer.diffuse) model->SetDiffuse(layer.alpha, layer.red, layer.green, layer.blue, -1);
   model->SetPosition(layer.x, layer.y, 0.0f);
-  if (layer.scaled) model->SetScale(layer.scaleX, layer.scaleY, 1.0f);
+  if (layer.scaled) model->SetScale(layer.scaleX, layer.scaleY, layer.scaleZ);
   model->RotateZ(kiva::RadToAngle(layer.angle));
   model->Update(0.0f);
   model->Render();
@@ -225,20 +254,33 @@ void DrawModelLayer(int colourSlot, const ModelLayer& layer) {
 // ---------------------------------------------------------------- flash on-hit building blocks
 
 EffectData* FlashVictimEffect(const FlashHit& flash, const PlayerData& victim, int code, int column, float angle) {
-  return CommonEffect(code, SideColour(flash.side, column), victim.pos, angle, flash.ownerKey, flash.side);
+  return FlashEffectAt(flash, victim.pos, code, column, angle);
+}
+
+EffectData* FlashEffectAt(const FlashHit& flash, const float at[3], int code, int column, float angle) {
+  return CommonEffect(code, SideColour(flash.side, column), at, angle, flash.ownerKey, flash.side);
 }
 
 float FlashRandomAngle() { return kiva::RandFloat(-kPi, kPi); }
 
 void FlashSparkRing(const FlashHit& flash, const PlayerData& victim, int n, int column, float jitter, bool rotated) {
+  FlashSparkRingAt(flash, victim.pos, n, column, jitter, rotated);
+}
+
+void FlashSparkRingAt(const FlashHit& flash, const float at[3], int n, int column, float jitter, bool rotated) {
   if (n <= 0) return;
   float base = 0.0f;
   if (rotated) base = kiva::RandFloat(-kPi, kPi);
+  FlashSparkRingTurned(flash, at, n, column, base, jitter);
+}
+
+void FlashSparkRingTurned(const FlashHit& flash, const float at[3], int n, int column, float base, float jitter) {
+  if (n <= 0) return;
   const float step = kTwoPi / static_cast<float>(n);
   const int first = -(n / 2);
   for (int i = first; i < first + n; ++i) {
     const float jitterAngle = kiva::RandFloat(-jitter, jitter);
-    FlashVictimEffect(flash, victim, 1110, column, base + static_cast<float>(i) * step + jitterAngle);
+    FlashEffectAt(flash, at, 1110, column, base + static_cast<float>(i) * step + jitterAngle);
   }
 }
 
@@ -274,10 +316,8 @@ void FlashComboBoost(FlashHit& flash) {
 
 EffectData* FlashOffsetEffect(const FlashHit& flash, const PlayerData& victim, int code, int column, float angle,
                               float d) {
-  float p[3] = {victim.pos[0], victim.pos[1], victim.pos[2]};
-  p[0] += kiva::RandFloat(-d, d);
-  p[1] += kiva::RandFloat(-d, d);
-  return CommonEffect(code, SideColour(flash.side, column), p, angle, flash.ownerKey, flash.side);
+  return WeaponScatterEffect(CHARA_NONE, code, SideColour(flash.side, column), victim.pos, d, angle, flash.ownerKey,
+                             0, flash.side);
 }
 
 // ---------------------------------------------------------------- beam family
@@ -346,10 +386,15 @@ void MissileSmokeTrail(const MissileShot& missile) {
   CommonEffect(2000, 0, p, angle, missile.ownerKey, missile.side);
 }
 
-void MissileExhaustBurst(const MissileShot& missile) {
-  const float jitter = kiva::RandFloat(-0.2f, 0.2f);
+void MissileExhaustBurst(const MissileShot& missile, int sub, float jitter, int delay) {
+  const float turn = kiva::RandFloat(-jitter, jitter);
   const int cell = kiva::RandInt(0, 100) % 8;
-  CommonEffect(2600 + cell, 13, missile.pos, missile.angle + jitter, missile.ownerKey, missile.side);
+  WeaponEffectDelayed(CHARA_NONE, 2600 + cell, sub, missile.pos, missile.angle + turn, missile.ownerKey, delay,
+                      missile.side);
+}
+
+EffectData* MissileGrazeTarget(const MissileShot& missile) {
+  return CommonEffect(100, 0, missile.pos, missile.angle, kGrazeNoPayee, missile.side);
 }
 
 void MissileSmallExplosion(const MissileShot& missile, int sound) {

@@ -181,6 +181,13 @@ struct NoExtra {
 int SideColour(int side, int column);
 // EffectCreateTable[chara](code, sub, pos, angle, ownerKey, 0, side); chara 0 is the common set.
 EffectData* WeaponEffect(CharaId chara, int code, int sub, const float pos[3], float angle, int ownerKey, int side);
+// The same with a delay (a negative delay keeps the effect dormant that long).
+EffectData* WeaponEffectDelayed(CharaId chara, int code, int sub, const float pos[3], float angle, int ownerKey,
+                                int delay, int side);
+// An effect scattered around a centre: moved by RandFloat(-d, d) in x, then by
+// RandFloat(-d, d) in y (one draw each, in that order; z the centre's).
+EffectData* WeaponScatterEffect(CharaId chara, int code, int sub, const float centre[3], float d, float angle,
+                                int ownerKey, int delay, int side);
 inline EffectData* CommonEffect(int code, int sub, const float pos[3], float angle, int ownerKey, int side) {
   return WeaponEffect(CHARA_NONE, code, sub, pos, angle, ownerKey, side);
 }
@@ -220,6 +227,15 @@ inline void LaserPointAt(const LaserShot& laser, float d, float out[3]) {
   PointAlong(laser.origin, laser.angle, d, out);
 }
 void LaserBuildChain(LaserShot& laser, int count, float step, float radius);
+// A flash of the laser's own kind at origin + dir·distance, along the laser,
+// with its owner and side: the flash's index or -1. The wide lasers hit
+// through such flashes and keep their segments empty.
+int LaserLayFlash(const LaserShot& laser, int code, float distance);
+// One quad of a wide laser's band: centred on origin + dir·along (screen
+// point), half length L and half thickness H in arena units, turned with the
+// laser, white with the alpha given.
+void LaserDrawBand(const LaserShot& laser, kiva::Texture* texture, float along, float halfLength, float halfThickness,
+                   const kiva::RectI& src, int alpha, int blend);
 // Pulse frames: (age div 3) even. Flicker frames: (age div 2) odd.
 inline bool LaserPulse(int age) { return (age / 3) % 2 == 0; }
 inline bool LaserFlicker(int age) { return (age / 2) % 2 == 1; }
@@ -296,6 +312,7 @@ struct ModelLayer {
   float alpha = 1.0f, red = 1.0f, green = 1.0f, blue = 1.0f;
   bool scaled = false;
   float scaleX = 1.0f, scaleY = 1.0f;
+  float scaleZ = 1.0f;  // with scaled
 };
 void DrawModelLayer(int colourSlot, const ModelLayer& layer);
 
@@ -304,6 +321,8 @@ void DrawModelLayer(int colourSlot, const ModelLayer& layer);
 // An effect of the common set at the victim: sub = the flash side's colour
 // column k, owner key and side of the flash, delay 0.
 EffectData* FlashVictimEffect(const FlashHit& flash, const PlayerData& victim, int code, int column, float angle);
+// The same at another point ("effects at the flash": the flash's own position).
+EffectData* FlashEffectAt(const FlashHit& flash, const float at[3], int code, int column, float angle);
 // One draw of RandFloat(-pi, pi): a random effect angle.
 float FlashRandomAngle();
 // n common effects 1110 at the victim (colour column k), at i (2 pi / n) +
@@ -311,6 +330,12 @@ float FlashRandomAngle();
 // rotated ring first draws one base angle RandFloat(-pi, pi) for all of them.
 void FlashSparkRing(const FlashHit& flash, const PlayerData& victim, int n, int column, float jitter = 0.25f,
                     bool rotated = false);
+// The same ring around another point (the flash's own position).
+void FlashSparkRingAt(const FlashHit& flash, const float at[3], int n, int column, float jitter = 0.25f,
+                      bool rotated = false);
+// The same ring turned to a given base angle (no draw for the base).
+void FlashSparkRingTurned(const FlashHit& flash, const float at[3], int n, int column, float base,
+                          float jitter = 0.25f);
 // The attacker (the fighter of the flash's side) gets its melee chain flag set.
 void FlashSetChainFlag(const FlashHit& flash);
 // The flash's angle becomes the direction from the victim to the flash (pull)
@@ -323,6 +348,9 @@ void FlashPushFromCentre(FlashHit& flash, const PlayerData& victim);
 // nothing else).
 bool FlashKnockbackGuardSpeed(FlashHit& flash, const PlayerData& victim, float speedLimit);
 bool FlashKnockbackGuardFrames(FlashHit& flash, const PlayerData& victim, int frameLimit);
+// Damage gate: a flash whose creator zeroed its damage (the frames between
+// damaging ones) shows nothing; the touch still staggers and throws.
+inline bool FlashDamageGated(const FlashHit& flash) { return flash.damage == 0; }
 // Combo boost: an attacker with 12 or more combo hits throws with knock-back 10.
 void FlashComboBoost(FlashHit& flash);
 // An effect of the common set moved from the victim by RandFloat(-d, d) in x,
@@ -383,8 +411,13 @@ inline void MissileHomeDrawAngle(MissileShot& missile, float rate) {
 // angle (z 0), at a random angle.
 void MissileSmokeTrail(const MissileShot& missile);
 // Exhaust burst: common effect 2600 + (RandInt(0, 100) mod 8), sub 13, at the
-// missile, angle = draw angle + RandFloat(-0.2, 0.2) (the float is drawn first).
-void MissileExhaustBurst(const MissileShot& missile);
+// missile, angle = draw angle + RandFloat(-jitter, jitter) (the float is drawn
+// first), with the delay given.
+void MissileExhaustBurst(const MissileShot& missile, int sub = 13, float jitter = 0.2f, int delay = 0);
+// A graze target (common effect 100, sub 0) left where the missile is, at its
+// draw angle. It belongs to no fighter: a hostile shot that grazes it is
+// marked and shows the graze, but nobody is paid for it.
+EffectData* MissileGrazeTarget(const MissileShot& missile);
 // The small explosion: common effects 610 (sub 0) and 1300 (sub 1) at the
 // missile, angle 0, then sound.
 void MissileSmallExplosion(const MissileShot& missile, int sound);

@@ -47,8 +47,12 @@ TEST_F(BattleReplayTest, SameBattleTwiceGivesEqualHashes) {
   EXPECT_EQ(a.nextScene, 3);
   EXPECT_EQ(a.hashes, b.hashes);
   EXPECT_EQ(std::memcmp(&ra, &ResultData, sizeof ra), 0);
-  // the computer side moved
-  EXPECT_GT(a.hashes.size(), 10000u);
+  // The computer side moved (its recorded keys press something) through a
+  // battle of its own length (ROSK's computer wins it before the time is up).
+  size_t pressing = 0;
+  for (ButtonWord w : ReplayData.keys[1]) pressing += (w & 0x3FF) != 0 ? 1 : 0;
+  EXPECT_GT(pressing, ReplayData.keys[1].size() / 4);
+  EXPECT_GT(a.hashes.size(), 1000u);
 }
 
 TEST_F(BattleReplayTest, RecordSaveLoadPlayBack) {
@@ -157,16 +161,21 @@ TEST_F(BattleReplayTest, FrameCountIsTheLastFrameOfTheBattle) {
 // changed by one word after the fighters met are all told apart.
 TEST_F(BattleReplayTest, TheCheckTellsWhatDiffers) {
   Script();
-  Start(CpuSetup());
+  // Against a stand-in computer the battle runs to its time-up, so one changed
+  // word below changes the final state and nothing else.
+  MatchSetupData m = CpuSetup();
+  m.chara[1] = CHARA_QUILL;
+  Start(m);
   int met = -1;
-  int free = -1;  // a frame after that with side 1 standing and pressing nothing
+  int free = -1;  // a frame after that, all buttons live, with side 1 standing and pressing nothing
   while (!Ended()) {
     Step(1);
     if (Ended() || PlayerList.size() != 2) continue;
     const float dx = PlayerList[0].pos[0] - PlayerList[1].pos[0];
     const float dy = PlayerList[0].pos[1] - PlayerList[1].pos[1];
     if (met < 0 && std::sqrt(dx * dx + dy * dy) < 100.0f) met = GameFrame;
-    if (met >= 0 && free < 0 && PlayerList[0].action == ACTION_NEUTRAL && KeyScript::Read(&script, 0, GameFrame) == 0)
+    if (met >= 0 && free < 0 && GameFrame >= 200 && PlayerList[0].action == ACTION_NEUTRAL &&
+        KeyScript::Read(&script, 0, GameFrame) == 0)
       free = GameFrame;
   }
   ASSERT_GT(met, 0) << "the fighters never met";
@@ -201,8 +210,8 @@ TEST_F(BattleReplayTest, TheCheckTellsWhatDiffers) {
   ReplayRecord changed = rec;
   changed.keys[0][static_cast<size_t>(free)] = BUTTON_DASH | BUTTON_UP;
   const BattleOutcome play = PlayReplayHeadless(changed);
-  EXPECT_NE(ReplayDifferences(changed.header, play).find("final state"), std::string::npos)
-      << "one word changed on frame " << free;
+  const std::string differs = ReplayDifferences(changed.header, play);
+  EXPECT_NE(differs.find("final state"), std::string::npos) << "one word changed on frame " << free << ": " << differs;
 }
 
 }  // namespace

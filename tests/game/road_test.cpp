@@ -14,6 +14,9 @@
 //
 // No scene of the game enters the Memory scene: the run enters it from the
 // title menu's exit, in place of closing the window.
+// ROSK's road: title -> arcade -> his pick (unlocked in the run's own game.sys)
+// -> the course's first battle -> his result; and a short ROSK battle on
+// OpenGL that saves one picture of him mid-move.
 //
 // The battles end by time-up: the configuration offers 180 seconds or none,
 // so the scripted run shortens the battle's own timer (GameTimer, and the
@@ -40,6 +43,7 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -57,6 +61,7 @@
 #include "game/characters/lumen.h"
 #include "game/characters/pella.h"
 #include "game/characters/virne.h"
+#include "game/characters/rosk.h"
 #include "game/effects/blur.h"
 #include "game/effects/dark.h"
 #include "game/effects/particle.h"
@@ -74,6 +79,8 @@
 #include "game/shell/ranking.h"
 #include "game/shell/replay.h"
 #include "game/shell/texttable.h"
+#include "game/shell/savepath.h"
+#include "game/shell/sysdata.h"
 #include "game/weapons/beam.h"
 #include "game/weapons/laser.h"
 #include "game/weapons/missile.h"
@@ -84,6 +91,9 @@
 #include "support/generated_data.h"
 #include "support/picture_check.h"
 #include "support/tr2_run.h"
+#include "support/battle_fixture.h"
+#include "support/engine_run.h"
+#include "support/route_support.h"
 
 namespace {
 
@@ -137,6 +147,10 @@ struct Road {
   bool weakOpponent = false;    // the computer starts the battle with a tenth of its life
   bool lumenShot = false;       // straight from the logo into LUMEN's battle for one picture mid-move
   bool virneShot = false;       // straight from the logo into VIRNE's battle for one picture mid-move
+  int32_t difficulty = 1;       // the computer's level chosen on the menu
+  bool arcade = false;          // the arcade road, to the first battle's result
+  int opponentLife = -1;        // the computer's life when the fight begins (-1: as it is)
+  bool roskPicture = false;     // straight into a short ROSK battle for one picture
   bool menuShots = false;       // from the logo into the title menu's own screens, one picture each
 
   // What happened.
@@ -233,7 +247,7 @@ void PlanMenu() {
   Road& r = g_road;
   const int visit = CountOf(SCENE_MENU);
   // Where this visit goes from the main menu.
-  int32_t target = MENU_CHOICE_MATCH;
+  int32_t target = r.arcade ? MENU_CHOICE_ARCADE : MENU_CHOICE_MATCH;
   if (visit == 2) target = r.replay ? MENU_CHOICE_MEMORY : MENU_CHOICE_EXIT;
   if (visit >= 3) target = MENU_CHOICE_EXIT;
   switch (Menu.state) {
@@ -256,7 +270,7 @@ void PlanMenu() {
       r.Press(Menu.matchCursor != 1 ? BUTTON_DOWN : BUTTON_WA);
       break;
     case MENU_DIFFICULTY:
-      r.Press(Menu.difficultyCursor != 1 ? BUTTON_DOWN : BUTTON_WA);  // NORMAL
+      r.Press(Menu.difficultyCursor != r.difficulty ? BUTTON_DOWN : BUTTON_WA);
       break;
     case MENU_REPLAY:
       if (r.stateTicks < 10) break;
@@ -504,6 +518,26 @@ void PlanVirneShot(int f) {
   }
 }
 
+// The ROSK picture: WA held as soon as the fight is on, his lance charge; the
+// picture when its ring of 24 charged lances has lit up around him and begun
+// to curl away, then the run ends.
+void PlanRoskPicture(int f) {
+  Road& r = g_road;
+  const PlayerData& me = PlayerList[0];
+  if (me.action == ROSK_LANCE_CHARGE && me.actionFrame >= 32) {
+    r.shotsDone[0] = true;
+    Shoot("rosk_lances.bmp");
+    kiva::RequestExit();
+    return;
+  }
+  if (f >= 600) {
+    r.Error("rosk_lances: the lance charge did not throw its ring");
+    kiva::RequestExit();
+    return;
+  }
+  r.queue.push_back(BUTTON_WA);
+}
+
 void PlanBattle() {
   Road& r = g_road;
   if (MatchSetup.playType == PLAYTYPE_REPLAY || PlayerList.size() < 2) return;
@@ -517,7 +551,10 @@ void PlanBattle() {
     ShootBattle("battle_caption.bmp");
   }
   if (GameRoundTextRunning() || GameMatchState == 2) return;
-  if (r.fightStart < 0) r.fightStart = GameFrame;
+  if (r.fightStart < 0) {
+    r.fightStart = GameFrame;
+    if (r.opponentLife >= 0) PlayerList[1].life = r.opponentLife;
+  }
   const int f = GameFrame - r.fightStart;
   if (r.lumenShot) {
     PlanLumenShot(f);
@@ -525,6 +562,10 @@ void PlanBattle() {
   }
   if (r.virneShot) {
     PlanVirneShot(f);
+    return;
+  }
+  if (r.roskPicture) {
+    PlanRoskPicture(f);
     return;
   }
   if (!r.pictures) {
@@ -628,6 +669,11 @@ void PlanResult() {
     if (table != nullptr) r.resultTableText = *table;
   }
   if (ResultScene.subState != RESULT_BOARD) return;
+  if (r.arcade) {
+    // The first result of the course is the end of this road.
+    if (r.tick == 40) kiva::RequestExit();
+    return;
+  }
   if (r.tick == 30 && visit == 1) r.Press(BUTTON_HYPER);  // save the replay
   if (r.tick == 40) r.Press(BUTTON_WA);                   // the board starts at once
   if (ResultScene.resultClock >= 340) {
@@ -734,6 +780,33 @@ void Wrapped() {
     g_padRaw = r.padQueue.front();
     r.padQueue.pop_front();
   }
+  if (Id == SCENE_ARCSELECT && r.arcade && SceneNeedsInit != 0) {
+    // The arcade selection is not built yet: the run makes the pick its roster
+    // offers (X-ROTOR ... ROSK, each once unlocked) and leaves as it would,
+    // building the course and entering its first step.
+    static constexpr int32_t kArcadeRoster[] = {9, 8, 7, 6, 5, 4, 3, 10, 11, 12, 13, 14, 15, 16};
+    bool offered = false;
+    for (int32_t c : kArcadeRoster) offered = offered || (c == r.chara && SystemData.charaUnlocked[c] == 1);
+    if (!offered) {
+      r.Error("the arcade roster does not offer character " + std::to_string(r.chara));
+      kiva::RequestExit();
+      return;
+    }
+    MatchSetup.chara[0] = r.chara;
+    ArcadeCourseBuild(r.chara);
+    ArcadeCourseNext(0);
+    PreviousScene = SCENE_SELECT;
+    SceneNeedsInit = 1;
+    r.exits.push_back({Id, CurrentScene, MatchSetup});
+    return;
+  }
+  if (Id == SCENE_LOGO && r.roskPicture) {
+    // Straight into ROSK against a PELLA who stands still, on stage BF.
+    MatchSetup = TwoFighterMatch(CHARA_ROSK, CHARA_PELLA, 0, CONTROLLER_NONE);
+    CurrentScene = SCENE_BATTLE;
+    SceneNeedsInit = 1;
+    return;
+  }
   const bool entering = SceneNeedsInit != 0;
   g_original[Id]();
   if (Id == SCENE_MENU && CurrentScene == SCENE_QUIT && r.replay && r.memory && CountOf(SCENE_MENU) == 3) {
@@ -830,29 +903,7 @@ int RunRoad(const RunDirs& dirs, bool gl) {
   return rc;
 }
 
-std::string ReadText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-// Log lines with the failure mark, but for the files a fresh install lacks.
-std::vector<std::string> FailureLines(const std::string& log) {
-  std::vector<std::string> out;
-  size_t at = 0;
-  while ((at = log.find("▲", at)) != std::string::npos) {
-    const size_t begin = log.rfind('\n', at) == std::string::npos ? 0 : log.rfind('\n', at) + 1;
-    const size_t end = log.find('\n', at);
-    const std::string line = log.substr(begin, end - begin);
-    at = end == std::string::npos ? log.size() : end;
-    if (line.find("外部オプションファイル") != std::string::npos) continue;  // no exoption.txt: defaults
-    if (line.find("コンフィグファイルの読み込み") != std::string::npos) continue;  // first start: no game.cfg yet
-    // The selection loads the battle's stage at its hand-over and the battle
-    // start asks for it again: the stage manager notes it and reloads.
-    if (line.find("既にロード済み") != std::string::npos) continue;
-    out.push_back(line);
-  }
-  return out;
-}
+std::string ReadText(const fs::path& path) { return enginerun::ReadText(path.string()); }
 
 // ---------------------------------------------------------------- checks of the road
 
@@ -907,7 +958,7 @@ std::vector<std::string> CheckRoad(const Road& r) {
                std::to_string(r.exits[i].to));
   }
   const MatchSetupData& menu = r.exits[1].setup;
-  expect(menu.mode == GAMEMODE_MATCH && menu.playType == PLAYTYPE_VS_CPU && menu.difficulty == 1 &&
+  expect(menu.mode == GAMEMODE_MATCH && menu.playType == PLAYTYPE_VS_CPU && menu.difficulty == r.difficulty &&
              menu.controller[0] == 0 && menu.controller[1] == CONTROLLER_CPU && menu.chara[0] == 0 &&
              menu.chara[1] == 0 && menu.controlScheme[0] == 0 && menu.controlScheme[1] == 0 &&
              menu.handicap[0] == 2 && menu.handicap[1] == 2 && menu.stage == 0,
@@ -982,7 +1033,7 @@ TEST(Road, HeadlessTitleVersusComputerSelectBattleResultAndTheSavedReplay) {
   EXPECT_EQ(CurrentScene, SCENE_QUIT);
   for (const std::string& e : CheckRoad(g_road)) ADD_FAILURE() << e;
   const std::string log = ReadText(dirs.log);
-  for (const std::string& line : FailureLines(log)) ADD_FAILURE() << "log: " << line;
+  for (const std::string& line : enginerun::LogFailureLines(log)) ADD_FAILURE() << "log: " << line;
   EXPECT_NE(log.find("Select Exit orver"), std::string::npos);
 
   // The replay file the result saved: it holds the frames the battle ran, and
@@ -1065,7 +1116,7 @@ TEST(Road, HeadlessTitleToResultAsVirneWithHerPictureAndWinMessage) {
   EXPECT_EQ(r.resultKey.rfind("WIN_VN_", 0), 0u) << r.resultKey;
   EXPECT_FALSE(r.resultTableText.empty()) << r.resultKey;
   EXPECT_EQ(r.resultText, r.resultTableText);
-  for (const std::string& line : FailureLines(ReadText(dirs.log))) ADD_FAILURE() << "log: " << line;
+  for (const std::string& line : enginerun::LogFailureLines(ReadText(dirs.log))) ADD_FAILURE() << "log: " << line;
   fs::remove_all(dirs.root);
 }
 
@@ -1093,7 +1144,58 @@ TEST(Road, HeadlessLumenFromTheTitleToHerResult) {
   EXPECT_TRUE(g_road.resultFont);
   EXPECT_GT(g_road.resultMessageLetters, 0u);
   const std::string log = ReadText(dirs.log);
-  for (const std::string& line : FailureLines(log)) ADD_FAILURE() << "log: " << line;
+  for (const std::string& line : enginerun::LogFailureLines(log)) ADD_FAILURE() << "log: " << line;
+  fs::remove_all(dirs.root);
+}
+
+// The run's own game.sys with the default unlocks and one character more.
+bool UnlockInSystemData(const RunDirs& dirs, int32_t chara) {
+  setenv("TR2_DOCUMENTS_DIR", dirs.documents.c_str(), 1);
+  if (!SavePathInit()) return false;
+  SystemData.head = kSystemDataHead;
+  SystemDataSetDefaults();
+  SystemData.charaUnlocked[chara] = 1;
+  const bool saved = SystemDataSave();
+  unsetenv("TR2_DOCUMENTS_DIR");
+  return saved;
+}
+
+TEST(Road, HeadlessRoskFromTheTitleThroughTheArcadeToHisResult) {
+  std::string why;
+  if (!enginerun::LinkGeneratedData(&why)) GTEST_SKIP() << why;
+  const RunDirs dirs = MakeRunDirs("rosk");
+  ASSERT_TRUE(UnlockInSystemData(dirs, CHARA_ROSK));
+  g_road = Road{};
+  g_road.replay = false;
+  g_road.arcade = true;
+  g_road.battleSeconds = 12;
+  g_road.chara = CHARA_ROSK;
+  g_road.difficulty = DIFFICULTY_EASY;
+  g_road.opponentLife = 600;  // a short fight he wins
+  const int rc = RunRoad(dirs, false);
+  EXPECT_EQ(rc, 0);
+  for (const std::string& e : g_road.errors) ADD_FAILURE() << e;
+  EXPECT_EQ(g_road.visits, (std::vector<int32_t>{SCENE_LOGO, SCENE_MENU, SCENE_ARCSELECT, SCENE_BATTLE, SCENE_RESULT}));
+  ASSERT_GE(g_road.exits.size(), 3u);
+  const MatchSetupData& battle = g_road.exits[2].setup;  // as the pick left it for the battle
+  EXPECT_EQ(battle.mode, GAMEMODE_ARCADE);
+  EXPECT_EQ(battle.difficulty, DIFFICULTY_EASY);
+  EXPECT_EQ(battle.chara[0], CHARA_ROSK);
+  EXPECT_EQ(battle.controller[1], CONTROLLER_CPU);
+  ASSERT_EQ(g_road.battles.size(), 1u);
+  const BattleResult& b = g_road.battles[0];
+  EXPECT_EQ(b.winner, 0);
+  EXPECT_EQ(b.winnerChara, CHARA_ROSK);
+  // His result: his portrait, caption and backdrop, and one of his win
+  // messages in his own letters.
+  EXPECT_EQ(g_road.resultKey.rfind("WIN_RK_", 0), 0u) << g_road.resultKey;
+  EXPECT_GT(g_road.resultMessageLetters, 0u);
+  EXPECT_TRUE(g_road.resultPortrait);
+  EXPECT_TRUE(g_road.resultCaption);
+  EXPECT_TRUE(g_road.resultBackdrop);
+  EXPECT_TRUE(g_road.resultFont);
+  const std::string log = ReadText(dirs.log);
+  for (const std::string& line : enginerun::LogFailureLines(log)) ADD_FAILURE() << "log: " << line;
   fs::remove_all(dirs.root);
 }
 
@@ -1174,7 +1276,7 @@ int RunGlRoadInChild(const RunDirs& dirs, const Road& plan, bool checkRoad) {
     } else if (!g_road.shotsDone[0]) {
       errors.push_back("no picture of the move");
     }
-    for (const std::string& line : FailureLines(ReadText(dirs.log))) errors.push_back("log: " + line);
+    for (const std::string& line : enginerun::LogFailureLines(ReadText(dirs.log))) errors.push_back("log: " + line);
     for (const std::string& e : CheckBusyPictures(g_road)) errors.push_back(e);
     for (const std::string& e : errors) out << e << "\n";
     out.close();
@@ -1270,7 +1372,7 @@ TEST(Road, OpenGlPictureOfVirneMidMove) {
 // screen: the picture is the same, byte for byte, as when it draws all of it.
 TEST(Road, OpenGlPictureIsTheSameWithoutTheDrawLimit) {
   std::string why;
-  if (!LinkGeneratedData(&why)) GTEST_SKIP() << why;
+  if (!enginerun::LinkGeneratedData(&why)) GTEST_SKIP() << why;
   std::string pictures[2];
   for (int limited = 0; limited < 2; ++limited) {
     const RunDirs dirs = MakeRunDirs(limited ? "gllimit" : "glwhole");
@@ -1329,6 +1431,40 @@ TEST(Road, OpenGlLumenMidMovePicture) {
   // LUMEN's gold (colour A) and PELLA's orange (colour B) are both on screen.
   EXPECT_GT(CountNear(bmp, 0xf0, 0xe0, 0x60), 50) << "no LUMEN gold pixels";
   EXPECT_GT(CountNear(bmp, 0xf0, 0x6a, 0x46), 50) << "no PELLA orange pixels";
+}
+
+// A short ROSK battle on OpenGL: one picture of him amid the ring of his
+// charged lances, for a person to look at, and checked for his colours and
+// the lances'.
+TEST(Road, OpenGlRoskLanceChargePicture) {
+  std::string why;
+  if (!enginerun::LinkGeneratedData(&why)) GTEST_SKIP() << why;
+  const RunDirs dirs = MakeRunDirs("rosk-gl");
+  const fs::path shots = fs::path(std::getenv("TR2_BINARY_DIR")) / "screens";
+  fs::create_directories(shots);
+  fs::remove(shots / "rosk_lances.bmp");
+  Road plan;
+  plan.pictures = true;
+  plan.roskPicture = true;
+  plan.shots = shots;
+  const int status = RunGlRoadInChild(dirs, plan, false);
+  ASSERT_NE(status, -1) << "the game crashed";
+  if (status == 77) {
+    fs::remove_all(dirs.root);
+    GTEST_SKIP() << "no OpenGL context on the offscreen driver";
+  }
+  ASSERT_EQ(status, 0);
+  const std::string problems = ReadText(dirs.root / "report.txt");
+  EXPECT_TRUE(problems.empty()) << problems;
+  Bmp bmp{ReadText(shots / "rosk_lances.bmp")};
+  ASSERT_TRUE(bmp.ok()) << "rosk_lances.bmp missing or not an 800x600 24-bit BMP";
+  const PictureStats st = Stats(bmp);
+  EXPECT_GT(st.lit, 0.2);
+  EXPECT_GT(st.distinct, 40);
+  EXPECT_GT(CountNear(bmp, 0xc0, 0x40, 0x40), 100) << "no ROSK (crimson) pixels";
+  EXPECT_GT(CountNear(bmp, 0xff, 0x20, 0x60), 100) << "no red lance pixels";
+  EXPECT_GT(CountNear(bmp, 0x20, 0x80, 0xff), 100) << "no blue lance pixels";
+  EXPECT_GT(CountNear(bmp, 0xf0, 0x6a, 0x46), 100) << "no PELLA (orange, colour B) pixels";
   fs::remove_all(dirs.root);
 }
 

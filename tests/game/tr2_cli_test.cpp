@@ -135,6 +135,21 @@ TEST_F(Tr2CommandLine, DemoBattleOfChosenCharactersLevelAndStage) {
 
 // A replay that records another end than its battle reaches: not a match,
 // and the check says how it differs.
+// A ROSK battle (his hardest computer against PELLA's) recorded by the program
+// and played back by it: it ends as recorded, on the same state.
+TEST_F(Tr2CommandLine, RecordedRoskBattlePlaysBackToTheSameState) {
+  const std::string recorded = Record("rosk.rpl", "--chara ROSK,PELLA --level 2");
+  std::string played;
+  EXPECT_EQ(Run("--replay " + Quote((dir_ / "rosk.rpl").string()), &played), 0) << played;
+  EXPECT_NE(played.find("replay: matches its recording"), std::string::npos) << played;
+  int32_t frameA = 0, frameB = 0;
+  uint64_t hashA = 0, hashB = 0;
+  ASSERT_TRUE(tr2run::ReadBattleEnd(recorded, "demo battle", &frameA, &hashA)) << recorded;
+  ASSERT_TRUE(tr2run::ReadBattleEnd(played, "replay", &frameB, &hashB)) << played;
+  EXPECT_EQ(frameA, frameB);
+  EXPECT_EQ(hashA, hashB);
+}
+
 TEST_F(Tr2CommandLine, AReplayThatDoesNotEndAsRecordedDoesNotMatch) {
   Record("demo.rpl");
   std::vector<unsigned char> bytes = Bytes(dir_ / "demo.rpl");

@@ -430,29 +430,16 @@ int PictureMain(int, char**) {
 }
 
 TEST(WhipSmokePicture, ScriptedBattleOnOpenGlSavesAPictureOfWhipsAndSmoke) {
-  const char* bin = std::getenv("TR2_BINARY_DIR");
-  const fs::path shots = fs::path(bin != nullptr ? bin : ".") / "screens";
-  fs::create_directories(shots);
-  const fs::path out = shots / "whip_smoke.bmp";
-  fs::remove(out);
-  const fs::path dir = fs::temp_directory_path() / ("tr2_whip_picture_" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir / "documents");
+  const fs::path out = enginerun::ScreenPicturePath("whip_smoke.bmp");
+  const fs::path dir = enginerun::FreshRunFolder("tr2_whip_picture");
   g_pack = (dir / "chara.dat").string();
   ASSERT_TRUE(WritePicturePack(g_pack));
   g_shot = out.string();
-  const int code = enginerun::RunInChild([&] {
-    setenv("TR2_LOCK_DIR", dir.c_str(), 1);
-    setenv("TR2_DOCUMENTS_DIR", (dir / "documents").c_str(), 1);
-    kiva::ResetApplicationState();
-    platform::SetMessageBoxesEnabled(false);
-    enginerun::UseBackend(kiva::gfx::Backend::GL);
-    char arg0[] = "whip_smoke_battle_test";
-    char* argv[] = {arg0, nullptr};
-    const int rc = kiva::EngineMain(kiva::GameCallbacks{PictureInit, PictureMain}, 1, argv);
-    if (rc != 0 || g_saved < 0) return 3;  // no OpenGL context
-    return g_saved == 1 ? 0 : 2;
-  });
+  const int code = enginerun::RunGameOnGlInChild(dir.string(), kiva::GameCallbacks{PictureInit, PictureMain},
+                                                 "whip_smoke_battle_test", [](int rc) {
+                                                   if (rc != 0 || g_saved < 0) return 3;  // no OpenGL context
+                                                   return g_saved == 1 ? 0 : 2;
+                                                 });
   fs::remove_all(dir);
   if (code == 3) GTEST_SKIP() << "no OpenGL context on the offscreen driver";
   ASSERT_EQ(code, 0) << "picture not saved, or the whips and puffs were not all there";

@@ -5,6 +5,7 @@
 #include "game/shell/mainloop.h"
 #include "game/shell/padinput.h"
 #include "game/shell/registry.h"
+#include "game/battle/player.h"
 #include "game/shell/replay.h"
 
 ButtonWord KeyScript::Read(void* self, int side, int frame) {
@@ -14,6 +15,24 @@ ButtonWord KeyScript::Read(void* self, int side, int frame) {
     if (span.side == side && frame >= span.from && frame < span.to) w |= span.word;
   }
   return w;
+}
+
+MatchSetupData TwoFighterMatch(CharaId side1, CharaId side2, int32_t controller1, int32_t controller2,
+                               int32_t difficulty) {
+  MatchSetupData m{};
+  m.mode = GAMEMODE_MATCH;
+  const bool computers = controller1 == CONTROLLER_CPU && controller2 == CONTROLLER_CPU;
+  m.playType = computers ? PLAYTYPE_VS_CPU : PLAYTYPE_VS_LOCAL;
+  m.difficulty = difficulty;
+  m.controller[0] = controller1;
+  m.controller[1] = controller2;
+  m.chara[0] = side1;
+  m.chara[1] = side2;
+  m.colour[1] = 1;
+  m.handicap[0] = m.handicap[1] = 2;
+  m.stage = 6;
+  m.bgm = 10;
+  return m;
 }
 
 void BattleTest::SetUp() {

@@ -3,6 +3,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 #include "game/battle/battle.h"
@@ -19,6 +20,12 @@ struct KeyScript {
   void Tap(int side, int frame, ButtonWord word) { spans.push_back({side, frame, frame + 1, word}); }
   static ButtonWord Read(void* self, int side, int frame);
 };
+
+// A MATCH of two characters on stage BF with music 10 and normal handicaps,
+// side 2 in colour B; two computers play against each other, any other pair
+// of controllers is two local sides.
+MatchSetupData TwoFighterMatch(CharaId side1, CharaId side2, int32_t controller1, int32_t controller2,
+                               int32_t difficulty = DIFFICULTY_NORMAL);
 
 class BattleTest : public SaveFolderTest {
  protected:

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "engine/resource/imageloader.h"
+#include "game/battle/player.h"
 
 std::vector<std::string> CharaSetKeys(const char* stem, int frames, bool twoDigits) {
   std::vector<std::string> out;
@@ -65,4 +66,21 @@ bool ExpectPacksHoldRows(const std::vector<CharaSetRow>& rows, const char* packA
   for (const CharaSetRow& r : rows) frames += r.keys.size();
   EXPECT_EQ(checked, 2u * frames);
   return true;
+}
+
+void ForEachCharaDrawState(void (*check)(const PlayerData& p, void* context), void* context) {
+  const float facings[] = {0.3f, 2.5f, -2.0f};
+  for (int f = 0; f <= kCharaDrawLastFrame; ++f) {
+    for (int variant = 0; variant < kCharaDrawVariants; ++variant) {
+      PlayerData p{};
+      p.actionFrame = f;
+      p.facing = facings[variant % 3];
+      p.opponentOnRight = static_cast<uint8_t>(variant / 3 % 2);
+      GameFrame = f + variant / 6;
+      if (variant % 4 == 1) p.buttons.left = BUTTON_STATE_HELD;
+      if (variant % 4 == 2) p.buttons.up = BUTTON_STATE_HELD;
+      if (variant % 4 == 3) p.buttons.right = BUTTON_STATE_PRESSED;
+      check(p, context);
+    }
+  }
 }

@@ -1,12 +1,15 @@
 // What the character tests share about sprite sets: the loader's list
 // expanded frame by frame, compared with the move tables' list, and checked
-// against the generated packs of both colours.
+// against the generated packs of both colours; and the fighter states every
+// draw handler is tried in.
 #pragma once
 #include <cstddef>
 #include <string>
 #include <vector>
 
 #include "game/characters/chara.h"
+
+struct PlayerData;
 
 // One set: its code, the pack entry of every frame, the plane size.
 struct CharaSetRow {
@@ -27,3 +30,10 @@ void ExpectSameRows(const std::vector<CharaSetRow>& got, const std::vector<Chara
 // Every key loads from both generated packs ("/mdl/..." under TR2_BINARY_DIR).
 // False when TR2_BINARY_DIR is not set (the caller skips).
 bool ExpectPacksHoldRows(const std::vector<CharaSetRow>& rows, const char* packA, const char* packB);
+
+// The fighter states a draw handler is tried in: frames 0 to 300 of the
+// action, each with twelve variants of facing, side and held direction
+// (GameFrame follows). `check` is called with the fighter of each.
+constexpr int kCharaDrawLastFrame = 300;
+constexpr int kCharaDrawVariants = 12;
+void ForEachCharaDrawState(void (*check)(const PlayerData& p, void* context), void* context);

@@ -10,3 +10,8 @@ int RawDrawsBetween(uint32_t from, uint32_t to);
 
 // Every CharaId's effect slots the unfilled stand-in, then the common set at 0.
 void InstallCommonEffectSet();
+
+// Empties the lists a battle's weapons, actors and effects live in (effects,
+// smoke, particles, sparks, lasers, flashes, beams, missiles, actors) and the
+// camera's focus list.
+void EmptyBattleLists();

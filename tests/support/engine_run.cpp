@@ -13,6 +13,7 @@
 
 #include "engine/gfx/device.h"
 #include "platform/sysinfo.h"
+#include "platform/window.h"
 
 namespace enginerun {
 
@@ -44,6 +45,38 @@ int RunEngineInChild(gfx::Backend backend, kiva::GameCallbacks game, const char*
     std::string arg0(name);
     char* argv[] = {arg0.data(), nullptr};
     return childExit(kiva::EngineMain(game, 1, argv));
+  });
+}
+
+std::string ScreenPicturePath(const char* file) {
+  namespace fs = std::filesystem;
+  const char* bin = std::getenv("TR2_BINARY_DIR");
+  const fs::path shots = fs::path(bin != nullptr ? bin : ".") / "screens";
+  fs::create_directories(shots);
+  const fs::path out = shots / file;
+  fs::remove(out);
+  return out.string();
+}
+
+std::string FreshRunFolder(const char* tag) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / (std::string(tag) + "_" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "documents");
+  return dir.string();
+}
+
+int RunGameOnGlInChild(const std::string& dir, kiva::GameCallbacks game, const char* name,
+                       const std::function<int(int)>& exitCode) {
+  return RunInChild([&] {
+    setenv("TR2_LOCK_DIR", dir.c_str(), 1);
+    setenv("TR2_DOCUMENTS_DIR", (dir + "/documents").c_str(), 1);
+    kiva::ResetApplicationState();
+    platform::SetMessageBoxesEnabled(false);
+    UseBackend(gfx::Backend::GL);
+    std::string arg0(name);
+    char* argv[] = {arg0.data(), nullptr};
+    return exitCode(kiva::EngineMain(game, 1, argv));
   });
 }
 

@@ -28,6 +28,20 @@ int RunInChild(const std::function<int()>& body);
 int RunEngineInChild(platform::gfx::Backend backend, kiva::GameCallbacks game, const char* name,
                      int (*childExit)(int engineResult));
 
+// The path of a picture file in ${TR2_BINARY_DIR}/screens (the folder made,
+// an older picture of that name removed).
+std::string ScreenPicturePath(const char* file);
+// A fresh folder `tag`_<pid> under the temporary folder with its "documents"
+// folder, for one run of the game.
+std::string FreshRunFolder(const char* tag);
+
+// In a forked child: the documents folder `dir`/documents and the lock
+// folder `dir`, no message boxes, OpenGL on SDL's offscreen driver, then
+// EngineMain(game) named `name`; the child exits with exitCode(EngineMain's
+// result). Returns the child's exit status as RunInChild does.
+int RunGameOnGlInChild(const std::string& dir, kiva::GameCallbacks game, const char* name,
+                       const std::function<int(int)>& exitCode);
+
 // Engine settings every one-frame picture test starts from: an 800x600
 // window, unpaced frames, the graphics service only, no log window.
 void InitGraphicsOnly(const char* applicationName);

@@ -12,6 +12,7 @@
 #include "game/weapons/flash.h"
 #include "game/weapons/laser.h"
 #include "game/weapons/missile.h"
+#include "support/effect_fixture.h"
 
 void KindsTest::SetUp() {
   SaveFolderTest::SetUp();
@@ -24,6 +25,7 @@ void KindsTest::SetUp() {
   CameraZoom = 1.0f;
   CameraCentre[0] = CameraCentre[1] = 0.0f;
   GameMatchState = 0;
+  GameFrame = 0;
   const int rows[3][4] = {{0, 0, 0, 0}, {2, 6, 9, 0}, {1, 7, 3, 1}};
   for (int r = 0; r < 3; ++r) {
     for (int c = 0; c < 4; ++c) SideColourTable[r][c] = rows[r][c];
@@ -47,23 +49,34 @@ void KindsTest::SetUp() {
 void KindsTest::TearDown() {
   ClearLists();
   PlayerList.clear();
+  for (int code : sheets_) {
+    for (int slot = 0; slot < kColourSlotCount; ++slot) ModelTable[slot][code].textures.clear();
+  }
+  for (QuadRecorder* t : recorders_) t->Release();
   SaveFolderTest::TearDown();
 }
 
-void KindsTest::ClearLists() {
-  EffectList.Clear();
-  ParticleList.Clear();
-  SparkList.Clear();
-  LaserList.clear();
-  FlashList.clear();
-  BeamList.clear();
-  MissileList.clear();
-  EnemyList.clear();
-  CameraFocusList.clear();
-}
+void KindsTest::ClearLists() { EmptyBattleLists(); }
 
 int KindsTest::CountEffects(int kind, int code) {
   int n = 0;
   for (const EffectData& e : EffectList) n += (e.kind == kind && e.code == code) ? 1 : 0;
   return n;
+}
+
+void KindsTest::SlotPerSide() {
+  for (size_t i = 0; i < PlayerList.size(); ++i) PlayerList[i].colourSlot = static_cast<int>(i);
+  (void)GameGetPlayerDistance(true);
+}
+
+std::vector<QuadRecorder*> KindsTest::SheetRecorders(int actionCode, int frames, int slot) {
+  std::vector<QuadRecorder*> out;
+  for (int f = 0; f < frames; ++f) {
+    auto* t = new QuadRecorder;
+    recorders_.push_back(t);
+    ModelTable[slot][actionCode].textures.push_back(t);
+    out.push_back(t);
+  }
+  sheets_.push_back(actionCode);
+  return out;
 }

@@ -3,7 +3,8 @@
 // fixed side colours (side 1: 2, 6, 9 in colour slot 0; side 2: 1, 7, 3 in
 // slot 1), two active fighters 400 apart (the attacker of side 1 at x -200
 // with serial 100, a ROSK of side 2 at x 200 with serial 101) and the random
-// sequence seeded with 0. And a texture that records what it is asked to draw.
+// sequence seeded with 0 (GameFrame 0). And a texture that records what it is
+// asked to draw.
 #pragma once
 #include <vector>
 
@@ -13,6 +14,8 @@
 
 constexpr int kSerial1 = 100;
 constexpr int kSerial2 = 101;
+
+struct QuadRecorder;
 
 class KindsTest : public SaveFolderTest {
  protected:
@@ -24,25 +27,42 @@ class KindsTest : public SaveFolderTest {
   static PlayerData& Attacker() { return PlayerList[0]; }
   static PlayerData& Victim() { return PlayerList[1]; }
   static int CountEffects(int kind, int code);
+  // Each fighter in its own colour slot (side 1 slot 0, side 2 slot 1), and the
+  // fighters' distance measured again.
+  static void SlotPerSide();
+  // Recording textures as the frames 0.. of a sprite set of a colour slot
+  // (owned by the fixture; the set is emptied at the end of the test).
+  std::vector<QuadRecorder*> SheetRecorders(int actionCode, int frames = 1, int slot = 0);
 
  private:
   CharaId attacker_;
+  std::vector<int> sheets_;
+  std::vector<QuadRecorder*> recorders_;
 };
 
+// A texture that notes every quad it is asked to draw: into its own list, or
+// into a log shared by several recorders (to see the order across textures).
 struct QuadRecorder : kiva::Texture {
   struct Quad {
+    const kiva::Texture* texture;
     kiva::RectI dst, src;
     kiva::Color32 colour;
     int blend;
+    bool rotated;  // DrawRotate (else Draw)
+    kiva::Angle16 angle;
+    float depth;
   };
   std::vector<Quad> quads;
-  int Draw(const kiva::RectI& dst, float, const kiva::RectI& src, kiva::Color32 c, int blend) override {
-    quads.push_back({dst, src, c, blend});
+  std::vector<Quad>* log = &quads;
+  QuadRecorder() = default;
+  explicit QuadRecorder(std::vector<Quad>* sink) : log(sink) {}
+  int Draw(const kiva::RectI& dst, float z, const kiva::RectI& src, kiva::Color32 c, int blend) override {
+    log->push_back({this, dst, src, c, blend, false, 0, z});
     return 2;
   }
-  int DrawRotate(const kiva::RectI& dst, float, const kiva::RectI& src, kiva::Angle16, kiva::Color32 c,
+  int DrawRotate(const kiva::RectI& dst, float z, const kiva::RectI& src, kiva::Angle16 a, kiva::Color32 c,
                  int blend) override {
-    quads.push_back({dst, src, c, blend});
+    log->push_back({this, dst, src, c, blend, true, a, z});
     return 2;
   }
 };

@@ -5,6 +5,8 @@
 #include "game/battle/player.h"
 
 std::vector<Spawn> g_spawns;
+int g_charaActDepth = 0;
+void (*g_charaAfterAct)() = nullptr;
 
 namespace {
 
@@ -14,15 +16,16 @@ LaserCreateFn g_laser;
 MissileCreateFn g_missile;
 FlashCreateFn g_flash;
 EffectCreateFn g_effect;
+EffectCreateFn g_common;
 EnemyCreateFn g_enemy;
 
-int g_inAct = 0;
 ActionLogicFn g_acts[kActionCodeCount];
 template <int C>
 bool WatchedAct(PlayerData* p) {
-  ++g_inAct;
+  ++g_charaActDepth;
   const bool r = g_acts[C](p);
-  --g_inAct;
+  --g_charaActDepth;
+  if (g_charaAfterAct != nullptr) g_charaAfterAct();
   return r;
 }
 template <int... C>
@@ -34,7 +37,7 @@ void WatchActs(ActionCode first, int count, std::integer_sequence<int, C...>) {
 
 void Note(char module, int code, int owner) {
   const PlayerData* p = PlayerFindBySerial(owner);
-  if (g_inAct == 0 || p == nullptr || p->side != 1) return;
+  if (g_charaActDepth == 0 || p == nullptr || p->side != 1) return;
   g_spawns.push_back({module, code, p->action, p->actionFrame, p->energyA, p->energyB, p->hyper});
 }
 int RecBeam(int code, const float pos[3], float angle, int owner, int age, int side) {
@@ -57,6 +60,10 @@ EffectData* RecEffect(int code, int sub, const float pos[3], float angle, int ow
   Note('E', code, owner);
   return g_effect(code, sub, pos, angle, owner, delay, side);
 }
+EffectData* RecCommon(int code, int sub, const float pos[3], float angle, int owner, int delay, int side) {
+  Note('C', code, owner);
+  return g_common(code, sub, pos, angle, owner, delay, side);
+}
 int RecEnemy(int variant, int owner, int side, int slot) {
   Note('A', variant, owner);
   return g_enemy(variant, owner, side, slot);
@@ -64,7 +71,7 @@ int RecEnemy(int variant, int owner, int side, int slot) {
 
 }  // namespace
 
-void WatchCharacterSpawns(CharaId chara, ActionCode firstCode, int count) {
+void WatchCharacterSpawns(CharaId chara, ActionCode firstCode, int count, bool commonEffects) {
   g_chara = chara;
   g_beam = BeamCreateTable[chara];
   g_laser = LaserCreateTable[chara];
@@ -78,6 +85,12 @@ void WatchCharacterSpawns(CharaId chara, ActionCode firstCode, int count) {
   FlashCreateTable[chara] = &RecFlash;
   EffectCreateTable[chara] = &RecEffect;
   EnemyCreateTable[chara] = &RecEnemy;
+  if (commonEffects) {
+    g_common = EffectCreateTable[CHARA_NONE];
+    EffectCreateTable[CHARA_NONE] = &RecCommon;
+  }
+  g_charaActDepth = 0;
+  g_charaAfterAct = nullptr;
   WatchActs(firstCode, count, std::make_integer_sequence<int, kActionCodeCount>{});
   g_spawns.clear();
 }

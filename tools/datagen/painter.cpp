@@ -219,7 +219,8 @@ struct Pose {
   double legB = 190;       // back leg
   double spin = 0;         // whole-figure rotation
   double bob = 0;          // vertical offset, fraction of height
-  int prop = 0;            // 0 none, 1 rifle, 2 sword, 3 shield, 4 streaks, 5 aura, 6 stars
+  int prop = 0;            // 0 none, 1 rifle, 2 sword, 3 shield, 4 streaks, 5 aura, 6 stars,
+                           // 7 hammer, 8 tambourine in hand, 9 aura with an orb overhead
   double propAngle = 0;    // sword arc / flash
   bool flash = false;
 };
@@ -283,6 +284,32 @@ Pose PoseFor(const std::string& name, int frame, int count) {
     p.lean = name == "swdB" ? 20 : 10 * std::sin(t * kPi);
     p.prop = 2;
     p.propAngle = p.armF;
+  } else if (name == "thrw") {  // an overarm throw with a tambourine in the hand
+    p.armF = 320 - 230 * t;
+    p.armB = 200 + 20 * t;
+    p.lean = -12 + 30 * t;
+    p.legF = 185 - 25 * t;
+    p.prop = 8;
+  } else if (name == "hammer") {  // an overhead smash
+    p.armF = 340 - 210 * t;
+    p.armB = 190;
+    p.lean = -10 + 35 * t;
+    p.prop = 7;
+    p.propAngle = p.armF;
+  } else if (name == "swing") {  // a level sweep
+    p.armF = 40 + 180 * t;
+    p.armB = 230 - 40 * t;
+    p.lean = 15 * std::sin(t * kPi);
+    p.legF = 200;
+    p.prop = 7;
+    p.propAngle = p.armF;
+  } else if (name == "ball") {  // both hands up under a growing orb
+    p.armF = 15 + 8 * wave;
+    p.armB = 345 - 8 * wave;
+    p.legF = 165;
+    p.legB = 195;
+    p.prop = 9;
+    p.propAngle = t;
   } else if (name == "hyp" || name == "spc" || name == "win") {
     p.armF = 20 + 20 * wave;
     p.armB = 340 - 20 * wave;
@@ -514,6 +541,8 @@ void BodyHead(cairo_t* cr, const Body& b, const Rgba& c1, const Rgba& c2) {
   }
 }
 
+void Shape(cairo_t* cr, const std::string& kind, double x, double y, double w, double h, const Rgba& c, int frame);
+
 void Figure(cairo_t* cr, double W, double H, const std::string& pose, int frame, int count,
             const Rgba& c1, const Rgba& c2, const Body& b = Body{}) {
   const Pose p = PoseFor(pose, frame, count);
@@ -536,7 +565,11 @@ void Figure(cairo_t* cr, double W, double H, const std::string& pose, int frame,
       cairo_stroke(cr);
     }
   }
-  if (p.prop == 5) Glow(cr, 0, 0, 40 + 8 * p.propAngle, {c2.r, c2.g, c2.b, 0.55});
+  if (p.prop == 5 || p.prop == 9) Glow(cr, 0, 0, 40 + 8 * p.propAngle, {c2.r, c2.g, c2.b, 0.55});
+  if (p.prop == 9) {  // the orb above the raised hands
+    Glow(cr, 2, -56, 9 + 7 * p.propAngle, {1.0, 0.95, 0.7, 0.95});
+    Glow(cr, 2, -56, 4 + 3 * p.propAngle, {1, 1, 1, 1});
+  }
   cairo_rotate(cr, p.lean * kPi / 180.0);
   const double hipY = 8, shoulderY = -18;
   BodyBack(cr, b, c1, c2, frame);
@@ -596,6 +629,22 @@ void Figure(cairo_t* cr, double W, double H, const std::string& pose, int frame,
     Set(cr, c2, 0.45);
     cairo_arc(cr, 2, shoulderY, 48, a - kPi / 2 - 0.9, a - kPi / 2);
     cairo_stroke(cr);
+  } else if (p.prop == 7) {  // hammer: a short shaft with a block head across it
+    const double a = p.propAngle * kPi / 180.0;
+    const double dx = std::sin(a), dy = -std::cos(a);
+    cairo_set_line_width(cr, 3);
+    cairo_set_source_rgba(cr, 0.45, 0.3, 0.2, 1);
+    cairo_move_to(cr, hx, hy);
+    cairo_line_to(cr, hx + dx * 22, hy + dy * 22);
+    cairo_stroke(cr);
+    cairo_save(cr);
+    cairo_translate(cr, hx + dx * 24, hy + dy * 24);
+    cairo_rotate(cr, a);
+    cairo_rectangle(cr, -10, -6, 20, 12);
+    cairo_restore(cr);
+    Outline(cr, Mix(c2, {1, 0.9, 0.5, 1}, 0.5), 1);
+  } else if (p.prop == 8) {  // tambourine held at the hand
+    Shape(cr, "tambourine", hx - 11, hy - 11, 22, 22, Mix(c2, {1, 1, 1, 1}, 0.3), frame);
   } else if (p.prop == 3) {  // shield bubble in front
     cairo_arc(cr, 18, -8, 16 + 14 * p.propAngle, -1.3, 1.3);
     cairo_set_line_width(cr, 4);
@@ -792,6 +841,37 @@ void Shape(cairo_t* cr, const std::string& kind, double x, double y, double w, d
     cairo_curve_to(cr, r * 0.3, r * 0.6, -r * 0.3, r * 0.6, -r * 0.9, 0);
     cairo_restore(cr);
     Set(cr, c);
+    cairo_fill(cr);
+  } else if (kind == "tambourine") {  // a frame ring with a pale skin and jingles round it
+    cairo_arc(cr, cx, cy, r * 0.72, 0, 2 * kPi);
+    cairo_set_source_rgba(cr, 1, 0.97, 0.88, c.a * 0.85);
+    cairo_fill(cr);
+    cairo_arc(cr, cx, cy, r * 0.72, 0, 2 * kPi);
+    cairo_set_line_width(cr, r * 0.22);
+    Set(cr, c);
+    cairo_stroke(cr);
+    for (int k = 0; k < 5; ++k) {
+      const double a = ph + k * 2 * kPi / 5;
+      cairo_arc(cr, cx + std::cos(a) * r * 0.72, cy + std::sin(a) * r * 0.72, r * 0.16, 0, 2 * kPi);
+      cairo_set_source_rgba(cr, 1, 0.85, 0.25, c.a);
+      cairo_fill(cr);
+    }
+  } else if (kind == "bell") {  // a hand bell: crown, flared body, clapper
+    cairo_move_to(cr, cx - r * 0.25, cy - r * 0.7);
+    cairo_curve_to(cr, cx - r * 0.55, cy - r * 0.6, cx - r * 0.5, cy + r * 0.2, cx - r * 0.85, cy + r * 0.55);
+    cairo_line_to(cr, cx + r * 0.85, cy + r * 0.55);
+    cairo_curve_to(cr, cx + r * 0.5, cy + r * 0.2, cx + r * 0.55, cy - r * 0.6, cx + r * 0.25, cy - r * 0.7);
+    cairo_close_path(cr);
+    Set(cr, c);
+    cairo_fill_preserve(cr);
+    cairo_set_source_rgba(cr, 0.15, 0.1, 0.05, c.a);
+    cairo_set_line_width(cr, std::max(1.0, r / 20));
+    cairo_stroke(cr);
+    cairo_arc(cr, cx, cy - r * 0.8, r * 0.13, 0, 2 * kPi);
+    Set(cr, c);
+    cairo_fill(cr);
+    cairo_arc(cr, cx + r * 0.1 * std::sin(ph), cy + r * 0.68, r * 0.14, 0, 2 * kPi);
+    cairo_set_source_rgba(cr, 1, 1, 1, c.a);
     cairo_fill(cr);
   } else if (kind == "square" || kind == "panel" || kind == "cube") {
     cairo_rectangle(cr, cx - r * 0.7, cy - r * 0.7, r * 1.4, r * 1.4);

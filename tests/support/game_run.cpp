@@ -1,0 +1,101 @@
+#include "support/game_run.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "engine/app/app.h"
+#include "engine/gfx/device.h"
+#include "platform/gfx/nulldev.h"
+#include "platform/sysinfo.h"
+#include "platform/window.h"
+#include "support/route_support.h"
+
+namespace gamerun {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+ButtonWord g_keys = 0;
+SceneUpdateFn g_original[kSceneCount];
+
+
+}  // namespace
+
+void SetKeys(ButtonWord word) { g_keys = word; }
+
+void PlanAndFeed(ScriptedPlayer& player, int32_t scene, int tick, const ScenePlans& plans) {
+  if (player.queue.empty() && SceneNeedsInit == 0) {
+    void (*plan)() = nullptr;
+    switch (scene) {
+      case SCENE_MENU: plan = plans.menu; break;
+      case SCENE_SELECT: plan = plans.select; break;
+      case SCENE_BATTLE: plan = plans.battle; break;
+      case SCENE_RESULT: plan = plans.result; break;
+      case SCENE_LOGO:
+        if (tick % 60 == 59) player.Press(BUTTON_WA);
+        break;
+      default: break;
+    }
+    if (plan != nullptr) plan();
+  }
+  ButtonWord keys = 0;
+  if (!player.queue.empty()) {
+    keys = player.queue.front();
+    player.queue.pop_front();
+  }
+  g_keys = keys;
+}
+
+RunDirs MakeRunDirs(const char* tag) {
+  RunDirs d;
+  d.root = fs::temp_directory_path() / ("tr2-road-" + std::string(tag) + "-" + std::to_string(::getpid()));
+  fs::remove_all(d.root);
+  d.documents = d.root / "documents";
+  fs::create_directories(d.documents);
+  d.log = d.root / "log.txt";
+  return d;
+}
+
+int RunGame(const RunDirs& dirs, bool gl, const SceneUpdateFn wrapped[kSceneCount], int maxFrames) {
+  setenv("TR2_DOCUMENTS_DIR", dirs.documents.c_str(), 1);
+  setenv("TR2_LOCK_DIR", dirs.root.c_str(), 1);
+  kiva::ResetApplicationState();
+  platform::SetMessageBoxesEnabled(false);
+  g_keys = 0;
+  SetPadInputBackend(enginerun::ScriptedKeyboard(&g_keys));
+  for (int i = 0; i < kSceneCount; ++i) {
+    g_original[i] = SceneUpdateTable[i];
+    if (wrapped[i] != nullptr && g_original[i] != nullptr) SceneUpdateTable[i] = wrapped[i];
+  }
+  MainLoopOptions options;
+  options.skipDialog = true;
+  options.unpaced = true;
+  options.maxFrames = maxFrames;
+  SetMainLoopOptions(options);
+  kiva::SetLogFileName(dirs.log.c_str());
+  if (gl) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    kiva::SetHeadless(0);
+    kiva::SetGraphicsBackend(kiva::gfx::Backend::GL);
+  } else {
+    kiva::SetHeadless(1);
+    kiva::SetGraphicsBackend(kiva::gfx::Backend::Null);
+    platform::gfx::SetNullRasterisation(false);  // nobody looks at these pixels
+  }
+  char arg0[] = "tr2";
+  char* argv[] = {arg0, nullptr};
+  const int rc = kiva::EngineMain(kiva::GameCallbacks{OnEngineInit, MainLoop}, 1, argv);
+  for (int i = 0; i < kSceneCount; ++i) SceneUpdateTable[i] = g_original[i];
+  SetPadInputBackend(nullptr);
+  platform::gfx::SetNullRasterisation(true);
+  kiva::SetLogFileName("");
+  kiva::ResetApplicationState();
+  unsetenv("TR2_DOCUMENTS_DIR");
+  return rc;
+}
+
+SceneUpdateFn Original(int scene) { return scene >= 0 && scene < kSceneCount ? g_original[scene] : nullptr; }
+
+}  // namespace gamerun
