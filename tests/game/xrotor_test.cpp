@@ -724,7 +724,7 @@ TEST_F(RotorBattleTest, RecordedBattlePlaysBackThroughTr2Replay) {
   EXPECT_EQ(WEXITSTATUS(status), 0) << out;
   EXPECT_NE(out.find("replay: matches its recording"), std::string::npos) << out;
   char hash[32];
-  std::snprintf(hash, sizeof hash, "final state %016llx", static_cast<unsigned long long>(run.hashes.back()));
+  std::snprintf(hash, sizeof hash, "final state %016llx", static_cast<unsigned long long>(run.finalHash));
   EXPECT_NE(out.find(hash), std::string::npos) << out << " wanted " << hash;
 }
 
