@@ -344,9 +344,9 @@ int DecodeLzssFromOutput(const uint8_t* in, size_t inSize, uint8_t* out, size_t 
         // output, and the bytes past `length` are written again later.
         std::memcpy(dst, dst - d, kLzssMaxMatch);
       } else if (d <= op) {
-        for (size_t j = 0; j < length; ++j) dst[j] = dst[j - d];
+        for (size_t j = 0; j < length; ++j) dst[j] = out[op + j - d];
       } else {
-        for (size_t j = 0; j < length; ++j) dst[j] = op + j >= d ? dst[j - d] : 0;
+        for (size_t j = 0; j < length; ++j) dst[j] = op + j >= d ? out[op + j - d] : 0;
       }
       op += length;
     }
