@@ -1,11 +1,13 @@
 #include "game/shell/registry.h"
 
 #include "engine/app/app.h"
+#include "game/actors/fenwy_actor.h"
 #include "game/actors/lumen_actor.h"
 #include "game/actors/rosk_actor.h"
 #include "game/actors/virne_actor.h"
 #include "game/actors/xrotor_actor.h"
 #include "game/battle/commonact.h"
+#include "game/characters/fenwy.h"
 #include "game/characters/jessa.h"
 #include "game/characters/lumen.h"
 #include "game/characters/pella.h"
@@ -13,6 +15,7 @@
 #include "game/characters/virne.h"
 #include "game/characters/xrotor.h"
 #include "game/effects/commoneffect.h"
+#include "game/effects/fenwy_effect.h"
 #include "game/effects/jessa_effect.h"
 #include "game/effects/lumen_effect.h"
 #include "game/effects/pella_effect.h"
@@ -22,6 +25,10 @@
 #include "game/effects/whip.h"
 #include "game/effects/xrotor_effect.h"
 #include "game/weapons/ebbe_laser.h"
+#include "game/weapons/fenwy_beam.h"
+#include "game/weapons/fenwy_flash.h"
+#include "game/weapons/fenwy_laser.h"
+#include "game/weapons/fenwy_missile.h"
 #include "game/weapons/gorse_laser.h"
 #include "game/weapons/jessa_beam.h"
 #include "game/weapons/jessa_flash.h"
@@ -104,7 +111,7 @@ struct ActionPair {
 #define VIRNE_ACTION ACTION_REAL
 #define QUILL_ACTION ACTION_PENDING
 #define DOBRA_ACTION ACTION_PENDING
-#define FENWY_ACTION ACTION_PENDING
+#define FENWY_ACTION ACTION_REAL
 #define GORSE_ACTION ACTION_PENDING
 #define ROTOR_ACTION ACTION_REAL
 #define LUMEN_ACTION ACTION_REAL
@@ -136,7 +143,7 @@ struct CharaSlots {
 #define VIRNE_CHARA CHARA_REAL
 #define QUILL_CHARA CHARA_PENDING
 #define DOBRA_CHARA CHARA_PENDING
-#define FENWY_CHARA CHARA_PENDING
+#define FENWY_CHARA CHARA_REAL
 #define GORSE_CHARA CHARA_PENDING
 #define ROTOR_CHARA CHARA_REAL
 #define LUMEN_CHARA CHARA_REAL
@@ -214,10 +221,10 @@ struct MissileSlots {
 #define DOBRA_FLASH FLASH_SLOTS
 #define DOBRA_BEAM BEAM_SLOTS
 #define DOBRA_MISSILE MISSILE_SLOTS
-#define FENWY_LASER LASER_SLOTS
-#define FENWY_FLASH FLASH_SLOTS
-#define FENWY_BEAM BEAM_SLOTS
-#define FENWY_MISSILE MISSILE_SLOTS
+#define FENWY_LASER LASER_REAL
+#define FENWY_FLASH FLASH_REAL
+#define FENWY_BEAM BEAM_REAL
+#define FENWY_MISSILE MISSILE_REAL
 #define GORSE_LASER LASER_REAL
 #define GORSE_FLASH FLASH_SLOTS
 #define GORSE_BEAM BEAM_SLOTS
@@ -273,7 +280,7 @@ struct EffectSlots {
 #define VIRNE_EFFECT EFFECT_REAL
 #define QUILL_EFFECT EFFECT_SLOTS
 #define DOBRA_EFFECT EFFECT_SLOTS
-#define FENWY_EFFECT EFFECT_SLOTS
+#define FENWY_EFFECT EFFECT_REAL
 #define GORSE_EFFECT EFFECT_SLOTS
 #define ROTOR_EFFECT EFFECT_REAL
 #define LUMEN_EFFECT EFFECT_REAL
@@ -536,7 +543,7 @@ struct EnemyEntry {
 // PELLA and JESSA have no actors.
 const EnemyEntry kEnemyEntries[] = {
     {CHARA_VIRNE, ENEMY_REAL(Virne)}, {CHARA_QUILL, ENEMY_SLOTS(Quill)},   {CHARA_DOBRA, ENEMY_SLOTS(Dobra)},
-    {CHARA_FENWY, ENEMY_SLOTS(Fenwy)}, {CHARA_GORSE, ENEMY_SLOTS(Gorse)},   {CHARA_ROTOR, ENEMY_REAL(Rotor)},
+    {CHARA_FENWY, ENEMY_REAL(Fenwy)}, {CHARA_GORSE, ENEMY_SLOTS(Gorse)},   {CHARA_ROTOR, ENEMY_REAL(Rotor)},
     {CHARA_LUMEN, ENEMY_REAL(Lumen)}, {CHARA_BEXIL, ENEMY_SLOTS(Bexil)},   {CHARA_CORVI, ENEMY_SLOTS(Corvi)},
     {CHARA_WREN, ENEMY_SLOTS(Wren)},   {CHARA_TAVIEL, ENEMY_SLOTS(Taviel)}, {CHARA_ROSK, ENEMY_REAL(Rosk)},
     {CHARA_EBBE, ENEMY_SLOTS(Ebbe)},
