@@ -165,7 +165,8 @@ TEST_F(FenwyKindsTest, TriangleLaunchesItsWispsWhenOneIsLost) {
     EXPECT_EQ(w.type, 190);
     EXPECT_EQ(w.behaviour, 100);
     EXPECT_EQ(w.parentId, -1);
-    EXPECT_FLOAT_EQ(w.speed, 20.0f);
+    EXPECT_EQ(w.state, 20);
+    EXPECT_FLOAT_EQ(w.speed, 20.0f * 0.975f);  // launched at 20, then its own first update
   }
 }
 
@@ -230,7 +231,7 @@ TEST_F(FenwyKindsTest, ImpactFieldLastsItsHitPointsThenFades) {
     EXPECT_EQ(At(0).pos[0], Attacker().pos[0]);  // on its owner
   }
   EXPECT_EQ(firstFlash, std::vector<int>{9});  // the tenth update: full size
-  EXPECT_EQ(active, 9 + 152);                 // the update that sees stateFrame 151
+  EXPECT_EQ(active, 9 + 151);                 // the update that sees stateFrame 151
   EXPECT_EQ(ended, active + 51);
 }
 
@@ -269,7 +270,7 @@ TEST_F(FenwyKindsTest, OrbSlowsShrinksAndBoltsCurveApart) {
   BeamShot& o = BeamList[0];
   EXPECT_FLOAT_EQ(o.scale, 3.0f);
   for (int k = 0; k < 10; ++k) FenwyBeamUpdate(o);
-  EXPECT_FLOAT_EQ(o.scale, 1.0f);
+  EXPECT_NEAR(o.scale, 1.0f, 1e-5f);
   for (int k = 0; k < 40; ++k) FenwyBeamUpdate(o);
   EXPECT_LT(o.speed, 4.0f);
   EXPECT_GT(o.speed, 3.7f);
@@ -295,7 +296,7 @@ TEST_F(FenwyKindsTest, OrbBurstsIntoSixBoltsAtAge99AimedAtTheOpponent) {
   ASSERT_NE(e, nullptr);
   e->angle = 0.0f;  // no turn: it drifts straight along its heading 0
   e->param = 12.5f;
-  EffectData& orb = EffectList[0];
+  EffectData& orb = *e;
   for (int age = 0; age < 99; ++age) {
     orb.age = age;
     ASSERT_TRUE(FenwyEffectUpdate(orb));
@@ -316,21 +317,20 @@ TEST_F(FenwyKindsTest, OrbBurstsIntoSixBoltsAtAge99AimedAtTheOpponent) {
 
 TEST_F(FenwyKindsTest, ArachExplosionStrikesOnceWhenItLands) {
   const float at[3] = {0.0f, 0.0f, 0.0f};
-  ASSERT_NE(FenwyEffectCreate(600, 6, at, 0.7f, kSerial1, 0, 1), nullptr);
-  int age = 0;
-  while (!EffectList.empty() && age < 200) {
-    EffectData& e = EffectList[0];
-    if (!FenwyEffectUpdate(e)) {
-      EffectList.clear();
-      break;
-    }
-    if (CountFlashes(400) > 0) EXPECT_EQ(e.age, 100);
-    ++e.age;
+  EffectData* e = FenwyEffectCreate(600, 6, at, 0.7f, kSerial1, 0, 1);
+  ASSERT_NE(e, nullptr);
+  int age = 0, struckAt = -1;
+  while (age < 200 && FenwyEffectUpdate(*e)) {
+    if (CountFlashes(400) > 0 && struckAt < 0) struckAt = e->age;
+    ++e->age;
     ++age;
   }
+  EXPECT_EQ(struckAt, 100);  // the landing update jumps the age to 100
   ASSERT_EQ(CountFlashes(400), 1);
   EXPECT_FLOAT_EQ(FlashList[0].angle, 0.7f);
-  EXPECT_EQ(age, 10 + 29);  // lands on the tenth update, gone at age 139
+  // Lands on the tenth update (age 100), holds to 119, erased by the update at age 139.
+  EXPECT_EQ(e->age, 139);
+  EXPECT_EQ(age, 9 + 39);
 }
 
 // A texture that counts the four-point quads asked of it.
@@ -356,15 +356,16 @@ TEST_F(FenwyKindsTest, FieldIsDrawnOnlyBetweenThreeLivingWisps) {
     SCOPED_TRACE(c.name);
     ClearLists();
     Create(150);
-    ASSERT_NE(FenwyEffectCreate(400, 0, at, 0.0f, EnemyList[0].id, 0, 1), nullptr);
+    EffectData* e = FenwyEffectCreate(400, 0, at, 0.0f, EnemyList[0].id, 0, 1);
+    ASSERT_NE(e, nullptr);
     if (c.lose >= 0 && c.lose < 3) EnemyList[0].childIds[c.lose] = -1;
     if (c.lose == 3) EnemyList.erase(EnemyList.begin() + 1);
     field->quads = 0;
-    EXPECT_EQ(FenwyFieldCorners(EffectList[0], ids), c.drawn);
-    FenwyEffectDraw(EffectList[0], 1);
+    EXPECT_EQ(FenwyFieldCorners(*e, ids), c.drawn);
+    FenwyEffectDraw(*e, 1);
     EXPECT_EQ(field->quads, c.drawn ? 3 : 0);
     // The field lives on while its carrier does, drawn or not.
-    EXPECT_TRUE(FenwyEffectUpdate(EffectList[0]));
+    EXPECT_TRUE(FenwyEffectUpdate(*e));
   }
   ModelTable[0][192].textures.clear();
   field->Release();

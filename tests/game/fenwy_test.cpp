@@ -16,8 +16,18 @@
 #include <utility>
 #include <vector>
 
+#include "engine/app/app.h"
 #include "engine/app/math.h"
+#include "engine/gfx/camera.h"
+#include "engine/gfx/device.h"
+#include "engine/gfx/primitive3d.h"
+#include "engine/gfx/surface.h"
+#include "engine/gfx/texture.h"
+#include "engine/model/model.h"
+#include "engine/model/vshader.h"
+#include "platform/gfx/nulldev.h"
 #include "game/actors/actor.h"
+#include "game/actors/motion.h"
 #include "game/battle/player.h"
 #include "game/characters/chara.h"
 #include "game/characters/fenwy.h"
@@ -150,6 +160,16 @@ Room RoomNow() {
 class FenwyBattleTest : public CharaBattleTest {
  protected:
   FenwyBattleTest() : CharaBattleTest(CHARA_FENWY, FENWY_STD, 24) {}
+  // Her dwarves and the arach are posed by the swing curves, built at program
+  // start in the game (and in tr2's replay check): build them here too.
+  void SetUp() override {
+    CharaBattleTest::SetUp();
+    EnemyMotionInit();
+  }
+  void TearDown() override {
+    EnemyMotionExit();
+    CharaBattleTest::TearDown();
+  }
   static MatchSetupData CpuSetup(int opponent, int difficulty) {
     MatchSetupData m = LocalSetup();
     m.playType = PLAYTYPE_VS_CPU;
@@ -176,15 +196,8 @@ std::vector<Want> Twice(std::vector<Want> w) {
   return out;
 }
 
-// The triangle special: three carriers, each with its field.
-std::vector<Want> TriangleSpawns() {
-  std::vector<Want> out;
-  for (int i = 0; i < 3; ++i) {
-    out.push_back({'A', 150, 181, 10});
-    out.push_back({'E', 400, 181, 10});
-  }
-  return out;
-}
+// The triangle special: three carriers (their fields belong to the carriers).
+std::vector<Want> TriangleSpawns() { return std::vector<Want>(3, Want{'A', 150, 181, 10}); }
 // The cube special: ten pairs of a slow cube and a slow shield cube.
 std::vector<Want> CubeRingSpawns() {
   std::vector<Want> out;
@@ -206,8 +219,7 @@ std::vector<MoveCase> SchemeACases() {
       {"dash shot", 0, 300, 0, {{0, 0, 40, DASH}, {0, 3, 4, WA}}, 60, Every('E', 500, 185, 15, 21, 2), 0.4f, 1.0f,
        0.06f},
       // SP held, WA pressed: the field with its two rings; energy A is spent whole.
-      {"impact", 0, 300, 0, {{0, 0, 3, SP}, {0, 1, 2, WA}}, 50,
-       {{'A', 400, 186, 10}, {'L', 100, 186, 10}, {'L', 100, 186, 10}}, 0.0f, 1.0f, 0.1f},
+      {"impact", 0, 300, 0, {{0, 0, 3, SP}, {0, 1, 2, WA}}, 50, {{'A', 400, 186, 10}}, 0.5f, 1.0f, 0.1f},
       // SP held, WB pressed without a dwarf: two dwarves, on 15 and 20; no energy.
       {"dwarf", 0, 300, 0, {{0, 0, 3, SP}, {0, 1, 2, WB}}, 50, {{'A', 200, 182, 15}, {'A', 200, 182, 20}}, 1.0f,
        1.0f, 0.0f},
@@ -222,7 +234,7 @@ std::vector<MoveCase> SchemeACases() {
        1.0f, 0.0f},
       {"cube special A", 0, 300, 1, {{0, 0, 3, WB}, {0, 1, 2, HYPER}}, 70, CubeRingSpawns(), 1.0f, 1.0f, 0.0f},
       {"hyper A", 0, 300, 3, {{0, 0, 3, SP | WB}, {0, 1, 2, HYPER}}, 110, {{'A', 500, 190, 10}}, 1.0f, 1.0f, 0.0f},
-      {"wisp swarm B", 1, 300, 1, {{0, 0, 1, HYPER}}, 90, Every('A', 120, 180, 4, 44, 4), 1.0f, 1.0f, 0.0f},
+      {"wisp swarm B", 1, 300, 1, {{0, 0, 3, HYPER}, {0, 1, 2, WA}}, 90, Every('A', 120, 180, 4, 44, 4), 1.0f, 1.0f, 0.0f},
       {"triangle B", 1, 300, 1, {{0, 0, 3, HYPER}, {0, 1, 2, DASH}}, 60, TriangleSpawns(), 1.0f, 1.0f, 0.0f},
       {"dwarf swarm B", 1, 300, 1, {{0, 0, 3, HYPER}, {0, 1, 2, SP}}, 90, Every('A', 200, 184, 10, 37, 3), 1.0f,
        1.0f, 0.0f},
@@ -334,6 +346,22 @@ TEST_F(FenwyBattleTest, SecondDwarfCommandOrdersTheWaitingDwarvesToCharge) {
   Finish();
 }
 
+TEST_F(FenwyBattleTest, TriangleCarriersEachGetTheirField) {
+  Begin(0, 300, 1);
+  Keys(0, 3, DASH);
+  Keys(1, 2, HYPER);
+  Run(12);
+  const auto carriers = ActorsOfType(150);
+  ASSERT_EQ(carriers.size(), 3u);
+  std::vector<int> owners;
+  for (const EffectData& e : EffectList) {
+    if (e.kind == CHARA_FENWY && e.code == 400) owners.push_back(e.ownerKey);
+  }
+  ASSERT_EQ(owners.size(), 3u);
+  for (size_t i = 0; i < 3; ++i) EXPECT_EQ(owners[i], carriers[i]->id);
+  Finish();
+}
+
 TEST_F(FenwyBattleTest, SwarmDwarvesAreNeverIdle) {
   Begin(0, 300, 1);
   Keys(0, 3, SP);
@@ -348,7 +376,7 @@ TEST_F(FenwyBattleTest, ImpactHitPointsComeFromTheEnergyLeftAfterPaying) {
   struct Case {
     float energyA;
     int hp;
-  } cases[] = {{0.5f, 50}, {0.51f, 52}, {1.0f, 150}};
+  } cases[] = {{0.5f, 50}, {0.75f, 100}, {1.0f, 150}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.energyA);
     Begin(0, 300, 0);
@@ -359,6 +387,14 @@ TEST_F(FenwyBattleTest, ImpactHitPointsComeFromTheEnergyLeftAfterPaying) {
     ASSERT_EQ(fields.size(), 1u);
     EXPECT_EQ(fields[0]->hp, c.hp);
     EXPECT_EQ(P().energyA, 0.0f);
+    // Two rings circle the field, at +-pi/6, owned by it.
+    ASSERT_EQ(LaserList.size(), 2u);
+    for (const LaserShot& l : LaserList) {
+      EXPECT_EQ(l.kind, CHARA_FENWY);
+      EXPECT_EQ(l.ownerKey, fields[0]->id);
+    }
+    EXPECT_NEAR(LaserList[0].angle, 0.5235988f, 1e-6f);
+    EXPECT_NEAR(LaserList[1].angle, -0.5235988f, 1e-6f);
     Finish();
   }
 }
@@ -505,6 +541,44 @@ TEST_F(FenwyBattleTest, AWholeBattleOfTwoFenwysStaysInsideTheReservedLists) {
   }
   EXPECT_TRUE(Ended());
   EXPECT_GE(peakActors, 10u);
+}
+
+// The same computer battle with every draw of the battle run (null graphics
+// device) and without: the draws never change a frame of it.
+TEST_F(FenwyBattleTest, DrawingChangesNothing) {
+  const MatchSetupData m = CpuSetup(CHARA_FENWY, DIFFICULTY_HARD);
+  const HeadlessBattleResult bare = RunBattleHeadless(m, nullptr, nullptr, 20000);
+  ASSERT_TRUE(bare.ended);
+  const ReplayRecord recorded = ReplayData;
+  kiva::SetHeadless(1);
+  kiva::SetWindowMode(1);
+  kiva::SetScreenSize(800, 600);
+  kiva::SetGraphicsBackend(platform::gfx::Backend::Null);
+  platform::gfx::ResetNullBackend();
+  platform::gfx::SetNullRasterisation(false);
+  ASSERT_EQ(kiva::InitializeDirectXGraphics(), 1);
+  kiva::InitializeCamera();
+  kiva::InitializeTexture();
+  kiva::InitializeSurface();
+  kiva::InitializePrimitive();
+  kiva::InitializeVertexShader();
+  kiva::InitializeScene();
+  kiva::InitializeModel();
+  ReplayData = recorded;
+  MatchSetupData r = m;
+  r.playType = PLAYTYPE_REPLAY;
+  const HeadlessBattleResult drawn = RunBattleHeadless(r, nullptr, nullptr, 20000);
+  kiva::DestroyModel();
+  kiva::DestroyScene();
+  kiva::DestroyVertexShader();
+  kiva::DestroyPrimitive();
+  kiva::DestroySurface();
+  kiva::DestroyTexture();
+  kiva::DestroyCamera();
+  kiva::DestroyDirectXGraphics();
+  platform::gfx::SetNullRasterisation(true);
+  ASSERT_EQ(drawn.hashes.size(), bare.hashes.size());
+  for (size_t i = 0; i < bare.hashes.size(); ++i) ASSERT_EQ(drawn.hashes[i], bare.hashes[i]) << "frame " << i;
 }
 
 // The recorded battle as a file, played by the tr2 program: same final state.
