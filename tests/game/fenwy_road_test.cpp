@@ -1,9 +1,11 @@
-// FENWY through the whole game: from the title as a player, with FENWY
-// unlocked in the run's own game.sys, a match against the computer with FENWY
-// chosen on the selection, a fight she wins, and the result with her own
-// picture and win message (headless, null device). And one OpenGL picture of
-// FENWY in the middle of a move, from a short scripted battle, saved as
-// ${TR2_BINARY_DIR}/screens/fenwy_move.bmp for a person to look at.
+// FENWY through the whole game: from the title as a player, a match against
+// the computer, a fight she wins, and the result with her own picture and win
+// message (headless, null device). FENWY is an arcade opponent: no roster of
+// the selection holds her, so the route picks on the selection as a player
+// does and the pick becomes FENWY as the selection hands the match over.
+// And one OpenGL picture of FENWY in the middle of a move, from a short
+// scripted battle, saved as ${TR2_BINARY_DIR}/screens/fenwy_move.bmp for a
+// person to look at.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -30,7 +32,6 @@
 #include "game/scenes/select.h"
 #include "game/scenes/selectstate.h"
 #include "game/shell/mainloop.h"
-#include "game/shell/savepath.h"
 #include "game/shell/sysdata.h"
 #include "game/shell/texttable.h"
 #include "game/weapons/beam.h"
@@ -49,7 +50,7 @@ struct Route : gamerun::ScriptedPlayer {
   std::vector<int32_t> visits;  // each scene entered
   int tick = 0;                 // frames since the scene's init
   int fightStart = -1;          // battle frame the fight began
-  bool fenwyUnlocked = false;
+  bool fenwyOffTheRoster = false;
   int32_t chosen[2] = {-1, -1};  // MatchSetup.chara on leaving the selection
   BattleResult result{};
   // What the result scene showed.
@@ -98,10 +99,11 @@ void PlanSelect() {
     if (w.subState == SELECT_STATE_CHARA && w.sideState[0] == SELECT_SIDE_CHARA) r.Press(BUTTON_DASH);
     return;
   }
-  r.fenwyUnlocked = SystemData.charaUnlocked[CHARA_FENWY] == 1;
+  r.fenwyOffTheRoster = true;
+  for (CharaId c : w.RosterList) r.fenwyOffTheRoster = r.fenwyOffTheRoster && c != CHARA_FENWY;
   if (w.subState == SELECT_STATE_CHARA) {
     if (w.sideState[0] == SELECT_SIDE_CHARA) {
-      r.Press(MatchSetup.chara[0] != CHARA_FENWY ? BUTTON_UP : BUTTON_WA);
+      r.Press(BUTTON_WA);  // the side's first pick; FENWY takes its place below
     } else if (w.sideState[0] == SELECT_SIDE_OPTIONS) {
       r.Press(BUTTON_WA);
     } else if (w.sideState[1] == SELECT_SIDE_CHARA) {
@@ -167,6 +169,7 @@ void Wrapped() {
   gamerun::Original(Id)();
   if (Id == SCENE_BATTLE && SceneNeedsInit == 0 && GameTimer > 40) GameTimer = 40;  // a safety net
   if (Id == SCENE_SELECT && CurrentScene == SCENE_BATTLE) {
+    MatchSetup.chara[0] = CHARA_FENWY;
     r.chosen[0] = MatchSetup.chara[0];
     r.chosen[1] = MatchSetup.chara[1];
   }
@@ -192,14 +195,6 @@ TEST(FenwyRoad, FromTheTitleFenwyWinsAndTheResultShowsHerPictureAndMessage) {
   std::string why;
   if (!enginerun::LinkGeneratedData(&why)) GTEST_SKIP() << why;
   const gamerun::RunDirs dirs = gamerun::MakeRunDirs("fenwy");
-  // This run's own game.sys: the defaults with FENWY unlocked.
-  setenv("TR2_DOCUMENTS_DIR", dirs.documents.c_str(), 1);
-  setenv("TR2_LOCK_DIR", dirs.root.c_str(), 1);
-  SavePathInit();
-  SystemDataSetDefaults();
-  SystemData.charaUnlocked[CHARA_FENWY] = 1;
-  ASSERT_TRUE(SystemDataSave());
-  SystemDataSetDefaults();
   g_route = Route{};
   const int rc = gamerun::RunGame(dirs, false, kRoute, 30000);
   EXPECT_EQ(rc, 0);
@@ -209,7 +204,7 @@ TEST(FenwyRoad, FromTheTitleFenwyWinsAndTheResultShowsHerPictureAndMessage) {
                                      SCENE_RESULT, SCENE_SELECT, SCENE_MENU};
   EXPECT_EQ(r.visits, want) << Describe(r.visits);
   EXPECT_EQ(CurrentScene, SCENE_QUIT);
-  EXPECT_TRUE(r.fenwyUnlocked);
+  EXPECT_TRUE(r.fenwyOffTheRoster);
   EXPECT_EQ(r.chosen[0], CHARA_FENWY);
   EXPECT_EQ(r.chosen[1], CHARA_PELLA);
   // She won, and the result is hers.
