@@ -38,6 +38,7 @@
 #include "game/weapons/missile.h"
 #include "support/engine_run.h"
 #include "support/game_run.h"
+#include "support/picture_check.h"
 #include "support/route_support.h"
 
 namespace {
@@ -285,16 +286,10 @@ constexpr SceneUpdateFn kPictureRun[kSceneCount] = {nullptr, &PictureLogo, &Pict
                                                     nullptr, nullptr,      nullptr,        nullptr, nullptr,
                                                     nullptr, nullptr,      nullptr};
 
-// Pixels near a colour (each channel within 40).
-int CountNear(const std::string& bmp, uint32_t rgb) {
-  int n = 0;
-  for (int y = 0; y < 600; y += 1) {
-    for (int x = 0; x < 800; x += 1) {
-      const uint32_t p = enginerun::BmpPixel(bmp, x, y);
-      if (enginerun::Near(p, rgb, 40)) ++n;
-    }
-  }
-  return n;
+// Pixels of the whole picture near a colour (each channel within 40).
+int CountNear(const picturecheck::Bmp& bmp, uint32_t rgb) {
+  return picturecheck::CountNearAround(bmp, 400, 300, 400, static_cast<int>(rgb >> 16), static_cast<int>((rgb >> 8) & 0xFF),
+                                       static_cast<int>(rgb & 0xFF), 40);
 }
 
 TEST(FenwyRoad, OpenGlPictureOfFenwyMidMove) {
@@ -321,8 +316,9 @@ TEST(FenwyRoad, OpenGlPictureOfFenwyMidMove) {
   fs::remove_all(dirs.root);
   if (code == 77) GTEST_SKIP() << "no OpenGL context on the offscreen driver";
   ASSERT_EQ(code, 0) << "2: engine failed, 3: no picture saved, 4: her actors were not in the arena";
-  const std::string bmp = enginerun::ReadFileBytes(file.string());
-  ASSERT_EQ(bmp.size(), 1440054u);
+  const picturecheck::Bmp bmp = picturecheck::Bmp::Load(file.string());
+  ASSERT_TRUE(bmp.ok());
+  EXPECT_EQ(picturecheck::CheckNotWashedOut(bmp, "fenwy_move"), "");
   // FENWY in her colour A (green) and PELLA in her colour B (orange), both in view.
   EXPECT_GT(CountNear(bmp, 0x80e0a0), 150);
   EXPECT_GT(CountNear(bmp, 0xf06a46), 100);
