@@ -492,6 +492,12 @@ int CharaCycle(int n) {
   return c == 3 ? 1 : c;
 }
 
+int CharaWave(int n) {
+  if (n < 2) return n;
+  const int w = 2 + (n - 2) % 4;
+  return w == 5 ? 3 : w;
+}
+
 int CharaFrameDiv(int frame, int step, int cap) {
   const int i = frame / step;
   return i > cap ? cap : i;

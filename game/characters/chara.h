@@ -278,6 +278,9 @@ void CharaStartSequence(PlayerData* p, const CharaStartFx& fx);
 
 // Cycle(n): n mod 4 with 3 shown as 1 (0, 1, 2, 1).
 int CharaCycle(int n);
+// Wave(n): n below 2, then 2, 3, 4, 3, 2, 3, 4, 3, ... (a swing that rises
+// once and then rocks between 2 and 4).
+int CharaWave(int n);
 // frame / step, capped.
 int CharaFrameDiv(int frame, int step, int cap);
 // "Step n from t": 0 while frame < t, then (frame - t) / n + 1, capped.

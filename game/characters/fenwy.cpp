@@ -556,12 +556,6 @@ void FenwyCpuInputEasy(PlayerData* p, ButtonWord* out) {
 
 // ---------------------------------------------------------------- drawing
 
-int FenwyWave(int n) {
-  if (n < 2) return n;
-  const int w = 2 + (n - 2) % 4;
-  return w == 5 ? 3 : w;
-}
-
 namespace {
 
 FenwyPose Facing(ActionCode set, int index) { return FenwyPose{set, index, CHARA_ORIENT_FACING, false}; }
@@ -598,7 +592,7 @@ bool FenwyPoseOf(ActionCode handler, const PlayerData* p, FenwyPose* out) {
     case FENWY_CUBE:
     case FENWY_CUBE_CHARGE:
     case FENWY_CUBE_SPECIAL:
-      *out = Facing(FENWY_SHIELD, FenwyWave(f / 3));
+      *out = Facing(FENWY_SHIELD, CharaWave(f / 3));
       return true;
     case FENWY_WISP:
     case FENWY_WISP_LAUNCH:
@@ -606,7 +600,7 @@ bool FenwyPoseOf(ActionCode handler, const PlayerData* p, FenwyPose* out) {
     case FENWY_SPECIAL1:
     case FENWY_SPECIAL2:
     case FENWY_DASH_SHOT:
-      *out = Facing(kFenwySetAtkB, FenwyWave(f / 3));
+      *out = Facing(kFenwySetAtkB, CharaWave(f / 3));
       return true;
     case FENWY_DWARF:
     case FENWY_DWARF_LINKED:

@@ -117,8 +117,6 @@ struct FenwyPose {
   bool trail;       // an afterimage is recorded after it is drawn
 };
 bool FenwyPoseOf(ActionCode handler, const PlayerData* p, FenwyPose* out);
-// Wave(n): n below 2, then 2, 3, 4, 3, 2, 3, 4, 3, ...
-int FenwyWave(int n);
 
 void FenwyDrawStd(PlayerData* p);
 void FenwyDrawDash(PlayerData* p);

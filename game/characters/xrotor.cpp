@@ -669,12 +669,7 @@ void RotorCpuInputEasy(PlayerData* p, ButtonWord* out) {
 
 // ---------------------------------------------------------------- drawing
 
-int RotorCycleA(int frame) {
-  const int n = frame / 4;
-  if (n < 2) return n;
-  const int c = 2 + (n - 2) % 4;
-  return c == 5 ? 3 : c;
-}
+int RotorCycleA(int frame) { return CharaWave(frame / 4); }
 
 namespace {
 
