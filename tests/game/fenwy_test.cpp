@@ -36,6 +36,7 @@
 #include "game/effects/spark.h"
 #include "game/shell/charparam.h"
 #include "game/shell/mainloop.h"
+#include "game/shell/registry.h"
 #include "game/shell/replay.h"
 #include "game/weapons/beam.h"
 #include "game/weapons/flash.h"
@@ -445,6 +446,7 @@ TEST_F(FenwyBattleTest, HyperGivesTheSpecialShieldAndNoEffect250) {
 class FenwyCpuRuleTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    ApplicationDataInit();  // the action-cost table the rules read
     PlayerList.assign(2, PlayerData{});
     Me().side = 1;
     Me().serial = 11;
@@ -476,17 +478,18 @@ class FenwyCpuRuleTest : public ::testing::Test {
 };
 
 TEST_F(FenwyCpuRuleTest, HeldWispRepeatsWhileTheOpponentIsFree) {
+  // Frame 10 renews the key word first, so each call starts from a random word.
   Me().action = FENWY_WISP;
   Me().actionFrame = 16;
   for (ActionCode o : {ACTION_NEUTRAL, ACTION_KNOCKBACK, ACTION_DASH}) {
     Them().action = o;
     kiva::SeedRandom(3);
-    EXPECT_EQ(Key(1), 0x10) << o;
+    EXPECT_EQ(Key(10), 0x10) << o;
   }
-  Me().energyA = 0.1f;  // cannot pay another
+  Me().energyA = 0.1f;  // cannot pay another: WA is let go
   Them().action = ACTION_NEUTRAL;
   kiva::SeedRandom(3);
-  EXPECT_NE(Key(1), 0x10);
+  EXPECT_EQ(Key(10) & BUTTON_WA, 0);
 }
 
 TEST_F(FenwyCpuRuleTest, NoSecondPairOfDwarvesWhileOneWaits) {
