@@ -32,6 +32,7 @@
 #include "game/weapons/missile.h"
 #include "support/engine_run.h"
 #include "support/game_run.h"
+#include "support/picture_check.h"
 #include "support/route_support.h"
 
 namespace {
@@ -286,17 +287,6 @@ constexpr SceneUpdateFn kPictureRun[kSceneCount] = {nullptr, &PictureLogo, &Pict
                                                     nullptr, nullptr,      nullptr,        nullptr, nullptr,
                                                     nullptr, nullptr,      nullptr};
 
-// Pixels near a colour (each channel within 40).
-int CountNear(const std::string& bmp, uint32_t rgb) {
-  int n = 0;
-  for (int y = 0; y < 600; ++y) {
-    for (int x = 0; x < 800; ++x) {
-      if (enginerun::Near(enginerun::BmpPixel(bmp, x, y), rgb, 40)) ++n;
-    }
-  }
-  return n;
-}
-
 TEST(DobraRoad, OpenGlPictureOfDobraMidMove) {
   std::string why;
   if (!enginerun::LinkGeneratedData(&why)) GTEST_SKIP() << why;
@@ -320,11 +310,12 @@ TEST(DobraRoad, OpenGlPictureOfDobraMidMove) {
   fs::remove_all(dirs.root);
   if (code == 77) GTEST_SKIP() << "no OpenGL context on the offscreen driver";
   ASSERT_EQ(code, 0) << "2: engine failed, 3: no picture saved, 4: the blades, gimlets or whips were not out";
-  const std::string bmp = enginerun::ReadFileBytes(file.string());
-  ASSERT_EQ(bmp.size(), 1440054u);
+  const picturecheck::Bmp bmp = picturecheck::Bmp::Load(file.string());
+  ASSERT_TRUE(bmp.ok());
+  EXPECT_EQ(picturecheck::CheckNotWashedOut(bmp, "dobra_move"), "");
   // DOBRA in her colour A (amber) and PELLA in her colour B (orange), both in view.
-  EXPECT_GT(CountNear(bmp, 0xe0a040), 150);
-  EXPECT_GT(CountNear(bmp, 0xf06a46), 100);
+  EXPECT_GT(picturecheck::CountNearAround(bmp, 400, 300, 500, 0xe0, 0xa0, 0x40, 40), 150);
+  EXPECT_GT(picturecheck::CountNearAround(bmp, 400, 300, 500, 0xf0, 0x6a, 0x46, 40), 100);
 }
 
 }  // namespace

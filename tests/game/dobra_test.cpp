@@ -245,16 +245,6 @@ std::vector<MoveCase> SchemeACases() {
 class DobraBattleTest : public CharaBattleTest {
  protected:
   DobraBattleTest() : CharaBattleTest(CHARA_DOBRA, DOBRA_STD, 34) {}
-  static MatchSetupData CpuSetup(int opponent, int difficulty) {
-    MatchSetupData m = LocalSetup();
-    m.playType = PLAYTYPE_VS_CPU;
-    m.controller[0] = m.controller[1] = CONTROLLER_CPU;
-    m.chara[0] = CHARA_DOBRA;
-    m.chara[1] = opponent;
-    m.colour[1] = 1;
-    m.difficulty = difficulty;
-    return m;
-  }
   // Her actors of a type, and of her side.
   static int CountActors(int type) {
     int n = 0;
@@ -399,28 +389,10 @@ TEST_F(DobraBattleTest, LasersCrossAtTheOpponent) {
 class DobraCpuBattleTest : public DobraBattleTest, public ::testing::WithParamInterface<std::pair<int, int>> {};
 
 TEST_P(DobraCpuBattleTest, ComputerVsComputerRunsToAResultAndReplays) {
-  const MatchSetupData m = CpuSetup(GetParam().first, GetParam().second);
-  const HeadlessBattleResult a = RunBattleHeadless(m, nullptr, nullptr, 20000);
-  ASSERT_TRUE(a.ended);
-  EXPECT_LT(a.frames, 20000);
-  const BattleResult ra = ResultData;
-  const ReplayRecord recorded = ReplayData;
-  EXPECT_GT(SpawnsOf("BLMFA").size(), 10u);  // she fought
+  ExpectCpuBattleRepeatsAndReplays(static_cast<CharaId>(GetParam().first), GetParam().second, "BLMFA");
   // The pooled lists never grew past what the battle start set aside.
   EXPECT_EQ(EffectList.capacity(), kEffectListReserve);
   EXPECT_LE(EnemyList.capacity(), 512u);
-
-  const HeadlessBattleResult b = RunBattleHeadless(m, nullptr, nullptr, 20000);
-  EXPECT_EQ(a.hashes, b.hashes);
-  EXPECT_EQ(ra.winner, ResultData.winner);
-  EXPECT_EQ(ra.total, ResultData.total);
-
-  ReplayData = recorded;
-  MatchSetupData r = m;
-  r.playType = PLAYTYPE_REPLAY;
-  const HeadlessBattleResult c = RunBattleHeadless(r, nullptr, nullptr, 20000);
-  ASSERT_TRUE(c.ended);
-  EXPECT_EQ(c.hashes, a.hashes);
 }
 
 INSTANTIATE_TEST_SUITE_P(Opponents, DobraCpuBattleTest,
