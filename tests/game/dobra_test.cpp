@@ -15,6 +15,7 @@
 
 #include <unistd.h>
 
+#include "engine/app/math.h"
 #include "game/actors/actor.h"
 #include "game/battle/player.h"
 #include "game/characters/chara.h"
@@ -382,6 +383,79 @@ TEST_F(DobraBattleTest, LasersCrossAtTheOpponent) {
   }
   EXPECT_NEAR(GameCos(a.angle) * GameCos(b.angle) + GameSin(a.angle) * GameSin(b.angle), 0.0f, 1e-4f);
   Finish();
+}
+
+// ---------------------------------------------------------------- computer opponent rules
+
+class DobraCpuRuleTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    EnemyList.clear();
+    PlayerList.assign(2, PlayerData{});
+    for (int i = 0; i < 2; ++i) {
+      PlayerData& p = PlayerList[static_cast<size_t>(i)];
+      p.side = i + 1;
+      p.serial = 100 + i;
+      p.chara = CHARA_DOBRA;
+      p.life = p.maxLife = 10000;
+      p.energyA = p.energyB = 1.0f;
+    }
+    PlayerList[1].pos[0] = 150.0f;
+    MatchSetup.difficulty = DIFFICULTY_NORMAL;
+  }
+  void TearDown() override { PlayerList.clear(); }
+  static ButtonWord Key(bool easy, int frame, uint32_t seed = 5) {
+    GameFrame = frame;
+    kiva::SeedRandom(seed);
+    ButtonWord k = 0;
+    (easy ? DobraCpuInputEasy : DobraCpuInput)(&PlayerList[0], &k);
+    return k;
+  }
+  static constexpr ButtonWord kDirections = BUTTON_UP | BUTTON_DOWN | BUTTON_LEFT | BUTTON_RIGHT;
+};
+
+TEST_F(DobraCpuRuleTest, CirclesTheArenaFirstThenAlwaysSwitchesToCirclingTheOpponent) {
+  PlayerData& p = PlayerList[0];
+  p.pos[1] = 100.0f;
+  for (bool easy : {false, true}) {
+    p.cpuMode = 0;
+    // At frame 150 the point circling the centre is at (360, 0): right and down.
+    EXPECT_EQ(Key(easy, 150) & kDirections, BUTTON_RIGHT | BUTTON_DOWN) << easy;
+    EXPECT_EQ(p.cpuMode, 1);
+    (void)Key(easy, 399);
+    EXPECT_EQ(p.cpuMode, 2) << easy;
+  }
+}
+
+TEST_F(DobraCpuRuleTest, InfightChainGoesOnOnlyAfterAHitAndTheSpecialCutsItOff) {
+  PlayerData& p = PlayerList[0];
+  PlayerData& o = PlayerList[1];
+  p.cpuMode = 1;
+  o.shieldTimer = 50;  // no melee rule
+  for (ActionCode stage : {DOBRA_INFIGHT_A, DOBRA_INFIGHT_B}) {
+    p.action = stage;
+    p.meleeConnected = 1;
+    p.actionFrame = 14;
+    EXPECT_EQ(Key(false, 1001), 0) << stage;
+    p.actionFrame = 15;
+    EXPECT_EQ(Key(false, 1001), 0x50) << stage;
+  }
+  // After the second strike, with a stock, no blade out and the opponent
+  // knocked back: the infight special, and back to circling the arena.
+  p.cpuMode = 2;
+  p.hyper = 1.0f;
+  o.action = ACTION_KNOCKBACK;
+  EXPECT_EQ(Key(false, 1001), 0x140);
+  EXPECT_EQ(p.cpuMode, 1);
+  // The easy opponent takes it on even frames only.
+  EXPECT_EQ(Key(true, 1003), 0x50);
+  EXPECT_EQ(Key(true, 1004), 0x140);
+  // Without the hit nothing of the script is written.
+  p.meleeConnected = 0;
+  o.action = ACTION_NEUTRAL;
+  int forced = 0;
+  for (uint32_t seed = 0; seed < 50; ++seed) forced += Key(false, 1001, seed) == 0x140 ? 1 : 0;
+  EXPECT_EQ(forced, 0);
 }
 
 // ---------------------------------------------------------------- whole computer battles
