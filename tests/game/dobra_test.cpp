@@ -21,6 +21,8 @@
 #include "game/characters/chara.h"
 #include "game/characters/dobra.h"
 #include "game/effects/effect.h"
+#include "game/effects/particle.h"
+#include "game/effects/spark.h"
 #include "game/effects/whip.h"
 #include "game/shell/gamemath.h"
 #include "game/shell/mainloop.h"
@@ -466,6 +468,9 @@ TEST_P(DobraCpuBattleTest, ComputerVsComputerRunsToAResultAndReplays) {
   ExpectCpuBattleRepeatsAndReplays(static_cast<CharaId>(GetParam().first), GetParam().second, "BLMFA");
   // The pooled lists never grew past what the battle start set aside.
   EXPECT_EQ(EffectList.capacity(), kEffectListReserve);
+  EXPECT_EQ(ParticleList.capacity(), kParticleListReserve);
+  EXPECT_EQ(SparkList.capacity(), kSparkListReserve);
+  EXPECT_EQ(WhipList.capacity(), kWhipListReserve);
   EXPECT_LE(EnemyList.capacity(), 512u);
 }
 
