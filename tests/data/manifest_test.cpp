@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -611,6 +612,12 @@ TEST_F(DataFolderTest, EveryModelFileParses) {
     for (const auto& m : manifest_.models) listed = listed || m.path == stageModel;
     EXPECT_TRUE(listed) << stageModel;
   }
+  // A material texture that is no file is looked up in the model texture
+  // pack under its bare name: a file "tex/stone.bmp" as "stone".
+  std::set<std::string> textures;
+  for (const auto& pack : manifest_.packs)
+    if (pack.path == "mdl/3dtex.dat")
+      for (const auto& e : pack.entries) textures.insert(e.name);
   for (const auto& m : manifest_.models) {
     std::ifstream in(binary_ + "/" + m.path, std::ios::binary);
     ASSERT_TRUE(in) << m.path;
@@ -618,6 +625,9 @@ TEST_F(DataFolderTest, EveryModelFileParses) {
     kiva::XObject root;
     std::string error;
     EXPECT_TRUE(kiva::ParseXText(text, &root, &error)) << m.path << ": " << error;
+    const std::regex material("TextureFilename \\{ \"(?:[^\"]*\\\\)?([^\".\\\\]+)[^\"]*\"");
+    for (std::sregex_iterator it(text.begin(), text.end(), material), end; it != end; ++it)
+      EXPECT_TRUE(textures.count((*it)[1].str())) << m.path << " names texture " << (*it)[0].str();
   }
 }
 
