@@ -1,11 +1,13 @@
 #include "game/shell/registry.h"
 
 #include "engine/app/app.h"
+#include "game/actors/corvi_actor.h"
 #include "game/actors/lumen_actor.h"
 #include "game/actors/rosk_actor.h"
 #include "game/actors/virne_actor.h"
 #include "game/actors/xrotor_actor.h"
 #include "game/battle/commonact.h"
+#include "game/characters/corvi.h"
 #include "game/characters/jessa.h"
 #include "game/characters/lumen.h"
 #include "game/characters/pella.h"
@@ -13,6 +15,7 @@
 #include "game/characters/virne.h"
 #include "game/characters/xrotor.h"
 #include "game/effects/commoneffect.h"
+#include "game/effects/corvi_effect.h"
 #include "game/effects/jessa_effect.h"
 #include "game/effects/lumen_effect.h"
 #include "game/effects/pella_effect.h"
@@ -21,6 +24,10 @@
 #include "game/effects/virne_effect.h"
 #include "game/effects/whip.h"
 #include "game/effects/xrotor_effect.h"
+#include "game/weapons/corvi_beam.h"
+#include "game/weapons/corvi_flash.h"
+#include "game/weapons/corvi_laser.h"
+#include "game/weapons/corvi_missile.h"
 #include "game/weapons/ebbe_laser.h"
 #include "game/weapons/gorse_laser.h"
 #include "game/weapons/jessa_beam.h"
@@ -110,7 +117,7 @@ struct ActionPair {
 #define LUMEN_ACTION ACTION_REAL
 #define JESSA_ACTION ACTION_REAL
 #define BEXIL_ACTION ACTION_PENDING
-#define CORVI_ACTION ACTION_PENDING
+#define CORVI_ACTION ACTION_REAL
 #define WREN_ACTION ACTION_PENDING
 #define TAVIEL_ACTION ACTION_PENDING
 #define ROSK_ACTION ACTION_REAL
@@ -142,7 +149,7 @@ struct CharaSlots {
 #define LUMEN_CHARA CHARA_REAL
 #define JESSA_CHARA CHARA_REAL
 #define BEXIL_CHARA CHARA_PENDING
-#define CORVI_CHARA CHARA_PENDING
+#define CORVI_CHARA CHARA_REAL
 #define WREN_CHARA CHARA_PENDING
 #define TAVIEL_CHARA CHARA_PENDING
 #define ROSK_CHARA CHARA_REAL
@@ -238,10 +245,10 @@ struct MissileSlots {
 #define BEXIL_FLASH FLASH_SLOTS
 #define BEXIL_BEAM BEAM_SLOTS
 #define BEXIL_MISSILE MISSILE_SLOTS
-#define CORVI_LASER LASER_SLOTS
-#define CORVI_FLASH FLASH_SLOTS
-#define CORVI_BEAM BEAM_SLOTS
-#define CORVI_MISSILE MISSILE_SLOTS
+#define CORVI_LASER LASER_REAL
+#define CORVI_FLASH FLASH_REAL
+#define CORVI_BEAM BEAM_REAL
+#define CORVI_MISSILE MISSILE_REAL
 #define WREN_LASER LASER_SLOTS
 #define WREN_FLASH FLASH_SLOTS
 #define WREN_BEAM BEAM_SLOTS
@@ -279,7 +286,7 @@ struct EffectSlots {
 #define LUMEN_EFFECT EFFECT_REAL
 #define JESSA_EFFECT EFFECT_REAL
 #define BEXIL_EFFECT EFFECT_SLOTS
-#define CORVI_EFFECT EFFECT_SLOTS
+#define CORVI_EFFECT EFFECT_REAL
 #define WREN_EFFECT EFFECT_SLOTS
 #define TAVIEL_EFFECT EFFECT_SLOTS
 #define ROSK_EFFECT EFFECT_REAL
@@ -537,7 +544,7 @@ struct EnemyEntry {
 const EnemyEntry kEnemyEntries[] = {
     {CHARA_VIRNE, ENEMY_REAL(Virne)}, {CHARA_QUILL, ENEMY_SLOTS(Quill)},   {CHARA_DOBRA, ENEMY_SLOTS(Dobra)},
     {CHARA_FENWY, ENEMY_SLOTS(Fenwy)}, {CHARA_GORSE, ENEMY_SLOTS(Gorse)},   {CHARA_ROTOR, ENEMY_REAL(Rotor)},
-    {CHARA_LUMEN, ENEMY_REAL(Lumen)}, {CHARA_BEXIL, ENEMY_SLOTS(Bexil)},   {CHARA_CORVI, ENEMY_SLOTS(Corvi)},
+    {CHARA_LUMEN, ENEMY_REAL(Lumen)}, {CHARA_BEXIL, ENEMY_SLOTS(Bexil)},   {CHARA_CORVI, ENEMY_REAL(Corvi)},
     {CHARA_WREN, ENEMY_SLOTS(Wren)},   {CHARA_TAVIEL, ENEMY_SLOTS(Taviel)}, {CHARA_ROSK, ENEMY_REAL(Rosk)},
     {CHARA_EBBE, ENEMY_SLOTS(Ebbe)},
 };
