@@ -409,6 +409,30 @@ const Need kNeeds[] = {
     {"mdl/charaRotorA.dat", "res_chr", 0, 1, 1024, 1024},
     {"mdl/charaRotorA.dat", "res_sys", 0, 1, 512, 96},
     {"mdl/charaRotorA.dat", "res_bgp", 0, 1, 800, 600},
+    // CORVI's sprite sets (both colours): poses, dash-trail sheet, portrait and
+    // nameplate, bits (frames 10 on without the 0), leaves, insects and petals
+    // (128: the effects cut 0..127), the laser's rows, cones, whip; and her
+    // result pictures
+    {"mdl/charaCorviA.dat", "cv_fwd0%d", 0, 3}, {"mdl/charaCorviB.dat", "cv_fwd0%d", 0, 3},
+    {"mdl/charaCorviA.dat", "cv_bck0%d", 0, 3}, {"mdl/charaCorviB.dat", "cv_bck0%d", 0, 3},
+    {"mdl/charaCorviA.dat", "cv_los0%d", 0, 6}, {"mdl/charaCorviB.dat", "cv_los0%d", 0, 6},
+    {"mdl/charaCorviA.dat", "cv_sld0%d", 0, 5}, {"mdl/charaCorviB.dat", "cv_sld0%d", 0, 5},
+    {"mdl/charaCorviA.dat", "cv_dsh0%d", 0, 6}, {"mdl/charaCorviB.dat", "cv_dsh0%d", 0, 6},
+    {"mdl/charaCorviA.dat", "cv_atkA0%d", 0, 5}, {"mdl/charaCorviB.dat", "cv_atkA0%d", 0, 5},
+    {"mdl/charaCorviA.dat", "cv_atkB0%d", 0, 5}, {"mdl/charaCorviB.dat", "cv_atkB0%d", 0, 5},
+    {"mdl/charaCorviA.dat", "cv_rng0%d", 0, 2, 512, 500}, {"mdl/charaCorviB.dat", "cv_rng0%d", 0, 2, 512, 500},
+    {"mdl/charaCorviA.dat", "cv_system", 0, 1, 384, 256}, {"mdl/charaCorviB.dat", "cv_system", 0, 1, 384, 256},
+    {"mdl/charaCorviA.dat", "cv_bit0%d", 0, 10, 128, 128}, {"mdl/charaCorviB.dat", "cv_bit0%d", 0, 10, 128, 128},
+    {"mdl/charaCorviA.dat", "cv_bit%d", 10, 8, 128, 128}, {"mdl/charaCorviB.dat", "cv_bit%d", 10, 8, 128, 128},
+    {"mdl/charaCorviA.dat", "cv_leaf0%d", 0, 3, 128, 128}, {"mdl/charaCorviB.dat", "cv_leaf0%d", 0, 3, 128, 128},
+    {"mdl/charaCorviA.dat", "cv_bug0%d", 0, 3, 128, 128}, {"mdl/charaCorviB.dat", "cv_bug0%d", 0, 3, 128, 128},
+    {"mdl/charaCorviA.dat", "cv_petal0%d", 0, 2, 128, 128}, {"mdl/charaCorviB.dat", "cv_petal0%d", 0, 2, 128, 128},
+    {"mdl/charaCorviA.dat", "cv_lsr", 0, 1, 512, 500}, {"mdl/charaCorviB.dat", "cv_lsr", 0, 1, 512, 500},
+    {"mdl/charaCorviA.dat", "cv_cone0%d", 0, 9, 128, 128}, {"mdl/charaCorviB.dat", "cv_cone0%d", 0, 9, 128, 128},
+    {"mdl/charaCorviA.dat", "cv_whip0", 0, 1, 256, 256}, {"mdl/charaCorviB.dat", "cv_whip0", 0, 1, 256, 256},
+    {"mdl/charaCorviA.dat", "res_chr", 0, 1, 1024, 1024},
+    {"mdl/charaCorviA.dat", "res_sys", 0, 1, 512, 96},
+    {"mdl/charaCorviA.dat", "res_bgp", 0, 1, 800, 600},
     // title menu, logos, version mark, ranking letters
     {"mdl/menuMdl.dat", "ttl_logo"},
     {"mdl/menuMdl.dat", "ttl_menu", 0, 1, 512, 328},
