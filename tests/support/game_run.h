@@ -33,6 +33,7 @@ struct ScenePlans {
   void (*select)();
   void (*battle)();
   void (*result)();
+  void (*arcSelect)() = nullptr;
 };
 // One frame of a wrapped scene before the scene runs: with nothing queued and
 // the scene past its init, the scene's plan queues keys; then the next word
