@@ -6,15 +6,11 @@
 // also through `tr2 --replay`.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <utility>
 #include <vector>
-
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "game/actors/actor.h"
 #include "game/actors/corvi_actor.h"
@@ -28,6 +24,7 @@
 #include "support/battle_fixture.h"
 #include "support/chara_battle.h"
 #include "support/chara_sets.h"
+#include "support/tr2_run.h"
 
 namespace {
 
@@ -361,7 +358,7 @@ void PrintTo(const OrderCase& c, std::ostream* os) { *os << c.name << (c.scheme 
 constexpr int kAll = 0x7F;
 
 std::vector<OrderCase> OrderCases() {
-  std::vector<OrderCase> rows = {
+  return WithSchemeB(std::vector<OrderCase>{
       // WA let go before frame 15: the tap from frame 10, its order on frame 11; heavy bolts one bit after another.
       {"shot tap", 0, 0, {{0, 0, 5, WA}}, 100, CORVI_SHOT_CHARGE, CORVI_SHOT_TAP, 11, 150, kAll, 7,
        {{{'B', 200}, 7}}, 0.925f, 1.0f, 0.07f},
@@ -403,18 +400,7 @@ std::vector<OrderCase> OrderCases() {
        {{{'B', 300}, 84}, {{'M', 300}, 28}, {{'E', 400}, 28}}, 1.0f, 1.0f, -1.0f},
       {"hyper B", 1, 3, {{0, 0, 3, HYPER}, {0, 1, 2, GUARD}}, 110, CORVI_HYPER, CORVI_HYPER, 1, 600, kAll, 7,
        {{{'L', 200}, 7}, {{'B', 300}, 84}, {{'E', 410}, 28}}, 1.0f, 1.0f, -1.0f},
-  };
-  // The ordinary moves read the same buttons in both schemes.
-  const size_t n = rows.size();
-  for (size_t i = 0; i < n; ++i) {
-    OrderCase c = rows[i];
-    bool ordinary = c.scheme == 0;
-    for (const KeyScript::Span& k : c.keys) ordinary = ordinary && (k.word & (BUTTON_HYPER | BUTTON_GUARD)) == 0;
-    if (!ordinary) continue;
-    c.scheme = 1;
-    rows.push_back(c);
-  }
-  return rows;
+  });
 }
 
 TEST_F(CorviBattleTest, EachMoveOrdersHerBitsOnItsFrameAndTheyFireAndPay) {
@@ -498,10 +484,7 @@ INSTANTIATE_TEST_SUITE_P(Levels, CorviCpuBattleTest,
 // A recorded CORVI battle, saved as a replay file and checked by the tr2
 // program itself: the same end and the same final state.
 TEST_F(CorviBattleTest, RecordedBattlePlaysBackThroughTr2Replay) {
-  const char* bin = std::getenv("TR2_BINARY_DIR");
-  if (bin == nullptr) GTEST_SKIP() << "TR2_BINARY_DIR not set";
-  const std::string tr2 = std::string(bin) + "/tr2";
-  if (access(tr2.c_str(), X_OK) != 0) GTEST_SKIP() << "tr2 not built at " << tr2;
+  if (tr2run::Tr2Path().empty()) GTEST_SKIP() << "tr2 not built";
   MatchSetupData m = LocalSetup();
   m.playType = PLAYTYPE_VS_CPU;
   m.controller[0] = m.controller[1] = CONTROLLER_CPU;
@@ -513,20 +496,12 @@ TEST_F(CorviBattleTest, RecordedBattlePlaysBackThroughTr2Replay) {
   ASSERT_TRUE(run.ended);
   const std::string path = (documents_ / "corvi.rpl").string();
   ASSERT_TRUE(ReplaySave(path.c_str(), ReplayData));
-  const std::string cmd = "TR2_DOCUMENTS_DIR='" + documents_.string() + "' TR2_LOCK_DIR='" + documents_.string() +
-                          "' '" + tr2 + "' --replay '" + path + "' 2>&1";
-  std::FILE* pipe = ::popen(cmd.c_str(), "r");
-  ASSERT_NE(pipe, nullptr);
   std::string out;
-  char buf[4096];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, pipe)) > 0) out.append(buf, n);
-  const int status = ::pclose(pipe);
-  ASSERT_TRUE(WIFEXITED(status)) << out;
-  EXPECT_EQ(WEXITSTATUS(status), 0) << out;
-  char hash[32];
-  std::snprintf(hash, sizeof hash, "final state %016llx", static_cast<unsigned long long>(run.finalHash));
-  EXPECT_NE(out.find(hash), std::string::npos) << out << " wanted " << hash;
+  EXPECT_EQ(tr2run::RunTr2("--replay " + tr2run::Quote(path), documents_.string(), &out), 0) << out;
+  int32_t frame = 0;
+  uint64_t hash = 0;
+  ASSERT_TRUE(tr2run::ReadBattleEnd(out, "replay", &frame, &hash)) << out;
+  EXPECT_EQ(hash, run.finalHash) << out;
 }
 
 }  // namespace

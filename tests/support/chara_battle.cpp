@@ -30,19 +30,6 @@ std::vector<Want> Join(std::initializer_list<std::vector<Want>> parts) {
   return out;
 }
 
-std::vector<MoveCase> WithSchemeB(std::vector<MoveCase> rows) {
-  const size_t n = rows.size();
-  for (size_t i = 0; i < n; ++i) {
-    MoveCase c = rows[i];
-    bool ordinary = c.scheme == 0;
-    for (const KeyScript::Span& k : c.keys) ordinary = ordinary && (k.word & (BUTTON_HYPER | BUTTON_GUARD)) == 0;
-    if (!ordinary) continue;
-    c.scheme = 1;
-    rows.push_back(c);
-  }
-  return rows;
-}
-
 std::vector<Spawn> SpawnsOf(const char* modules) {
   const std::string wanted = modules;
   std::vector<Spawn> out;

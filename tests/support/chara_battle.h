@@ -46,8 +46,21 @@ std::string MoveCaseName(const ::testing::TestParamInfo<MoveCase>& info);
 std::vector<Want> Every(char module, int code, int action, int from, int to, int step, int times = 1);
 std::vector<Want> Join(std::initializer_list<std::vector<Want>> parts);
 // The ordinary moves read the same buttons in both schemes: the rows, then
-// every scheme-A row without HYPER or GUARD again under scheme B.
-std::vector<MoveCase> WithSchemeB(std::vector<MoveCase> rows);
+// every scheme-A row without HYPER or GUARD again under scheme B (any row
+// type with `scheme` and `keys` as MoveCase has them).
+template <typename Row>
+std::vector<Row> WithSchemeB(std::vector<Row> rows) {
+  const size_t n = rows.size();
+  for (size_t i = 0; i < n; ++i) {
+    Row c = rows[i];
+    bool ordinary = c.scheme == 0;
+    for (const KeyScript::Span& k : c.keys) ordinary = ordinary && (k.word & (BUTTON_HYPER | BUTTON_GUARD)) == 0;
+    if (!ordinary) continue;
+    c.scheme = 1;
+    rows.push_back(c);
+  }
+  return rows;
+}
 
 // The noted spawns of the modules named (B beam, L laser, M missile, F strike,
 // E own effect, A actor).
