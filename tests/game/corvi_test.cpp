@@ -289,12 +289,16 @@ class CorviBattleTest : public CharaBattleTest {
     g_shots.clear();
   }
   void TearDown() override {
+    Unwrap();
+    CharaBattleTest::TearDown();
+  }
+  // Her slots without the test's notes of her bits' shots.
+  static void Unwrap() {
     BeamCreateTable[CHARA_CORVI] = g_beam;
     LaserCreateTable[CHARA_CORVI] = g_laser;
     MissileCreateTable[CHARA_CORVI] = g_missile;
     FlashCreateTable[CHARA_CORVI] = g_flash;
     EffectCreateTable[CHARA_CORVI] = g_effect;
-    CharaBattleTest::TearDown();
   }
   static int BitsIn(int state, int mask) {
     int n = 0;
@@ -468,6 +472,13 @@ TEST_F(CorviBattleTest, KnockOutBurstsTheBitsFromTheLastToTheFirstTenFramesApart
   ASSERT_EQ(gone.size(), 7u);
   for (int i = 0; i < 7; ++i) EXPECT_EQ(gone[static_cast<size_t>(i)], 6 - i);
   Finish();
+}
+
+// Two computer CORVIs fight (fourteen bits, their shots and petals): no frame
+// allocates once the battle runs.
+TEST_F(CorviBattleTest, BattleFramesDoNotAllocate) {
+  Unwrap();  // the notes of her bits' shots allocate as they meet new kinds
+  ExpectBattleFramesDoNotAllocate(CHARA_CORVI);
 }
 
 class CorviCpuBattleTest : public CorviBattleTest, public ::testing::WithParamInterface<std::pair<int, int>> {};

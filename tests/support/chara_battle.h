@@ -92,6 +92,10 @@ class CharaBattleTest : public BattleTest {
   // her creates noted in `modules`; the same setup plays the same battle
   // again, and its recorded keys play it back (hashes, winner and total).
   void ExpectCpuBattleRepeatsAndReplays(CharaId opponent, int difficulty, const char* modules);
+  // Her computer against the opponent's (hard): once the first frames ran, no
+  // frame of the whole battle allocates (counted through AddressSanitizer's
+  // allocator hooks; skipped in a build without them).
+  void ExpectBattleFramesDoNotAllocate(CharaId opponent);
 
   // Places her at the start frame: `distance` left of the opponent, on its line.
   virtual void Place(float distance);
