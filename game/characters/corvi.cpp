@@ -202,10 +202,7 @@ bool CorviActAltSub(PlayerData* p) {
     (void)CorviCommandBits(CORVI_ORDER_RAM, p->serial);
     PlaySoundEffect(kSoundAltSub);
   }
-  if (f == 18 && CharaHeld(p->buttons.wb)) {
-    p->meleeConnected = 0;
-    return CharaStartAction(p, CORVI_ALT_SUB_CHARGE);
-  }
+  if (f == 18 && CharaHeld(p->buttons.wb)) return CharaStartAction(p, CORVI_ALT_SUB_CHARGE);  // paid or not
   CharaCancelOrEnd(p, 20, 30);
   return true;
 }

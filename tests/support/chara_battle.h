@@ -61,6 +61,7 @@ std::vector<Row> WithSchemeB(std::vector<Row> rows) {
   }
   return rows;
 }
+inline std::vector<MoveCase> WithSchemeB(std::vector<MoveCase> rows) { return WithSchemeB<MoveCase>(std::move(rows)); }
 
 // The noted spawns of the modules named (B beam, L laser, M missile, F strike,
 // E own effect, A actor).
