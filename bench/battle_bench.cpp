@@ -67,6 +67,9 @@ BENCHMARK(BM_BattleWholeJessa)->Unit(benchmark::kMillisecond);
 // ROSK against himself: chains, sword rains, lance rings and wings on both sides.
 void BM_BattleWholeRosk(benchmark::State& state) { RunWholeBattles(state, CHARA_ROSK, CHARA_ROSK); }
 BENCHMARK(BM_BattleWholeRosk)->Unit(benchmark::kMillisecond);
+// DOBRA against herself: chakrams, smoke clouds, knives and gimlets on whips on both sides.
+void BM_BattleWholeDobra(benchmark::State& state) { RunWholeBattles(state, CHARA_DOBRA, CHARA_DOBRA); }
+BENCHMARK(BM_BattleWholeDobra)->Unit(benchmark::kMillisecond);
 // CORVI's seven bits, their beams, insects, lasers and rams, against PELLA.
 void BM_BattleWholeCorvi(benchmark::State& state) { RunWholeBattles(state, CHARA_CORVI, CHARA_PELLA); }
 BENCHMARK(BM_BattleWholeCorvi)->Unit(benchmark::kMillisecond);
