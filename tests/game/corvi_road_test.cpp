@@ -56,61 +56,10 @@ struct Route : gamerun::ScriptedPlayer {
 };
 Route g_route;
 
-void PlanMenu() {
-  Route& r = g_route;
-  switch (Menu.state) {
-    case MENU_TITLE:
-      if (r.tick >= 25) r.Press(BUTTON_WA);
-      break;
-    case MENU_MAIN:
-      if (r.tick < 60) break;
-      r.Press(Menu.choice != MENU_CHOICE_ARCADE ? BUTTON_LEFT : BUTTON_WA);
-      break;
-    case MENU_DIFFICULTY:
-      r.Press(Menu.difficultyCursor != DIFFICULTY_EASY ? BUTTON_UP : BUTTON_WA);
-      break;
-    default:
-      break;
-  }
-}
+void PlanMenu() { gamerun::PlanArcadeMenu(g_route, g_route.tick); }
 
-// A real arcade selection is driven with its keys: WA for control scheme A,
-// then LEFT along the roster until side 1 shows CORVI, then WA.
-void PlanArcSelect() {
-  Route& r = g_route;
-  if (r.tick % 10 != 9) return;
-  if (MatchSetup.chara[0] == CHARA_CORVI) {
-    r.Press(BUTTON_WA);
-  } else if (MatchSetup.chara[0] == 0) {
-    r.Press(BUTTON_WA);
-  } else {
-    r.Press(BUTTON_LEFT);
-  }
-}
+void PlanArcSelect() { gamerun::PlanArcadeSelect(g_route, g_route.tick, CHARA_CORVI); }
 
-// While the arcade selection is the stand-in scene that only passes on, the
-// pick is made as the selection's exit makes it: her course is built and its
-// first step entered.
-void StandInArcadePick() {
-  Route& r = g_route;
-  if (SceneNeedsInit != 0) {
-    SceneNeedsInit = 0;
-    FadeSet(5);
-    return;
-  }
-  if (r.tick < 30 || FadeRunning()) return;
-  if (!r.corviOnTheRoster) {
-    r.errors.push_back("CORVI is not unlocked on the arcade selection");
-    kiva::RequestExit();
-    return;
-  }
-  MatchSetup.controlScheme[0] = 0;
-  MatchSetup.chara[0] = CHARA_CORVI;
-  ArcadeCourseBuild(MatchSetup.chara[0]);
-  ArcadeCourseNext(0);
-  PreviousScene = SCENE_SELECT;
-  SceneNeedsInit = 1;
-}
 
 // Her charged shot whenever she is free, stepping toward the opponent between.
 ButtonWord FightKeys(int f, const PlayerData& me, const PlayerData& opponent) {
@@ -165,7 +114,7 @@ void Wrapped() {
   gamerun::PlanAndFeed(r, Id, r.tick,
                        gamerun::ScenePlans{&PlanMenu, nullptr, &PlanBattle, &PlanResult, &PlanArcSelect});
   if (Id == SCENE_ARCSELECT && gamerun::Original(Id) == SceneStandIn(SCENE_ARCSELECT)) {
-    StandInArcadePick();
+    gamerun::StandInArcadePick(r.tick, CHARA_CORVI);
   } else {
     gamerun::Original(Id)();
   }
