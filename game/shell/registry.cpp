@@ -2,6 +2,7 @@
 
 #include "engine/app/app.h"
 #include "game/actors/lumen_actor.h"
+#include "game/actors/quill_actor.h"
 #include "game/actors/rosk_actor.h"
 #include "game/actors/virne_actor.h"
 #include "game/actors/xrotor_actor.h"
@@ -9,6 +10,7 @@
 #include "game/characters/jessa.h"
 #include "game/characters/lumen.h"
 #include "game/characters/pella.h"
+#include "game/characters/quill.h"
 #include "game/characters/rosk.h"
 #include "game/characters/virne.h"
 #include "game/characters/xrotor.h"
@@ -16,6 +18,7 @@
 #include "game/effects/jessa_effect.h"
 #include "game/effects/lumen_effect.h"
 #include "game/effects/pella_effect.h"
+#include "game/effects/quill_effect.h"
 #include "game/effects/rosk_effect.h"
 #include "game/effects/smoke.h"
 #include "game/effects/virne_effect.h"
@@ -34,6 +37,10 @@
 #include "game/weapons/pella_flash.h"
 #include "game/weapons/pella_laser.h"
 #include "game/weapons/pella_missile.h"
+#include "game/weapons/quill_beam.h"
+#include "game/weapons/quill_flash.h"
+#include "game/weapons/quill_laser.h"
+#include "game/weapons/quill_missile.h"
 #include "game/weapons/rosk_beam.h"
 #include "game/weapons/rosk_flash.h"
 #include "game/weapons/rosk_laser.h"
@@ -102,7 +109,7 @@ struct ActionPair {
 // Character modules.
 #define PELLA_ACTION ACTION_REAL
 #define VIRNE_ACTION ACTION_REAL
-#define QUILL_ACTION ACTION_PENDING
+#define QUILL_ACTION ACTION_REAL
 #define DOBRA_ACTION ACTION_PENDING
 #define FENWY_ACTION ACTION_PENDING
 #define GORSE_ACTION ACTION_PENDING
@@ -134,7 +141,7 @@ struct CharaSlots {
 
 #define PELLA_CHARA CHARA_REAL
 #define VIRNE_CHARA CHARA_REAL
-#define QUILL_CHARA CHARA_PENDING
+#define QUILL_CHARA CHARA_REAL
 #define DOBRA_CHARA CHARA_PENDING
 #define FENWY_CHARA CHARA_PENDING
 #define GORSE_CHARA CHARA_PENDING
@@ -206,10 +213,10 @@ struct MissileSlots {
 #define VIRNE_FLASH FLASH_REAL
 #define VIRNE_BEAM BEAM_REAL
 #define VIRNE_MISSILE MISSILE_REAL
-#define QUILL_LASER LASER_SLOTS
-#define QUILL_FLASH FLASH_SLOTS
-#define QUILL_BEAM BEAM_SLOTS
-#define QUILL_MISSILE MISSILE_SLOTS
+#define QUILL_LASER LASER_REAL
+#define QUILL_FLASH FLASH_REAL
+#define QUILL_BEAM BEAM_REAL
+#define QUILL_MISSILE MISSILE_REAL
 #define DOBRA_LASER LASER_SLOTS
 #define DOBRA_FLASH FLASH_SLOTS
 #define DOBRA_BEAM BEAM_SLOTS
@@ -271,7 +278,7 @@ struct EffectSlots {
 // its set exists.
 #define PELLA_EFFECT EFFECT_REAL
 #define VIRNE_EFFECT EFFECT_REAL
-#define QUILL_EFFECT EFFECT_SLOTS
+#define QUILL_EFFECT EFFECT_REAL
 #define DOBRA_EFFECT EFFECT_SLOTS
 #define FENWY_EFFECT EFFECT_SLOTS
 #define GORSE_EFFECT EFFECT_SLOTS
@@ -535,7 +542,7 @@ struct EnemyEntry {
 };
 // PELLA and JESSA have no actors.
 const EnemyEntry kEnemyEntries[] = {
-    {CHARA_VIRNE, ENEMY_REAL(Virne)}, {CHARA_QUILL, ENEMY_SLOTS(Quill)},   {CHARA_DOBRA, ENEMY_SLOTS(Dobra)},
+    {CHARA_VIRNE, ENEMY_REAL(Virne)}, {CHARA_QUILL, ENEMY_REAL(Quill)},   {CHARA_DOBRA, ENEMY_SLOTS(Dobra)},
     {CHARA_FENWY, ENEMY_SLOTS(Fenwy)}, {CHARA_GORSE, ENEMY_SLOTS(Gorse)},   {CHARA_ROTOR, ENEMY_REAL(Rotor)},
     {CHARA_LUMEN, ENEMY_REAL(Lumen)}, {CHARA_BEXIL, ENEMY_SLOTS(Bexil)},   {CHARA_CORVI, ENEMY_SLOTS(Corvi)},
     {CHARA_WREN, ENEMY_SLOTS(Wren)},   {CHARA_TAVIEL, ENEMY_SLOTS(Taviel)}, {CHARA_ROSK, ENEMY_REAL(Rosk)},
