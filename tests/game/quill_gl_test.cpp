@@ -25,6 +25,7 @@
 #include "game/weapons/laser.h"
 #include "support/engine_run.h"
 #include "support/game_run.h"
+#include "support/picture_check.h"
 
 namespace {
 
@@ -93,19 +94,7 @@ constexpr SceneUpdateFn kPictureRun[kSceneCount] = {nullptr, &PictureLogo, &Pict
                                                     nullptr, nullptr,      nullptr,        nullptr, nullptr,
                                                     nullptr, nullptr,      nullptr};
 
-// Pixels near a colour (each channel within 40).
-int CountNear(const std::string& bmp, uint32_t rgb) {
-  int n = 0;
-  for (int y = 0; y < 600; y += 1) {
-    for (int x = 0; x < 800; x += 1) {
-      const uint32_t p = enginerun::BmpPixel(bmp, x, y);
-      if (enginerun::Near(p, rgb, 40)) ++n;
-    }
-  }
-  return n;
-}
-
-TEST(QuillRoad, OpenGlPictureOfQuillMidMove) {
+TEST(QuillPicture, OpenGlPictureOfQuillMidMove) {
   std::string why;
   if (!enginerun::LinkGeneratedData(&why)) GTEST_SKIP() << why;
   const fs::path shots = fs::path(std::getenv("TR2_BINARY_DIR")) / "screens";
@@ -128,11 +117,12 @@ TEST(QuillRoad, OpenGlPictureOfQuillMidMove) {
   fs::remove_all(dirs.root);
   if (code == 77) GTEST_SKIP() << "no OpenGL context on the offscreen driver";
   ASSERT_EQ(code, 0) << "2: engine failed, 3: no picture saved, 4: the orbs, rocks or tethers were not on screen";
-  const std::string bmp = enginerun::ReadFileBytes(file.string());
-  ASSERT_EQ(bmp.size(), 1440054u);
+  const picturecheck::Bmp bmp = picturecheck::Bmp::Load(file.string());
+  ASSERT_TRUE(bmp.ok());
+  EXPECT_EQ(picturecheck::CheckNotWashedOut(bmp, "quill_move.bmp"), "");
   // QUILL in her colour A (sky blue) and PELLA in her colour B (orange), both in view.
-  EXPECT_GT(CountNear(bmp, 0x60c0e0), 150);
-  EXPECT_GT(CountNear(bmp, 0xf06a46), 100);
+  EXPECT_GT(picturecheck::CountNearAround(bmp, 400, 300, 800, 0x60, 0xc0, 0xe0, 40), 150);
+  EXPECT_GT(picturecheck::CountNearAround(bmp, 400, 300, 800, 0xf0, 0x6a, 0x46, 40), 100);
 }
 
 }  // namespace

@@ -338,6 +338,97 @@ TEST_F(QuillBattleTest, KnockOutSendsHerRocksAwayButNotTheHyperRocks) {
   Finish();
 }
 
+// ---------------------------------------------------------------- computer rules
+
+class QuillCpuRuleTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    PlayerList.assign(2, PlayerData{});
+    for (int i = 0; i < 2; ++i) {
+      PlayerData& p = PlayerList[static_cast<size_t>(i)];
+      p.side = i + 1;
+      p.serial = 100 + i;
+      p.chara = CHARA_QUILL;
+      p.life = p.maxLife = 10000;
+      p.energyA = p.energyB = 1.0f;
+      p.cpuMode = 1;
+    }
+    PlayerList[1].pos[0] = 500.0f;
+    MatchSetup.difficulty = DIFFICULTY_NORMAL;
+    EnemyList.clear();
+  }
+  void TearDown() override {
+    PlayerList.clear();
+    EnemyList.clear();
+  }
+  static ButtonWord Key(bool easy, int frame, uint32_t seed) {
+    GameFrame = frame;
+    kiva::SeedRandom(seed);
+    ButtonWord k = 0;
+    (easy ? QuillCpuInputEasy : QuillCpuInput)(&PlayerList[0], &k);
+    return k;
+  }
+  // How often each key comes out over 400 seeds.
+  static int Count(bool easy, int frame, ButtonWord want) {
+    int n = 0;
+    for (uint32_t seed = 0; seed < 400; ++seed) n += Key(easy, frame, seed) == want ? 1 : 0;
+    return n;
+  }
+};
+
+TEST_F(QuillCpuRuleTest, LongRangeSpecialByModeAndJamming) {
+  PlayerData& p = PlayerList[0];
+  // Mode 1, not jamming, (600 / 10) mod 3 = 0: the jamming special; jamming: Special1.
+  EXPECT_GT(Count(false, 600, 0x140), 50);
+  EXPECT_EQ(Count(false, 600, 0x100), 0);
+  p.charaState = 1;
+  EXPECT_GT(Count(false, 600, 0x100), 50);
+  EXPECT_EQ(Count(false, 600, 0x140), 0);
+  // Mode 2: the rock special.
+  p.cpuMode = 2;
+  EXPECT_GT(Count(false, 600, 0x120), 50);
+  // The easy opponent asks every 80 frames.
+  p.cpuMode = 1;
+  EXPECT_GT(Count(true, 640, 0x100), 50);
+  EXPECT_EQ(Count(true, 600, 0x100), 0);
+}
+
+TEST_F(QuillCpuRuleTest, RockIsCancelledOnFrame18TheLikelierTheMoreRocksAreOut) {
+  PlayerData& p = PlayerList[0];
+  p.action = QUILL_ROCK;
+  p.actionFrame = 18;
+  const int none = Count(false, 1010, 0x80);
+  for (int i = 0; i < 3; ++i) {
+    const int at = QuillEnemyCreate(100, p.serial, p.side, 0);
+    ASSERT_GE(at, 0);
+  }
+  const int three = Count(false, 1010, 0x80);
+  EXPECT_LT(none, 10);
+  EXPECT_GT(three, 80);   // about 30 in 101
+  EXPECT_LT(three, 160);
+}
+
+TEST_F(QuillCpuRuleTest, HyperOnlyAtLevel2AfterTheOpponentsKnockBackNearBy) {
+  PlayerData& p = PlayerList[0];
+  PlayerData& o = PlayerList[1];
+  p.hyper = 3.0f;
+  o.action = ACTION_KNOCKBACK;
+  o.shieldTimer = 50;  // no swing rules
+  o.pos[0] = 250.0f;
+  int seen[3] = {0, 0, 0};
+  for (int level = 0; level < 3; ++level) {
+    MatchSetup.difficulty = level;
+    for (int f = 1; f < 400; f += 7) seen[level] += Key(level == 0, f, static_cast<uint32_t>(f)) == 0x160 ? 1 : 0;
+  }
+  EXPECT_EQ(seen[0], 0);
+  EXPECT_EQ(seen[1], 0);
+  EXPECT_GT(seen[2], 0);
+  o.pos[0] = 300.0f;  // not nearer than 300
+  int far = 0;
+  for (int f = 1; f < 400; f += 7) far += Key(false, f, static_cast<uint32_t>(f)) == 0x160 ? 1 : 0;
+  EXPECT_EQ(far, 0);
+}
+
 // ---------------------------------------------------------------- whole computer battles
 
 struct CpuCase {
