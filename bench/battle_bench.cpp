@@ -67,6 +67,9 @@ BENCHMARK(BM_BattleWholeJessa)->Unit(benchmark::kMillisecond);
 // ROSK against himself: chains, sword rains, lance rings and wings on both sides.
 void BM_BattleWholeRosk(benchmark::State& state) { RunWholeBattles(state, CHARA_ROSK, CHARA_ROSK); }
 BENCHMARK(BM_BattleWholeRosk)->Unit(benchmark::kMillisecond);
+// QUILL's rocks, tethers, orb rings and walls against PELLA.
+void BM_BattleWholeQuill(benchmark::State& state) { RunWholeBattles(state, CHARA_QUILL, CHARA_PELLA); }
+BENCHMARK(BM_BattleWholeQuill)->Unit(benchmark::kMillisecond);
 // DOBRA against herself: chakrams, smoke clouds, knives and gimlets on whips on both sides.
 void BM_BattleWholeDobra(benchmark::State& state) { RunWholeBattles(state, CHARA_DOBRA, CHARA_DOBRA); }
 BENCHMARK(BM_BattleWholeDobra)->Unit(benchmark::kMillisecond);

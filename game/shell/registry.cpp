@@ -4,6 +4,7 @@
 #include "game/actors/corvi_actor.h"
 #include "game/actors/dobra_actor.h"
 #include "game/actors/lumen_actor.h"
+#include "game/actors/quill_actor.h"
 #include "game/actors/rosk_actor.h"
 #include "game/actors/virne_actor.h"
 #include "game/actors/xrotor_actor.h"
@@ -13,6 +14,7 @@
 #include "game/characters/jessa.h"
 #include "game/characters/lumen.h"
 #include "game/characters/pella.h"
+#include "game/characters/quill.h"
 #include "game/characters/rosk.h"
 #include "game/characters/virne.h"
 #include "game/characters/xrotor.h"
@@ -22,6 +24,7 @@
 #include "game/effects/jessa_effect.h"
 #include "game/effects/lumen_effect.h"
 #include "game/effects/pella_effect.h"
+#include "game/effects/quill_effect.h"
 #include "game/effects/rosk_effect.h"
 #include "game/effects/smoke.h"
 #include "game/effects/virne_effect.h"
@@ -48,6 +51,10 @@
 #include "game/weapons/pella_flash.h"
 #include "game/weapons/pella_laser.h"
 #include "game/weapons/pella_missile.h"
+#include "game/weapons/quill_beam.h"
+#include "game/weapons/quill_flash.h"
+#include "game/weapons/quill_laser.h"
+#include "game/weapons/quill_missile.h"
 #include "game/weapons/rosk_beam.h"
 #include "game/weapons/rosk_flash.h"
 #include "game/weapons/rosk_laser.h"
@@ -116,7 +123,7 @@ struct ActionPair {
 // Character modules.
 #define PELLA_ACTION ACTION_REAL
 #define VIRNE_ACTION ACTION_REAL
-#define QUILL_ACTION ACTION_PENDING
+#define QUILL_ACTION ACTION_REAL
 #define DOBRA_ACTION ACTION_REAL
 #define FENWY_ACTION ACTION_PENDING
 #define GORSE_ACTION ACTION_PENDING
@@ -148,7 +155,7 @@ struct CharaSlots {
 
 #define PELLA_CHARA CHARA_REAL
 #define VIRNE_CHARA CHARA_REAL
-#define QUILL_CHARA CHARA_PENDING
+#define QUILL_CHARA CHARA_REAL
 #define DOBRA_CHARA CHARA_REAL
 #define FENWY_CHARA CHARA_PENDING
 #define GORSE_CHARA CHARA_PENDING
@@ -220,10 +227,10 @@ struct MissileSlots {
 #define VIRNE_FLASH FLASH_REAL
 #define VIRNE_BEAM BEAM_REAL
 #define VIRNE_MISSILE MISSILE_REAL
-#define QUILL_LASER LASER_SLOTS
-#define QUILL_FLASH FLASH_SLOTS
-#define QUILL_BEAM BEAM_SLOTS
-#define QUILL_MISSILE MISSILE_SLOTS
+#define QUILL_LASER LASER_REAL
+#define QUILL_FLASH FLASH_REAL
+#define QUILL_BEAM BEAM_REAL
+#define QUILL_MISSILE MISSILE_REAL
 #define DOBRA_LASER LASER_REAL
 #define DOBRA_FLASH FLASH_REAL
 #define DOBRA_BEAM BEAM_REAL
@@ -285,7 +292,7 @@ struct EffectSlots {
 // its set exists.
 #define PELLA_EFFECT EFFECT_REAL
 #define VIRNE_EFFECT EFFECT_REAL
-#define QUILL_EFFECT EFFECT_SLOTS
+#define QUILL_EFFECT EFFECT_REAL
 #define DOBRA_EFFECT EFFECT_REAL
 #define FENWY_EFFECT EFFECT_SLOTS
 #define GORSE_EFFECT EFFECT_SLOTS
@@ -549,7 +556,7 @@ struct EnemyEntry {
 };
 // PELLA and JESSA have no actors.
 const EnemyEntry kEnemyEntries[] = {
-    {CHARA_VIRNE, ENEMY_REAL(Virne)}, {CHARA_QUILL, ENEMY_SLOTS(Quill)},   {CHARA_DOBRA, ENEMY_REAL(Dobra)},
+    {CHARA_VIRNE, ENEMY_REAL(Virne)}, {CHARA_QUILL, ENEMY_REAL(Quill)},   {CHARA_DOBRA, ENEMY_REAL(Dobra)},
     {CHARA_FENWY, ENEMY_SLOTS(Fenwy)}, {CHARA_GORSE, ENEMY_SLOTS(Gorse)},   {CHARA_ROTOR, ENEMY_REAL(Rotor)},
     {CHARA_LUMEN, ENEMY_REAL(Lumen)}, {CHARA_BEXIL, ENEMY_SLOTS(Bexil)},   {CHARA_CORVI, ENEMY_REAL(Corvi)},
     {CHARA_WREN, ENEMY_SLOTS(Wren)},   {CHARA_TAVIEL, ENEMY_SLOTS(Taviel)}, {CHARA_ROSK, ENEMY_REAL(Rosk)},

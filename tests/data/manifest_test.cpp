@@ -330,6 +330,22 @@ const Need kNeeds[] = {
     {"mdl/charaJessaA.dat", "res_chr", 0, 1, 1024, 1024},
     {"mdl/charaJessaA.dat", "res_sys", 0, 1, 512, 96},
     {"mdl/charaJessaA.dat", "res_bgp", 0, 1, 800, 600},
+    // QUILL's sprite sets (both colours): poses, dash-trail sheet, portrait and
+    // nameplate, shot and swing poses, rocks, and the result pictures.
+    {"mdl/charaQuillA.dat", "ql_fwd0%d", 0, 3}, {"mdl/charaQuillB.dat", "ql_fwd0%d", 0, 3},
+    {"mdl/charaQuillA.dat", "ql_bck0%d", 0, 3}, {"mdl/charaQuillB.dat", "ql_bck0%d", 0, 3},
+    {"mdl/charaQuillA.dat", "ql_los0%d", 0, 6}, {"mdl/charaQuillB.dat", "ql_los0%d", 0, 6},
+    {"mdl/charaQuillA.dat", "ql_sld0%d", 0, 4}, {"mdl/charaQuillB.dat", "ql_sld0%d", 0, 4},
+    {"mdl/charaQuillA.dat", "ql_dsh0%d", 0, 6}, {"mdl/charaQuillB.dat", "ql_dsh0%d", 0, 6},
+    {"mdl/charaQuillA.dat", "ql_actA0%d", 0, 6}, {"mdl/charaQuillB.dat", "ql_actA0%d", 0, 6},
+    {"mdl/charaQuillA.dat", "ql_actB0%d", 0, 5}, {"mdl/charaQuillB.dat", "ql_actB0%d", 0, 5},
+    {"mdl/charaQuillA.dat", "ql_swing0%d", 0, 2}, {"mdl/charaQuillB.dat", "ql_swing0%d", 0, 2},
+    {"mdl/charaQuillA.dat", "ql_rng0%d", 0, 2, 512, 500}, {"mdl/charaQuillB.dat", "ql_rng0%d", 0, 2, 512, 500},
+    {"mdl/charaQuillA.dat", "ql_system", 0, 1, 384, 256}, {"mdl/charaQuillB.dat", "ql_system", 0, 1, 384, 256},
+    {"mdl/charaQuillA.dat", "ql_rock0%d", 0, 8, 256, 256}, {"mdl/charaQuillB.dat", "ql_rock0%d", 0, 8, 256, 256},
+    {"mdl/charaQuillA.dat", "res_chr", 0, 1, 1024, 1024},
+    {"mdl/charaQuillA.dat", "res_sys", 0, 1, 512, 96},
+    {"mdl/charaQuillA.dat", "res_bgp", 0, 1, 800, 600},
     // ROSK's sprite sets (both colours): poses, dash-trail sheet, portrait and
     // nameplate, lances and glows (128: the glow draw cuts 0..127), swords,
     // wings (256: cut 0..255), chain links, aura, the laser's rows; and his
@@ -571,7 +587,8 @@ TEST_F(DataFolderTest, FixedNamesOfTheGameArePresent) {
 
 // The win messages of the built fighters are drawn from their own fonts.
 TEST_F(DataFolderTest, WinFontsOfTheBuiltFightersArePresent) {
-  for (const char* stem : {"mdl/win_font_PL", "mdl/win_font_LM", "mdl/win_font_VN", "mdl/win_font_DB"}) {
+  for (const char* stem : {"mdl/win_font_PL", "mdl/win_font_LM", "mdl/win_font_VN", "mdl/win_font_DB",
+                           "mdl/win_font_QL"}) {
     for (const char* ext : {".qfn", ".dat"}) {
       const std::string path = binary_ + "/" + stem + ext;
       std::error_code ec;
