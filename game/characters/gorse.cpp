@@ -110,7 +110,6 @@ const CharaChooser kChoosers[] = {
 };
 
 bool InRange(int v, int lo, int hi) { return v >= lo && v <= hi; }
-float MinF(float a, float b) { return a < b ? a : b; }
 
 // The record a create slot just appended (null when it refused).
 EnemyData* NewActor(PlayerData* p, int variant) {
@@ -121,10 +120,6 @@ EnemyData* NewActor(PlayerData* p, int variant) {
 void CopyXY(const float from[3], float to[3]) {
   to[0] = from[0];
   to[1] = from[1];
-}
-void Dir(float angle, float out[2]) {
-  out[0] = GameCos(angle);
-  out[1] = GameSin(angle);
 }
 const float* OpponentPos(const PlayerData* p) {
   const PlayerData* o = PlayerGetOpponent(p->side);
