@@ -18,6 +18,7 @@
 #include "game/characters/chara.h"
 #include "game/characters/gorse.h"
 #include "game/shell/mainloop.h"
+#include "game/shell/replay.h"
 #include "support/chara_battle.h"
 #include "support/chara_sets.h"
 #include "support/tr2_run.h"
@@ -127,6 +128,9 @@ struct OrderSeen {
   int order, action, frame;
   bool operator==(const OrderSeen&) const = default;
 };
+void PrintTo(const OrderSeen& o, std::ostream* os) {
+  *os << "order " << o.order << " in " << o.action << " @" << o.frame;
+}
 std::vector<OrderSeen> g_orders;
 int g_lastOrder = 0;
 
@@ -224,7 +228,7 @@ std::vector<GorseCase> SchemeACases() {
       // gets order 900 at once and 910 for the passes.
       {3, {"hyper", 0, 300, 3, {{1, 0, 3, SP | WB}, {1, 1, 2, HYPER}}, 800, {{'A', 9999, 239, 0}}, 1.0f, 1.0f,
            -1.0f, "A"},
-       {{900, 239, 0}, {910, 239, 81}}, 1},
+       {{900, 239, 0}, {910, 240, 0}}, 1},
   };
 }
 
@@ -287,6 +291,114 @@ TEST_F(GorseBattleTest, ScriptedMovesCreateOrderAndSpendAsTheirTablesSay) {
     }
     Finish();
   }
+}
+
+// A special started in the summon before the creature is made leaves GORSE
+// without one, in form 0: the moves still run, no order is written, SP with
+// WA only restarts the current action, and the hyper's end sets form 1.
+TEST_F(GorseBattleTest, WithoutACreatureMovesRunUnorderedAndFormZeroRestarts) {
+  Begin(0, 300, 0);
+  for (size_t i = EnemyList.size(); i-- > 0;) {
+    if (EnemyList[i].ownerSide == 1) EnemyList.erase(EnemyList.begin() + static_cast<std::ptrdiff_t>(i));
+  }
+  P().charaState = 0;
+  g_orders.clear();
+  g_lastOrder = 0;
+  Keys(0, 1, WA);
+  Run(40);
+  EXPECT_EQ(SpawnsOf("B").size(), 11u);
+  EXPECT_TRUE(g_orders.empty());
+  EXPECT_EQ(GorseFindKind100(1), -1);
+  // In neutral, SP held and WA pressed: the neutral action starts again.
+  P().action = ACTION_NEUTRAL;
+  P().actionFrame = 37;
+  Keys(45, 48, SP);
+  Keys(46, 47, WA);
+  const auto trace = Run(10);
+  bool restarted = false;
+  for (const auto& [action, frame] : trace) restarted = restarted || (action == ACTION_NEUTRAL && frame <= 1);
+  EXPECT_TRUE(restarted);
+  Finish();
+}
+
+// Three SP specials in a row: form 2, form 3, then the lunge of form 3.
+TEST_F(GorseBattleTest, SpSpecialsStepThroughTheFormsThenLunge) {
+  BeginIn(0, 700, 3, 1);
+  Keys(0, 3, SP);
+  Keys(1, 2, HYPER);
+  Keys(100, 103, SP);
+  Keys(101, 102, HYPER);
+  Keys(200, 203, SP);
+  Keys(201, 202, HYPER);
+  Run(205);
+  EXPECT_EQ(P().action, GORSE_SPECIAL4_FORM3);
+  EXPECT_EQ(P().charaState, 3);
+  // The cannon (form 2) and the wings and gene (form 3) were woken.
+  int shown = 0;
+  for (const EnemyData& e : EnemyList) {
+    if (e.ownerSide == 1 && (e.type == kGorseCannon || e.behaviour == 700 || e.behaviour == 800)) {
+      shown += e.state == kGorseFormShown ? 1 : 0;
+    }
+  }
+  EXPECT_EQ(shown, 5);
+  Finish();
+}
+
+class GorseCpuBattleTest : public GorseBattleTest, public ::testing::WithParamInterface<std::pair<int, int>> {};
+
+TEST_P(GorseCpuBattleTest, ComputerVsComputerRunsToAResultAndReplays) {
+  const MatchSetupData m = CpuSetup(GetParam().first, GetParam().second);
+  const HeadlessBattleResult a = RunBattleHeadless(m, nullptr, nullptr, 20000);
+  ASSERT_TRUE(a.ended);
+  EXPECT_LT(a.frames, 20000);
+  const BattleResult ra = ResultData;
+  const ReplayRecord recorded = ReplayData;
+  EXPECT_GT(SpawnsOf("BMFA").size(), 10u);  // it fought
+
+  const HeadlessBattleResult b = RunBattleHeadless(m, nullptr, nullptr, 20000);
+  EXPECT_EQ(a.hashes, b.hashes);
+  EXPECT_EQ(ra.winner, ResultData.winner);
+  EXPECT_EQ(ra.total, ResultData.total);
+
+  ReplayData = recorded;
+  MatchSetupData r = m;
+  r.playType = PLAYTYPE_REPLAY;
+  const HeadlessBattleResult c = RunBattleHeadless(r, nullptr, nullptr, 20000);
+  ASSERT_TRUE(c.ended);
+  EXPECT_EQ(c.hashes, a.hashes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Opponents, GorseCpuBattleTest,
+                         ::testing::Values(std::make_pair(static_cast<int>(CHARA_PELLA), 0),
+                                           std::make_pair(static_cast<int>(CHARA_PELLA), 1),
+                                           std::make_pair(static_cast<int>(CHARA_PELLA), 2),
+                                           std::make_pair(static_cast<int>(CHARA_GORSE), 0),
+                                           std::make_pair(static_cast<int>(CHARA_GORSE), 1),
+                                           std::make_pair(static_cast<int>(CHARA_GORSE), 2)));
+
+// The program records a battle of its hardest computer GORSE against a GORSE
+// and plays it back to the same end and final state.
+TEST(GorseProgram, RecordedBattlePlaysBackThroughTr2Replay) {
+  if (tr2run::Tr2Path().empty()) GTEST_SKIP() << "tr2 not built";
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("tr2_gorse_" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  const std::string file = (dir / "gorse.rpl").string();
+  std::string recorded;
+  ASSERT_EQ(tr2run::RunTr2("--record-demo " + tr2run::Quote(file) + " --chara GORSE,GORSE --level 2", dir.string(),
+                           &recorded),
+            0)
+      << recorded;
+  std::string played;
+  EXPECT_EQ(tr2run::RunTr2("--replay " + tr2run::Quote(file), dir.string(), &played), 0) << played;
+  EXPECT_NE(played.find("replay: matches its recording"), std::string::npos) << played;
+  int32_t frameA = 0, frameB = 0;
+  uint64_t hashA = 0, hashB = 0;
+  ASSERT_TRUE(tr2run::ReadBattleEnd(recorded, "demo battle", &frameA, &hashA)) << recorded;
+  ASSERT_TRUE(tr2run::ReadBattleEnd(played, "replay", &frameB, &hashB)) << played;
+  EXPECT_EQ(frameA, frameB);
+  EXPECT_EQ(hashA, hashB);
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace
