@@ -67,6 +67,9 @@ BENCHMARK(BM_BattleWholeJessa)->Unit(benchmark::kMillisecond);
 // ROSK against himself: chains, sword rains, lance rings and wings on both sides.
 void BM_BattleWholeRosk(benchmark::State& state) { RunWholeBattles(state, CHARA_ROSK, CHARA_ROSK); }
 BENCHMARK(BM_BattleWholeRosk)->Unit(benchmark::kMillisecond);
+// GORSE's creature, its volleys, fannels, hands and fuses against PELLA.
+void BM_BattleWholeGorse(benchmark::State& state) { RunWholeBattles(state, CHARA_GORSE, CHARA_PELLA); }
+BENCHMARK(BM_BattleWholeGorse)->Unit(benchmark::kMillisecond);
 
 // Whole battles of X-ROTOR (its actors, sticky missiles, bombs and lasers)
 // against PELLA.

@@ -409,6 +409,62 @@ const Need kNeeds[] = {
     {"mdl/charaRotorA.dat", "res_chr", 0, 1, 1024, 1024},
     {"mdl/charaRotorA.dat", "res_sys", 0, 1, 512, 96},
     {"mdl/charaRotorA.dat", "res_bgp", 0, 1, 800, 600},
+    // GORSE's sprite sets (both colours): poses, dash-trail sheet, portrait and nameplate, the creature's
+    // parts, the extension (sphere texture and flat rings), shots, fannel, lasers (segment sheet and wide
+    // band), reflectors and fuses; and its result pictures
+    {"mdl/charaGorseA.dat", "gs_fwd0%d", 0, 3, 0, 0},
+    {"mdl/charaGorseB.dat", "gs_fwd0%d", 0, 3, 0, 0},
+    {"mdl/charaGorseA.dat", "gs_bck0%d", 0, 3, 0, 0},
+    {"mdl/charaGorseB.dat", "gs_bck0%d", 0, 3, 0, 0},
+    {"mdl/charaGorseA.dat", "gs_los0%d", 0, 6, 0, 0},
+    {"mdl/charaGorseB.dat", "gs_los0%d", 0, 6, 0, 0},
+    {"mdl/charaGorseA.dat", "gs_sld0%d", 0, 4, 0, 0},
+    {"mdl/charaGorseB.dat", "gs_sld0%d", 0, 4, 0, 0},
+    {"mdl/charaGorseA.dat", "gs_dsh0%d", 0, 6, 0, 0},
+    {"mdl/charaGorseB.dat", "gs_dsh0%d", 0, 6, 0, 0},
+    {"mdl/charaGorseA.dat", "gs_rng0%d", 0, 2, 512, 500},
+    {"mdl/charaGorseB.dat", "gs_rng0%d", 0, 2, 512, 500},
+    {"mdl/charaGorseA.dat", "gs_system", 0, 1, 384, 256},
+    {"mdl/charaGorseB.dat", "gs_system", 0, 1, 384, 256},
+    {"mdl/charaGorseA.dat", "atch_body0%d", 0, 3, 256, 256},
+    {"mdl/charaGorseB.dat", "atch_body0%d", 0, 3, 256, 256},
+    {"mdl/charaGorseA.dat", "atch_legL00", 0, 1, 512, 512},
+    {"mdl/charaGorseB.dat", "atch_legL00", 0, 1, 512, 512},
+    {"mdl/charaGorseA.dat", "atch_legR00", 0, 1, 512, 512},
+    {"mdl/charaGorseB.dat", "atch_legR00", 0, 1, 512, 512},
+    {"mdl/charaGorseA.dat", "atch_ovip0%d", 0, 3, 256, 256},
+    {"mdl/charaGorseB.dat", "atch_ovip0%d", 0, 3, 256, 256},
+    {"mdl/charaGorseA.dat", "atch_arm", 0, 1, 128, 128},
+    {"mdl/charaGorseB.dat", "atch_arm", 0, 1, 128, 128},
+    {"mdl/charaGorseA.dat", "atch_hand0%d", 0, 3, 256, 256},
+    {"mdl/charaGorseB.dat", "atch_hand0%d", 0, 3, 256, 256},
+    {"mdl/charaGorseA.dat", "atch_wing0%d", 0, 9, 256, 256},
+    {"mdl/charaGorseB.dat", "atch_wing0%d", 0, 9, 256, 256},
+    {"mdl/charaGorseA.dat", "atch_gene0%d", 0, 3, 128, 128},
+    {"mdl/charaGorseB.dat", "atch_gene0%d", 0, 3, 128, 128},
+    {"mdl/charaGorseA.dat", "atch_cowl0%d", 0, 6, 256, 256},
+    {"mdl/charaGorseB.dat", "atch_cowl0%d", 0, 6, 256, 256},
+    {"mdl/charaGorseA.dat", "atch_cannon0%d", 0, 3, 512, 512},
+    {"mdl/charaGorseB.dat", "atch_cannon0%d", 0, 3, 512, 512},
+    {"mdl/charaGorseA.dat", "gs_extension%d", 0, 3, 256, 256},
+    {"mdl/charaGorseB.dat", "gs_extension%d", 0, 3, 256, 256},
+    {"mdl/charaGorseA.dat", "gs_exp0%d", 0, 3, 256, 256},
+    {"mdl/charaGorseB.dat", "gs_exp0%d", 0, 3, 256, 256},
+    {"mdl/charaGorseA.dat", "gs_mis0%d", 0, 3, 128, 128},
+    {"mdl/charaGorseB.dat", "gs_mis0%d", 0, 3, 128, 128},
+    {"mdl/charaGorseA.dat", "gs_fannel0%d", 0, 1, 128, 128},
+    {"mdl/charaGorseB.dat", "gs_fannel0%d", 0, 1, 128, 128},
+    {"mdl/charaGorseA.dat", "gs_laser00", 0, 1, 512, 256},
+    {"mdl/charaGorseB.dat", "gs_laser00", 0, 1, 512, 256},
+    {"mdl/charaGorseA.dat", "gs_laser01", 0, 1, 512, 320},
+    {"mdl/charaGorseB.dat", "gs_laser01", 0, 1, 512, 320},
+    {"mdl/charaGorseA.dat", "atch_ref0%d", 0, 3, 128, 128},
+    {"mdl/charaGorseB.dat", "atch_ref0%d", 0, 3, 128, 128},
+    {"mdl/charaGorseA.dat", "gs_fuse0%d", 0, 7, 128, 128},
+    {"mdl/charaGorseB.dat", "gs_fuse0%d", 0, 7, 128, 128},
+    {"mdl/charaGorseA.dat", "res_chr", 0, 1, 1024, 1024},
+    {"mdl/charaGorseA.dat", "res_sys", 0, 1, 512, 96},
+    {"mdl/charaGorseA.dat", "res_bgp", 0, 1, 800, 600},
     // title menu, logos, version mark, ranking letters
     {"mdl/menuMdl.dat", "ttl_logo"},
     {"mdl/menuMdl.dat", "ttl_menu", 0, 1, 512, 328},
@@ -491,7 +547,7 @@ TEST_F(DataFolderTest, FixedNamesOfTheGameArePresent) {
 
 // The win messages of the built fighters are drawn from their own fonts.
 TEST_F(DataFolderTest, WinFontsOfTheBuiltFightersArePresent) {
-  for (const char* stem : {"mdl/win_font_PL", "mdl/win_font_LM", "mdl/win_font_VN"}) {
+  for (const char* stem : {"mdl/win_font_PL", "mdl/win_font_LM", "mdl/win_font_VN", "mdl/win_font_GS"}) {
     for (const char* ext : {".qfn", ".dat"}) {
       const std::string path = binary_ + "/" + stem + ext;
       std::error_code ec;
