@@ -19,6 +19,7 @@
 #include "game/characters/gorse.h"
 #include "game/shell/mainloop.h"
 #include "game/shell/replay.h"
+#include "support/alloc_count.h"
 #include "support/chara_battle.h"
 #include "support/chara_sets.h"
 #include "support/tr2_run.h"
@@ -375,6 +376,26 @@ INSTANTIATE_TEST_SUITE_P(Opponents, GorseCpuBattleTest,
                                            std::make_pair(static_cast<int>(CHARA_GORSE), 0),
                                            std::make_pair(static_cast<int>(CHARA_GORSE), 1),
                                            std::make_pair(static_cast<int>(CHARA_GORSE), 2)));
+
+// Two computer GORSEs at the hardest level (creatures, fannels, hands, fuses
+// and hypers on both sides): once the first frames have grown every list to
+// its working size, no frame of the battle allocates.
+TEST_F(GorseBattleTest, BattleFramesDoNotAllocate) {
+  if (!alloccount::Install()) GTEST_SKIP() << "allocations are counted through AddressSanitizer's hooks";
+  Start(CpuSetup(CHARA_GORSE, DIFFICULTY_HARD));
+  StepToFrame(10);
+  g_spawns.reserve(1 << 16);  // the test's own record of the spawns
+  g_orders.reserve(1 << 12);
+  alloccount::Start();
+  int frames = 0;
+  while (!Ended() && frames < 20000) {
+    Step(1);
+    ++frames;
+  }
+  const long allocations = alloccount::Stop();
+  EXPECT_TRUE(Ended());
+  EXPECT_EQ(allocations, 0) << "allocations over " << frames << " frames";
+}
 
 // The program records a battle of its hardest computer GORSE against a GORSE
 // and plays it back to the same end and final state.
