@@ -38,6 +38,7 @@
 #include "game/weapons/missile.h"
 #include "support/engine_run.h"
 #include "support/game_run.h"
+#include "support/picture_check.h"
 #include "support/route_support.h"
 
 namespace {
@@ -279,18 +280,6 @@ constexpr SceneUpdateFn kPictureRun[kSceneCount] = {nullptr, &PictureLogo, &Pict
                                                     nullptr, nullptr,      nullptr,        nullptr, nullptr,
                                                     nullptr, nullptr,      nullptr};
 
-// Pixels near a colour (each channel within 40).
-int CountNear(const std::string& bmp, uint32_t rgb) {
-  int n = 0;
-  for (int y = 0; y < 600; y += 1) {
-    for (int x = 0; x < 800; x += 1) {
-      const uint32_t p = enginerun::BmpPixel(bmp, x, y);
-      if (enginerun::Near(p, rgb, 40)) ++n;
-    }
-  }
-  return n;
-}
-
 TEST(GorseRoad, OpenGlPictureOfGorseMidMove) {
   std::string why;
   if (!enginerun::LinkGeneratedData(&why)) GTEST_SKIP() << why;
@@ -314,11 +303,12 @@ TEST(GorseRoad, OpenGlPictureOfGorseMidMove) {
   fs::remove_all(dirs.root);
   if (code == 77) GTEST_SKIP() << "no OpenGL context on the offscreen driver";
   ASSERT_EQ(code, 0) << "2: engine failed, 3: no picture saved, 4: the creature or its swarm were not out";
-  const std::string bmp = enginerun::ReadFileBytes(file.string());
-  ASSERT_EQ(bmp.size(), 1440054u);
+  const picturecheck::Bmp bmp = picturecheck::Bmp::Load(file.string());
+  ASSERT_TRUE(bmp.ok());
+  EXPECT_EQ(picturecheck::CheckNotWashedOut(bmp, "gorse_move"), "");
   // GORSE and its creature in colour A (tan) and PELLA in her colour B (orange), both in view.
-  EXPECT_GT(CountNear(bmp, 0xa08060), 150);
-  EXPECT_GT(CountNear(bmp, 0xf06a46), 100);
+  EXPECT_GT(picturecheck::CountNearAround(bmp, 400, 300, 500, 0xa0, 0x80, 0x60, 40), 150);
+  EXPECT_GT(picturecheck::CountNearAround(bmp, 400, 300, 500, 0xf0, 0x6a, 0x46, 40), 100);
 }
 
 }  // namespace

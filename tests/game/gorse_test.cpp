@@ -348,25 +348,7 @@ TEST_F(GorseBattleTest, SpSpecialsStepThroughTheFormsThenLunge) {
 class GorseCpuBattleTest : public GorseBattleTest, public ::testing::WithParamInterface<std::pair<int, int>> {};
 
 TEST_P(GorseCpuBattleTest, ComputerVsComputerRunsToAResultAndReplays) {
-  const MatchSetupData m = CpuSetup(GetParam().first, GetParam().second);
-  const HeadlessBattleResult a = RunBattleHeadless(m, nullptr, nullptr, 20000);
-  ASSERT_TRUE(a.ended);
-  EXPECT_LT(a.frames, 20000);
-  const BattleResult ra = ResultData;
-  const ReplayRecord recorded = ReplayData;
-  EXPECT_GT(SpawnsOf("BMFA").size(), 10u);  // it fought
-
-  const HeadlessBattleResult b = RunBattleHeadless(m, nullptr, nullptr, 20000);
-  EXPECT_EQ(a.hashes, b.hashes);
-  EXPECT_EQ(ra.winner, ResultData.winner);
-  EXPECT_EQ(ra.total, ResultData.total);
-
-  ReplayData = recorded;
-  MatchSetupData r = m;
-  r.playType = PLAYTYPE_REPLAY;
-  const HeadlessBattleResult c = RunBattleHeadless(r, nullptr, nullptr, 20000);
-  ASSERT_TRUE(c.ended);
-  EXPECT_EQ(c.hashes, a.hashes);
+  ExpectCpuBattleRepeatsAndReplays(static_cast<CharaId>(GetParam().first), GetParam().second, "BMFA");
 }
 
 INSTANTIATE_TEST_SUITE_P(Opponents, GorseCpuBattleTest,
