@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/app/math.h"
 #include "game/actors/actor.h"
 #include "game/actors/gorse_actor.h"
 #include "game/battle/player.h"
@@ -343,6 +344,67 @@ TEST_F(GorseBattleTest, SpSpecialsStepThroughTheFormsThenLunge) {
   }
   EXPECT_EQ(shown, 5);
   Finish();
+}
+
+// The computer spends a stock by its form, its steering mode and its life:
+// the next form in mode 1 with 1.5 stocks, or once its life has fallen
+// below the form's third; otherwise the WB special from afar and the DASH
+// special near.
+TEST_F(GorseBattleTest, ComputerSpendsAStockOnTheNextFormOnlyWhenItsRulesSay) {
+  struct Case {
+    const char* name;
+    int mode, form;
+    float hyper;
+    int life;         // of 3000
+    float distance;
+    ButtonWord want;
+  } cases[] = {
+      {"mode 1, 1.5 stocks: next form", 1, 1, 1.5f, 3000, 600, 0x140},
+      {"mode 1, form 3: no next form, WB special from afar", 1, 3, 1.5f, 3000, 600, 0x120},
+      {"mode 2, full life, afar: WB special", 2, 1, 1.5f, 3000, 600, 0x120},
+      {"mode 2, full life, near: DASH special", 2, 1, 1.5f, 3000, 300, 0x180},
+      {"mode 1, 1.2 stocks, full life: WB special", 1, 1, 1.2f, 3000, 600, 0x120},
+      {"below two thirds, form 1: next form", 2, 1, 1.2f, 1900, 600, 0x140},
+      {"below two thirds, form 2: DASH special near", 2, 2, 1.2f, 1900, 300, 0x180},
+      {"below a third, form 2: next form", 2, 2, 1.2f, 900, 300, 0x140},
+  };
+  MatchSetup.difficulty = DIFFICULTY_NORMAL;
+  // A seed under which the stock test passes at GameFrame 600 (the draws
+  // before it do not depend on the case).
+  uint32_t seed = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PlayerList.assign(2, PlayerData{});
+    PlayerData& p = PlayerList[0];
+    PlayerData& o = PlayerList[1];
+    p.side = 1;
+    o.side = 2;
+    o.pos[0] = c.distance;
+    p.chara = CHARA_GORSE;
+    p.cpuMode = c.mode;
+    p.charaState = c.form;
+    p.hyper = c.hyper;
+    p.maxLife = 3000;
+    p.life = c.life;
+    p.energyA = p.energyB = 1.0f;
+    o.maxLife = o.life = 3000;
+    o.shieldTimer = 10;
+    GameFrame = 600;
+    ButtonWord key = 0;
+    if (seed == 0) {
+      for (uint32_t s = 1; s < 500 && seed == 0; ++s) {
+        kiva::SeedRandom(s);
+        GorseCpuInput(&p, &key);
+        if ((key & 0x100) != 0) seed = s;
+        p.cpuMode = c.mode;
+      }
+      ASSERT_NE(seed, 0u);
+    }
+    kiva::SeedRandom(seed);
+    GorseCpuInput(&p, &key);
+    EXPECT_EQ(key, c.want);
+  }
+  PlayerList.clear();
 }
 
 class GorseCpuBattleTest : public GorseBattleTest, public ::testing::WithParamInterface<std::pair<int, int>> {};
