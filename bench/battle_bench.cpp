@@ -70,6 +70,9 @@ BENCHMARK(BM_BattleWholeRosk)->Unit(benchmark::kMillisecond);
 // GORSE's creature, its volleys, fannels, hands and fuses against PELLA.
 void BM_BattleWholeGorse(benchmark::State& state) { RunWholeBattles(state, CHARA_GORSE, CHARA_PELLA); }
 BENCHMARK(BM_BattleWholeGorse)->Unit(benchmark::kMillisecond);
+// DOBRA against herself: chakrams, smoke clouds, knives and gimlets on whips on both sides.
+void BM_BattleWholeDobra(benchmark::State& state) { RunWholeBattles(state, CHARA_DOBRA, CHARA_DOBRA); }
+BENCHMARK(BM_BattleWholeDobra)->Unit(benchmark::kMillisecond);
 
 // Whole battles of X-ROTOR (its actors, sticky missiles, bombs and lasers)
 // against PELLA.

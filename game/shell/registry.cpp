@@ -1,12 +1,14 @@
 #include "game/shell/registry.h"
 
 #include "engine/app/app.h"
+#include "game/actors/dobra_actor.h"
 #include "game/actors/gorse_actor.h"
 #include "game/actors/lumen_actor.h"
 #include "game/actors/rosk_actor.h"
 #include "game/actors/virne_actor.h"
 #include "game/actors/xrotor_actor.h"
 #include "game/battle/commonact.h"
+#include "game/characters/dobra.h"
 #include "game/characters/gorse.h"
 #include "game/characters/jessa.h"
 #include "game/characters/lumen.h"
@@ -15,6 +17,7 @@
 #include "game/characters/virne.h"
 #include "game/characters/xrotor.h"
 #include "game/effects/commoneffect.h"
+#include "game/effects/dobra_effect.h"
 #include "game/effects/gorse_effect.h"
 #include "game/effects/jessa_effect.h"
 #include "game/effects/lumen_effect.h"
@@ -24,6 +27,10 @@
 #include "game/effects/virne_effect.h"
 #include "game/effects/whip.h"
 #include "game/effects/xrotor_effect.h"
+#include "game/weapons/dobra_beam.h"
+#include "game/weapons/dobra_flash.h"
+#include "game/weapons/dobra_laser.h"
+#include "game/weapons/dobra_missile.h"
 #include "game/weapons/ebbe_laser.h"
 #include "game/weapons/gorse_beam.h"
 #include "game/weapons/gorse_flash.h"
@@ -109,7 +116,7 @@ struct ActionPair {
 #define PELLA_ACTION ACTION_REAL
 #define VIRNE_ACTION ACTION_REAL
 #define QUILL_ACTION ACTION_PENDING
-#define DOBRA_ACTION ACTION_PENDING
+#define DOBRA_ACTION ACTION_REAL
 #define FENWY_ACTION ACTION_PENDING
 #define GORSE_ACTION ACTION_REAL
 #define ROTOR_ACTION ACTION_REAL
@@ -141,7 +148,7 @@ struct CharaSlots {
 #define PELLA_CHARA CHARA_REAL
 #define VIRNE_CHARA CHARA_REAL
 #define QUILL_CHARA CHARA_PENDING
-#define DOBRA_CHARA CHARA_PENDING
+#define DOBRA_CHARA CHARA_REAL
 #define FENWY_CHARA CHARA_PENDING
 #define GORSE_CHARA CHARA_REAL
 #define ROTOR_CHARA CHARA_REAL
@@ -217,10 +224,10 @@ struct MissileSlots {
 #define QUILL_FLASH FLASH_SLOTS
 #define QUILL_BEAM BEAM_SLOTS
 #define QUILL_MISSILE MISSILE_SLOTS
-#define DOBRA_LASER LASER_SLOTS
-#define DOBRA_FLASH FLASH_SLOTS
-#define DOBRA_BEAM BEAM_SLOTS
-#define DOBRA_MISSILE MISSILE_SLOTS
+#define DOBRA_LASER LASER_REAL
+#define DOBRA_FLASH FLASH_REAL
+#define DOBRA_BEAM BEAM_REAL
+#define DOBRA_MISSILE MISSILE_REAL
 #define FENWY_LASER LASER_SLOTS
 #define FENWY_FLASH FLASH_SLOTS
 #define FENWY_BEAM BEAM_SLOTS
@@ -279,7 +286,7 @@ struct EffectSlots {
 #define PELLA_EFFECT EFFECT_REAL
 #define VIRNE_EFFECT EFFECT_REAL
 #define QUILL_EFFECT EFFECT_SLOTS
-#define DOBRA_EFFECT EFFECT_SLOTS
+#define DOBRA_EFFECT EFFECT_REAL
 #define FENWY_EFFECT EFFECT_SLOTS
 #define GORSE_EFFECT EFFECT_REAL
 #define ROTOR_EFFECT EFFECT_REAL
@@ -542,6 +549,8 @@ struct EnemyEntry {
 };
 // PELLA and JESSA have no actors.
 const EnemyEntry kEnemyEntries[] = {
+    {CHARA_VIRNE, ENEMY_REAL(Virne)}, {CHARA_QUILL, ENEMY_SLOTS(Quill)},   {CHARA_DOBRA, ENEMY_REAL(Dobra)},
+    {CHARA_FENWY, ENEMY_SLOTS(Fenwy)}, {CHARA_GORSE, ENEMY_SLOTS(Gorse)},   {CHARA_ROTOR, ENEMY_REAL(Rotor)},
     {CHARA_VIRNE, ENEMY_REAL(Virne)}, {CHARA_QUILL, ENEMY_SLOTS(Quill)},   {CHARA_DOBRA, ENEMY_SLOTS(Dobra)},
     {CHARA_FENWY, ENEMY_SLOTS(Fenwy)}, {CHARA_GORSE, ENEMY_REAL(Gorse)},   {CHARA_ROTOR, ENEMY_REAL(Rotor)},
     {CHARA_LUMEN, ENEMY_REAL(Lumen)}, {CHARA_BEXIL, ENEMY_SLOTS(Bexil)},   {CHARA_CORVI, ENEMY_SLOTS(Corvi)},

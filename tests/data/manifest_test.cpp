@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -357,6 +358,61 @@ const Need kNeeds[] = {
     {"mdl/charaRoskA.dat", "res_chr", 0, 1, 1024, 1024},
     {"mdl/charaRoskA.dat", "res_sys", 0, 1, 512, 96},
     {"mdl/charaRoskA.dat", "res_bgp", 0, 1, 800, 600},
+    // DOBRA's sprite sets (both colours): poses, dash-trail sheet, portrait and
+    // nameplate, blades, caltraps and laser waves (128: the draws cut 0..127), knives,
+    // gimlets, chakrams, smoke balls and puffs, impacts, the two whip ribbons; and her
+    // result pictures
+    {"mdl/charaDobraA.dat", "db_fwd0%d", 0, 3},
+    {"mdl/charaDobraB.dat", "db_fwd0%d", 0, 3},
+    {"mdl/charaDobraA.dat", "db_bck0%d", 0, 3},
+    {"mdl/charaDobraB.dat", "db_bck0%d", 0, 3},
+    {"mdl/charaDobraA.dat", "db_los0%d", 0, 6},
+    {"mdl/charaDobraB.dat", "db_los0%d", 0, 6},
+    {"mdl/charaDobraA.dat", "db_sld0%d", 0, 5},
+    {"mdl/charaDobraB.dat", "db_sld0%d", 0, 5},
+    {"mdl/charaDobraA.dat", "db_dsh0%d", 0, 6},
+    {"mdl/charaDobraB.dat", "db_dsh0%d", 0, 6},
+    {"mdl/charaDobraA.dat", "db_rng0%d", 0, 2, 512, 500},
+    {"mdl/charaDobraB.dat", "db_rng0%d", 0, 2, 512, 500},
+    {"mdl/charaDobraA.dat", "db_system", 0, 1, 384, 256},
+    {"mdl/charaDobraB.dat", "db_system", 0, 1, 384, 256},
+    {"mdl/charaDobraA.dat", "db_AtckA0%d", 0, 5},
+    {"mdl/charaDobraB.dat", "db_AtckA0%d", 0, 5},
+    {"mdl/charaDobraA.dat", "db_AtckB0%d", 0, 4},
+    {"mdl/charaDobraB.dat", "db_AtckB0%d", 0, 4},
+    {"mdl/charaDobraA.dat", "db_AtckC0%d", 0, 5},
+    {"mdl/charaDobraB.dat", "db_AtckC0%d", 0, 5},
+    {"mdl/charaDobraA.dat", "db_infghtA0%d", 0, 4},
+    {"mdl/charaDobraB.dat", "db_infghtA0%d", 0, 4},
+    {"mdl/charaDobraA.dat", "db_infghtB0%d", 0, 5},
+    {"mdl/charaDobraB.dat", "db_infghtB0%d", 0, 5},
+    {"mdl/charaDobraA.dat", "db_infghtC0%d", 0, 6},
+    {"mdl/charaDobraB.dat", "db_infghtC0%d", 0, 6},
+    {"mdl/charaDobraA.dat", "db_blade0%d", 0, 2, 128, 128},
+    {"mdl/charaDobraB.dat", "db_blade0%d", 0, 2, 128, 128},
+    {"mdl/charaDobraA.dat", "db_caltrap0%d", 0, 10, 128, 128},
+    {"mdl/charaDobraB.dat", "db_caltrap0%d", 0, 10, 128, 128},
+    {"mdl/charaDobraA.dat", "db_knife0%d", 0, 3},
+    {"mdl/charaDobraB.dat", "db_knife0%d", 0, 3},
+    {"mdl/charaDobraA.dat", "db_gimlet0%d", 0, 3},
+    {"mdl/charaDobraB.dat", "db_gimlet0%d", 0, 3},
+    {"mdl/charaDobraA.dat", "db_chakram0%d", 0, 5, 128, 128},
+    {"mdl/charaDobraB.dat", "db_chakram0%d", 0, 5, 128, 128},
+    {"mdl/charaDobraA.dat", "db_tor0%d", 0, 4, 128, 128},
+    {"mdl/charaDobraB.dat", "db_tor0%d", 0, 4, 128, 128},
+    {"mdl/charaDobraA.dat", "db_smkball0%d", 0, 6, 128, 128},
+    {"mdl/charaDobraB.dat", "db_smkball0%d", 0, 6, 128, 128},
+    {"mdl/charaDobraA.dat", "db_smk0%d", 0, 4, 128, 128},
+    {"mdl/charaDobraB.dat", "db_smk0%d", 0, 4, 128, 128},
+    {"mdl/charaDobraA.dat", "db_impact%d", 0, 3},
+    {"mdl/charaDobraB.dat", "db_impact%d", 0, 3},
+    {"mdl/charaDobraA.dat", "db_whip0", 0, 1, 256, 256},
+    {"mdl/charaDobraB.dat", "db_whip0", 0, 1, 256, 256},
+    {"mdl/charaDobraA.dat", "db_whip1", 0, 1, 256, 256},
+    {"mdl/charaDobraB.dat", "db_whip1", 0, 1, 256, 256},
+    {"mdl/charaDobraA.dat", "res_chr", 0, 1, 1024, 1024},
+    {"mdl/charaDobraA.dat", "res_sys", 0, 1, 512, 96},
+    {"mdl/charaDobraA.dat", "res_bgp", 0, 1, 800, 600},
     // X-ROTOR's sprite sets (both colours), its dash-trail sheet, bomb whip, sphere and result pictures
     {"mdl/charaRotorA.dat", "xr_fwd0%d", 0, 3, 0, 0},
     {"mdl/charaRotorB.dat", "xr_fwd0%d", 0, 3, 0, 0},
@@ -547,7 +603,8 @@ TEST_F(DataFolderTest, FixedNamesOfTheGameArePresent) {
 
 // The win messages of the built fighters are drawn from their own fonts.
 TEST_F(DataFolderTest, WinFontsOfTheBuiltFightersArePresent) {
-  for (const char* stem : {"mdl/win_font_PL", "mdl/win_font_LM", "mdl/win_font_VN", "mdl/win_font_GS"}) {
+  for (const char* stem : {"mdl/win_font_PL", "mdl/win_font_LM", "mdl/win_font_VN", "mdl/win_font_DB",
+                           "mdl/win_font_GS"}) {
     for (const char* ext : {".qfn", ".dat"}) {
       const std::string path = binary_ + "/" + stem + ext;
       std::error_code ec;
@@ -612,6 +669,12 @@ TEST_F(DataFolderTest, EveryModelFileParses) {
     for (const auto& m : manifest_.models) listed = listed || m.path == stageModel;
     EXPECT_TRUE(listed) << stageModel;
   }
+  // A material texture that is no file is looked up in the model texture
+  // pack under its bare name: a file "tex/stone.bmp" as "stone".
+  std::set<std::string> textures;
+  for (const auto& pack : manifest_.packs)
+    if (pack.path == "mdl/3dtex.dat")
+      for (const auto& e : pack.entries) textures.insert(e.name);
   for (const auto& m : manifest_.models) {
     std::ifstream in(binary_ + "/" + m.path, std::ios::binary);
     ASSERT_TRUE(in) << m.path;
@@ -619,6 +682,9 @@ TEST_F(DataFolderTest, EveryModelFileParses) {
     kiva::XObject root;
     std::string error;
     EXPECT_TRUE(kiva::ParseXText(text, &root, &error)) << m.path << ": " << error;
+    const std::regex material("TextureFilename \\{ \"(?:[^\"]*\\\\)?([^\".\\\\]+)[^\"]*\"");
+    for (std::sregex_iterator it(text.begin(), text.end(), material), end; it != end; ++it)
+      EXPECT_TRUE(textures.count((*it)[1].str())) << m.path << " names texture " << (*it)[0].str();
   }
 }
 
