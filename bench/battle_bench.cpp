@@ -70,6 +70,9 @@ BENCHMARK(BM_BattleWholeRosk)->Unit(benchmark::kMillisecond);
 // QUILL's rocks, tethers, orb rings and walls against PELLA.
 void BM_BattleWholeQuill(benchmark::State& state) { RunWholeBattles(state, CHARA_QUILL, CHARA_PELLA); }
 BENCHMARK(BM_BattleWholeQuill)->Unit(benchmark::kMillisecond);
+// GORSE's creature, its volleys, fannels, hands and fuses against PELLA.
+void BM_BattleWholeGorse(benchmark::State& state) { RunWholeBattles(state, CHARA_GORSE, CHARA_PELLA); }
+BENCHMARK(BM_BattleWholeGorse)->Unit(benchmark::kMillisecond);
 // DOBRA against herself: chakrams, smoke clouds, knives and gimlets on whips on both sides.
 void BM_BattleWholeDobra(benchmark::State& state) { RunWholeBattles(state, CHARA_DOBRA, CHARA_DOBRA); }
 BENCHMARK(BM_BattleWholeDobra)->Unit(benchmark::kMillisecond);

@@ -3,6 +3,7 @@
 #include "engine/app/app.h"
 #include "game/actors/corvi_actor.h"
 #include "game/actors/dobra_actor.h"
+#include "game/actors/gorse_actor.h"
 #include "game/actors/lumen_actor.h"
 #include "game/actors/quill_actor.h"
 #include "game/actors/rosk_actor.h"
@@ -11,6 +12,7 @@
 #include "game/battle/commonact.h"
 #include "game/characters/corvi.h"
 #include "game/characters/dobra.h"
+#include "game/characters/gorse.h"
 #include "game/characters/jessa.h"
 #include "game/characters/lumen.h"
 #include "game/characters/pella.h"
@@ -21,6 +23,7 @@
 #include "game/effects/commoneffect.h"
 #include "game/effects/corvi_effect.h"
 #include "game/effects/dobra_effect.h"
+#include "game/effects/gorse_effect.h"
 #include "game/effects/jessa_effect.h"
 #include "game/effects/lumen_effect.h"
 #include "game/effects/pella_effect.h"
@@ -39,7 +42,10 @@
 #include "game/weapons/dobra_laser.h"
 #include "game/weapons/dobra_missile.h"
 #include "game/weapons/ebbe_laser.h"
+#include "game/weapons/gorse_beam.h"
+#include "game/weapons/gorse_flash.h"
 #include "game/weapons/gorse_laser.h"
+#include "game/weapons/gorse_missile.h"
 #include "game/weapons/jessa_beam.h"
 #include "game/weapons/jessa_flash.h"
 #include "game/weapons/jessa_missile.h"
@@ -126,7 +132,7 @@ struct ActionPair {
 #define QUILL_ACTION ACTION_REAL
 #define DOBRA_ACTION ACTION_REAL
 #define FENWY_ACTION ACTION_PENDING
-#define GORSE_ACTION ACTION_PENDING
+#define GORSE_ACTION ACTION_REAL
 #define ROTOR_ACTION ACTION_REAL
 #define LUMEN_ACTION ACTION_REAL
 #define JESSA_ACTION ACTION_REAL
@@ -158,7 +164,7 @@ struct CharaSlots {
 #define QUILL_CHARA CHARA_REAL
 #define DOBRA_CHARA CHARA_REAL
 #define FENWY_CHARA CHARA_PENDING
-#define GORSE_CHARA CHARA_PENDING
+#define GORSE_CHARA CHARA_REAL
 #define ROTOR_CHARA CHARA_REAL
 #define LUMEN_CHARA CHARA_REAL
 #define JESSA_CHARA CHARA_REAL
@@ -215,7 +221,8 @@ struct MissileSlots {
   MissileSlots{&Owner##MissileCreate, &Owner##MissileUpdate, &Owner##MissileDraw, &Owner##MissileOnHit, \
                &Owner##MissileOnDestroy}
 #define MISSILE_SLOTS MISSILE_PENDING
-#define MISSILE_REFLECT(Owner) Pending<MissileOnReflectFn>()  // real: &Owner##MissileOnReflect
+#define MISSILE_REFLECT(Owner) Pending<MissileOnReflectFn>()
+#define MISSILE_REFLECT_REAL(Owner) (&Owner##MissileOnReflect)
 
 // Weapon slots per character: switch one character's module from the
 // *_SLOTS default (pending) to *_REAL once its kinds exist.
@@ -240,9 +247,9 @@ struct MissileSlots {
 #define FENWY_BEAM BEAM_SLOTS
 #define FENWY_MISSILE MISSILE_SLOTS
 #define GORSE_LASER LASER_REAL
-#define GORSE_FLASH FLASH_SLOTS
-#define GORSE_BEAM BEAM_SLOTS
-#define GORSE_MISSILE MISSILE_SLOTS
+#define GORSE_FLASH FLASH_REAL
+#define GORSE_BEAM BEAM_REAL
+#define GORSE_MISSILE MISSILE_REAL
 #define ROTOR_LASER LASER_REAL
 #define ROTOR_FLASH FLASH_REAL
 #define ROTOR_BEAM BEAM_REAL
@@ -295,7 +302,7 @@ struct EffectSlots {
 #define QUILL_EFFECT EFFECT_REAL
 #define DOBRA_EFFECT EFFECT_REAL
 #define FENWY_EFFECT EFFECT_SLOTS
-#define GORSE_EFFECT EFFECT_SLOTS
+#define GORSE_EFFECT EFFECT_REAL
 #define ROTOR_EFFECT EFFECT_REAL
 #define LUMEN_EFFECT EFFECT_REAL
 #define JESSA_EFFECT EFFECT_REAL
@@ -546,7 +553,7 @@ struct ReflectEntry {
   MissileOnReflectFn onReflect;
 };
 const ReflectEntry kReflectEntries[] = {
-    {CHARA_GORSE, MISSILE_REFLECT(Gorse)},
+    {CHARA_GORSE, MISSILE_REFLECT_REAL(Gorse)},
     {CHARA_TAVIEL, MISSILE_REFLECT(Taviel)},
 };
 
@@ -557,7 +564,7 @@ struct EnemyEntry {
 // PELLA and JESSA have no actors.
 const EnemyEntry kEnemyEntries[] = {
     {CHARA_VIRNE, ENEMY_REAL(Virne)}, {CHARA_QUILL, ENEMY_REAL(Quill)},   {CHARA_DOBRA, ENEMY_REAL(Dobra)},
-    {CHARA_FENWY, ENEMY_SLOTS(Fenwy)}, {CHARA_GORSE, ENEMY_SLOTS(Gorse)},   {CHARA_ROTOR, ENEMY_REAL(Rotor)},
+    {CHARA_FENWY, ENEMY_SLOTS(Fenwy)}, {CHARA_GORSE, ENEMY_REAL(Gorse)},   {CHARA_ROTOR, ENEMY_REAL(Rotor)},
     {CHARA_LUMEN, ENEMY_REAL(Lumen)}, {CHARA_BEXIL, ENEMY_SLOTS(Bexil)},   {CHARA_CORVI, ENEMY_REAL(Corvi)},
     {CHARA_WREN, ENEMY_SLOTS(Wren)},   {CHARA_TAVIEL, ENEMY_SLOTS(Taviel)}, {CHARA_ROSK, ENEMY_REAL(Rosk)},
     {CHARA_EBBE, ENEMY_SLOTS(Ebbe)},
