@@ -330,6 +330,22 @@ const Need kNeeds[] = {
     {"mdl/charaJessaA.dat", "res_chr", 0, 1, 1024, 1024},
     {"mdl/charaJessaA.dat", "res_sys", 0, 1, 512, 96},
     {"mdl/charaJessaA.dat", "res_bgp", 0, 1, 800, 600},
+    // QUILL's sprite sets (both colours): poses, dash-trail sheet, portrait and
+    // nameplate, shot and swing poses, rocks, and the result pictures.
+    {"mdl/charaQuillA.dat", "ql_fwd0%d", 0, 3}, {"mdl/charaQuillB.dat", "ql_fwd0%d", 0, 3},
+    {"mdl/charaQuillA.dat", "ql_bck0%d", 0, 3}, {"mdl/charaQuillB.dat", "ql_bck0%d", 0, 3},
+    {"mdl/charaQuillA.dat", "ql_los0%d", 0, 6}, {"mdl/charaQuillB.dat", "ql_los0%d", 0, 6},
+    {"mdl/charaQuillA.dat", "ql_sld0%d", 0, 4}, {"mdl/charaQuillB.dat", "ql_sld0%d", 0, 4},
+    {"mdl/charaQuillA.dat", "ql_dsh0%d", 0, 6}, {"mdl/charaQuillB.dat", "ql_dsh0%d", 0, 6},
+    {"mdl/charaQuillA.dat", "ql_actA0%d", 0, 6}, {"mdl/charaQuillB.dat", "ql_actA0%d", 0, 6},
+    {"mdl/charaQuillA.dat", "ql_actB0%d", 0, 5}, {"mdl/charaQuillB.dat", "ql_actB0%d", 0, 5},
+    {"mdl/charaQuillA.dat", "ql_swing0%d", 0, 2}, {"mdl/charaQuillB.dat", "ql_swing0%d", 0, 2},
+    {"mdl/charaQuillA.dat", "ql_rng0%d", 0, 2, 512, 500}, {"mdl/charaQuillB.dat", "ql_rng0%d", 0, 2, 512, 500},
+    {"mdl/charaQuillA.dat", "ql_system", 0, 1, 384, 256}, {"mdl/charaQuillB.dat", "ql_system", 0, 1, 384, 256},
+    {"mdl/charaQuillA.dat", "ql_rock0%d", 0, 8, 256, 256}, {"mdl/charaQuillB.dat", "ql_rock0%d", 0, 8, 256, 256},
+    {"mdl/charaQuillA.dat", "res_chr", 0, 1, 1024, 1024},
+    {"mdl/charaQuillA.dat", "res_sys", 0, 1, 512, 96},
+    {"mdl/charaQuillA.dat", "res_bgp", 0, 1, 800, 600},
     // ROSK's sprite sets (both colours): poses, dash-trail sheet, portrait and
     // nameplate, lances and glows (128: the glow draw cuts 0..127), swords,
     // wings (256: cut 0..255), chain links, aura, the laser's rows; and his
@@ -465,6 +481,86 @@ const Need kNeeds[] = {
     {"mdl/charaRotorA.dat", "res_chr", 0, 1, 1024, 1024},
     {"mdl/charaRotorA.dat", "res_sys", 0, 1, 512, 96},
     {"mdl/charaRotorA.dat", "res_bgp", 0, 1, 800, 600},
+    // CORVI's sprite sets (both colours): poses, dash-trail sheet, portrait and
+    // nameplate, bits (frames 10 on without the 0), leaves, insects and petals
+    // (128: the effects cut 0..127), the laser's rows, cones, whip; and her
+    // result pictures
+    {"mdl/charaCorviA.dat", "cv_fwd0%d", 0, 3}, {"mdl/charaCorviB.dat", "cv_fwd0%d", 0, 3},
+    {"mdl/charaCorviA.dat", "cv_bck0%d", 0, 3}, {"mdl/charaCorviB.dat", "cv_bck0%d", 0, 3},
+    {"mdl/charaCorviA.dat", "cv_los0%d", 0, 6}, {"mdl/charaCorviB.dat", "cv_los0%d", 0, 6},
+    {"mdl/charaCorviA.dat", "cv_sld0%d", 0, 5}, {"mdl/charaCorviB.dat", "cv_sld0%d", 0, 5},
+    {"mdl/charaCorviA.dat", "cv_dsh0%d", 0, 6}, {"mdl/charaCorviB.dat", "cv_dsh0%d", 0, 6},
+    {"mdl/charaCorviA.dat", "cv_atkA0%d", 0, 5}, {"mdl/charaCorviB.dat", "cv_atkA0%d", 0, 5},
+    {"mdl/charaCorviA.dat", "cv_atkB0%d", 0, 5}, {"mdl/charaCorviB.dat", "cv_atkB0%d", 0, 5},
+    {"mdl/charaCorviA.dat", "cv_rng0%d", 0, 2, 512, 500}, {"mdl/charaCorviB.dat", "cv_rng0%d", 0, 2, 512, 500},
+    {"mdl/charaCorviA.dat", "cv_system", 0, 1, 384, 256}, {"mdl/charaCorviB.dat", "cv_system", 0, 1, 384, 256},
+    {"mdl/charaCorviA.dat", "cv_bit0%d", 0, 10, 128, 128}, {"mdl/charaCorviB.dat", "cv_bit0%d", 0, 10, 128, 128},
+    {"mdl/charaCorviA.dat", "cv_bit%d", 10, 8, 128, 128}, {"mdl/charaCorviB.dat", "cv_bit%d", 10, 8, 128, 128},
+    {"mdl/charaCorviA.dat", "cv_leaf0%d", 0, 3, 128, 128}, {"mdl/charaCorviB.dat", "cv_leaf0%d", 0, 3, 128, 128},
+    {"mdl/charaCorviA.dat", "cv_bug0%d", 0, 3, 128, 128}, {"mdl/charaCorviB.dat", "cv_bug0%d", 0, 3, 128, 128},
+    {"mdl/charaCorviA.dat", "cv_petal0%d", 0, 2, 128, 128}, {"mdl/charaCorviB.dat", "cv_petal0%d", 0, 2, 128, 128},
+    {"mdl/charaCorviA.dat", "cv_lsr", 0, 1, 512, 500}, {"mdl/charaCorviB.dat", "cv_lsr", 0, 1, 512, 500},
+    {"mdl/charaCorviA.dat", "cv_cone0%d", 0, 9, 128, 128}, {"mdl/charaCorviB.dat", "cv_cone0%d", 0, 9, 128, 128},
+    {"mdl/charaCorviA.dat", "cv_whip0", 0, 1, 256, 256}, {"mdl/charaCorviB.dat", "cv_whip0", 0, 1, 256, 256},
+    {"mdl/charaCorviA.dat", "res_chr", 0, 1, 1024, 1024},
+    {"mdl/charaCorviA.dat", "res_sys", 0, 1, 512, 96},
+    {"mdl/charaCorviA.dat", "res_bgp", 0, 1, 800, 600},
+    // GORSE's sprite sets (both colours): poses, dash-trail sheet, portrait and nameplate, the creature's
+    // parts, the extension (sphere texture and flat rings), shots, fannel, lasers (segment sheet and wide
+    // band), reflectors and fuses; and its result pictures
+    {"mdl/charaGorseA.dat", "gs_fwd0%d", 0, 3, 0, 0},
+    {"mdl/charaGorseB.dat", "gs_fwd0%d", 0, 3, 0, 0},
+    {"mdl/charaGorseA.dat", "gs_bck0%d", 0, 3, 0, 0},
+    {"mdl/charaGorseB.dat", "gs_bck0%d", 0, 3, 0, 0},
+    {"mdl/charaGorseA.dat", "gs_los0%d", 0, 6, 0, 0},
+    {"mdl/charaGorseB.dat", "gs_los0%d", 0, 6, 0, 0},
+    {"mdl/charaGorseA.dat", "gs_sld0%d", 0, 4, 0, 0},
+    {"mdl/charaGorseB.dat", "gs_sld0%d", 0, 4, 0, 0},
+    {"mdl/charaGorseA.dat", "gs_dsh0%d", 0, 6, 0, 0},
+    {"mdl/charaGorseB.dat", "gs_dsh0%d", 0, 6, 0, 0},
+    {"mdl/charaGorseA.dat", "gs_rng0%d", 0, 2, 512, 500},
+    {"mdl/charaGorseB.dat", "gs_rng0%d", 0, 2, 512, 500},
+    {"mdl/charaGorseA.dat", "gs_system", 0, 1, 384, 256},
+    {"mdl/charaGorseB.dat", "gs_system", 0, 1, 384, 256},
+    {"mdl/charaGorseA.dat", "atch_body0%d", 0, 3, 256, 256},
+    {"mdl/charaGorseB.dat", "atch_body0%d", 0, 3, 256, 256},
+    {"mdl/charaGorseA.dat", "atch_legL00", 0, 1, 512, 512},
+    {"mdl/charaGorseB.dat", "atch_legL00", 0, 1, 512, 512},
+    {"mdl/charaGorseA.dat", "atch_legR00", 0, 1, 512, 512},
+    {"mdl/charaGorseB.dat", "atch_legR00", 0, 1, 512, 512},
+    {"mdl/charaGorseA.dat", "atch_ovip0%d", 0, 3, 256, 256},
+    {"mdl/charaGorseB.dat", "atch_ovip0%d", 0, 3, 256, 256},
+    {"mdl/charaGorseA.dat", "atch_arm", 0, 1, 128, 128},
+    {"mdl/charaGorseB.dat", "atch_arm", 0, 1, 128, 128},
+    {"mdl/charaGorseA.dat", "atch_hand0%d", 0, 3, 256, 256},
+    {"mdl/charaGorseB.dat", "atch_hand0%d", 0, 3, 256, 256},
+    {"mdl/charaGorseA.dat", "atch_wing0%d", 0, 9, 256, 256},
+    {"mdl/charaGorseB.dat", "atch_wing0%d", 0, 9, 256, 256},
+    {"mdl/charaGorseA.dat", "atch_gene0%d", 0, 3, 128, 128},
+    {"mdl/charaGorseB.dat", "atch_gene0%d", 0, 3, 128, 128},
+    {"mdl/charaGorseA.dat", "atch_cowl0%d", 0, 6, 256, 256},
+    {"mdl/charaGorseB.dat", "atch_cowl0%d", 0, 6, 256, 256},
+    {"mdl/charaGorseA.dat", "atch_cannon0%d", 0, 3, 512, 512},
+    {"mdl/charaGorseB.dat", "atch_cannon0%d", 0, 3, 512, 512},
+    {"mdl/charaGorseA.dat", "gs_extension%d", 0, 3, 256, 256},
+    {"mdl/charaGorseB.dat", "gs_extension%d", 0, 3, 256, 256},
+    {"mdl/charaGorseA.dat", "gs_exp0%d", 0, 3, 256, 256},
+    {"mdl/charaGorseB.dat", "gs_exp0%d", 0, 3, 256, 256},
+    {"mdl/charaGorseA.dat", "gs_mis0%d", 0, 3, 128, 128},
+    {"mdl/charaGorseB.dat", "gs_mis0%d", 0, 3, 128, 128},
+    {"mdl/charaGorseA.dat", "gs_fannel0%d", 0, 1, 128, 128},
+    {"mdl/charaGorseB.dat", "gs_fannel0%d", 0, 1, 128, 128},
+    {"mdl/charaGorseA.dat", "gs_laser00", 0, 1, 512, 256},
+    {"mdl/charaGorseB.dat", "gs_laser00", 0, 1, 512, 256},
+    {"mdl/charaGorseA.dat", "gs_laser01", 0, 1, 512, 320},
+    {"mdl/charaGorseB.dat", "gs_laser01", 0, 1, 512, 320},
+    {"mdl/charaGorseA.dat", "atch_ref0%d", 0, 3, 128, 128},
+    {"mdl/charaGorseB.dat", "atch_ref0%d", 0, 3, 128, 128},
+    {"mdl/charaGorseA.dat", "gs_fuse0%d", 0, 7, 128, 128},
+    {"mdl/charaGorseB.dat", "gs_fuse0%d", 0, 7, 128, 128},
+    {"mdl/charaGorseA.dat", "res_chr", 0, 1, 1024, 1024},
+    {"mdl/charaGorseA.dat", "res_sys", 0, 1, 512, 96},
+    {"mdl/charaGorseA.dat", "res_bgp", 0, 1, 800, 600},
     // FENWY's sprite sets (both colours): poses, dash-trail sheet, portrait and nameplate, wisps, the wisp
     // field, dwarves (bodies 256, arm and gun 128), impact, cubes, cores, arach, blasts, two whips; her result pictures
     {"mdl/charaFenwyA.dat", "fw_fwd0%d", 0, 3, 0, 0},
@@ -598,7 +694,8 @@ TEST_F(DataFolderTest, FixedNamesOfTheGameArePresent) {
 
 // The win messages of the built fighters are drawn from their own fonts.
 TEST_F(DataFolderTest, WinFontsOfTheBuiltFightersArePresent) {
-  for (const char* stem : {"mdl/win_font_PL", "mdl/win_font_LM", "mdl/win_font_VN", "mdl/win_font_DB"}) {
+  for (const char* stem : {"mdl/win_font_PL", "mdl/win_font_LM", "mdl/win_font_VN", "mdl/win_font_DB",
+                           "mdl/win_font_QL", "mdl/win_font_GS"}) {
     for (const char* ext : {".qfn", ".dat"}) {
       const std::string path = binary_ + "/" + stem + ext;
       std::error_code ec;

@@ -55,53 +55,15 @@ struct Route : gamerun::ScriptedPlayer {
 };
 Route g_route;
 
-void PlanMenu() {
-  Route& r = g_route;
-  switch (Menu.state) {
-    case MENU_TITLE:
-      if (r.tick >= 25) r.Press(BUTTON_WA);
-      break;
-    case MENU_MAIN:
-      if (r.tick < 60) break;
-      r.Press(Menu.choice != MENU_CHOICE_ARCADE ? BUTTON_LEFT : BUTTON_WA);
-      break;
-    case MENU_DIFFICULTY:
-      r.Press(Menu.difficultyCursor != DIFFICULTY_EASY ? BUTTON_UP : BUTTON_WA);
-      break;
-    default:
-      break;
-  }
-}
+void PlanMenu() { gamerun::PlanArcadeMenu(g_route, g_route.tick); }
 
 // The arcade selection driven with its keys: WA for control scheme A, then
 // LEFT along the roster until side 1 shows DOBRA, then WA.
-void PlanArcSelect() {
-  Route& r = g_route;
-  if (r.tick % 10 != 9) return;
-  if (MatchSetup.chara[0] == CHARA_DOBRA || MatchSetup.chara[0] == 0) {
-    r.Press(BUTTON_WA);
-  } else {
-    r.Press(BUTTON_LEFT);
-  }
-}
+void PlanArcSelect() { gamerun::PlanArcadeSelect(g_route, g_route.tick, CHARA_DOBRA); }
 
 // While the arcade selection is the stand-in that only passes on, the pick is
 // made as the selection's exit makes it: her course built, its first step entered.
-void StandInArcadePick() {
-  Route& r = g_route;
-  if (SceneNeedsInit != 0) {
-    SceneNeedsInit = 0;
-    FadeSet(5);
-    return;
-  }
-  if (r.tick < 30 || FadeRunning()) return;
-  MatchSetup.controlScheme[0] = 0;
-  MatchSetup.chara[0] = CHARA_DOBRA;
-  ArcadeCourseBuild(MatchSetup.chara[0]);
-  ArcadeCourseNext(0);
-  PreviousScene = SCENE_SELECT;
-  SceneNeedsInit = 1;
-}
+void StandInArcadePick() { gamerun::StandInArcadePick(g_route.tick, CHARA_DOBRA); }
 
 // Her keys once the fight is on: the blade pair every 40 frames, stepping
 // toward the opponent in between.
