@@ -17,8 +17,7 @@ constexpr int kClosing = 1000, kClosed = 1050;
 }  // namespace
 
 int FenwyLaserCreate(int code, const float pos[3], float angle, int ownerKey, int side, int colourSlot) {
-  return LaserCreateFromRows(CHARA_FENWY, kFenwyLasers, code, pos, angle, ownerKey, side, colourSlot,
-                             [](LaserShot& l) { l.segments.reserve(kRingGlows); });
+  return LaserCreateFromRows(CHARA_FENWY, kFenwyLasers, code, pos, angle, ownerKey, side, colourSlot, NoExtra{});
 }
 
 bool FenwyLaserUpdate(LaserShot& laser) {
@@ -36,7 +35,7 @@ bool FenwyLaserUpdate(LaserShot& laser) {
   if (laser.age < 10) s = static_cast<float>(laser.age) / 10.0f;
   if (laser.age > kClosing) s = static_cast<float>(kClosed - laser.age) / 50.0f;
   const float turn = kPi / 6.0f * static_cast<float>(GameFrame % 10) / 10.0f;
-  for (int i = -6; i <= 5; ++i) {
+  for (int i = -kRingGlows / 2; i < kRingGlows / 2; ++i) {
     const float d = kPi * static_cast<float>(i) / 6.0f + turn;
     float v[2] = {140.0f * s * GameCos(d), 30.0f * s * GameSin(d)};
     RotateVector(v, laser.angle);

@@ -42,6 +42,7 @@
 #include "game/weapons/flash.h"
 #include "game/weapons/laser.h"
 #include "game/weapons/missile.h"
+#include "support/alloc_count.h"
 #include "support/chara_battle.h"
 #include "support/chara_sets.h"
 #include "support/tr2_run.h"
@@ -544,6 +545,24 @@ TEST_F(FenwyBattleTest, AWholeBattleOfTwoFenwysStaysInsideTheReservedLists) {
   }
   EXPECT_TRUE(Ended());
   EXPECT_GE(peakActors, 10u);
+}
+
+// Two computer FENWYs at the hardest level: once the first frames have grown
+// every list to its working size, no frame of the battle allocates.
+TEST_F(FenwyBattleTest, BattleFramesDoNotAllocate) {
+  if (!alloccount::Install()) GTEST_SKIP() << "allocations are counted through AddressSanitizer's hooks";
+  Start(CpuSetup(CHARA_FENWY, DIFFICULTY_HARD));
+  StepToFrame(10);
+  g_spawns.reserve(1 << 16);  // the test's own record of the spawns
+  alloccount::Start();
+  int frames = 0;
+  while (!Ended() && frames < 20000) {
+    Step(1);
+    ++frames;
+  }
+  const long allocations = alloccount::Stop();
+  EXPECT_TRUE(Ended());
+  EXPECT_EQ(allocations, 0) << "allocations over " << frames << " frames";
 }
 
 // The same computer battle with every draw of the battle run (null graphics
