@@ -67,6 +67,9 @@ BENCHMARK(BM_BattleWholeJessa)->Unit(benchmark::kMillisecond);
 // ROSK against himself: chains, sword rains, lance rings and wings on both sides.
 void BM_BattleWholeRosk(benchmark::State& state) { RunWholeBattles(state, CHARA_ROSK, CHARA_ROSK); }
 BENCHMARK(BM_BattleWholeRosk)->Unit(benchmark::kMillisecond);
+// WREN: moons, ricocheting piles, clones and her field against PELLA.
+void BM_BattleWholeWren(benchmark::State& state) { RunWholeBattles(state, CHARA_WREN, CHARA_PELLA); }
+BENCHMARK(BM_BattleWholeWren)->Unit(benchmark::kMillisecond);
 
 // Whole battles of X-ROTOR (its actors, sticky missiles, bombs and lasers)
 // against PELLA.
