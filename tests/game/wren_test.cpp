@@ -334,6 +334,114 @@ TEST_F(WrenBattleTest, NoInputReachesMoonDashB) {
 
 // ---------------------------------------------------------------- computer opponents
 
+class WrenCpuRuleTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    PlayerList.assign(2, PlayerData{});
+    for (int i = 0; i < 2; ++i) {
+      PlayerData& p = PlayerList[static_cast<size_t>(i)];
+      p.side = i + 1;
+      p.serial = 100 + i;
+      p.chara = CHARA_WREN;
+      p.life = p.maxLife = 10000;
+      p.energyA = p.energyB = 1.0f;
+      p.cpuMode = 2;
+    }
+    PlayerList[1].pos[0] = 450.0f;
+    MatchSetup.difficulty = DIFFICULTY_NORMAL;
+  }
+  void TearDown() override { PlayerList.clear(); }
+  static PlayerData& P() { return PlayerList[0]; }
+  static PlayerData& O() { return PlayerList[1]; }
+  static ButtonWord Key(bool easy, int frame, uint32_t seed = 5) {
+    GameFrame = frame;
+    kiva::SeedRandom(seed);
+    ButtonWord k = 0;
+    (easy ? WrenCpuInputEasy : WrenCpuInput)(&P(), &k);
+    return k;
+  }
+};
+
+// Whatever the random word holds, WA survives only on frames with t mod 11
+// = 1 and WB only on t mod 11 = 5.
+TEST_F(WrenCpuRuleTest, RandomShotsAreSparse) {
+  int wa = 0, wb = 0;
+  for (int t = 1000; t < 4000; ++t) {
+    if (t % 80 == 39) continue;  // the specials' word
+    const ButtonWord k = Key(false, t, static_cast<uint32_t>(t));
+    if ((k & WA) != 0) {
+      EXPECT_EQ(t % 11, 1) << t;
+      ++wa;
+    }
+    if ((k & WB) != 0) {
+      EXPECT_EQ(t % 11, 5) << t;
+      ++wb;
+    }
+  }
+  EXPECT_GT(wa, 0);
+  EXPECT_GT(wb, 0);
+}
+
+// At an opponent in knock-back near by: the infight, then at frames 14 and
+// 15 of a stage a release and WA (or, from the second stage in stance with a
+// stock, the stance special).
+TEST_F(WrenCpuRuleTest, InfightAtAKnockedOpponentAndItsChainFollowUps) {
+  O().action = ACTION_KNOCKBACK;
+  O().pos[0] = 250.0f;  // beyond the reach of the melee rule
+  EXPECT_EQ(Key(false, 1002), SP | WA);
+  EXPECT_EQ(Key(true, 1002), SP | WA);
+  EXPECT_NE(Key(true, 1003), SP | WA);  // the easy one only on even frames
+  struct Case {
+    ActionCode action;
+    int frame;
+    bool stance;
+    float hyper;
+    ButtonWord key;
+  };
+  const Case cases[] = {
+      {WREN_INFIGHT_A, 14, false, 0.0f, 0},        {WREN_INFIGHT_A, 15, false, 0.0f, WA},
+      {WREN_INFIGHT_B, 15, false, 1.0f, WA},       {WREN_INFIGHT_B, 15, true, 0.5f, WA},
+      {WREN_INFIGHT_B, 15, true, 1.0f, SP | HYPER}, {WREN_INFIGHT_C, 14, true, 1.0f, 0},
+      {WREN_INFIGHT_C, 15, true, 1.0f, WA},
+  };
+  for (const Case& c : cases) {
+    P().action = c.action;
+    P().actionFrame = c.frame;
+    P().conditionOn[kWrenStanceSlot] = c.stance ? 1 : 0;
+    P().hyper = c.hyper;
+    EXPECT_EQ(Key(false, 1002), c.key) << c.action << " @" << c.frame;
+  }
+}
+
+// Now and then a special: the stance in mode 1 out of stance, else the clone
+// special near and the pile special far.
+TEST_F(WrenCpuRuleTest, SpecialByModeStanceAndDistance) {
+  struct Case {
+    int mode;
+    bool stance;
+    float x;
+    ButtonWord key;
+  };
+  const Case cases[] = {
+      {1, false, 450.0f, SP | HYPER}, {1, true, 250.0f, WB | HYPER}, {2, false, 250.0f, WB | HYPER},
+      {2, false, 450.0f, DASH | HYPER},
+  };
+  for (const Case& c : cases) {
+    P().conditionOn[kWrenStanceSlot] = c.stance ? 1 : 0;
+    O().pos[0] = c.x;
+    int hits = 0, others = 0;
+    for (uint32_t seed = 0; seed < 40; ++seed) {
+      P().cpuMode = c.mode;
+      (void)Key(false, 1070, seed);  // a fresh random word (no HYPER in it)
+      const ButtonWord k = Key(false, 1079, seed);  // 1079 mod 80 = 39
+      if ((k & HYPER) == 0) continue;
+      (k == c.key ? hits : others) += 1;
+    }
+    EXPECT_GT(hits, 0) << c.mode << " " << c.x;
+    EXPECT_EQ(others, 0) << c.mode << " " << c.x;
+  }
+}
+
 class WrenCpuBattleTest : public WrenBattleTest, public ::testing::WithParamInterface<std::pair<CharaId, int>> {};
 
 TEST_P(WrenCpuBattleTest, ComputerVsComputerRunsToAResultAndReplays) {
