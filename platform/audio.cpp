@@ -1,7 +1,6 @@
 #include "platform/audio.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -12,6 +11,8 @@
 #include <memory>
 #include <mutex>
 #include <vector>
+
+#include "platform/mixerlib.h"
 
 namespace platform {
 
@@ -44,6 +45,10 @@ struct AudioBuffer {
 };
 
 namespace {
+
+// The mixer library, opened by the first AudioOpen; every call below comes
+// after one has succeeded (a chunk, a music or an open device).
+const MixerLib* g_mixer = nullptr;
 
 constexpr int kOutputRate = 44100;
 constexpr int kOutputChannels = 2;
@@ -110,13 +115,13 @@ uint8_t PanSideLevel(int attenuation) {
 }
 
 void ApplyVolume(int channel, int volume, int pan) {
-  Mix_Volume(channel, static_cast<int>(std::lround(DecibelGain(volume) * MIX_MAX_VOLUME)));
+  g_mixer->Volume(channel, static_cast<int>(std::lround(DecibelGain(volume) * MIX_MAX_VOLUME)));
   if (pan < -10000) pan = -10000;
   if (pan > 10000) pan = 10000;
   const uint8_t left = pan > 0 ? PanSideLevel(-pan) : 255;
   const uint8_t right = pan < 0 ? PanSideLevel(pan) : 255;
   // Full levels on both sides unregister the panning effect.
-  Mix_SetPanning(channel, left, right);
+  g_mixer->SetPanning(channel, left, right);
 }
 
 void PutLe16(uint8_t* p, uint32_t v) {
@@ -245,12 +250,12 @@ void SDLCALL MusicFinished() {
 // Opens the mixer with the format (g_deviceLock held). Channels keep the
 // count asked for so far.
 bool OpenMixer(int rate, uint16_t format, int channels) {
-  if (Mix_OpenAudio(rate, format, channels, kOutputChunkBytes) != 0) return false;
-  g.channelCount = Mix_AllocateChannels(g.channelCount > 0 ? g.channelCount : 1);
+  if (g_mixer->OpenAudio(rate, format, channels, kOutputChunkBytes) != 0) return false;
+  g.channelCount = g_mixer->AllocateChannels(g.channelCount > 0 ? g.channelCount : 1);
   int haveRate = 0;
   Uint16 haveFormat = 0;
   int haveChannels = 0;
-  Mix_QuerySpec(&haveRate, &haveFormat, &haveChannels);
+  g_mixer->QuerySpec(&haveRate, &haveFormat, &haveChannels);
   g.rate = haveRate;
   g.format = haveFormat;
   g.outputChannels = haveChannels;
@@ -261,22 +266,22 @@ bool OpenMixer(int rate, uint16_t format, int channels) {
     g_mix.format = haveFormat;
     g_mix.channels = haveChannels;
   }
-  Mix_HookMusicFinished(MusicFinished);
-  Mix_SetPostMix(PostMix, nullptr);
+  g_mixer->HookMusicFinished(MusicFinished);
+  g_mixer->SetPostMix(PostMix, nullptr);
   return true;
 }
 
 // Closes the mixer (g_deviceLock held); the subsystem stays.
 void CloseMixer() {
-  Mix_SetPostMix(nullptr, nullptr);
-  Mix_HookMusicFinished(nullptr);
+  g_mixer->SetPostMix(nullptr, nullptr);
+  g_mixer->HookMusicFinished(nullptr);
   {
     HaltingMusic halting;
-    Mix_HaltChannel(-1);
-    Mix_HaltMusic();
+    g_mixer->HaltChannel(-1);
+    g_mixer->HaltMusic();
   }
   g_playingMusic = nullptr;
-  Mix_CloseAudio();
+  g_mixer->CloseAudio();
   std::lock_guard<std::mutex> lock(g_mixLock);
   g_mix.valid = false;
 }
@@ -309,19 +314,27 @@ bool AudioOpen(int channels) {
   if (channels > kMaxChannels) channels = kMaxChannels;
   if (g.open) {
     // Growing keeps the channels that exist and what they play.
-    if (channels > g.channelCount) g.channelCount = Mix_AllocateChannels(channels);
+    if (channels > g.channelCount) g.channelCount = g_mixer->AllocateChannels(channels);
     return true;
+  }
+  if (g_mixer == nullptr) {
+    const char* why = "";
+    g_mixer = MixerLibOpen(&why);
+    if (g_mixer == nullptr) {
+      SDL_SetError("sound mixer library not available: %s", why);
+      return false;
+    }
   }
   if (SDL_WasInit(SDL_INIT_AUDIO) == 0) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
     g.startedSubsystem = true;
   }
-  Mix_Init(MIX_INIT_OGG);
+  g_mixer->Init(MIX_INIT_OGG);
   // The whole table at once: the mixing thread keeps pointers into it.
   if (!g.channels) g.channels = std::make_unique<ChannelState[]>(kMaxChannels);
   g.channelCount = channels;
   if (!OpenMixer(kOutputRate, AUDIO_S16SYS, kOutputChannels)) {
-    Mix_Quit();
+    g_mixer->Quit();
     if (g.startedSubsystem) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     g.startedSubsystem = false;
     g.channelCount = 0;
@@ -338,7 +351,7 @@ void AudioClose() {
   if (--g.references > 0) return;
   if (g.open) {
     CloseMixer();
-    Mix_Quit();
+    g_mixer->Quit();
   }
   if (g.startedSubsystem) SDL_QuitSubSystem(SDL_INIT_AUDIO);
   g = AudioState{};
@@ -381,7 +394,7 @@ AudioChunk* AudioLoadPcm(const PcmFormat& format, const void* data, size_t size)
   if (size > 0) std::memcpy(p + 44, data, size);
   SDL_RWops* rw = SDL_RWFromConstMem(wave.data(), static_cast<int>(wave.size()));
   if (rw == nullptr) return nullptr;
-  Mix_Chunk* chunk = Mix_LoadWAV_RW(rw, 1);
+  Mix_Chunk* chunk = g_mixer->LoadWAV_RW(rw, 1);
   if (chunk == nullptr) return nullptr;
   auto* out = new AudioChunk;
   out->chunk = chunk;
@@ -394,24 +407,24 @@ void AudioFreeChunk(AudioChunk* chunk) {
   if (g.open) {
     for (int c = 0; c < g.channelCount; ++c) {
       if (g.channels[c].chunk == chunk) {
-        Mix_HaltChannel(c);
+        g_mixer->HaltChannel(c);
         g.channels[c].chunk = nullptr;
       }
     }
   }
-  Mix_FreeChunk(chunk->chunk);
+  g_mixer->FreeChunk(chunk->chunk);
   delete chunk;
 }
 
 void AudioPlay(int channel, AudioChunk* chunk, bool loop, int volume, int pan) {
   if (!ValidChannel(channel) || chunk == nullptr) return;
   ChannelState& state = g.channels[channel];
-  Mix_HaltChannel(channel);  // also drops the channel's effects
+  g_mixer->HaltChannel(channel);  // also drops the channel's effects
   state.startTicks = SDL_GetTicks64();
   state.sourceBytesPerSec = chunk->sourceBytesPerSec;
   state.chunk = chunk;
-  Mix_Volume(channel, 0);
-  if (Mix_PlayChannel(channel, chunk->chunk, loop ? -1 : 0) < 0) return;
+  g_mixer->Volume(channel, 0);
+  if (g_mixer->PlayChannelTimed(channel, chunk->chunk, loop ? -1 : 0, -1) < 0) return;
   ApplyVolume(channel, volume, pan);
 }
 
@@ -422,10 +435,10 @@ void AudioSetChannelVolume(int channel, int volume, int pan) {
 
 void AudioStop(int channel) {
   if (!ValidChannel(channel)) return;
-  Mix_HaltChannel(channel);
+  g_mixer->HaltChannel(channel);
 }
 
-bool AudioIsPlaying(int channel) { return ValidChannel(channel) && Mix_Playing(channel) != 0; }
+bool AudioIsPlaying(int channel) { return ValidChannel(channel) && g_mixer->Playing(channel) != 0; }
 
 uint32_t AudioGetPosition(int channel) {
   // The mixer tells no channel position; the time since the start is close
@@ -443,7 +456,7 @@ AudioMusic* AudioLoadMusic(const void* data, size_t size) {
   if (!g.open || data == nullptr || size == 0 || size > 0x7FFFFFFFu) return nullptr;
   SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(size));
   if (rw == nullptr) return nullptr;
-  Mix_Music* music = Mix_LoadMUS_RW(rw, 1);
+  Mix_Music* music = g_mixer->LoadMUS_RW(rw, 1);
   if (music == nullptr) return nullptr;
   auto* out = new AudioMusic;
   out->music = music;
@@ -455,10 +468,10 @@ void AudioFreeMusic(AudioMusic* music) {
   std::lock_guard<std::mutex> lock(g_deviceLock);
   HaltingMusic halting;
   if (g_playingMusic == music) {
-    Mix_HaltMusic();
+    g_mixer->HaltMusic();
     g_playingMusic = nullptr;
   }
-  Mix_FreeMusic(music->music);
+  g_mixer->FreeMusic(music->music);
   delete music;
 }
 
@@ -467,7 +480,7 @@ void AudioPlayMusic(AudioMusic* music, bool loop) {
   if (!g.open || music == nullptr) return;
   HaltingMusic halting;
   g_playingMusic = music;
-  if (Mix_PlayMusic(music->music, loop ? -1 : 1) != 0) g_playingMusic = nullptr;
+  if (g_mixer->PlayMusic(music->music, loop ? -1 : 1) != 0) g_playingMusic = nullptr;
 }
 
 void AudioSetMusicVolume(float percent) {
@@ -475,20 +488,20 @@ void AudioSetMusicVolume(float percent) {
   if (!g.open) return;
   if (!(percent > 0.0f)) percent = 0.0f;
   if (percent > 100.0f) percent = 100.0f;
-  Mix_VolumeMusic(static_cast<int>(std::lround(percent / 100.0f * MIX_MAX_VOLUME)));
+  g_mixer->VolumeMusic(static_cast<int>(std::lround(percent / 100.0f * MIX_MAX_VOLUME)));
 }
 
 void AudioHaltMusic() {
   std::lock_guard<std::mutex> lock(g_deviceLock);
   if (!g.open) return;
   HaltingMusic halting;
-  Mix_HaltMusic();
+  g_mixer->HaltMusic();
   g_playingMusic = nullptr;
 }
 
 bool AudioIsMusicPlaying() {
   std::lock_guard<std::mutex> lock(g_deviceLock);
-  return g.open && Mix_PlayingMusic() != 0;
+  return g.open && g_mixer->PlayingMusic() != 0;
 }
 
 void AudioSetMusicFinishedHandler(AudioMusicFinishedHandler handler) { g_musicFinished = handler; }
@@ -502,28 +515,28 @@ AudioMusic* AudioGetPlayingMusic() { return g_playingMusic.load(); }
 
 void AudioPauseMusic() {
   std::lock_guard<std::mutex> lock(g_deviceLock);
-  if (g.open) Mix_PauseMusic();
+  if (g.open) g_mixer->PauseMusic();
 }
 
 void AudioResumeMusic() {
   std::lock_guard<std::mutex> lock(g_deviceLock);
-  if (g.open) Mix_ResumeMusic();
+  if (g.open) g_mixer->ResumeMusic();
 }
 
 bool AudioIsMusicPaused() {
   std::lock_guard<std::mutex> lock(g_deviceLock);
-  return g.open && Mix_PausedMusic() != 0;
+  return g.open && g_mixer->PausedMusic() != 0;
 }
 
 void AudioRewindMusic() {
   std::lock_guard<std::mutex> lock(g_deviceLock);
-  if (g.open) Mix_RewindMusic();
+  if (g.open) g_mixer->RewindMusic();
 }
 
 bool AudioSetMusicPosition(double seconds) {
   std::lock_guard<std::mutex> lock(g_deviceLock);
   if (!g.open || !(seconds >= 0.0)) return false;
-  return Mix_SetMusicPosition(seconds) == 0;
+  return g_mixer->SetMusicPosition(seconds) == 0;
 }
 
 // ---------------------------------------------------------------- sound buffers
@@ -763,7 +776,7 @@ bool AudioDecodeFile(const char* path, PcmFormat* format, std::vector<uint8_t>* 
   if (path == nullptr || format == nullptr || pcm == nullptr) return false;
   std::lock_guard<std::mutex> lock(g_deviceLock);
   if (!g.open) return false;
-  Mix_Chunk* chunk = Mix_LoadWAV(path);
+  Mix_Chunk* chunk = g_mixer->LoadWAV_RW(SDL_RWFromFile(path, "rb"), 1);
   if (chunk == nullptr) return false;
   PcmFormat f{};
   f.formatTag = 1;
@@ -778,7 +791,7 @@ bool AudioDecodeFile(const char* path, PcmFormat* format, std::vector<uint8_t>* 
     *format = f;
     pcm->assign(chunk->abuf, chunk->abuf + chunk->alen);
   }
-  Mix_FreeChunk(chunk);
+  g_mixer->FreeChunk(chunk);
   return usable;
 }
 
@@ -835,7 +848,7 @@ void AudioEndMusicForTest() {
     music = g_playingMusic.exchange(nullptr);
     if (music == nullptr || !g.open) return;
     HaltingMusic halting;
-    Mix_HaltMusic();
+    g_mixer->HaltMusic();
   }
   const AudioMusicFinishedHandler handler = g_musicFinished.load();
   if (handler != nullptr) handler(music);
