@@ -67,6 +67,18 @@ BENCHMARK(BM_BattleWholeJessa)->Unit(benchmark::kMillisecond);
 // ROSK against himself: chains, sword rains, lance rings and wings on both sides.
 void BM_BattleWholeRosk(benchmark::State& state) { RunWholeBattles(state, CHARA_ROSK, CHARA_ROSK); }
 BENCHMARK(BM_BattleWholeRosk)->Unit(benchmark::kMillisecond);
+// QUILL's rocks, tethers, orb rings and walls against PELLA.
+void BM_BattleWholeQuill(benchmark::State& state) { RunWholeBattles(state, CHARA_QUILL, CHARA_PELLA); }
+BENCHMARK(BM_BattleWholeQuill)->Unit(benchmark::kMillisecond);
+// GORSE's creature, its volleys, fannels, hands and fuses against PELLA.
+void BM_BattleWholeGorse(benchmark::State& state) { RunWholeBattles(state, CHARA_GORSE, CHARA_PELLA); }
+BENCHMARK(BM_BattleWholeGorse)->Unit(benchmark::kMillisecond);
+// DOBRA against herself: chakrams, smoke clouds, knives and gimlets on whips on both sides.
+void BM_BattleWholeDobra(benchmark::State& state) { RunWholeBattles(state, CHARA_DOBRA, CHARA_DOBRA); }
+BENCHMARK(BM_BattleWholeDobra)->Unit(benchmark::kMillisecond);
+// CORVI's seven bits, their beams, insects, lasers and rams, against PELLA.
+void BM_BattleWholeCorvi(benchmark::State& state) { RunWholeBattles(state, CHARA_CORVI, CHARA_PELLA); }
+BENCHMARK(BM_BattleWholeCorvi)->Unit(benchmark::kMillisecond);
 // WREN: moons, ricocheting piles, clones and her field against PELLA.
 void BM_BattleWholeWren(benchmark::State& state) { RunWholeBattles(state, CHARA_WREN, CHARA_PELLA); }
 BENCHMARK(BM_BattleWholeWren)->Unit(benchmark::kMillisecond);

@@ -368,6 +368,12 @@ bool CharaTryMoves(PlayerData* p, const CharaCommand* lines, size_t count) {
     const CharaCommand& line = lines[i];
     if (!LineMatches(p, line)) continue;
     const ActionCode code = LineCode(line, p);
+    if (code == kCharaRestart) {
+      p->actionFrame = 0;
+      p->meleeConnected = 0;
+      (void)CharaRunAction(p, p->action);
+      return true;
+    }
     if (code < 0) continue;
     return CharaStartAction(p, code);
   }

@@ -185,6 +185,10 @@ struct CharaMoveCodes {
   ActionCode dashWa;  // DASH held + WA pressed
   ActionCode wa;      // WA pressed
 };
+// A chooser's answer for a move line that matches but starts nothing new: the
+// current action keeps its code, its actionFrame and meleeConnected go to 0
+// and its handler runs (the move lines end there).
+constexpr ActionCode kCharaRestart = -2;
 constexpr float kCharaHyperCost = 3.0f;
 constexpr float kCharaSpecialCost = 1.0f;
 constexpr float kCharaShieldCost = 0.5f;
@@ -204,7 +208,8 @@ bool CharaTrySpecials(PlayerData* p, const CharaCommand* lines, size_t count);
 // paid and PlayerCanUseShield, starts a shield. True when DASH was pressed or
 // a shield started: the move lines are then skipped.
 bool CharaTryDashOrShield(PlayerData* p);
-// Step 2, move lines: the first matching line starts. True when one started.
+// Step 2, move lines: the first matching line starts (or restarts the current
+// action, kCharaRestart). True when one started.
 bool CharaTryMoves(PlayerData* p, const CharaCommand* lines, size_t count);
 // The whole skeleton: specials; in neutral or dash the dash/shield and the
 // move lines; otherwise (or when nothing started) the current action's

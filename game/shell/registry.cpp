@@ -1,31 +1,54 @@
 #include "game/shell/registry.h"
 
 #include "engine/app/app.h"
+#include "game/actors/corvi_actor.h"
+#include "game/actors/dobra_actor.h"
+#include "game/actors/gorse_actor.h"
 #include "game/actors/lumen_actor.h"
+#include "game/actors/quill_actor.h"
 #include "game/actors/rosk_actor.h"
 #include "game/actors/wren_actor.h"
 #include "game/actors/virne_actor.h"
 #include "game/actors/xrotor_actor.h"
 #include "game/battle/commonact.h"
+#include "game/characters/corvi.h"
+#include "game/characters/dobra.h"
+#include "game/characters/gorse.h"
 #include "game/characters/jessa.h"
 #include "game/characters/lumen.h"
 #include "game/characters/pella.h"
+#include "game/characters/quill.h"
 #include "game/characters/rosk.h"
 #include "game/characters/virne.h"
 #include "game/characters/wren.h"
 #include "game/characters/xrotor.h"
 #include "game/effects/commoneffect.h"
+#include "game/effects/corvi_effect.h"
+#include "game/effects/dobra_effect.h"
+#include "game/effects/gorse_effect.h"
 #include "game/effects/jessa_effect.h"
 #include "game/effects/lumen_effect.h"
 #include "game/effects/pella_effect.h"
+#include "game/effects/quill_effect.h"
 #include "game/effects/rosk_effect.h"
 #include "game/effects/smoke.h"
 #include "game/effects/virne_effect.h"
 #include "game/effects/whip.h"
 #include "game/effects/wren_effect.h"
 #include "game/effects/xrotor_effect.h"
+#include "game/weapons/corvi_beam.h"
+#include "game/weapons/corvi_flash.h"
+#include "game/weapons/corvi_laser.h"
+#include "game/weapons/corvi_missile.h"
+#include "game/weapons/dobra_beam.h"
+#include "game/weapons/dobra_flash.h"
+#include "game/weapons/dobra_laser.h"
+#include "game/weapons/dobra_missile.h"
 #include "game/weapons/ebbe_laser.h"
+#include "game/weapons/gorse_beam.h"
+#include "game/weapons/gorse_flash.h"
 #include "game/weapons/gorse_laser.h"
+#include "game/weapons/gorse_missile.h"
 #include "game/weapons/jessa_beam.h"
 #include "game/weapons/jessa_flash.h"
 #include "game/weapons/jessa_missile.h"
@@ -37,6 +60,10 @@
 #include "game/weapons/pella_flash.h"
 #include "game/weapons/pella_laser.h"
 #include "game/weapons/pella_missile.h"
+#include "game/weapons/quill_beam.h"
+#include "game/weapons/quill_flash.h"
+#include "game/weapons/quill_laser.h"
+#include "game/weapons/quill_missile.h"
 #include "game/weapons/rosk_beam.h"
 #include "game/weapons/rosk_flash.h"
 #include "game/weapons/rosk_laser.h"
@@ -108,15 +135,15 @@ struct ActionPair {
 // Character modules.
 #define PELLA_ACTION ACTION_REAL
 #define VIRNE_ACTION ACTION_REAL
-#define QUILL_ACTION ACTION_PENDING
-#define DOBRA_ACTION ACTION_PENDING
+#define QUILL_ACTION ACTION_REAL
+#define DOBRA_ACTION ACTION_REAL
 #define FENWY_ACTION ACTION_PENDING
-#define GORSE_ACTION ACTION_PENDING
+#define GORSE_ACTION ACTION_REAL
 #define ROTOR_ACTION ACTION_REAL
 #define LUMEN_ACTION ACTION_REAL
 #define JESSA_ACTION ACTION_REAL
 #define BEXIL_ACTION ACTION_PENDING
-#define CORVI_ACTION ACTION_PENDING
+#define CORVI_ACTION ACTION_REAL
 #define WREN_ACTION ACTION_REAL
 #define TAVIEL_ACTION ACTION_PENDING
 #define ROSK_ACTION ACTION_REAL
@@ -140,15 +167,15 @@ struct CharaSlots {
 
 #define PELLA_CHARA CHARA_REAL
 #define VIRNE_CHARA CHARA_REAL
-#define QUILL_CHARA CHARA_PENDING
-#define DOBRA_CHARA CHARA_PENDING
+#define QUILL_CHARA CHARA_REAL
+#define DOBRA_CHARA CHARA_REAL
 #define FENWY_CHARA CHARA_PENDING
-#define GORSE_CHARA CHARA_PENDING
+#define GORSE_CHARA CHARA_REAL
 #define ROTOR_CHARA CHARA_REAL
 #define LUMEN_CHARA CHARA_REAL
 #define JESSA_CHARA CHARA_REAL
 #define BEXIL_CHARA CHARA_PENDING
-#define CORVI_CHARA CHARA_PENDING
+#define CORVI_CHARA CHARA_REAL
 #define WREN_CHARA CHARA_REAL
 #define TAVIEL_CHARA CHARA_PENDING
 #define ROSK_CHARA CHARA_REAL
@@ -200,7 +227,8 @@ struct MissileSlots {
   MissileSlots{&Owner##MissileCreate, &Owner##MissileUpdate, &Owner##MissileDraw, &Owner##MissileOnHit, \
                &Owner##MissileOnDestroy}
 #define MISSILE_SLOTS MISSILE_PENDING
-#define MISSILE_REFLECT(Owner) Pending<MissileOnReflectFn>()  // real: &Owner##MissileOnReflect
+#define MISSILE_REFLECT(Owner) Pending<MissileOnReflectFn>()
+#define MISSILE_REFLECT_REAL(Owner) (&Owner##MissileOnReflect)
 
 // Weapon slots per character: switch one character's module from the
 // *_SLOTS default (pending) to *_REAL once its kinds exist.
@@ -212,22 +240,22 @@ struct MissileSlots {
 #define VIRNE_FLASH FLASH_REAL
 #define VIRNE_BEAM BEAM_REAL
 #define VIRNE_MISSILE MISSILE_REAL
-#define QUILL_LASER LASER_SLOTS
-#define QUILL_FLASH FLASH_SLOTS
-#define QUILL_BEAM BEAM_SLOTS
-#define QUILL_MISSILE MISSILE_SLOTS
-#define DOBRA_LASER LASER_SLOTS
-#define DOBRA_FLASH FLASH_SLOTS
-#define DOBRA_BEAM BEAM_SLOTS
-#define DOBRA_MISSILE MISSILE_SLOTS
+#define QUILL_LASER LASER_REAL
+#define QUILL_FLASH FLASH_REAL
+#define QUILL_BEAM BEAM_REAL
+#define QUILL_MISSILE MISSILE_REAL
+#define DOBRA_LASER LASER_REAL
+#define DOBRA_FLASH FLASH_REAL
+#define DOBRA_BEAM BEAM_REAL
+#define DOBRA_MISSILE MISSILE_REAL
 #define FENWY_LASER LASER_SLOTS
 #define FENWY_FLASH FLASH_SLOTS
 #define FENWY_BEAM BEAM_SLOTS
 #define FENWY_MISSILE MISSILE_SLOTS
 #define GORSE_LASER LASER_REAL
-#define GORSE_FLASH FLASH_SLOTS
-#define GORSE_BEAM BEAM_SLOTS
-#define GORSE_MISSILE MISSILE_SLOTS
+#define GORSE_FLASH FLASH_REAL
+#define GORSE_BEAM BEAM_REAL
+#define GORSE_MISSILE MISSILE_REAL
 #define ROTOR_LASER LASER_REAL
 #define ROTOR_FLASH FLASH_REAL
 #define ROTOR_BEAM BEAM_REAL
@@ -244,10 +272,10 @@ struct MissileSlots {
 #define BEXIL_FLASH FLASH_SLOTS
 #define BEXIL_BEAM BEAM_SLOTS
 #define BEXIL_MISSILE MISSILE_SLOTS
-#define CORVI_LASER LASER_SLOTS
-#define CORVI_FLASH FLASH_SLOTS
-#define CORVI_BEAM BEAM_SLOTS
-#define CORVI_MISSILE MISSILE_SLOTS
+#define CORVI_LASER LASER_REAL
+#define CORVI_FLASH FLASH_REAL
+#define CORVI_BEAM BEAM_REAL
+#define CORVI_MISSILE MISSILE_REAL
 #define WREN_LASER LASER_SLOTS
 #define WREN_FLASH FLASH_REAL
 #define WREN_BEAM BEAM_REAL
@@ -277,15 +305,15 @@ struct EffectSlots {
 // its set exists.
 #define PELLA_EFFECT EFFECT_REAL
 #define VIRNE_EFFECT EFFECT_REAL
-#define QUILL_EFFECT EFFECT_SLOTS
-#define DOBRA_EFFECT EFFECT_SLOTS
+#define QUILL_EFFECT EFFECT_REAL
+#define DOBRA_EFFECT EFFECT_REAL
 #define FENWY_EFFECT EFFECT_SLOTS
-#define GORSE_EFFECT EFFECT_SLOTS
+#define GORSE_EFFECT EFFECT_REAL
 #define ROTOR_EFFECT EFFECT_REAL
 #define LUMEN_EFFECT EFFECT_REAL
 #define JESSA_EFFECT EFFECT_REAL
 #define BEXIL_EFFECT EFFECT_SLOTS
-#define CORVI_EFFECT EFFECT_SLOTS
+#define CORVI_EFFECT EFFECT_REAL
 #define WREN_EFFECT EFFECT_REAL
 #define TAVIEL_EFFECT EFFECT_SLOTS
 #define ROSK_EFFECT EFFECT_REAL
@@ -531,7 +559,7 @@ struct ReflectEntry {
   MissileOnReflectFn onReflect;
 };
 const ReflectEntry kReflectEntries[] = {
-    {CHARA_GORSE, MISSILE_REFLECT(Gorse)},
+    {CHARA_GORSE, MISSILE_REFLECT_REAL(Gorse)},
     {CHARA_TAVIEL, MISSILE_REFLECT(Taviel)},
 };
 
@@ -541,9 +569,9 @@ struct EnemyEntry {
 };
 // PELLA and JESSA have no actors.
 const EnemyEntry kEnemyEntries[] = {
-    {CHARA_VIRNE, ENEMY_REAL(Virne)}, {CHARA_QUILL, ENEMY_SLOTS(Quill)},   {CHARA_DOBRA, ENEMY_SLOTS(Dobra)},
-    {CHARA_FENWY, ENEMY_SLOTS(Fenwy)}, {CHARA_GORSE, ENEMY_SLOTS(Gorse)},   {CHARA_ROTOR, ENEMY_REAL(Rotor)},
-    {CHARA_LUMEN, ENEMY_REAL(Lumen)}, {CHARA_BEXIL, ENEMY_SLOTS(Bexil)},   {CHARA_CORVI, ENEMY_SLOTS(Corvi)},
+    {CHARA_VIRNE, ENEMY_REAL(Virne)}, {CHARA_QUILL, ENEMY_REAL(Quill)},   {CHARA_DOBRA, ENEMY_REAL(Dobra)},
+    {CHARA_FENWY, ENEMY_SLOTS(Fenwy)}, {CHARA_GORSE, ENEMY_REAL(Gorse)},   {CHARA_ROTOR, ENEMY_REAL(Rotor)},
+    {CHARA_LUMEN, ENEMY_REAL(Lumen)}, {CHARA_BEXIL, ENEMY_SLOTS(Bexil)},   {CHARA_CORVI, ENEMY_REAL(Corvi)},
     {CHARA_WREN, ENEMY_REAL(Wren)},    {CHARA_TAVIEL, ENEMY_SLOTS(Taviel)}, {CHARA_ROSK, ENEMY_REAL(Rosk)},
     {CHARA_EBBE, ENEMY_SLOTS(Ebbe)},
 };

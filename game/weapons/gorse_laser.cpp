@@ -1,5 +1,8 @@
 #include "game/weapons/gorse_laser.h"
 
+#include "engine/gfx/renderstate.h"
+#include "game/actors/actor.h"
+#include "game/battle/player.h"
 #include "game/weapons/weaponkind.h"
 
 namespace {
@@ -26,20 +29,99 @@ const SegmentLaserKind kGorseLaser{
 constexpr int kStrongHitDamage = 50;
 constexpr int kStrongHitPeriod = 4;
 
+// The wide lasers: held while GORSE stays in its move, hitting through
+// flashes 800 along the beam on ages 10 to 50, closing from 50 to 70.
+const LaserKindRow kWideLasers[] = {
+    {200, 0, 3, 1, 5.0f, 1},
+    {250, 0, 3, 1, 5.0f, 1},
+    {260, 0, 3, 1, 5.0f, 1},
+};
+struct WideKind {
+  int code;
+  int move;             // the fighter's action that holds it
+  bool paid;            // closes when the move's energy runs out at a fifth frame
+  int flash, between;   // flash codes of the frames that are / are not multiples of 5
+  float thick, thin;    // band half thickness on flicker frames / others
+  float core;           // the third quad's half thickness
+};
+constexpr WideKind kWideKinds[] = {
+    {200, 234, true, 300, 301, 180.0f, 150.0f, 40.0f},
+    {250, 235, false, 310, 311, 280.0f, 240.0f, 60.0f},
+    {260, 235, false, 320, 321, 320.0f, 280.0f, 70.0f},
+};
+constexpr int kWideSheet = 246;
+constexpr float kWideReach = 800.0f;
+constexpr float kWideBand = 1000.0f;
+constexpr int kWideClose = 50, kWideEnd = 70;
+
+const WideKind* WideOf(int code) {
+  for (const WideKind& k : kWideKinds) {
+    if (k.code == code) return &k;
+  }
+  return nullptr;
+}
+
+bool WideUpdate(LaserShot& laser, const WideKind& k) {
+  laser.segments.clear();
+  PlayerData* fighter = PlayerGetBySide(laser.side);
+  if (fighter != nullptr) {
+    if (fighter->action != k.move && laser.age <= kWideClose) laser.age = kWideClose;
+    if (k.paid && laser.age > 10 && laser.age < kWideClose && laser.age % 5 == 0 &&
+        !PlayerUseWeaponEnergy(fighter, k.move)) {
+      laser.age = kWideClose;
+    }
+  }
+  if (const EnemyData* holder = EnemyFind(laser.ownerKey)) {
+    laser.origin[0] = holder->pos[0];
+    laser.origin[1] = holder->pos[1];
+    laser.origin[2] = holder->pos[2];
+    laser.angle = holder->heading;
+  }
+  if (laser.age >= kWideEnd) return false;
+  if (laser.age >= 10 && laser.age <= kWideClose) {
+    (void)LaserLayFlash(laser, laser.age % 5 == 0 ? k.flash : k.between, kWideReach);
+  }
+  return true;
+}
+
+void WideDraw(const LaserShot& laser, const WideKind& k) {
+  kiva::Texture* sheet = SheetTexture(laser.colourSlot, kWideSheet, 1);
+  if (sheet == nullptr) return;
+  float factor = 1.0f;
+  if (laser.age < 10) factor *= static_cast<float>(40 - 3 * laser.age) * 0.1f;
+  if (laser.age > kWideClose) factor *= static_cast<float>(kWideEnd - laser.age) / 20.0f;
+  const float h = (LaserFlicker(laser.age) ? k.thick : k.thin) * factor;
+  const int row = (laser.age / 2) % 3;
+  LaserDrawBand(laser, sheet, kWideBand, kWideBand, h, kiva::RectI{0, 100, 511, 199}, 64, kiva::BlendNormal);
+  LaserDrawBand(laser, sheet, kWideBand, kWideBand, h * 0.75f, kiva::RectI{0, 0, 511, 99}, 128, kiva::BlendAdd);
+  LaserDrawBand(laser, sheet, kWideBand, kWideBand, k.core * factor,
+                kiva::RectI{0, 200 + 40 * row, 511, 239 + 40 * row}, 192, kiva::BlendAdd);
+}
+
 }  // namespace
 
 int GorseLaserCreate(int code, const float pos[3], float angle, int ownerKey, int side, int colourSlot) {
+  if (WideOf(code) != nullptr) {
+    return LaserCreateFromRows(CHARA_GORSE, kWideLasers, code, pos, angle, ownerKey, side, colourSlot, NoExtra{});
+  }
   return SegmentLaserKindCreate(kGorseLaser, code, pos, angle, ownerKey, side, colourSlot);
 }
 
 bool GorseLaserUpdate(LaserShot& laser) {
+  if (const WideKind* k = WideOf(laser.code)) return WideUpdate(laser, *k);
   if (laser.code != kSegmentLaserCode) return true;
   if (!SegmentLaserKindUpdate(kGorseLaser, laser)) return false;
   laser.damage = laser.age % kStrongHitPeriod == 0 ? kStrongHitDamage : 0;
   return true;
 }
 
-void GorseLaserDraw(LaserShot& laser) { SegmentLaserKindDraw(kGorseLaser, laser); }
+void GorseLaserDraw(LaserShot& laser) {
+  if (const WideKind* k = WideOf(laser.code)) {
+    WideDraw(laser, *k);
+    return;
+  }
+  SegmentLaserKindDraw(kGorseLaser, laser);
+}
 
 void GorseLaserOnHit(LaserShot& laser, int segmentIndex, PlayerData&) {
   SegmentLaserKindOnHit(kGorseLaser, laser, segmentIndex);

@@ -1,6 +1,8 @@
-// GORSE's laser kinds. Laser 100, fired by GORSE's creature: the segment
+// GORSE's laser kinds. Laser 100, fired by GORSE's fannels: the segment
 // laser with one strong hit every fourth frame, its own muzzle effect and
-// look.
+// look. Lasers 200, 250 and 260, fired by the creature's hand: wide beams
+// that hit through flashes far along their line, follow the hand and close
+// when GORSE's move ends.
 #pragma once
 
 #include "game/weapons/laser.h"

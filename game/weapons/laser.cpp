@@ -10,10 +10,21 @@ namespace {
 
 // Room reserved at init; the list still grows past it if a battle needs more.
 constexpr size_t kLaserReserve = 64;
+// Segment arrays of ended lasers, handed to new ones so that a battle's
+// lasers build their chains without allocating: kLaserReserve arrays of room
+// for kSegmentReserve segments each are made at init.
+constexpr size_t kSegmentReserve = 64;
+std::vector<std::vector<LaserSegment>> g_spareSegments;
 
 void LaserListReset() {
   LaserList.clear();
   LaserList.reserve(kLaserReserve);
+  g_spareSegments.clear();
+  g_spareSegments.reserve(kLaserReserve * 2);
+  for (size_t i = 0; i < kLaserReserve; ++i) {
+    g_spareSegments.emplace_back();
+    g_spareSegments.back().reserve(kSegmentReserve);
+  }
 }
 
 }  // namespace
@@ -28,6 +39,8 @@ void LaserExit() {
   kiva::LogPrintf("-------------------------->> Laser Exit start <<--------------------------\n");
   LaserList.clear();
   LaserList.shrink_to_fit();
+  g_spareSegments.clear();
+  g_spareSegments.shrink_to_fit();
   kiva::LogPrintf("-------------------------->> Laser Exit orver <<--------------------------\n");
 }
 
@@ -74,11 +87,20 @@ void LaserShotInit(LaserShot& laser, int code, const float pos[3], float angle, 
 }
 
 int LaserAppend(LaserShot&& laser) {
+  if (laser.segments.capacity() == 0 && !g_spareSegments.empty()) {
+    laser.segments = std::move(g_spareSegments.back());
+    g_spareSegments.pop_back();
+    laser.segments.clear();
+  }
   LaserList.push_back(std::move(laser));
   return static_cast<int>(LaserList.size()) - 1;
 }
 
 void LaserErase(int index) {
   if (index < 0 || index >= static_cast<int>(LaserList.size())) return;
+  std::vector<LaserSegment>& segments = LaserList[static_cast<size_t>(index)].segments;
+  if (segments.capacity() > 0 && g_spareSegments.size() < g_spareSegments.capacity()) {
+    g_spareSegments.push_back(std::move(segments));
+  }
   LaserList.erase(LaserList.begin() + index);
 }

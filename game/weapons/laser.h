@@ -29,6 +29,7 @@ struct LaserShot {
   int32_t colourSlot;  // ModelTable row for drawing
   int32_t ownerKey;    // owner's serial, or the firing actor's id
   int32_t linkId;      // record a tether reaches; written by its creator (-1 until then)
+  int32_t linkKind;    // what linkId names, per kind (0: an actor)
   int32_t age;         // frames since creation, advanced before the update slot runs
   float origin[3];
   float angle;         // direction; also the box rotation of every segment and the knock-back direction

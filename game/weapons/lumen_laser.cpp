@@ -176,36 +176,11 @@ void DrawChain(const LaserShot& laser) {
            kiva::RectI{0, 128, 127, 255}, laser.angle, 255, kiva::BlendAdd);
 }
 
-void DrawSatellite(const LaserShot& laser) {
-  kiva::Texture* sheet = SheetTexture(laser.colourSlot, kLaserSheet, 1);
-  const int age = laser.age;
-  float size = age < 5 ? static_cast<float>(age) / 5.0f : 1.0f;  // opens over five frames
-  int fade = 255;
-  if (age > 60) {
-    size *= static_cast<float>(90 - age) / 30.0f;
-    fade = static_cast<int>(255.0f * static_cast<float>(90 - age) / 30.0f);
-  }
-  const float h = (LaserFlicker(age) ? 100.0f : 80.0f) * size;
-  const int k = (age / 2) % 3;
-  float mid[3];
-  float centre[3];
-  LaserPointAt(laser, 1000.0f, mid);
-  WorldToScreen(mid, centre);
-  BandQuad(sheet, centre, 1000.0f, h, kiva::RectI{0, 340, 511, 499}, laser.angle, fade / 5, kiva::BlendNormal);
-  BandQuad(sheet, centre, 1000.0f, h * 0.75f, kiva::RectI{0, 0, 511, 159}, laser.angle, fade / 3, kiva::BlendAdd);
-  BandQuad(sheet, centre, 1000.0f, 20.0f * size, kiva::RectI{0, 160 + 60 * k, 511, 219 + 60 * k}, laser.angle, 160,
-           kiva::BlendAdd);
-  // The muzzle sphere in the side's second colour.
-  float muzzle[3];
-  float at[3];
-  LaserPointAt(laser, 30.0f, muzzle);
-  WorldToScreen(muzzle, at);
-  const int colour = SideColour(laser.side, 1);
-  const float g = ScreenSize(50.0f * size);
-  DrawScreenQuad(BeamSphereTexture, at, g, g, SphereGlowCell(colour), 0.0f, WhiteAlpha(fade / 2), kiva::BlendAdd);
-  DrawScreenQuad(BeamSphereTexture, at, g + 0.5f, g + 0.5f, SphereCoreCell(colour), 0.0f, WhiteAlpha(fade),
-                 kiva::BlendAdd);
-}
+// The satellite's wide laser: texture 1 of the sheet, the sphere in the
+// side's second colour.
+constexpr WideLaserLook kSatelliteLook{kLaserSheet, 1, 100.0f, 80.0f, 60, 90, 20.0f, 50.0f, 1, 2, 1};
+
+void DrawSatellite(const LaserShot& laser) { WideLaserDraw(laser, kSatelliteLook); }
 
 }  // namespace
 

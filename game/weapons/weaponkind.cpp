@@ -568,3 +568,37 @@ void SegmentLaserKindDraw(const SegmentLaserKind& kind, const LaserShot& laser) 
 void SegmentLaserKindOnHit(const SegmentLaserKind& kind, const LaserShot& laser, int segmentIndex) {
   if (laser.code == kSegmentLaserCode) SegmentLaserOnHit(laser, segmentIndex, kind.hitColumn, kind.hitSound);
 }
+
+void WideLaserDraw(const LaserShot& laser, const WideLaserLook& look) {
+  kiva::Texture* sheet = SheetTexture(laser.colourSlot, look.sheet, look.texture);
+  const int age = laser.age;
+  float size = age < 5 ? static_cast<float>(age) / 5.0f : 1.0f;  // opens over five frames
+  int fade = 255;
+  if (age > look.closeAfter) {
+    const float span = static_cast<float>(look.end - look.closeAfter);
+    size *= static_cast<float>(look.end - age) / span;
+    fade = static_cast<int>(255.0f * static_cast<float>(look.end - age) / span);
+  }
+  const float h = (LaserFlicker(age) ? look.thickFlicker : look.thick) * size;
+  const int k = (age / 2) % 3;
+  float mid[3];
+  float centre[3];
+  LaserPointAt(laser, 1000.0f, mid);
+  WorldToScreen(mid, centre);
+  DrawArenaQuad(sheet, centre, 1000.0f, h, kiva::RectI{0, 340, 511, 499}, laser.angle, WhiteAlpha(fade / 5),
+                kiva::BlendNormal);
+  DrawArenaQuad(sheet, centre, 1000.0f, h * 0.75f, kiva::RectI{0, 0, 511, 159}, laser.angle, WhiteAlpha(fade / 3),
+                kiva::BlendAdd);
+  DrawArenaQuad(sheet, centre, 1000.0f, look.coreThick * size, kiva::RectI{0, 160 + 60 * k, 511, 219 + 60 * k},
+                laser.angle, WhiteAlpha(160), kiva::BlendAdd);
+  float muzzle[3];
+  float at[3];
+  LaserPointAt(laser, 30.0f, muzzle);
+  WorldToScreen(muzzle, at);
+  const int colour = SideColour(laser.side, look.sphereColumn);
+  const float g = ScreenSize(look.sphere * size);
+  DrawScreenQuad(BeamSphereTexture, at, g, g, SphereGlowCell(colour), 0.0f, WhiteAlpha(fade / look.glowDiv),
+                 kiva::BlendAdd);
+  DrawScreenQuad(BeamSphereTexture, at, g + 0.5f, g + 0.5f, SphereCoreCell(colour), 0.0f,
+                 WhiteAlpha(fade / look.coreDiv), kiva::BlendAdd);
+}

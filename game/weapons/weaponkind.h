@@ -236,6 +236,26 @@ int LaserLayFlash(const LaserShot& laser, int code, float distance);
 // laser, white with the alpha given.
 void LaserDrawBand(const LaserShot& laser, kiva::Texture* texture, float along, float halfLength, float halfThickness,
                    const kiva::RectI& src, int alpha, int blend);
+// The wide laser with a muzzle sphere: a band of half length 1000 centred
+// 1000 along the laser (three quads of the sheet: the soft body at fade / 5,
+// the bright body at 0.75 of the thickness at fade / 3, a thin core row
+// (age div 2) mod 3 at alpha 160), and the sphere 30 along it. Thickness,
+// core and sphere open over the first five ages and close after closeAfter
+// with (end - age) / (end - closeAfter), which also fades (255 before it).
+struct WideLaserLook {
+  int sheet;           // ActionCode of the sprite set
+  int texture;         // texture of the set
+  float thickFlicker;  // half thickness on flicker frames
+  float thick;         // and on the others
+  int closeAfter;
+  int end;
+  float coreThick;     // the core row's half thickness
+  float sphere;        // the sphere's half size
+  int sphereColumn;    // the side colour column of the sphere
+  int glowDiv;         // sphere glow alpha fade / glowDiv
+  int coreDiv;         // sphere core alpha fade / coreDiv
+};
+void WideLaserDraw(const LaserShot& laser, const WideLaserLook& look);
 // Pulse frames: (age div 3) even. Flicker frames: (age div 2) odd.
 inline bool LaserPulse(int age) { return (age / 3) % 2 == 0; }
 inline bool LaserFlicker(int age) { return (age / 2) % 2 == 1; }

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -329,6 +330,22 @@ const Need kNeeds[] = {
     {"mdl/charaJessaA.dat", "res_chr", 0, 1, 1024, 1024},
     {"mdl/charaJessaA.dat", "res_sys", 0, 1, 512, 96},
     {"mdl/charaJessaA.dat", "res_bgp", 0, 1, 800, 600},
+    // QUILL's sprite sets (both colours): poses, dash-trail sheet, portrait and
+    // nameplate, shot and swing poses, rocks, and the result pictures.
+    {"mdl/charaQuillA.dat", "ql_fwd0%d", 0, 3}, {"mdl/charaQuillB.dat", "ql_fwd0%d", 0, 3},
+    {"mdl/charaQuillA.dat", "ql_bck0%d", 0, 3}, {"mdl/charaQuillB.dat", "ql_bck0%d", 0, 3},
+    {"mdl/charaQuillA.dat", "ql_los0%d", 0, 6}, {"mdl/charaQuillB.dat", "ql_los0%d", 0, 6},
+    {"mdl/charaQuillA.dat", "ql_sld0%d", 0, 4}, {"mdl/charaQuillB.dat", "ql_sld0%d", 0, 4},
+    {"mdl/charaQuillA.dat", "ql_dsh0%d", 0, 6}, {"mdl/charaQuillB.dat", "ql_dsh0%d", 0, 6},
+    {"mdl/charaQuillA.dat", "ql_actA0%d", 0, 6}, {"mdl/charaQuillB.dat", "ql_actA0%d", 0, 6},
+    {"mdl/charaQuillA.dat", "ql_actB0%d", 0, 5}, {"mdl/charaQuillB.dat", "ql_actB0%d", 0, 5},
+    {"mdl/charaQuillA.dat", "ql_swing0%d", 0, 2}, {"mdl/charaQuillB.dat", "ql_swing0%d", 0, 2},
+    {"mdl/charaQuillA.dat", "ql_rng0%d", 0, 2, 512, 500}, {"mdl/charaQuillB.dat", "ql_rng0%d", 0, 2, 512, 500},
+    {"mdl/charaQuillA.dat", "ql_system", 0, 1, 384, 256}, {"mdl/charaQuillB.dat", "ql_system", 0, 1, 384, 256},
+    {"mdl/charaQuillA.dat", "ql_rock0%d", 0, 8, 256, 256}, {"mdl/charaQuillB.dat", "ql_rock0%d", 0, 8, 256, 256},
+    {"mdl/charaQuillA.dat", "res_chr", 0, 1, 1024, 1024},
+    {"mdl/charaQuillA.dat", "res_sys", 0, 1, 512, 96},
+    {"mdl/charaQuillA.dat", "res_bgp", 0, 1, 800, 600},
     // ROSK's sprite sets (both colours): poses, dash-trail sheet, portrait and
     // nameplate, lances and glows (128: the glow draw cuts 0..127), swords,
     // wings (256: cut 0..255), chain links, aura, the laser's rows; and his
@@ -357,6 +374,61 @@ const Need kNeeds[] = {
     {"mdl/charaRoskA.dat", "res_chr", 0, 1, 1024, 1024},
     {"mdl/charaRoskA.dat", "res_sys", 0, 1, 512, 96},
     {"mdl/charaRoskA.dat", "res_bgp", 0, 1, 800, 600},
+    // DOBRA's sprite sets (both colours): poses, dash-trail sheet, portrait and
+    // nameplate, blades, caltraps and laser waves (128: the draws cut 0..127), knives,
+    // gimlets, chakrams, smoke balls and puffs, impacts, the two whip ribbons; and her
+    // result pictures
+    {"mdl/charaDobraA.dat", "db_fwd0%d", 0, 3},
+    {"mdl/charaDobraB.dat", "db_fwd0%d", 0, 3},
+    {"mdl/charaDobraA.dat", "db_bck0%d", 0, 3},
+    {"mdl/charaDobraB.dat", "db_bck0%d", 0, 3},
+    {"mdl/charaDobraA.dat", "db_los0%d", 0, 6},
+    {"mdl/charaDobraB.dat", "db_los0%d", 0, 6},
+    {"mdl/charaDobraA.dat", "db_sld0%d", 0, 5},
+    {"mdl/charaDobraB.dat", "db_sld0%d", 0, 5},
+    {"mdl/charaDobraA.dat", "db_dsh0%d", 0, 6},
+    {"mdl/charaDobraB.dat", "db_dsh0%d", 0, 6},
+    {"mdl/charaDobraA.dat", "db_rng0%d", 0, 2, 512, 500},
+    {"mdl/charaDobraB.dat", "db_rng0%d", 0, 2, 512, 500},
+    {"mdl/charaDobraA.dat", "db_system", 0, 1, 384, 256},
+    {"mdl/charaDobraB.dat", "db_system", 0, 1, 384, 256},
+    {"mdl/charaDobraA.dat", "db_AtckA0%d", 0, 5},
+    {"mdl/charaDobraB.dat", "db_AtckA0%d", 0, 5},
+    {"mdl/charaDobraA.dat", "db_AtckB0%d", 0, 4},
+    {"mdl/charaDobraB.dat", "db_AtckB0%d", 0, 4},
+    {"mdl/charaDobraA.dat", "db_AtckC0%d", 0, 5},
+    {"mdl/charaDobraB.dat", "db_AtckC0%d", 0, 5},
+    {"mdl/charaDobraA.dat", "db_infghtA0%d", 0, 4},
+    {"mdl/charaDobraB.dat", "db_infghtA0%d", 0, 4},
+    {"mdl/charaDobraA.dat", "db_infghtB0%d", 0, 5},
+    {"mdl/charaDobraB.dat", "db_infghtB0%d", 0, 5},
+    {"mdl/charaDobraA.dat", "db_infghtC0%d", 0, 6},
+    {"mdl/charaDobraB.dat", "db_infghtC0%d", 0, 6},
+    {"mdl/charaDobraA.dat", "db_blade0%d", 0, 2, 128, 128},
+    {"mdl/charaDobraB.dat", "db_blade0%d", 0, 2, 128, 128},
+    {"mdl/charaDobraA.dat", "db_caltrap0%d", 0, 10, 128, 128},
+    {"mdl/charaDobraB.dat", "db_caltrap0%d", 0, 10, 128, 128},
+    {"mdl/charaDobraA.dat", "db_knife0%d", 0, 3},
+    {"mdl/charaDobraB.dat", "db_knife0%d", 0, 3},
+    {"mdl/charaDobraA.dat", "db_gimlet0%d", 0, 3},
+    {"mdl/charaDobraB.dat", "db_gimlet0%d", 0, 3},
+    {"mdl/charaDobraA.dat", "db_chakram0%d", 0, 5, 128, 128},
+    {"mdl/charaDobraB.dat", "db_chakram0%d", 0, 5, 128, 128},
+    {"mdl/charaDobraA.dat", "db_tor0%d", 0, 4, 128, 128},
+    {"mdl/charaDobraB.dat", "db_tor0%d", 0, 4, 128, 128},
+    {"mdl/charaDobraA.dat", "db_smkball0%d", 0, 6, 128, 128},
+    {"mdl/charaDobraB.dat", "db_smkball0%d", 0, 6, 128, 128},
+    {"mdl/charaDobraA.dat", "db_smk0%d", 0, 4, 128, 128},
+    {"mdl/charaDobraB.dat", "db_smk0%d", 0, 4, 128, 128},
+    {"mdl/charaDobraA.dat", "db_impact%d", 0, 3},
+    {"mdl/charaDobraB.dat", "db_impact%d", 0, 3},
+    {"mdl/charaDobraA.dat", "db_whip0", 0, 1, 256, 256},
+    {"mdl/charaDobraB.dat", "db_whip0", 0, 1, 256, 256},
+    {"mdl/charaDobraA.dat", "db_whip1", 0, 1, 256, 256},
+    {"mdl/charaDobraB.dat", "db_whip1", 0, 1, 256, 256},
+    {"mdl/charaDobraA.dat", "res_chr", 0, 1, 1024, 1024},
+    {"mdl/charaDobraA.dat", "res_sys", 0, 1, 512, 96},
+    {"mdl/charaDobraA.dat", "res_bgp", 0, 1, 800, 600},
     // WREN's sprite sets (both colours): poses, dash-trail sheet, portrait and
     // nameplate, piles, moons, blades, field ring and cone (256: the effect
     // draws cut 0..255); and her result pictures
@@ -434,6 +506,86 @@ const Need kNeeds[] = {
     {"mdl/charaRotorA.dat", "res_chr", 0, 1, 1024, 1024},
     {"mdl/charaRotorA.dat", "res_sys", 0, 1, 512, 96},
     {"mdl/charaRotorA.dat", "res_bgp", 0, 1, 800, 600},
+    // CORVI's sprite sets (both colours): poses, dash-trail sheet, portrait and
+    // nameplate, bits (frames 10 on without the 0), leaves, insects and petals
+    // (128: the effects cut 0..127), the laser's rows, cones, whip; and her
+    // result pictures
+    {"mdl/charaCorviA.dat", "cv_fwd0%d", 0, 3}, {"mdl/charaCorviB.dat", "cv_fwd0%d", 0, 3},
+    {"mdl/charaCorviA.dat", "cv_bck0%d", 0, 3}, {"mdl/charaCorviB.dat", "cv_bck0%d", 0, 3},
+    {"mdl/charaCorviA.dat", "cv_los0%d", 0, 6}, {"mdl/charaCorviB.dat", "cv_los0%d", 0, 6},
+    {"mdl/charaCorviA.dat", "cv_sld0%d", 0, 5}, {"mdl/charaCorviB.dat", "cv_sld0%d", 0, 5},
+    {"mdl/charaCorviA.dat", "cv_dsh0%d", 0, 6}, {"mdl/charaCorviB.dat", "cv_dsh0%d", 0, 6},
+    {"mdl/charaCorviA.dat", "cv_atkA0%d", 0, 5}, {"mdl/charaCorviB.dat", "cv_atkA0%d", 0, 5},
+    {"mdl/charaCorviA.dat", "cv_atkB0%d", 0, 5}, {"mdl/charaCorviB.dat", "cv_atkB0%d", 0, 5},
+    {"mdl/charaCorviA.dat", "cv_rng0%d", 0, 2, 512, 500}, {"mdl/charaCorviB.dat", "cv_rng0%d", 0, 2, 512, 500},
+    {"mdl/charaCorviA.dat", "cv_system", 0, 1, 384, 256}, {"mdl/charaCorviB.dat", "cv_system", 0, 1, 384, 256},
+    {"mdl/charaCorviA.dat", "cv_bit0%d", 0, 10, 128, 128}, {"mdl/charaCorviB.dat", "cv_bit0%d", 0, 10, 128, 128},
+    {"mdl/charaCorviA.dat", "cv_bit%d", 10, 8, 128, 128}, {"mdl/charaCorviB.dat", "cv_bit%d", 10, 8, 128, 128},
+    {"mdl/charaCorviA.dat", "cv_leaf0%d", 0, 3, 128, 128}, {"mdl/charaCorviB.dat", "cv_leaf0%d", 0, 3, 128, 128},
+    {"mdl/charaCorviA.dat", "cv_bug0%d", 0, 3, 128, 128}, {"mdl/charaCorviB.dat", "cv_bug0%d", 0, 3, 128, 128},
+    {"mdl/charaCorviA.dat", "cv_petal0%d", 0, 2, 128, 128}, {"mdl/charaCorviB.dat", "cv_petal0%d", 0, 2, 128, 128},
+    {"mdl/charaCorviA.dat", "cv_lsr", 0, 1, 512, 500}, {"mdl/charaCorviB.dat", "cv_lsr", 0, 1, 512, 500},
+    {"mdl/charaCorviA.dat", "cv_cone0%d", 0, 9, 128, 128}, {"mdl/charaCorviB.dat", "cv_cone0%d", 0, 9, 128, 128},
+    {"mdl/charaCorviA.dat", "cv_whip0", 0, 1, 256, 256}, {"mdl/charaCorviB.dat", "cv_whip0", 0, 1, 256, 256},
+    {"mdl/charaCorviA.dat", "res_chr", 0, 1, 1024, 1024},
+    {"mdl/charaCorviA.dat", "res_sys", 0, 1, 512, 96},
+    {"mdl/charaCorviA.dat", "res_bgp", 0, 1, 800, 600},
+    // GORSE's sprite sets (both colours): poses, dash-trail sheet, portrait and nameplate, the creature's
+    // parts, the extension (sphere texture and flat rings), shots, fannel, lasers (segment sheet and wide
+    // band), reflectors and fuses; and its result pictures
+    {"mdl/charaGorseA.dat", "gs_fwd0%d", 0, 3, 0, 0},
+    {"mdl/charaGorseB.dat", "gs_fwd0%d", 0, 3, 0, 0},
+    {"mdl/charaGorseA.dat", "gs_bck0%d", 0, 3, 0, 0},
+    {"mdl/charaGorseB.dat", "gs_bck0%d", 0, 3, 0, 0},
+    {"mdl/charaGorseA.dat", "gs_los0%d", 0, 6, 0, 0},
+    {"mdl/charaGorseB.dat", "gs_los0%d", 0, 6, 0, 0},
+    {"mdl/charaGorseA.dat", "gs_sld0%d", 0, 4, 0, 0},
+    {"mdl/charaGorseB.dat", "gs_sld0%d", 0, 4, 0, 0},
+    {"mdl/charaGorseA.dat", "gs_dsh0%d", 0, 6, 0, 0},
+    {"mdl/charaGorseB.dat", "gs_dsh0%d", 0, 6, 0, 0},
+    {"mdl/charaGorseA.dat", "gs_rng0%d", 0, 2, 512, 500},
+    {"mdl/charaGorseB.dat", "gs_rng0%d", 0, 2, 512, 500},
+    {"mdl/charaGorseA.dat", "gs_system", 0, 1, 384, 256},
+    {"mdl/charaGorseB.dat", "gs_system", 0, 1, 384, 256},
+    {"mdl/charaGorseA.dat", "atch_body0%d", 0, 3, 256, 256},
+    {"mdl/charaGorseB.dat", "atch_body0%d", 0, 3, 256, 256},
+    {"mdl/charaGorseA.dat", "atch_legL00", 0, 1, 512, 512},
+    {"mdl/charaGorseB.dat", "atch_legL00", 0, 1, 512, 512},
+    {"mdl/charaGorseA.dat", "atch_legR00", 0, 1, 512, 512},
+    {"mdl/charaGorseB.dat", "atch_legR00", 0, 1, 512, 512},
+    {"mdl/charaGorseA.dat", "atch_ovip0%d", 0, 3, 256, 256},
+    {"mdl/charaGorseB.dat", "atch_ovip0%d", 0, 3, 256, 256},
+    {"mdl/charaGorseA.dat", "atch_arm", 0, 1, 128, 128},
+    {"mdl/charaGorseB.dat", "atch_arm", 0, 1, 128, 128},
+    {"mdl/charaGorseA.dat", "atch_hand0%d", 0, 3, 256, 256},
+    {"mdl/charaGorseB.dat", "atch_hand0%d", 0, 3, 256, 256},
+    {"mdl/charaGorseA.dat", "atch_wing0%d", 0, 9, 256, 256},
+    {"mdl/charaGorseB.dat", "atch_wing0%d", 0, 9, 256, 256},
+    {"mdl/charaGorseA.dat", "atch_gene0%d", 0, 3, 128, 128},
+    {"mdl/charaGorseB.dat", "atch_gene0%d", 0, 3, 128, 128},
+    {"mdl/charaGorseA.dat", "atch_cowl0%d", 0, 6, 256, 256},
+    {"mdl/charaGorseB.dat", "atch_cowl0%d", 0, 6, 256, 256},
+    {"mdl/charaGorseA.dat", "atch_cannon0%d", 0, 3, 512, 512},
+    {"mdl/charaGorseB.dat", "atch_cannon0%d", 0, 3, 512, 512},
+    {"mdl/charaGorseA.dat", "gs_extension%d", 0, 3, 256, 256},
+    {"mdl/charaGorseB.dat", "gs_extension%d", 0, 3, 256, 256},
+    {"mdl/charaGorseA.dat", "gs_exp0%d", 0, 3, 256, 256},
+    {"mdl/charaGorseB.dat", "gs_exp0%d", 0, 3, 256, 256},
+    {"mdl/charaGorseA.dat", "gs_mis0%d", 0, 3, 128, 128},
+    {"mdl/charaGorseB.dat", "gs_mis0%d", 0, 3, 128, 128},
+    {"mdl/charaGorseA.dat", "gs_fannel0%d", 0, 1, 128, 128},
+    {"mdl/charaGorseB.dat", "gs_fannel0%d", 0, 1, 128, 128},
+    {"mdl/charaGorseA.dat", "gs_laser00", 0, 1, 512, 256},
+    {"mdl/charaGorseB.dat", "gs_laser00", 0, 1, 512, 256},
+    {"mdl/charaGorseA.dat", "gs_laser01", 0, 1, 512, 320},
+    {"mdl/charaGorseB.dat", "gs_laser01", 0, 1, 512, 320},
+    {"mdl/charaGorseA.dat", "atch_ref0%d", 0, 3, 128, 128},
+    {"mdl/charaGorseB.dat", "atch_ref0%d", 0, 3, 128, 128},
+    {"mdl/charaGorseA.dat", "gs_fuse0%d", 0, 7, 128, 128},
+    {"mdl/charaGorseB.dat", "gs_fuse0%d", 0, 7, 128, 128},
+    {"mdl/charaGorseA.dat", "res_chr", 0, 1, 1024, 1024},
+    {"mdl/charaGorseA.dat", "res_sys", 0, 1, 512, 96},
+    {"mdl/charaGorseA.dat", "res_bgp", 0, 1, 800, 600},
     // title menu, logos, version mark, ranking letters
     {"mdl/menuMdl.dat", "ttl_logo"},
     {"mdl/menuMdl.dat", "ttl_menu", 0, 1, 512, 328},
@@ -516,7 +668,9 @@ TEST_F(DataFolderTest, FixedNamesOfTheGameArePresent) {
 
 // The win messages of the built fighters are drawn from their own fonts.
 TEST_F(DataFolderTest, WinFontsOfTheBuiltFightersArePresent) {
-  for (const char* stem : {"mdl/win_font_PL", "mdl/win_font_LM", "mdl/win_font_VN", "mdl/win_font_WN"}) {
+  for (const char* stem : {"mdl/win_font_PL", "mdl/win_font_LM", "mdl/win_font_VN", "mdl/win_font_DB",
+                           "mdl/win_font_QL", "mdl/win_font_GS",
+                           "mdl/win_font_WN"}) {
     for (const char* ext : {".qfn", ".dat"}) {
       const std::string path = binary_ + "/" + stem + ext;
       std::error_code ec;
@@ -581,6 +735,12 @@ TEST_F(DataFolderTest, EveryModelFileParses) {
     for (const auto& m : manifest_.models) listed = listed || m.path == stageModel;
     EXPECT_TRUE(listed) << stageModel;
   }
+  // A material texture that is no file is looked up in the model texture
+  // pack under its bare name: a file "tex/stone.bmp" as "stone".
+  std::set<std::string> textures;
+  for (const auto& pack : manifest_.packs)
+    if (pack.path == "mdl/3dtex.dat")
+      for (const auto& e : pack.entries) textures.insert(e.name);
   for (const auto& m : manifest_.models) {
     std::ifstream in(binary_ + "/" + m.path, std::ios::binary);
     ASSERT_TRUE(in) << m.path;
@@ -588,6 +748,9 @@ TEST_F(DataFolderTest, EveryModelFileParses) {
     kiva::XObject root;
     std::string error;
     EXPECT_TRUE(kiva::ParseXText(text, &root, &error)) << m.path << ": " << error;
+    const std::regex material("TextureFilename \\{ \"(?:[^\"]*\\\\)?([^\".\\\\]+)[^\"]*\"");
+    for (std::sregex_iterator it(text.begin(), text.end(), material), end; it != end; ++it)
+      EXPECT_TRUE(textures.count((*it)[1].str())) << m.path << " names texture " << (*it)[0].str();
   }
 }
 

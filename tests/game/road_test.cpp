@@ -32,6 +32,8 @@
 // controller and a replay list of twelve saved replays.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -1160,18 +1162,30 @@ bool UnlockInSystemData(const RunDirs& dirs, int32_t chara) {
   return saved;
 }
 
-TEST(Road, HeadlessRoskFromTheTitleThroughTheArcadeToHisResult) {
+// A character that only the arcade offers, unlocked in the run's own
+// game.sys, from the title through the arcade to its own result.
+struct ArcadeRoute {
+  CharaId chara;
+  const char* tag;        // the run's folder
+  const char* winPrefix;  // its win messages' keys
+};
+void PrintTo(const ArcadeRoute& r, std::ostream* os) { *os << r.tag; }
+
+class RoadArcadeTest : public ::testing::TestWithParam<ArcadeRoute> {};
+
+TEST_P(RoadArcadeTest, HeadlessFromTheTitleThroughTheArcadeToItsResult) {
+  const ArcadeRoute& route = GetParam();
   std::string why;
   if (!enginerun::LinkGeneratedData(&why)) GTEST_SKIP() << why;
-  const RunDirs dirs = MakeRunDirs("rosk");
-  ASSERT_TRUE(UnlockInSystemData(dirs, CHARA_ROSK));
+  const RunDirs dirs = MakeRunDirs(route.tag);
+  ASSERT_TRUE(UnlockInSystemData(dirs, route.chara));
   g_road = Road{};
   g_road.replay = false;
   g_road.arcade = true;
   g_road.battleSeconds = 12;
-  g_road.chara = CHARA_ROSK;
+  g_road.chara = route.chara;
   g_road.difficulty = DIFFICULTY_EASY;
-  g_road.opponentLife = 600;  // a short fight he wins
+  g_road.opponentLife = 600;  // a short fight it wins
   const int rc = RunRoad(dirs, false);
   EXPECT_EQ(rc, 0);
   for (const std::string& e : g_road.errors) ADD_FAILURE() << e;
@@ -1180,15 +1194,15 @@ TEST(Road, HeadlessRoskFromTheTitleThroughTheArcadeToHisResult) {
   const MatchSetupData& battle = g_road.exits[2].setup;  // as the pick left it for the battle
   EXPECT_EQ(battle.mode, GAMEMODE_ARCADE);
   EXPECT_EQ(battle.difficulty, DIFFICULTY_EASY);
-  EXPECT_EQ(battle.chara[0], CHARA_ROSK);
+  EXPECT_EQ(battle.chara[0], route.chara);
   EXPECT_EQ(battle.controller[1], CONTROLLER_CPU);
   ASSERT_EQ(g_road.battles.size(), 1u);
   const BattleResult& b = g_road.battles[0];
   EXPECT_EQ(b.winner, 0);
-  EXPECT_EQ(b.winnerChara, CHARA_ROSK);
-  // His result: his portrait, caption and backdrop, and one of his win
-  // messages in his own letters.
-  EXPECT_EQ(g_road.resultKey.rfind("WIN_RK_", 0), 0u) << g_road.resultKey;
+  EXPECT_EQ(b.winnerChara, route.chara);
+  // Its result: its portrait, caption and backdrop, and one of its win
+  // messages in its own letters.
+  EXPECT_EQ(g_road.resultKey.rfind(route.winPrefix, 0), 0u) << g_road.resultKey;
   EXPECT_GT(g_road.resultMessageLetters, 0u);
   EXPECT_TRUE(g_road.resultPortrait);
   EXPECT_TRUE(g_road.resultCaption);
@@ -1198,6 +1212,10 @@ TEST(Road, HeadlessRoskFromTheTitleThroughTheArcadeToHisResult) {
   for (const std::string& line : enginerun::LogFailureLines(log)) ADD_FAILURE() << "log: " << line;
   fs::remove_all(dirs.root);
 }
+
+INSTANTIATE_TEST_SUITE_P(Characters, RoadArcadeTest,
+                         ::testing::Values(ArcadeRoute{CHARA_ROSK, "rosk", "WIN_RK_"},
+                                           ArcadeRoute{CHARA_QUILL, "quill", "WIN_QL_"}));
 
 // ---------------------------------------------------------------- OpenGL pictures
 

@@ -21,14 +21,9 @@
 #include "game/shell/mainloop.h"
 #include "game/shell/replay.h"
 #include "support/battle_fixture.h"
+#include "support/alloc_count.h"
 #include "support/chara_sets.h"
 #include "support/spawn_log.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-// The sanitizer runtime's allocator hooks (sanitizer/allocator_interface.h).
-extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void*, size_t),
-                                                        void (*free_hook)(const volatile void*));
-#endif
 
 namespace {
 
@@ -702,23 +697,11 @@ INSTANTIATE_TEST_SUITE_P(Levels, RoskCpuBattleTest,
 
 // ---------------------------------------------------------------- allocation
 
-#if defined(__SANITIZE_ADDRESS__)
-bool g_countAllocations = false;
-long g_allocations = 0;
-void OnMalloc(const volatile void*, size_t) {
-  if (g_countAllocations) ++g_allocations;
-}
-void OnFree(const volatile void*) {}
-#endif
-
 // Two computer ROSKs fight; once the first frames have grown every list to
 // its working size, no frame of the battle allocates (counted through the
 // sanitizer's allocator hooks).
 TEST_F(RoskBattleTest, BattleFramesDoNotAllocate) {
-#if !defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "allocations are counted through AddressSanitizer's hooks";
-#else
-  ASSERT_NE(__sanitizer_install_malloc_and_free_hooks(&OnMalloc, &OnFree), 0);
+  if (!alloccount::Install()) GTEST_SKIP() << "allocations are counted through AddressSanitizer's hooks";
   MatchSetupData m = RoskSetup(0);
   m.playType = PLAYTYPE_VS_CPU;
   m.controller[0] = m.controller[1] = CONTROLLER_CPU;
@@ -728,17 +711,15 @@ TEST_F(RoskBattleTest, BattleFramesDoNotAllocate) {
   Start(m);
   StepToFrame(10);
   g_spawns.reserve(1 << 16);  // the test's own record of his spawns
-  g_allocations = 0;
-  g_countAllocations = true;
+  alloccount::Start();
   int frames = 0;
   while (!Ended() && frames < 20000) {
     Step(1);
     ++frames;
   }
-  g_countAllocations = false;
+  const long allocations = alloccount::Stop();
   EXPECT_TRUE(Ended());
-  EXPECT_EQ(g_allocations, 0) << "allocations over " << frames << " frames";
-#endif
+  EXPECT_EQ(allocations, 0) << "allocations over " << frames << " frames";
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "support/chara_battle.h"
 
 #include <cctype>
+#include <cstddef>
 
 #include "game/battle/player.h"
 #include "game/effects/effect.h"
@@ -11,6 +12,20 @@
 #include "game/weapons/missile.h"
 #include "game/shell/mainloop.h"
 #include "game/shell/replay.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer runtime's allocator hooks (sanitizer/allocator_interface.h).
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void*, size_t),
+                                                        void (*free_hook)(const volatile void*));
+namespace {
+bool g_countAllocations = false;
+long g_allocations = 0;
+void OnMalloc(const volatile void*, size_t) {
+  if (g_countAllocations) ++g_allocations;
+}
+void OnFree(const volatile void*) {}
+}  // namespace
+#endif
 
 void PrintTo(const MoveCase& c, std::ostream* os) { *os << c.name << (c.scheme == 1 ? " (B)" : " (A)"); }
 
@@ -34,19 +49,6 @@ std::vector<Want> Join(std::initializer_list<std::vector<Want>> parts) {
   std::vector<Want> out;
   for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
   return out;
-}
-
-std::vector<MoveCase> WithSchemeB(std::vector<MoveCase> rows) {
-  const size_t n = rows.size();
-  for (size_t i = 0; i < n; ++i) {
-    MoveCase c = rows[i];
-    bool ordinary = c.scheme == 0;
-    for (const KeyScript::Span& k : c.keys) ordinary = ordinary && (k.word & (BUTTON_HYPER | BUTTON_GUARD)) == 0;
-    if (!ordinary) continue;
-    c.scheme = 1;
-    rows.push_back(c);
-  }
-  return rows;
 }
 
 std::vector<Spawn> SpawnsOf(const char* modules) {
@@ -155,4 +157,33 @@ void CharaBattleTest::ExpectCpuBattleRepeatsAndReplays(CharaId opponent, int dif
   EXPECT_EQ(c.hashes, a.hashes);
   EXPECT_EQ(ra.winner, ResultData.winner);
   EXPECT_EQ(ra.total, ResultData.total);
+}
+
+void CharaBattleTest::ExpectBattleFramesDoNotAllocate(CharaId opponent) {
+#if !defined(__SANITIZE_ADDRESS__)
+  (void)opponent;
+  GTEST_SKIP() << "allocations are counted through AddressSanitizer's hooks";
+#else
+  ASSERT_NE(__sanitizer_install_malloc_and_free_hooks(&OnMalloc, &OnFree), 0);
+  MatchSetupData m = LocalSetup();
+  m.playType = PLAYTYPE_VS_CPU;
+  m.controller[0] = m.controller[1] = CONTROLLER_CPU;
+  m.chara[0] = chara_;
+  m.chara[1] = opponent;
+  m.colour[1] = 1;
+  m.difficulty = DIFFICULTY_HARD;
+  Start(m);
+  StepToFrame(10);
+  g_spawns.reserve(1 << 16);  // the test's own record of her spawns
+  g_allocations = 0;
+  g_countAllocations = true;
+  int frames = 0;
+  while (!Ended() && frames < 20000) {
+    Step(1);
+    ++frames;
+  }
+  g_countAllocations = false;
+  EXPECT_TRUE(Ended());
+  EXPECT_EQ(g_allocations, 0) << "allocations over " << frames << " frames";
+#endif
 }

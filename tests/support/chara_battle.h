@@ -46,8 +46,22 @@ std::string MoveCaseName(const ::testing::TestParamInfo<MoveCase>& info);
 std::vector<Want> Every(char module, int code, int action, int from, int to, int step, int times = 1);
 std::vector<Want> Join(std::initializer_list<std::vector<Want>> parts);
 // The ordinary moves read the same buttons in both schemes: the rows, then
-// every scheme-A row without HYPER or GUARD again under scheme B.
-std::vector<MoveCase> WithSchemeB(std::vector<MoveCase> rows);
+// every scheme-A row without HYPER or GUARD again under scheme B (any row
+// type with `scheme` and `keys` as MoveCase has them).
+template <typename Row>
+std::vector<Row> WithSchemeB(std::vector<Row> rows) {
+  const size_t n = rows.size();
+  for (size_t i = 0; i < n; ++i) {
+    Row c = rows[i];
+    bool ordinary = c.scheme == 0;
+    for (const KeyScript::Span& k : c.keys) ordinary = ordinary && (k.word & (BUTTON_HYPER | BUTTON_GUARD)) == 0;
+    if (!ordinary) continue;
+    c.scheme = 1;
+    rows.push_back(c);
+  }
+  return rows;
+}
+inline std::vector<MoveCase> WithSchemeB(std::vector<MoveCase> rows) { return WithSchemeB<MoveCase>(std::move(rows)); }
 
 // The noted spawns of the modules named (B beam, L laser, M missile, F strike,
 // E own effect, A actor).
@@ -87,6 +101,10 @@ class CharaBattleTest : public BattleTest {
   // her creates noted in `modules`; the same setup plays the same battle
   // again, and its recorded keys play it back (hashes, winner and total).
   void ExpectCpuBattleRepeatsAndReplays(CharaId opponent, int difficulty, const char* modules);
+  // Her computer against the opponent's (hard): once the first frames ran, no
+  // frame of the whole battle allocates (counted through AddressSanitizer's
+  // allocator hooks; skipped in a build without them).
+  void ExpectBattleFramesDoNotAllocate(CharaId opponent);
 
   // Places her at the start frame: `distance` left of the opponent, on its line.
   virtual void Place(float distance);

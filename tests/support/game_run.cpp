@@ -6,6 +6,9 @@
 
 #include "engine/app/app.h"
 #include "engine/gfx/device.h"
+#include "game/scenes/menu.h"
+#include "game/shell/arcade.h"
+#include "game/shell/fade.h"
 #include "platform/gfx/nulldev.h"
 #include "platform/sysinfo.h"
 #include "platform/window.h"
@@ -25,6 +28,43 @@ SceneUpdateFn g_original[kSceneCount];
 
 void SetKeys(ButtonWord word) { g_keys = word; }
 
+void PlanArcadeMenu(ScriptedPlayer& player, int tick) {
+  switch (Menu.state) {
+    case MENU_TITLE:
+      if (tick >= 25) player.Press(BUTTON_WA);
+      break;
+    case MENU_MAIN:
+      if (tick < 60) break;
+      player.Press(Menu.choice != MENU_CHOICE_ARCADE ? BUTTON_LEFT : BUTTON_WA);
+      break;
+    case MENU_DIFFICULTY:
+      player.Press(Menu.difficultyCursor != DIFFICULTY_EASY ? BUTTON_UP : BUTTON_WA);
+      break;
+    default:
+      break;
+  }
+}
+
+void PlanArcadeSelect(ScriptedPlayer& player, int tick, int32_t chara) {
+  if (tick % 10 != 9) return;
+  player.Press(MatchSetup.chara[0] == chara || MatchSetup.chara[0] == 0 ? BUTTON_WA : BUTTON_LEFT);
+}
+
+void StandInArcadePick(int tick, int32_t chara) {
+  if (SceneNeedsInit != 0) {
+    SceneNeedsInit = 0;
+    FadeSet(5);
+    return;
+  }
+  if (tick < 30 || FadeRunning()) return;
+  MatchSetup.controlScheme[0] = 0;
+  MatchSetup.chara[0] = chara;
+  ArcadeCourseBuild(MatchSetup.chara[0]);
+  ArcadeCourseNext(0);
+  PreviousScene = SCENE_SELECT;
+  SceneNeedsInit = 1;
+}
+
 void PlanAndFeed(ScriptedPlayer& player, int32_t scene, int tick, const ScenePlans& plans) {
   if (player.queue.empty() && SceneNeedsInit == 0) {
     void (*plan)() = nullptr;
@@ -33,6 +73,7 @@ void PlanAndFeed(ScriptedPlayer& player, int32_t scene, int tick, const ScenePla
       case SCENE_SELECT: plan = plans.select; break;
       case SCENE_BATTLE: plan = plans.battle; break;
       case SCENE_RESULT: plan = plans.result; break;
+      case SCENE_ARCSELECT: plan = plans.arcSelect; break;
       case SCENE_LOGO:
         if (tick % 60 == 59) player.Press(BUTTON_WA);
         break;

@@ -33,11 +33,22 @@ struct ScenePlans {
   void (*select)();
   void (*battle)();
   void (*result)();
+  void (*arcSelect)() = nullptr;
 };
 // One frame of a wrapped scene before the scene runs: with nothing queued and
 // the scene past its init, the scene's plan queues keys; then the next word
 // (0 when none) becomes the first player's keys.
 void PlanAndFeed(ScriptedPlayer& player, int32_t scene, int tick, const ScenePlans& plans);
+
+// The arcade road as a player takes it: on the title's menus, ARCADE at
+// EASY; on a real arcade selection, WA for control scheme A, then LEFT along
+// the roster until side 1 shows `chara`, then WA (a key every ten frames).
+void PlanArcadeMenu(ScriptedPlayer& player, int tick);
+void PlanArcadeSelect(ScriptedPlayer& player, int tick, int32_t chara);
+// While the arcade selection is the stand-in scene that only passes on, one
+// frame of it: the pick made as the selection's exit makes it once it has
+// faded in (30 frames on), `chara`'s course built and its first step entered.
+void StandInArcadePick(int tick, int32_t chara);
 
 // A fresh folder for one run: its documents folder and its log file.
 struct RunDirs {
