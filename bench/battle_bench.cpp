@@ -82,6 +82,9 @@ BENCHMARK(BM_BattleWholeCorvi)->Unit(benchmark::kMillisecond);
 // FENWY's wisps, dwarves, cubes, field and arach against PELLA.
 void BM_BattleWholeFenwy(benchmark::State& state) { RunWholeBattles(state, CHARA_FENWY, CHARA_PELLA); }
 BENCHMARK(BM_BattleWholeFenwy)->Unit(benchmark::kMillisecond);
+// WREN: moons, ricocheting piles, clones and her field against PELLA.
+void BM_BattleWholeWren(benchmark::State& state) { RunWholeBattles(state, CHARA_WREN, CHARA_PELLA); }
+BENCHMARK(BM_BattleWholeWren)->Unit(benchmark::kMillisecond);
 
 // Whole battles of X-ROTOR (its actors, sticky missiles, bombs and lasers)
 // against PELLA.

@@ -8,6 +8,7 @@
 #include "game/actors/lumen_actor.h"
 #include "game/actors/quill_actor.h"
 #include "game/actors/rosk_actor.h"
+#include "game/actors/wren_actor.h"
 #include "game/actors/virne_actor.h"
 #include "game/actors/xrotor_actor.h"
 #include "game/battle/commonact.h"
@@ -21,6 +22,7 @@
 #include "game/characters/quill.h"
 #include "game/characters/rosk.h"
 #include "game/characters/virne.h"
+#include "game/characters/wren.h"
 #include "game/characters/xrotor.h"
 #include "game/effects/commoneffect.h"
 #include "game/effects/corvi_effect.h"
@@ -35,6 +37,7 @@
 #include "game/effects/smoke.h"
 #include "game/effects/virne_effect.h"
 #include "game/effects/whip.h"
+#include "game/effects/wren_effect.h"
 #include "game/effects/xrotor_effect.h"
 #include "game/weapons/corvi_beam.h"
 #include "game/weapons/corvi_flash.h"
@@ -75,6 +78,9 @@
 #include "game/weapons/virne_beam.h"
 #include "game/weapons/virne_flash.h"
 #include "game/weapons/virne_missile.h"
+#include "game/weapons/wren_beam.h"
+#include "game/weapons/wren_flash.h"
+#include "game/weapons/wren_missile.h"
 #include "game/weapons/xrotor_beam.h"
 #include "game/weapons/xrotor_flash.h"
 #include "game/weapons/xrotor_laser.h"
@@ -145,7 +151,7 @@ struct ActionPair {
 #define JESSA_ACTION ACTION_REAL
 #define BEXIL_ACTION ACTION_PENDING
 #define CORVI_ACTION ACTION_REAL
-#define WREN_ACTION ACTION_PENDING
+#define WREN_ACTION ACTION_REAL
 #define TAVIEL_ACTION ACTION_PENDING
 #define ROSK_ACTION ACTION_REAL
 #define EBBE_ACTION ACTION_PENDING
@@ -177,7 +183,7 @@ struct CharaSlots {
 #define JESSA_CHARA CHARA_REAL
 #define BEXIL_CHARA CHARA_PENDING
 #define CORVI_CHARA CHARA_REAL
-#define WREN_CHARA CHARA_PENDING
+#define WREN_CHARA CHARA_REAL
 #define TAVIEL_CHARA CHARA_PENDING
 #define ROSK_CHARA CHARA_REAL
 #define EBBE_CHARA CHARA_PENDING  // real: CHARA_REAL_ONE_CPU
@@ -278,9 +284,9 @@ struct MissileSlots {
 #define CORVI_BEAM BEAM_REAL
 #define CORVI_MISSILE MISSILE_REAL
 #define WREN_LASER LASER_SLOTS
-#define WREN_FLASH FLASH_SLOTS
-#define WREN_BEAM BEAM_SLOTS
-#define WREN_MISSILE MISSILE_SLOTS
+#define WREN_FLASH FLASH_REAL
+#define WREN_BEAM BEAM_REAL
+#define WREN_MISSILE MISSILE_REAL
 #define TAVIEL_LASER LASER_SLOTS
 #define TAVIEL_FLASH FLASH_SLOTS
 #define TAVIEL_BEAM BEAM_SLOTS
@@ -315,7 +321,7 @@ struct EffectSlots {
 #define JESSA_EFFECT EFFECT_REAL
 #define BEXIL_EFFECT EFFECT_SLOTS
 #define CORVI_EFFECT EFFECT_REAL
-#define WREN_EFFECT EFFECT_SLOTS
+#define WREN_EFFECT EFFECT_REAL
 #define TAVIEL_EFFECT EFFECT_SLOTS
 #define ROSK_EFFECT EFFECT_REAL
 #define EBBE_EFFECT EFFECT_SLOTS
@@ -573,7 +579,7 @@ const EnemyEntry kEnemyEntries[] = {
     {CHARA_VIRNE, ENEMY_REAL(Virne)}, {CHARA_QUILL, ENEMY_REAL(Quill)},   {CHARA_DOBRA, ENEMY_REAL(Dobra)},
     {CHARA_FENWY, ENEMY_REAL(Fenwy)}, {CHARA_GORSE, ENEMY_REAL(Gorse)},   {CHARA_ROTOR, ENEMY_REAL(Rotor)},
     {CHARA_LUMEN, ENEMY_REAL(Lumen)}, {CHARA_BEXIL, ENEMY_SLOTS(Bexil)},   {CHARA_CORVI, ENEMY_REAL(Corvi)},
-    {CHARA_WREN, ENEMY_SLOTS(Wren)},   {CHARA_TAVIEL, ENEMY_SLOTS(Taviel)}, {CHARA_ROSK, ENEMY_REAL(Rosk)},
+    {CHARA_WREN, ENEMY_REAL(Wren)},    {CHARA_TAVIEL, ENEMY_SLOTS(Taviel)}, {CHARA_ROSK, ENEMY_REAL(Rosk)},
     {CHARA_EBBE, ENEMY_SLOTS(Ebbe)},
 };
 

@@ -429,6 +429,31 @@ const Need kNeeds[] = {
     {"mdl/charaDobraA.dat", "res_chr", 0, 1, 1024, 1024},
     {"mdl/charaDobraA.dat", "res_sys", 0, 1, 512, 96},
     {"mdl/charaDobraA.dat", "res_bgp", 0, 1, 800, 600},
+    // WREN's sprite sets (both colours): poses, dash-trail sheet, portrait and
+    // nameplate, piles, moons, blades, field ring and cone (256: the effect
+    // draws cut 0..255); and her result pictures
+    {"mdl/charaWrenA.dat", "wn_fwd0%d", 0, 3}, {"mdl/charaWrenB.dat", "wn_fwd0%d", 0, 3},
+    {"mdl/charaWrenA.dat", "wn_bck0%d", 0, 3}, {"mdl/charaWrenB.dat", "wn_bck0%d", 0, 3},
+    {"mdl/charaWrenA.dat", "wn_los0%d", 0, 6}, {"mdl/charaWrenB.dat", "wn_los0%d", 0, 6},
+    {"mdl/charaWrenA.dat", "wn_sld0%d", 0, 4}, {"mdl/charaWrenB.dat", "wn_sld0%d", 0, 4},
+    {"mdl/charaWrenA.dat", "wn_dsh0%d", 0, 6}, {"mdl/charaWrenB.dat", "wn_dsh0%d", 0, 6},
+    {"mdl/charaWrenA.dat", "wn_atkA0%d", 0, 6}, {"mdl/charaWrenB.dat", "wn_atkA0%d", 0, 6},
+    {"mdl/charaWrenA.dat", "wn_atkB0%d", 0, 6}, {"mdl/charaWrenB.dat", "wn_atkB0%d", 0, 6},
+    {"mdl/charaWrenA.dat", "wn_hyp0%d", 0, 8}, {"mdl/charaWrenB.dat", "wn_hyp0%d", 0, 8},
+    {"mdl/charaWrenA.dat", "wn_infghtA0%d", 0, 4}, {"mdl/charaWrenB.dat", "wn_infghtA0%d", 0, 4},
+    {"mdl/charaWrenA.dat", "wn_infghtB0%d", 0, 5}, {"mdl/charaWrenB.dat", "wn_infghtB0%d", 0, 5},
+    {"mdl/charaWrenA.dat", "wn_infghtC0%d", 0, 4}, {"mdl/charaWrenB.dat", "wn_infghtC0%d", 0, 4},
+    {"mdl/charaWrenA.dat", "wn_infghtD0%d", 0, 7}, {"mdl/charaWrenB.dat", "wn_infghtD0%d", 0, 7},
+    {"mdl/charaWrenA.dat", "wn_rng0%d", 0, 2, 512, 500}, {"mdl/charaWrenB.dat", "wn_rng0%d", 0, 2, 512, 500},
+    {"mdl/charaWrenA.dat", "wn_system", 0, 1, 384, 256}, {"mdl/charaWrenB.dat", "wn_system", 0, 1, 384, 256},
+    {"mdl/charaWrenA.dat", "wn_pile0%d", 0, 3, 128, 128}, {"mdl/charaWrenB.dat", "wn_pile0%d", 0, 3, 128, 128},
+    {"mdl/charaWrenA.dat", "wn_moon0%d", 0, 2, 256, 256}, {"mdl/charaWrenB.dat", "wn_moon0%d", 0, 2, 256, 256},
+    {"mdl/charaWrenA.dat", "wn_blade0%d", 0, 4, 256, 256}, {"mdl/charaWrenB.dat", "wn_blade0%d", 0, 4, 256, 256},
+    {"mdl/charaWrenA.dat", "wn_field", 0, 1, 256, 256}, {"mdl/charaWrenB.dat", "wn_field", 0, 1, 256, 256},
+    {"mdl/charaWrenA.dat", "wn_cone0%d", 0, 3, 256, 256}, {"mdl/charaWrenB.dat", "wn_cone0%d", 0, 3, 256, 256},
+    {"mdl/charaWrenA.dat", "res_chr", 0, 1, 1024, 1024},
+    {"mdl/charaWrenA.dat", "res_sys", 0, 1, 512, 96},
+    {"mdl/charaWrenA.dat", "res_bgp", 0, 1, 800, 600},
     // X-ROTOR's sprite sets (both colours), its dash-trail sheet, bomb whip, sphere and result pictures
     {"mdl/charaRotorA.dat", "xr_fwd0%d", 0, 3, 0, 0},
     {"mdl/charaRotorB.dat", "xr_fwd0%d", 0, 3, 0, 0},
@@ -663,7 +688,7 @@ const Need kNeeds[] = {
     {"mdl/charaJessaA.dat", "js_std0%d", 0, 3}, {"mdl/charaJessaB.dat", "js_std0%d", 0, 3},
     {"mdl/charaBexilA.dat", "bx_std0%d", 0, 3}, {"mdl/charaBexilB.dat", "bx_std0%d", 0, 3},
     {"mdl/charaCorviA.dat", "cv_std0%d", 0, 3}, {"mdl/charaCorviB.dat", "cv_std0%d", 0, 3},
-    {"mdl/charaWrenA.dat", "wn_std0%d", 0, 3},  {"mdl/charaWrenB.dat", "wn_std0%d", 0, 3},
+    {"mdl/charaWrenA.dat", "wn_std0%d", 0, 5},  {"mdl/charaWrenB.dat", "wn_std0%d", 0, 5},
     {"mdl/charaTavielA.dat", "tv_std0%d", 0, 3}, {"mdl/charaTavielB.dat", "tv_std0%d", 0, 3},
     {"mdl/charaRoskA.dat", "rk_std0%d", 0, 3},  {"mdl/charaRoskB.dat", "rk_std0%d", 0, 3},
     {"mdl/charaAdd.dat", "ebB_std0%d", 0, 3},
@@ -695,7 +720,8 @@ TEST_F(DataFolderTest, FixedNamesOfTheGameArePresent) {
 // The win messages of the built fighters are drawn from their own fonts.
 TEST_F(DataFolderTest, WinFontsOfTheBuiltFightersArePresent) {
   for (const char* stem : {"mdl/win_font_PL", "mdl/win_font_LM", "mdl/win_font_VN", "mdl/win_font_DB",
-                           "mdl/win_font_QL", "mdl/win_font_GS"}) {
+                           "mdl/win_font_QL", "mdl/win_font_GS",
+                           "mdl/win_font_WN"}) {
     for (const char* ext : {".qfn", ".dat"}) {
       const std::string path = binary_ + "/" + stem + ext;
       std::error_code ec;

@@ -6,111 +6,23 @@
 // look at.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdlib>
-#include <cstring>
-#include <deque>
 #include <filesystem>
 #include <string>
-#include <vector>
 
-#include "engine/app/app.h"
-#include "engine/gfx/device.h"
-#include "game/battle/battle.h"
-#include "game/battle/battleinput.h"
-#include "game/battle/caption.h"
 #include "game/battle/player.h"
 #include "game/characters/jessa.h"
-#include "game/effects/effect.h"
-#include "game/scenes/menu.h"
-#include "game/scenes/result.h"
-#include "game/scenes/select.h"
-#include "game/scenes/selectstate.h"
 #include "game/shell/mainloop.h"
-#include "game/shell/sysdata.h"
-#include "game/shell/texttable.h"
 #include "game/weapons/beam.h"
 #include "game/weapons/missile.h"
+#include "support/chara_road.h"
 #include "support/engine_run.h"
-#include "support/game_run.h"
-#include "support/route_support.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 // ---------------------------------------------------------------- the route
-
-struct Route : gamerun::ScriptedPlayer {
-  std::vector<int32_t> visits;  // each scene entered
-  int tick = 0;                 // frames since the scene's init
-  int fightStart = -1;          // battle frame the fight began
-  bool jessaUnlocked = false;
-  int32_t chosen[2] = {-1, -1};  // MatchSetup.chara on leaving the selection
-  BattleResult result{};
-  // What the result scene showed.
-  bool picture = false, caption = false, backdrop = false, font = false;
-  std::u32string message, expectedMessage;
-  std::vector<std::string> errors;
-
-};
-
-Route g_route;
-
-int VisitsOf(int32_t scene) {
-  int n = 0;
-  for (int32_t s : g_route.visits) n += s == scene;
-  return n;
-}
-
-void PlanMenu() {
-  Route& r = g_route;
-  const int32_t target = VisitsOf(SCENE_MENU) == 1 ? MENU_CHOICE_MATCH : MENU_CHOICE_EXIT;
-  switch (Menu.state) {
-    case MENU_TITLE:
-      if (r.tick >= 25) r.Press(BUTTON_WA);
-      break;
-    case MENU_MAIN:
-      if (r.tick < 60) break;
-      r.Press(Menu.choice == target ? BUTTON_WA : BUTTON_RIGHT);
-      break;
-    case MENU_MATCH:
-      r.Press(Menu.matchCursor != 1 ? BUTTON_DOWN : BUTTON_WA);  // against the computer
-      break;
-    case MENU_DIFFICULTY:
-      r.Press(Menu.difficultyCursor != 0 ? BUTTON_UP : BUTTON_WA);  // EASY
-      break;
-    default:
-      break;
-  }
-}
-
-void PlanSelect() {
-  Route& r = g_route;
-  const SelectWorkData& w = SelectWork;
-  if (r.tick < 20) return;
-  if (VisitsOf(SCENE_SELECT) >= 2) {
-    // Back from the result: DASH on the first side's character leaves for the title.
-    if (w.subState == SELECT_STATE_CHARA && w.sideState[0] == SELECT_SIDE_CHARA) r.Press(BUTTON_DASH);
-    return;
-  }
-  r.jessaUnlocked = SystemData.charaUnlocked[CHARA_JESSA] == 1;
-  if (w.subState == SELECT_STATE_CHARA) {
-    if (w.sideState[0] == SELECT_SIDE_CHARA) {
-      r.Press(MatchSetup.chara[0] != CHARA_JESSA ? BUTTON_UP : BUTTON_WA);
-    } else if (w.sideState[0] == SELECT_SIDE_OPTIONS) {
-      r.Press(BUTTON_WA);
-    } else if (w.sideState[1] == SELECT_SIDE_CHARA) {
-      r.Press(MatchSetup.chara[1] != CHARA_PELLA ? BUTTON_DOWN : BUTTON_WA);
-    } else if (w.sideState[1] == SELECT_SIDE_OPTIONS) {
-      r.Press(BUTTON_WA);
-    }
-  } else if (w.subState == SELECT_STATE_STAGE) {
-    r.Press(BUTTON_WA);
-  }
-}
 
 // JESSA's keys once the fight is on: the ring of shots every 40 frames,
 // stepping toward the opponent in between.
@@ -121,65 +33,6 @@ ButtonWord FightKeys(int f) {
   return 0;
 }
 
-void PlanBattle() {
-  Route& r = g_route;
-  if (PlayerList.size() < 2 || GameRoundTextRunning() || GameMatchState == 2) return;
-  if (r.fightStart < 0) {
-    r.fightStart = GameFrame;
-    // The computer starts on its last legs: JESSA's first hit decides the
-    // match, so the route reaches her result without a long fight.
-    PlayerList[1].life = 60;
-    PlayerList[1].shownLife = 60;
-  }
-  r.queue.push_back(FightKeys(GameFrame - r.fightStart));
-}
-
-void PlanResult() {
-  Route& r = g_route;
-  if (ResultScene.subState != RESULT_BOARD) return;
-  if (r.tick == 30) {
-    r.result = ResultData;
-    r.picture = ResultScene.texChara != nullptr;
-    r.caption = ResultScene.texCharaSys != nullptr;
-    r.backdrop = ResultScene.backdrop != nullptr;
-    r.font = ResultScene.winFont != nullptr;
-    r.message = ResultScene.winMessageText;
-    const std::u32string* text = CommentFind(ResultData.winMessage);
-    r.expectedMessage = text != nullptr ? *text : std::u32string();
-  }
-  if (r.tick == 40 || r.tick == 45) r.Press(BUTTON_WA);
-}
-
-constexpr int kVisitFrameLimit = 6000;
-
-template <int Id>
-void Wrapped() {
-  Route& r = g_route;
-  if (SceneNeedsInit != 0) {
-    r.visits.push_back(Id);
-    r.tick = 0;
-    r.queue.clear();
-    r.fightStart = -1;
-  }
-  gamerun::PlanAndFeed(r, Id, r.tick, gamerun::ScenePlans{&PlanMenu, &PlanSelect, &PlanBattle, &PlanResult});
-  gamerun::Original(Id)();
-  if (Id == SCENE_BATTLE && SceneNeedsInit == 0 && GameTimer > 40) GameTimer = 40;  // a safety net
-  if (Id == SCENE_SELECT && CurrentScene == SCENE_BATTLE) {
-    r.chosen[0] = MatchSetup.chara[0];
-    r.chosen[1] = MatchSetup.chara[1];
-  }
-  if (++r.tick > kVisitFrameLimit) {
-    r.errors.push_back("scene " + std::to_string(Id) + " did not leave within " + std::to_string(kVisitFrameLimit) +
-                       " frames");
-    kiva::RequestExit();
-  }
-}
-
-constexpr SceneUpdateFn kRoute[kSceneCount] = {nullptr,    Wrapped<1>, Wrapped<2>, Wrapped<3>,
-                                               Wrapped<4>, nullptr,    Wrapped<6>, nullptr,
-                                               nullptr,    nullptr,    nullptr,    nullptr,
-                                               nullptr};
-
 std::string Describe(const std::vector<int32_t>& v) {
   std::string s;
   for (int32_t x : v) s += std::to_string(x) + " ";
@@ -189,17 +42,12 @@ std::string Describe(const std::vector<int32_t>& v) {
 TEST(JessaRoad, FromTheTitleJessaWinsAndTheResultShowsHerPictureAndMessage) {
   std::string why;
   if (!enginerun::LinkGeneratedData(&why)) GTEST_SKIP() << why;
-  const gamerun::RunDirs dirs = gamerun::MakeRunDirs("jessa");
-  g_route = Route{};
-  const int rc = gamerun::RunGame(dirs, false, kRoute, 30000);
-  EXPECT_EQ(rc, 0);
-  const Route& r = g_route;
+  const chararoad::Seen r = chararoad::RunRoad({CHARA_JESSA, CHARA_PELLA, &FightKeys}, "jessa");
+  EXPECT_EQ(r.exitCode, 0);
   for (const std::string& e : r.errors) ADD_FAILURE() << e;
-  const std::vector<int32_t> want = {SCENE_LOGO,   SCENE_MENU,   SCENE_SELECT, SCENE_BATTLE,
-                                     SCENE_RESULT, SCENE_SELECT, SCENE_MENU};
-  EXPECT_EQ(r.visits, want) << Describe(r.visits);
+  EXPECT_EQ(r.visits, chararoad::RoadScenes()) << Describe(r.visits);
   EXPECT_EQ(CurrentScene, SCENE_QUIT);
-  EXPECT_TRUE(r.jessaUnlocked);
+  EXPECT_TRUE(r.unlocked);
   EXPECT_EQ(r.chosen[0], CHARA_JESSA);
   EXPECT_EQ(r.chosen[1], CHARA_PELLA);
   // She won, and the result is hers.
@@ -213,10 +61,7 @@ TEST(JessaRoad, FromTheTitleJessaWinsAndTheResultShowsHerPictureAndMessage) {
   EXPECT_FALSE(r.message.empty());
   EXPECT_EQ(r.message, r.expectedMessage);
   // Every picture, font and sound was found.
-  for (const std::string& line : enginerun::LogFailureLines(enginerun::ReadFileBytes(dirs.log.string()))) {
-    ADD_FAILURE() << "log: " << line;
-  }
-  fs::remove_all(dirs.root);
+  for (const std::string& line : r.logFailures) ADD_FAILURE() << "log: " << line;
 }
 
 // ---------------------------------------------------------------- one picture mid-move
@@ -228,68 +73,25 @@ constexpr int kShotFrame = 205;
 constexpr int kThrowFrame = 245;
 constexpr int kPictureThrowFrame = 24;
 
-ButtonWord PictureKeys(void*, int side, int frame) {
-  if (side != 0) return 0;
+ButtonWord PictureKeys(int frame) {
   if (frame == kShotFrame) return BUTTON_WA;
   if (frame >= kThrowFrame && frame < kThrowFrame + 40) return BUTTON_WB;
   return 0;
 }
 
-struct Picture {
-  fs::path file;
-  int saved = -1;  // SaveScreenshot's result
-  size_t rings = 0;
-  size_t grenades = 0;
-};
-Picture g_picture;
+size_t g_rings = 0;
+size_t g_grenades = 0;
 
-void PictureLogo() {
-  MatchSetupData m{};
-  m.mode = GAMEMODE_MATCH;
-  m.playType = PLAYTYPE_VS_LOCAL;
-  m.difficulty = DIFFICULTY_EASY;
-  m.controller[0] = 0;
-  m.controller[1] = 1;
-  m.chara[0] = CHARA_JESSA;
-  m.chara[1] = CHARA_PELLA;
-  m.colour[1] = 1;
-  m.handicap[0] = m.handicap[1] = 2;
-  m.stage = 6;  // BF
-  m.bgm = 10;
-  MatchSetup = m;
-  SetBattleKeyScript(&PictureKeys, nullptr);
-  SceneChange(SCENE_LOGO, SCENE_BATTLE);
-}
-
-void PictureBattle() {
-  gamerun::Original(SCENE_BATTLE)();
-  if (SceneNeedsInit != 0 || PlayerList.size() < 2) return;
+// The frame just drawn shows the throw's frame 24.
+bool TakeNow() {
   const PlayerData& jessa = PlayerList[0];
-  if (jessa.action == JESSA_THROW && jessa.actionFrame == kPictureThrowFrame + 1 && g_picture.saved < 0) {
-    // The frame just drawn shows the throw's frame 24: save it.
-    g_picture.rings = BeamList.size();
-    g_picture.grenades = MissileList.size();
-    g_picture.saved = kiva::SaveScreenshot(g_picture.file.string().c_str());
-    kiva::RequestExit();
-  }
-  if (GameFrame > kThrowFrame + 200) kiva::RequestExit();
+  if (jessa.action != JESSA_THROW || jessa.actionFrame != kPictureThrowFrame + 1) return false;
+  g_rings = BeamList.size();
+  g_grenades = MissileList.size();
+  return true;
 }
 
-constexpr SceneUpdateFn kPictureRun[kSceneCount] = {nullptr, &PictureLogo, &PictureBattle, nullptr, nullptr,
-                                                    nullptr, nullptr,      nullptr,        nullptr, nullptr,
-                                                    nullptr, nullptr,      nullptr};
-
-// Pixels near a colour (each channel within 40).
-int CountNear(const std::string& bmp, uint32_t rgb) {
-  int n = 0;
-  for (int y = 0; y < 600; y += 1) {
-    for (int x = 0; x < 800; x += 1) {
-      const uint32_t p = enginerun::BmpPixel(bmp, x, y);
-      if (enginerun::Near(p, rgb, 40)) ++n;
-    }
-  }
-  return n;
-}
+bool RingAndGrenadesOnScreen() { return g_rings >= 30 && g_grenades >= 8; }
 
 TEST(JessaRoad, OpenGlPictureOfJessaMidMove) {
   std::string why;
@@ -298,27 +100,16 @@ TEST(JessaRoad, OpenGlPictureOfJessaMidMove) {
   fs::create_directories(shots);
   const fs::path file = shots / "jessa_move.bmp";
   fs::remove(file);
-  const gamerun::RunDirs dirs = gamerun::MakeRunDirs("jessa-gl");
-  // The engine runs in a child: the GL driver leaves allocations behind in
-  // code it unloads, which the leak checker cannot tell from ours.
-  const int code = enginerun::RunInChild([&] {
-    g_picture = Picture{};
-    g_picture.file = file;
-    const int rc = gamerun::RunGame(dirs, true, kPictureRun, 2000);
-    SetBattleKeyScript(nullptr, nullptr);
-    if (GetMainLoopFrames() == 0) return 77;  // no OpenGL context
-    if (rc != 0) return 2;
-    if (g_picture.saved != 1) return 3;
-    return g_picture.rings >= 30 && g_picture.grenades >= 8 ? 0 : 4;
-  });
-  fs::remove_all(dirs.root);
+  const int code = chararoad::SavePicture(
+      {CHARA_JESSA, CHARA_PELLA, &PictureKeys, &TakeNow, kThrowFrame + 200, &RingAndGrenadesOnScreen}, file,
+      "jessa-gl");
   if (code == 77) GTEST_SKIP() << "no OpenGL context on the offscreen driver";
   ASSERT_EQ(code, 0) << "2: engine failed, 3: no picture saved, 4: the ring of shots or the grenades were not on screen";
   const std::string bmp = enginerun::ReadFileBytes(file.string());
   ASSERT_EQ(bmp.size(), 1440054u);
   // JESSA in her colour A (pink) and PELLA in her colour B (orange), both in view.
-  EXPECT_GT(CountNear(bmp, 0xf080b0), 150);
-  EXPECT_GT(CountNear(bmp, 0xf06a46), 100);
+  EXPECT_GT(chararoad::CountNear(bmp, 0xf080b0), 150);
+  EXPECT_GT(chararoad::CountNear(bmp, 0xf06a46), 100);
 }
 
 }  // namespace

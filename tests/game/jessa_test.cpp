@@ -222,17 +222,6 @@ std::vector<Want> BallStrikes(int last) {
   return out;
 }
 
-// The room of every battle list: the battle start reserves it, and a move
-// that needs more would allocate in the middle of a frame.
-struct Room {
-  size_t beams, missiles, flashes, effects, particles, sparks;
-  bool operator==(const Room&) const = default;
-};
-Room RoomNow() {
-  return Room{BeamList.capacity(),     MissileList.capacity(),   FlashList.capacity(),
-              EffectList.capacity(),   ParticleList.capacity(),  SparkList.capacity()};
-}
-
 std::vector<MoveCase> SchemeACases() {
   return {
       // WA: one ring of 36 shots on frame 14, paid with 349.

@@ -4,6 +4,12 @@
 #include <cstddef>
 
 #include "game/battle/player.h"
+#include "game/effects/effect.h"
+#include "game/effects/particle.h"
+#include "game/effects/spark.h"
+#include "game/weapons/beam.h"
+#include "game/weapons/flash.h"
+#include "game/weapons/missile.h"
 #include "game/shell/mainloop.h"
 #include "game/shell/replay.h"
 
@@ -66,6 +72,11 @@ void ExpectSpawns(const MoveCase& c, const std::vector<Spawn>& got) {
     EXPECT_NEAR(got.back().energyA, c.energyA, 1e-4f);
     EXPECT_NEAR(got.back().energyB, c.energyB, 1e-4f);
   }
+}
+
+Room RoomNow() {
+  return Room{BeamList.capacity(),   MissileList.capacity(),  FlashList.capacity(),
+              EffectList.capacity(), ParticleList.capacity(), SparkList.capacity()};
 }
 
 void CharaBattleTest::SetUp() {

@@ -69,6 +69,14 @@ std::vector<Spawn> SpawnsOf(const char* modules);
 // The spawns against the row's, then the energies at its last spawn.
 void ExpectSpawns(const MoveCase& c, const std::vector<Spawn>& got);
 
+// The room of every battle list: the battle start reserves it, and a move
+// that needs more would allocate in the middle of a frame.
+struct Room {
+  size_t beams, missiles, flashes, effects, particles, sparks;
+  bool operator==(const Room&) const = default;
+};
+Room RoomNow();
+
 class CharaBattleTest : public BattleTest {
  protected:
   // The fighter's act handlers are the codes [first, first + count).

@@ -1,0 +1,69 @@
+// A character's road through the whole game as a player meets it, shared by
+// the characters' road tests: from the title, a match against the computer
+// at EASY with the character chosen for side 1 on the selection (against a
+// chosen opponent), a fight the character wins with the computer starting on
+// its last legs, the result with the winner's picture, caption, backdrop,
+// win font and message, and back to the title. And one OpenGL picture of the
+// character mid-move from a short scripted battle, saved for a person to look
+// at.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "game/battle/player.h"
+#include "game/shell/mainloop.h"
+#include "game/shell/padinput.h"
+#include "game/shell/tables.h"
+
+namespace chararoad {
+
+struct Road {
+  CharaId chara;
+  CharaId opponent;
+  // The first player's keys on fight frame f (f counts from the fight's start).
+  ButtonWord (*fightKeys)(int f);
+};
+
+// What the road saw.
+struct Seen {
+  std::vector<int32_t> visits;  // each scene entered
+  bool unlocked = false;        // the character on the roster when the selection opened
+  int32_t chosen[2] = {-1, -1}; // MatchSetup.chara on leaving the selection
+  BattleResult result{};
+  bool picture = false, caption = false, backdrop = false, font = false;
+  std::u32string message, expectedMessage;
+  std::vector<std::string> errors;
+  std::vector<std::string> logFailures;  // failure lines of the engine's log
+  int exitCode = -1;
+};
+
+// Runs the road headless (null device); a tag names its folder.
+Seen RunRoad(const Road& road, const char* tag);
+// The scenes a finished road enters, in order.
+std::vector<int32_t> RoadScenes();
+
+// A short scripted battle from the start, `chara` (colour A) against a
+// standing `opponent` (colour B) on stage 6, with `keys` for side 1 (battle
+// frame f); `take` says on which frame (after its drawing) the picture is
+// saved. Runs on OpenGL in a child process; returns 0 when saved, 77 when
+// there is no OpenGL context, 2 when the engine failed, 3 when no picture
+// was saved, 4 when the shot's check failed.
+struct Shot {
+  CharaId chara;
+  CharaId opponent;
+  ButtonWord (*keys)(int frame);
+  bool (*take)();
+  int lastFrame;  // the run gives up after this battle frame
+  // After the run (in the child): false when what the picture should show
+  // was not on screen (the result is then 4). May be null.
+  bool (*check)();
+};
+int SavePicture(const Shot& shot, const std::filesystem::path& file, const char* tag);
+
+// Pixels of the saved picture near a colour (each channel within 40).
+int CountNear(const std::string& bmp, uint32_t rgb);
+
+}  // namespace chararoad
