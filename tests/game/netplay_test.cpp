@@ -58,6 +58,15 @@ NetplayTimings PatientTimings() {
   return t;
 }
 
+// Timings for the survivor of a peer that is killed mid-battle: the peer's
+// process may start late on a loaded machine, so the handshake waits as long
+// as the patient one; only a missing word is given up after the short waits.
+NetplayTimings SurvivorTimings() {
+  NetplayTimings t = ShortTimings();
+  t.syncPolls = PatientTimings().syncPolls;
+  return t;
+}
+
 // Generous bound for the events the tests wait on; reached only when
 // something is broken.
 constexpr auto kEventDeadline = std::chrono::seconds(60);
@@ -121,8 +130,10 @@ bool WriteReport(const std::string& path, const SideReport& r) {
   std::FILE* f = std::fopen(path.c_str(), "wb");
   if (f == nullptr) return false;
   std::fwrite(&r.head, sizeof r.head, 1, f);
-  std::fwrite(r.hashes.data(), sizeof(uint64_t), r.hashes.size(), f);
-  for (const auto& k : r.keys) std::fwrite(k.data(), sizeof(ButtonWord), k.size(), f);
+  if (!r.hashes.empty()) std::fwrite(r.hashes.data(), sizeof(uint64_t), r.hashes.size(), f);
+  for (const auto& k : r.keys) {
+    if (!k.empty()) std::fwrite(k.data(), sizeof(ButtonWord), k.size(), f);
+  }
   return std::fclose(f) == 0;
 }
 
@@ -132,10 +143,10 @@ bool ReadReport(const std::string& path, SideReport* r) {
   bool ok = std::fread(&r->head, sizeof r->head, 1, f) == 1 && r->head.hashCount <= 100000 && r->head.keyCount <= 100000;
   if (ok) {
     r->hashes.resize(r->head.hashCount);
-    ok = std::fread(r->hashes.data(), sizeof(uint64_t), r->hashes.size(), f) == r->hashes.size();
+    ok = r->hashes.empty() || std::fread(r->hashes.data(), sizeof(uint64_t), r->hashes.size(), f) == r->hashes.size();
     for (auto& k : r->keys) {
       k.resize(r->head.keyCount);
-      ok = ok && std::fread(k.data(), sizeof(ButtonWord), k.size(), f) == k.size();
+      ok = ok && (k.empty() || std::fread(k.data(), sizeof(ButtonWord), k.size(), f) == k.size());
     }
   }
   std::fclose(f);
@@ -215,7 +226,7 @@ class NetplayTest : public BattleTest {
   // One machine of the pair, in a child process.
   [[noreturn]] void RunChild(int side, const PairOptions& o, const std::string& path) {
     NetConfigSetup(o.delay, side);
-    NetplaySetTimings(o.patient ? PatientTimings() : ShortTimings());
+    NetplaySetTimings(o.patient ? PatientTimings() : SurvivorTimings());
     for (int i = 0; i < 3; ++i) DebugOption.netErrorTiming[i] = o.errorTiming[i];
     const char* peer = o.proxy ? "127.0.0.3" : (side == 0 ? "127.0.0.2" : "127.0.0.1");
     if (!OpenLink(side, peer)) _exit(3);
@@ -285,7 +296,7 @@ class NetplayTest : public BattleTest {
     for (int side = 0; side < 2; ++side) {
       const bool killed = o.exitFrame[side] >= 0;
       if (killed) continue;
-      ASSERT_TRUE(WIFEXITED(status[side]) && WEXITSTATUS(status[side]) == 0) << "side " << side;
+      ASSERT_TRUE(WIFEXITED(status[side]) && WEXITSTATUS(status[side]) == 0) << "side " << side << " wait status " << status[side];
       ASSERT_TRUE(ReadReport(paths[side], &out[side])) << "side " << side;
     }
   }
