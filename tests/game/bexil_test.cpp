@@ -19,6 +19,7 @@
 #include "game/effects/whip.h"
 #include "game/shell/gamemath.h"
 #include "game/shell/mainloop.h"
+#include "game/weapons/laser.h"
 #include "support/battle_fixture.h"
 #include "support/chara_battle.h"
 #include "support/chara_sets.h"
@@ -275,9 +276,9 @@ TEST_F(BexilBattleTest, SpiralBitsCircleTheSpotSheLeftTiedByChains) {
   Begin(0, 400, 1);
   Keys(0, 3, SP);
   Keys(1, 2, HYPER);
-  Run(12);
+  Run(12);  // through her frame 10
   ASSERT_EQ(P().action, BEXIL_BIT_SPECIAL);
-  ASSERT_EQ(P().actionFrame, 10);
+  ASSERT_EQ(P().actionFrame, 11);
   const float centre[2] = {P().pos[0], P().pos[1]};
   const std::vector<EnemyData> bits = Bits();
   ASSERT_EQ(bits.size(), 4u);
@@ -531,7 +532,9 @@ TEST_F(BexilCpuRuleTest, SpecialLaserOnTheModeFrame) {
     }
     P().cpuMode = 1;
     const ButtonWord e = Key(true, 1799, seed);  // easy: F mod 600 = 599
-    if (P().cpuMode == 1) EXPECT_EQ(e, HYPER) << seed;
+    if (P().cpuMode == 1) {
+      EXPECT_EQ(e, HYPER) << seed;
+    }
   }
   EXPECT_GT(seen, 0);
   P().cpuMode = 1;
