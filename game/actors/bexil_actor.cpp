@@ -105,18 +105,9 @@ bool UpdateSpiral(EnemyData& e) {
 // One sprite of the bit at its position: scaled, turned, with opacity and colour.
 void Sprite(const EnemyData& e, int set, int frame, float alpha, float level, float sx, float sy, float sz,
             float turn) {
-  ModelLayer l{};
-  l.spriteCode = set;
-  l.frame = frame;
-  l.x = e.pos[0];
-  l.y = e.pos[1];
-  l.angle = turn;
-  l.diffuse = true;
+  ModelLayer l = ModelLayerAt(e.pos, set, frame, turn, sx, sy);
   l.alpha = alpha;
   l.red = l.green = l.blue = level;
-  l.scaled = true;
-  l.scaleX = sx;
-  l.scaleY = sy;
   l.scaleZ = sz;
   DrawModelLayer(e.colourSlot, l);
 }

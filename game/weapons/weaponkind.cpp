@@ -256,6 +256,20 @@ void DrawSphere(const float screen[2], int colour, float glowHalf, float coreHal
                  WhiteAlpha(AlphaByte(alpha, look.coreMax)), look.coreBlend);
 }
 
+ModelLayer ModelLayerAt(const float pos[3], int spriteCode, int frame, float angle, float sx, float sy) {
+  ModelLayer l{};
+  l.spriteCode = spriteCode;
+  l.frame = frame;
+  l.x = pos[0];
+  l.y = pos[1];
+  l.angle = angle;
+  l.diffuse = true;
+  l.scaled = true;
+  l.scaleX = sx;
+  l.scaleY = sy;
+  return l;
+}
+
 void DrawModelLayer(int colourSlot, const ModelLayer& layer) {
   kiva::Model* model = SheetModel(colourSlot, layer.spriteCode, layer.frame);
   if (model == nullptr) return;

@@ -355,6 +355,9 @@ struct ModelLayer {
   float scaleZ = 1.0f;  // with scaled
 };
 void DrawModelLayer(int colourSlot, const ModelLayer& layer);
+// A layer at a point (its x and y), turned by `angle` and scaled (sx, sy, 1),
+// with diffuse on (opaque white until the caller tints it).
+ModelLayer ModelLayerAt(const float pos[3], int spriteCode, int frame, float angle, float sx, float sy);
 
 // ---------------------------------------------------------------- flash on-hit building blocks
 

@@ -83,28 +83,8 @@ bool PoseOf(ActionCode handler, const PlayerData& p, CharaLayer* out) {
   return true;
 }
 
-void CheckPoseInsideItsSet(const PlayerData& p, void* handlerPtr) {
-  const ActionCode h = *static_cast<const ActionCode*>(handlerPtr);
-  CharaLayer pose{};
-  if (!PoseOf(h, p, &pose)) {
-    ASSERT_EQ(h, BEXIL_LOSE) << "only the knock-out pose vanishes";
-    ASSERT_GE(p.actionFrame, 100);
-    return;
-  }
-  const int frames = CharaRowFrames(ExpectedSets(), pose.set);
-  ASSERT_GT(frames, 0) << "handler " << h << " set " << pose.set;
-  ASSERT_GE(pose.index, 0) << "handler " << h << " frame " << p.actionFrame;
-  ASSERT_LT(pose.index, frames) << "handler " << h << " set " << pose.set << " frame " << p.actionFrame;
-  EXPECT_EQ(pose.orientation, h == BEXIL_STD ? CHARA_ORIENT_MIRROR : CHARA_ORIENT_FACING) << h;
-  EXPECT_EQ(pose.trail, h == BEXIL_STD || h == BEXIL_DASH) << h;
-  EXPECT_TRUE(pose.resetColour) << h;
-}
-
 TEST(BexilDraw, EveryHandlerStaysInsideItsSetOverFrames0To300) {
-  for (ActionCode h = BEXIL_STD; h <= BEXIL_HYPER; ++h) {
-    if (h >= BEXIL_FWD && h <= 375) continue;  // sprite sets only
-    ForEachCharaDrawState(&CheckPoseInsideItsSet, &h);
-  }
+  ExpectDrawLayersInsideSets(&BexilDrawLayers, ExpectedSets(), BEXIL_STD, BEXIL_HYPER);
 }
 
 // (handler, frame) -> set and index, by her draw table.

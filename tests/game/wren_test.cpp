@@ -71,27 +71,8 @@ bool PoseOf(ActionCode handler, const PlayerData& p, CharaLayer* out) {
   return true;
 }
 
-void CheckPoseInsideItsSet(const PlayerData& p, void* handlerPtr) {
-  const ActionCode h = *static_cast<const ActionCode*>(handlerPtr);
-  CharaLayer pose{};
-  if (!PoseOf(h, p, &pose)) {
-    ASSERT_EQ(h, WREN_LOSE) << "only the knock-out pose vanishes";
-    ASSERT_GE(p.actionFrame, 100);
-    return;
-  }
-  const int frames = CharaRowFrames(ExpectedSets(), pose.set);
-  ASSERT_GT(frames, 0) << "handler " << h << " set " << pose.set;
-  ASSERT_GE(pose.index, 0) << "handler " << h << " frame " << p.actionFrame;
-  ASSERT_LT(pose.index, frames) << "handler " << h << " set " << pose.set << " frame " << p.actionFrame;
-  EXPECT_EQ(pose.orientation, h == WREN_STD ? CHARA_ORIENT_MIRROR : CHARA_ORIENT_FACING) << h;
-  EXPECT_EQ(pose.trail, h == WREN_STD || h == WREN_DASH) << h;
-}
-
 TEST(WrenDraw, EveryHandlerStaysInsideItsSetOverFrames0To300) {
-  for (ActionCode h = WREN_STD; h <= WREN_HYPER_END; ++h) {
-    if (h >= WREN_FWD && h <= WREN_SYSTEM) continue;  // sprite sets only
-    ForEachCharaDrawState(&CheckPoseInsideItsSet, &h);
-  }
+  ExpectDrawLayersInsideSets(&WrenDrawLayers, ExpectedSets(), WREN_STD, WREN_HYPER_END);
 }
 
 // (handler, frame) -> set and index, by her draw table.
