@@ -75,12 +75,7 @@ TEST(BexilLoader, EveryFrameIsInBothGeneratedPacks) {
 // ---------------------------------------------------------------- draw poses
 
 bool PoseOf(ActionCode handler, const PlayerData& p, CharaLayer* out) {
-  CharaLayer layers[kCharaMaxLayers];
-  const size_t n = BexilDrawLayers(handler, &p, layers);
-  EXPECT_LE(n, 1u) << handler;
-  if (n == 0) return false;
-  *out = layers[0];
-  return true;
+  return CharaSingleLayer(&BexilDrawLayers, handler, p, out);
 }
 
 TEST(BexilDraw, EveryHandlerStaysInsideItsSetOverFrames0To300) {
@@ -372,36 +367,9 @@ TEST_F(BexilBattleTest, NoInputTurnsWaOrWbIntoTheirTapMovesDirectly) {
 
 // ---------------------------------------------------------------- computer opponents
 
-class BexilCpuRuleTest : public ::testing::Test {
+class BexilCpuRuleTest : public CharaCpuRuleTest {
  protected:
-  void SetUp() override {
-    PlayerList.assign(2, PlayerData{});
-    for (int i = 0; i < 2; ++i) {
-      PlayerData& p = PlayerList[static_cast<size_t>(i)];
-      p.side = i + 1;
-      p.serial = 100 + i;
-      p.chara = CHARA_BEXIL;
-      p.life = p.maxLife = 10000;
-      p.energyA = p.energyB = 1.0f;
-      p.cpuMode = 2;
-    }
-    PlayerList[1].pos[0] = 450.0f;
-    MatchSetup.difficulty = DIFFICULTY_NORMAL;
-    EnemyList.clear();
-  }
-  void TearDown() override {
-    PlayerList.clear();
-    EnemyList.clear();
-  }
-  static PlayerData& P() { return PlayerList[0]; }
-  static PlayerData& O() { return PlayerList[1]; }
-  static ButtonWord Key(bool easy, int frame, uint32_t seed = 5) {
-    GameFrame = frame;
-    kiva::SeedRandom(seed);
-    ButtonWord k = 0;
-    (easy ? BexilCpuInputEasy : BexilCpuInput)(&P(), &k);
-    return k;
-  }
+  BexilCpuRuleTest() : CharaCpuRuleTest(CHARA_BEXIL, &BexilCpuInput, &BexilCpuInputEasy, 2, 450.0f) {}
   static void AddBits(int side, int n) {
     for (int i = 0; i < n; ++i) {
       EnemyData e{};

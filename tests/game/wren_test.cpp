@@ -63,12 +63,7 @@ TEST(WrenLoader, EveryFrameIsInBothGeneratedPacks) {
 // ---------------------------------------------------------------- draw poses
 
 bool PoseOf(ActionCode handler, const PlayerData& p, CharaLayer* out) {
-  CharaLayer layers[kCharaMaxLayers];
-  const size_t n = WrenDrawLayers(handler, &p, layers);
-  EXPECT_LE(n, 1u) << handler;
-  if (n == 0) return false;
-  *out = layers[0];
-  return true;
+  return CharaSingleLayer(&WrenDrawLayers, handler, p, out);
 }
 
 TEST(WrenDraw, EveryHandlerStaysInsideItsSetOverFrames0To300) {

@@ -3,6 +3,8 @@
 #include <cctype>
 #include <cstddef>
 
+#include "engine/app/math.h"
+#include "game/actors/actor.h"
 #include "game/battle/player.h"
 #include "game/effects/effect.h"
 #include "game/effects/particle.h"
@@ -186,4 +188,33 @@ void CharaBattleTest::ExpectBattleFramesDoNotAllocate(CharaId opponent) {
   EXPECT_TRUE(Ended());
   EXPECT_EQ(g_allocations, 0) << "allocations over " << frames << " frames";
 #endif
+}
+
+void CharaCpuRuleTest::SetUp() {
+  PlayerList.assign(2, PlayerData{});
+  for (int i = 0; i < 2; ++i) {
+    PlayerData& p = PlayerList[static_cast<size_t>(i)];
+    p.side = i + 1;
+    p.serial = 100 + i;
+    p.chara = chara_;
+    p.life = p.maxLife = 10000;
+    p.energyA = p.energyB = 1.0f;
+    p.cpuMode = mode_;
+  }
+  PlayerList[1].pos[0] = opponentX_;
+  MatchSetup.difficulty = DIFFICULTY_NORMAL;
+  EnemyList.clear();
+}
+
+void CharaCpuRuleTest::TearDown() {
+  PlayerList.clear();
+  EnemyList.clear();
+}
+
+ButtonWord CharaCpuRuleTest::Key(bool easy, int frame, uint32_t seed) const {
+  GameFrame = frame;
+  kiva::SeedRandom(seed);
+  ButtonWord k = 0;
+  (easy ? easy_ : normal_)(&P(), &k);
+  return k;
 }

@@ -114,3 +114,25 @@ class CharaBattleTest : public BattleTest {
   ActionCode first_;
   int count_;
 };
+
+// The computer opponents' rules, one generator call at a time: two fighters
+// of the character (sides 1 and 2, serials 100 and 101, life 10000, full
+// energies, in `mode`), the opponent `opponentX` to the right, no actors, the
+// NORMAL difficulty. Key(easy, frame, seed) runs one generator on the first
+// fighter at that GameFrame after seeding the random sequence.
+class CharaCpuRuleTest : public ::testing::Test {
+ protected:
+  CharaCpuRuleTest(CharaId chara, CpuInputFn normal, CpuInputFn easy, int mode, float opponentX)
+      : chara_(chara), normal_(normal), easy_(easy), mode_(mode), opponentX_(opponentX) {}
+  void SetUp() override;
+  void TearDown() override;
+  static PlayerData& P() { return PlayerList[0]; }
+  static PlayerData& O() { return PlayerList[1]; }
+  ButtonWord Key(bool easy, int frame, uint32_t seed = 5) const;
+
+ private:
+  CharaId chara_;
+  CpuInputFn normal_, easy_;
+  int mode_;
+  float opponentX_;
+};

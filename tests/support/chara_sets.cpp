@@ -124,3 +124,12 @@ void ExpectDrawLayersInsideSets(CharaLayersFn layersOf, const std::vector<CharaS
     ForEachCharaDrawState(&CheckLayers, &c);
   }
 }
+
+bool CharaSingleLayer(CharaLayersFn layersOf, ActionCode handler, const PlayerData& p, CharaLayer* out) {
+  CharaLayer layers[kCharaMaxLayers];
+  const size_t n = layersOf(handler, &p, layers);
+  EXPECT_LE(n, 1u) << handler;
+  if (n == 0) return false;
+  *out = layers[0];
+  return true;
+}

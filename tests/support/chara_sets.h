@@ -45,3 +45,6 @@ void ForEachCharaDrawState(void (*check)(const PlayerData& p, void* context), vo
 // the knock-out pose (base+2) from its frame 100.
 void ExpectDrawLayersInsideSets(CharaLayersFn layersOf, const std::vector<CharaSetRow>& rows, ActionCode base,
                                 ActionCode last);
+// The single layer a one-layer pose draws (a second layer fails the test);
+// false when it draws nothing.
+bool CharaSingleLayer(CharaLayersFn layersOf, ActionCode handler, const PlayerData& p, CharaLayer* out);
