@@ -84,13 +84,7 @@ TEST(BexilDraw, EveryHandlerStaysInsideItsSetOverFrames0To300) {
 
 // (handler, frame) -> set and index, by her draw table.
 TEST(BexilDraw, SetAndIndexPerMove) {
-  struct Case {
-    ActionCode handler;
-    int frame;
-    ActionCode set;
-    int index;
-  };
-  const Case cases[] = {
+  ExpectPoses(&BexilDrawLayers, {
       {366, 0, 366, 0}, {366, 10, 366, 2}, {366, 15, 366, 1}, {369, 7, 368, 2}, {370, 12, 370, 3},
       // rifle: step 3 from 15; burst: step 3 from 20; laser, hyper: step 5 from 50 / 80
       {376, 14, 376, 0}, {376, 15, 376, 1}, {376, 21, 376, 3}, {376, 40, 376, 4}, {377, 19, 376, 0},
@@ -103,15 +97,7 @@ TEST(BexilDraw, SetAndIndexPerMove) {
       {382, 10, 370, 1}, {382, 19, 370, 1}, {380, 7, 370, 2}, {381, 30, 370, 3}, {383, 4, 370, 1},
       // bazooka: 0 until the shell leaves, then 0..5 five frames each
       {387, 24, 387, 0}, {387, 29, 387, 0}, {387, 30, 387, 1}, {387, 50, 387, 5}, {387, 59, 387, 5},
-  };
-  for (const Case& c : cases) {
-    PlayerData p{};
-    p.actionFrame = c.frame;
-    CharaLayer pose{};
-    ASSERT_TRUE(PoseOf(c.handler, p, &pose)) << c.handler << " @" << c.frame;
-    EXPECT_EQ(pose.set, c.set) << c.handler << " @" << c.frame;
-    EXPECT_EQ(pose.index, c.index) << c.handler << " @" << c.frame;
-  }
+  });
 }
 
 TEST(BexilDraw, DashByItsWayAndStandingByDirection) {

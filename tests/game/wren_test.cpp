@@ -72,13 +72,7 @@ TEST(WrenDraw, EveryHandlerStaysInsideItsSetOverFrames0To300) {
 
 // (handler, frame) -> set and index, by her draw table.
 TEST(WrenDraw, SetAndIndexPerMove) {
-  struct Case {
-    ActionCode handler;
-    int frame;
-    ActionCode set;
-    int index;
-  };
-  const Case cases[] = {
+  ExpectPoses(&WrenDrawLayers, {
       // standing: five frames ping-pong, ten frames each
       {425, 0, 425, 0}, {425, 40, 425, 4}, {425, 50, 425, 3}, {425, 70, 425, 1}, {425, 80, 425, 0},
       {428, 7, 427, 2}, {429, 12, 429, 2}, {429, 40, 429, 3},
@@ -92,15 +86,7 @@ TEST(WrenDraw, SetAndIndexPerMove) {
       {452, 10, 450, 2}, {452, 26, 443, 2}, {452, 31, 444, 1}, {452, 36, 443, 0}, {452, 80, 446, 1},
       // the hyper's follow-up: 0, 1, 2, 3, 4, 3, 2, ...; hyp from 70
       {454, 5, 444, 1}, {454, 25, 444, 3}, {454, 30, 444, 2}, {454, 69, 444, 3}, {454, 78, 450, 2},
-  };
-  for (const Case& c : cases) {
-    PlayerData p{};
-    p.actionFrame = c.frame;
-    CharaLayer pose{};
-    ASSERT_TRUE(PoseOf(c.handler, p, &pose)) << c.handler << " @" << c.frame;
-    EXPECT_EQ(pose.set, c.set) << c.handler << " @" << c.frame;
-    EXPECT_EQ(pose.index, c.index) << c.handler << " @" << c.frame;
-  }
+  });
 }
 
 TEST(WrenDraw, DashByItsWayAndStandingByDirection) {

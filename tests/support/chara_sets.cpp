@@ -133,3 +133,14 @@ bool CharaSingleLayer(CharaLayersFn layersOf, ActionCode handler, const PlayerDa
   *out = layers[0];
   return true;
 }
+
+void ExpectPoses(CharaLayersFn layersOf, const std::vector<CharaPoseCase>& cases) {
+  for (const CharaPoseCase& c : cases) {
+    PlayerData p{};
+    p.actionFrame = c.frame;
+    CharaLayer pose{};
+    ASSERT_TRUE(CharaSingleLayer(layersOf, c.handler, p, &pose)) << c.handler << " @" << c.frame;
+    EXPECT_EQ(pose.set, c.set) << c.handler << " @" << c.frame;
+    EXPECT_EQ(pose.index, c.index) << c.handler << " @" << c.frame;
+  }
+}

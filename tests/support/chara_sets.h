@@ -48,3 +48,12 @@ void ExpectDrawLayersInsideSets(CharaLayersFn layersOf, const std::vector<CharaS
 // The single layer a one-layer pose draws (a second layer fails the test);
 // false when it draws nothing.
 bool CharaSingleLayer(CharaLayersFn layersOf, ActionCode handler, const PlayerData& p, CharaLayer* out);
+// (handler, frame) -> the set and index of its one layer, for a fighter at
+// that frame of the action (all else zero).
+struct CharaPoseCase {
+  ActionCode handler;
+  int frame;
+  ActionCode set;
+  int index;
+};
+void ExpectPoses(CharaLayersFn layersOf, const std::vector<CharaPoseCase>& cases);
