@@ -542,4 +542,7 @@ TEST_F(BexilBattleTest, AWholeBattleOfTwoBexilsStaysInsideTheReservedLists) {
 
 TEST_F(BexilBattleTest, BattleFramesDoNotAllocate) { ExpectBattleFramesDoNotAllocate(CHARA_PELLA); }
 
+// The recorded battle as a file, played by the tr2 program: same final state.
+TEST_F(BexilBattleTest, RecordedBattlePlaysBackThroughTr2Replay) { ExpectRecordedBattlePlaysBackThroughTr2(CHARA_PELLA, 1); }
+
 }  // namespace
