@@ -124,16 +124,6 @@ TEST(BexilDraw, DashByItsWayAndStandingByDirection) {
 class BexilBattleTest : public CharaBattleTest {
  protected:
   BexilBattleTest() : CharaBattleTest(CHARA_BEXIL, BEXIL_STD, 23) {}
-  static MatchSetupData CpuSetup(CharaId opponent, int difficulty) {
-    MatchSetupData m = LocalSetup();
-    m.playType = PLAYTYPE_VS_CPU;
-    m.controller[0] = m.controller[1] = CONTROLLER_CPU;
-    m.chara[0] = CHARA_BEXIL;
-    m.chara[1] = opponent;
-    m.colour[1] = 1;
-    m.difficulty = difficulty;
-    return m;
-  }
   // Her bits in the arena.
   static std::vector<EnemyData> Bits() {
     std::vector<EnemyData> out;
@@ -527,18 +517,7 @@ INSTANTIATE_TEST_SUITE_P(Levels, BexilCpuBattleTest,
 
 // Two hard computer BEXILs: no battle list outgrows what the battle start
 // reserved, and no frame allocates.
-TEST_F(BexilBattleTest, AWholeBattleOfTwoBexilsStaysInsideTheReservedLists) {
-  Start(CpuSetup(CHARA_BEXIL, DIFFICULTY_HARD));
-  Step(1);
-  const Room room = RoomNow();
-  int frames = 0;
-  while (!Ended() && frames < 20000) {
-    ASSERT_TRUE(RoomNow() == room) << "a list grew on battle frame " << GameFrame;
-    Step(1);
-    ++frames;
-  }
-  EXPECT_TRUE(Ended());
-}
+TEST_F(BexilBattleTest, AWholeBattleOfTwoBexilsStaysInsideTheReservedLists) { ExpectMirrorBattleStaysInsideTheReservedLists(); }
 
 TEST_F(BexilBattleTest, BattleFramesDoNotAllocate) { ExpectBattleFramesDoNotAllocate(CHARA_PELLA); }
 

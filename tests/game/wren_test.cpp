@@ -113,16 +113,6 @@ TEST(WrenDraw, DashByItsWayAndStandingByDirection) {
 class WrenBattleTest : public CharaBattleTest {
  protected:
   WrenBattleTest() : CharaBattleTest(CHARA_WREN, WREN_STD, 30) {}
-  static MatchSetupData CpuSetup(CharaId opponent, int difficulty) {
-    MatchSetupData m = LocalSetup();
-    m.playType = PLAYTYPE_VS_CPU;
-    m.controller[0] = m.controller[1] = CONTROLLER_CPU;
-    m.chara[0] = CHARA_WREN;
-    m.chara[1] = opponent;
-    m.colour[1] = 1;
-    m.difficulty = difficulty;
-    return m;
-  }
   // Her stance on for `frames` (through the battle core's condition).
   static void EnterStance(int frames) { PlayerApplyCondition(&P(), kWrenStanceSlot, frames); }
 };
@@ -416,17 +406,6 @@ INSTANTIATE_TEST_SUITE_P(Levels, WrenCpuBattleTest,
                                            std::make_pair(CHARA_WREN, 1), std::make_pair(CHARA_WREN, 2)));
 
 // Two hard computer WRENs: no battle list outgrows what the battle start reserved.
-TEST_F(WrenBattleTest, AWholeBattleOfTwoWrensStaysInsideTheReservedLists) {
-  Start(CpuSetup(CHARA_WREN, DIFFICULTY_HARD));
-  Step(1);
-  const Room room = RoomNow();
-  int frames = 0;
-  while (!Ended() && frames < 20000) {
-    ASSERT_TRUE(RoomNow() == room) << "a list grew on battle frame " << GameFrame;
-    Step(1);
-    ++frames;
-  }
-  EXPECT_TRUE(Ended());
-}
+TEST_F(WrenBattleTest, AWholeBattleOfTwoWrensStaysInsideTheReservedLists) { ExpectMirrorBattleStaysInsideTheReservedLists(); }
 
 }  // namespace

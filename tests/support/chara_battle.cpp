@@ -193,6 +193,25 @@ void CharaBattleTest::ExpectRecordedBattlePlaysBackThroughTr2(CharaId opponent, 
   EXPECT_NE(out.find(hash), std::string::npos) << out;
 }
 
+void CharaBattleTest::ExpectMirrorBattleStaysInsideTheReservedLists() {
+  MatchSetupData m = LocalSetup();
+  m.playType = PLAYTYPE_VS_CPU;
+  m.controller[0] = m.controller[1] = CONTROLLER_CPU;
+  m.chara[0] = m.chara[1] = chara_;
+  m.colour[1] = 1;
+  m.difficulty = DIFFICULTY_HARD;
+  Start(m);
+  Step(1);
+  const Room room = RoomNow();
+  int frames = 0;
+  while (!Ended() && frames < 20000) {
+    ASSERT_TRUE(RoomNow() == room) << "a list grew on battle frame " << GameFrame;
+    Step(1);
+    ++frames;
+  }
+  EXPECT_TRUE(Ended());
+}
+
 void CharaBattleTest::ExpectBattleFramesDoNotAllocate(CharaId opponent) {
 #if !defined(__SANITIZE_ADDRESS__)
   (void)opponent;

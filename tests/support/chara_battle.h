@@ -109,6 +109,9 @@ class CharaBattleTest : public BattleTest {
   // recorded to a file and played by the tr2 program: the replay matches and
   // ends on the same final state. Skipped when tr2 is not built.
   void ExpectRecordedBattlePlaysBackThroughTr2(CharaId opponent, int difficulty);
+  // Two hard computers of the character (side 2 in colour B): no battle list
+  // outgrows the room the battle start reserved, and the battle ends.
+  void ExpectMirrorBattleStaysInsideTheReservedLists();
 
   // Places her at the start frame: `distance` left of the opponent, on its line.
   virtual void Place(float distance);
