@@ -85,6 +85,9 @@ BENCHMARK(BM_BattleWholeFenwy)->Unit(benchmark::kMillisecond);
 // WREN: moons, ricocheting piles, clones and her field against PELLA.
 void BM_BattleWholeWren(benchmark::State& state) { RunWholeBattles(state, CHARA_WREN, CHARA_PELLA); }
 BENCHMARK(BM_BattleWholeWren)->Unit(benchmark::kMillisecond);
+// BEXIL: rifle bursts, rocket and missile salvoes, her lasers and bit drones against PELLA.
+void BM_BattleWholeBexil(benchmark::State& state) { RunWholeBattles(state, CHARA_BEXIL, CHARA_PELLA); }
+BENCHMARK(BM_BattleWholeBexil)->Unit(benchmark::kMillisecond);
 
 // Whole battles of X-ROTOR (its actors, sticky missiles, bombs and lasers)
 // against PELLA.

@@ -306,6 +306,8 @@ size_t CharaSpecialLines(int scheme, const CharaSpecialCodes& c, CharaCommand ou
   const CharaCommand lines[kCharaMaxSpecialLines] = {
       b ? CharaCommand{BUTTON_HYPER, BUTTON_GUARD, c.hyper, kCharaHyperCost, nullptr}
         : CharaCommand{BUTTON_SP | BUTTON_WB, BUTTON_HYPER, c.hyper, kCharaHyperCost, nullptr},
+      b ? CharaCommand{BUTTON_DASH | BUTTON_HYPER, BUTTON_SP, c.dashSp, kCharaSpecialCost, nullptr}
+        : CharaCommand{BUTTON_DASH | BUTTON_SP, BUTTON_HYPER, c.dashSp, kCharaSpecialCost, nullptr},
       b ? CharaCommand{BUTTON_HYPER, BUTTON_SP, c.sp, kCharaSpecialCost, nullptr}
         : CharaCommand{BUTTON_SP, BUTTON_HYPER, c.sp, kCharaSpecialCost, nullptr},
       b ? CharaCommand{BUTTON_HYPER, BUTTON_WB, c.wb, kCharaSpecialCost, nullptr}

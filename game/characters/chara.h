@@ -175,6 +175,9 @@ struct CharaSpecialCodes {
   ActionCode wb;
   ActionCode dash;
   ActionCode plain;
+  // DASH and SP held with HYPER pressed (scheme B: DASH and HYPER held, SP
+  // pressed), tried right after the hyper; most characters have none.
+  ActionCode dashSp = -1;
 };
 // The ordinary moves (-1: none).
 struct CharaMoveCodes {
@@ -192,7 +195,7 @@ constexpr ActionCode kCharaRestart = -2;
 constexpr float kCharaHyperCost = 3.0f;
 constexpr float kCharaSpecialCost = 1.0f;
 constexpr float kCharaShieldCost = 0.5f;
-constexpr size_t kCharaMaxSpecialLines = 5;
+constexpr size_t kCharaMaxSpecialLines = 6;
 constexpr size_t kCharaMaxMoveLines = 6;
 
 // Builds the standard lines of a scheme (0 A, 1 B) in their order; returns

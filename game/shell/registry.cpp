@@ -1,6 +1,7 @@
 #include "game/shell/registry.h"
 
 #include "engine/app/app.h"
+#include "game/actors/bexil_actor.h"
 #include "game/actors/corvi_actor.h"
 #include "game/actors/dobra_actor.h"
 #include "game/actors/fenwy_actor.h"
@@ -12,6 +13,7 @@
 #include "game/actors/virne_actor.h"
 #include "game/actors/xrotor_actor.h"
 #include "game/battle/commonact.h"
+#include "game/characters/bexil.h"
 #include "game/characters/corvi.h"
 #include "game/characters/dobra.h"
 #include "game/characters/fenwy.h"
@@ -24,6 +26,7 @@
 #include "game/characters/virne.h"
 #include "game/characters/wren.h"
 #include "game/characters/xrotor.h"
+#include "game/effects/bexil_effect.h"
 #include "game/effects/commoneffect.h"
 #include "game/effects/corvi_effect.h"
 #include "game/effects/dobra_effect.h"
@@ -39,6 +42,10 @@
 #include "game/effects/whip.h"
 #include "game/effects/wren_effect.h"
 #include "game/effects/xrotor_effect.h"
+#include "game/weapons/bexil_beam.h"
+#include "game/weapons/bexil_flash.h"
+#include "game/weapons/bexil_laser.h"
+#include "game/weapons/bexil_missile.h"
 #include "game/weapons/corvi_beam.h"
 #include "game/weapons/corvi_flash.h"
 #include "game/weapons/corvi_laser.h"
@@ -149,7 +156,7 @@ struct ActionPair {
 #define ROTOR_ACTION ACTION_REAL
 #define LUMEN_ACTION ACTION_REAL
 #define JESSA_ACTION ACTION_REAL
-#define BEXIL_ACTION ACTION_PENDING
+#define BEXIL_ACTION ACTION_REAL
 #define CORVI_ACTION ACTION_REAL
 #define WREN_ACTION ACTION_REAL
 #define TAVIEL_ACTION ACTION_PENDING
@@ -181,7 +188,7 @@ struct CharaSlots {
 #define ROTOR_CHARA CHARA_REAL
 #define LUMEN_CHARA CHARA_REAL
 #define JESSA_CHARA CHARA_REAL
-#define BEXIL_CHARA CHARA_PENDING
+#define BEXIL_CHARA CHARA_REAL
 #define CORVI_CHARA CHARA_REAL
 #define WREN_CHARA CHARA_REAL
 #define TAVIEL_CHARA CHARA_PENDING
@@ -275,10 +282,10 @@ struct MissileSlots {
 #define JESSA_FLASH FLASH_REAL
 #define JESSA_BEAM BEAM_REAL
 #define JESSA_MISSILE MISSILE_REAL
-#define BEXIL_LASER LASER_SLOTS
-#define BEXIL_FLASH FLASH_SLOTS
-#define BEXIL_BEAM BEAM_SLOTS
-#define BEXIL_MISSILE MISSILE_SLOTS
+#define BEXIL_LASER LASER_REAL
+#define BEXIL_FLASH FLASH_REAL
+#define BEXIL_BEAM BEAM_REAL
+#define BEXIL_MISSILE MISSILE_REAL
 #define CORVI_LASER LASER_REAL
 #define CORVI_FLASH FLASH_REAL
 #define CORVI_BEAM BEAM_REAL
@@ -319,7 +326,7 @@ struct EffectSlots {
 #define ROTOR_EFFECT EFFECT_REAL
 #define LUMEN_EFFECT EFFECT_REAL
 #define JESSA_EFFECT EFFECT_REAL
-#define BEXIL_EFFECT EFFECT_SLOTS
+#define BEXIL_EFFECT EFFECT_REAL
 #define CORVI_EFFECT EFFECT_REAL
 #define WREN_EFFECT EFFECT_REAL
 #define TAVIEL_EFFECT EFFECT_SLOTS
@@ -578,7 +585,7 @@ struct EnemyEntry {
 const EnemyEntry kEnemyEntries[] = {
     {CHARA_VIRNE, ENEMY_REAL(Virne)}, {CHARA_QUILL, ENEMY_REAL(Quill)},   {CHARA_DOBRA, ENEMY_REAL(Dobra)},
     {CHARA_FENWY, ENEMY_REAL(Fenwy)}, {CHARA_GORSE, ENEMY_REAL(Gorse)},   {CHARA_ROTOR, ENEMY_REAL(Rotor)},
-    {CHARA_LUMEN, ENEMY_REAL(Lumen)}, {CHARA_BEXIL, ENEMY_SLOTS(Bexil)},   {CHARA_CORVI, ENEMY_REAL(Corvi)},
+    {CHARA_LUMEN, ENEMY_REAL(Lumen)}, {CHARA_BEXIL, ENEMY_REAL(Bexil)},   {CHARA_CORVI, ENEMY_REAL(Corvi)},
     {CHARA_WREN, ENEMY_REAL(Wren)},    {CHARA_TAVIEL, ENEMY_SLOTS(Taviel)}, {CHARA_ROSK, ENEMY_REAL(Rosk)},
     {CHARA_EBBE, ENEMY_SLOTS(Ebbe)},
 };

@@ -85,17 +85,8 @@ bool WideUpdate(LaserShot& laser, const WideKind& k) {
 }
 
 void WideDraw(const LaserShot& laser, const WideKind& k) {
-  kiva::Texture* sheet = SheetTexture(laser.colourSlot, kWideSheet, 1);
-  if (sheet == nullptr) return;
-  float factor = 1.0f;
-  if (laser.age < 10) factor *= static_cast<float>(40 - 3 * laser.age) * 0.1f;
-  if (laser.age > kWideClose) factor *= static_cast<float>(kWideEnd - laser.age) / 20.0f;
-  const float h = (LaserFlicker(laser.age) ? k.thick : k.thin) * factor;
-  const int row = (laser.age / 2) % 3;
-  LaserDrawBand(laser, sheet, kWideBand, kWideBand, h, kiva::RectI{0, 100, 511, 199}, 64, kiva::BlendNormal);
-  LaserDrawBand(laser, sheet, kWideBand, kWideBand, h * 0.75f, kiva::RectI{0, 0, 511, 99}, 128, kiva::BlendAdd);
-  LaserDrawBand(laser, sheet, kWideBand, kWideBand, k.core * factor,
-                kiva::RectI{0, 200 + 40 * row, 511, 239 + 40 * row}, 192, kiva::BlendAdd);
+  LaserDrawWideBand(laser, WideBandLook{kWideSheet, 1, kWideBand, kWideBand, k.thick, k.thin, k.core, 192, kWideClose,
+                                        kWideEnd});
 }
 
 }  // namespace

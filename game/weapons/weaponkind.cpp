@@ -192,6 +192,23 @@ void LaserDrawBand(const LaserShot& laser, kiva::Texture* texture, float along, 
   DrawArenaQuad(texture, p, halfLength, halfThickness, src, laser.angle, WhiteAlpha(alpha), blend);
 }
 
+void LaserDrawWideBand(const LaserShot& laser, const WideBandLook& look) {
+  kiva::Texture* sheet = SheetTexture(laser.colourSlot, look.sheet, look.texture);
+  if (sheet == nullptr) return;
+  float factor = 1.0f;
+  if (laser.age < 10) factor *= static_cast<float>(40 - 3 * laser.age) * 0.1f;
+  if (laser.age > look.closeAfter) {
+    factor *= static_cast<float>(look.end - laser.age) / static_cast<float>(look.end - look.closeAfter);
+  }
+  const float h = (LaserFlicker(laser.age) ? look.thickFlicker : look.thick) * factor;
+  const int row = (laser.age / 2) % 3;
+  LaserDrawBand(laser, sheet, look.along, look.halfLength, h, kiva::RectI{0, 100, 511, 199}, 64, kiva::BlendNormal);
+  LaserDrawBand(laser, sheet, look.along, look.halfLength, h * 0.75f, kiva::RectI{0, 0, 511, 99}, 128,
+                kiva::BlendAdd);
+  LaserDrawBand(laser, sheet, look.along, look.halfLength, look.core * factor,
+                kiva::RectI{0, 200 + 40 * row, 511, 239 + 40 * row}, look.coreAlpha, kiva::BlendAdd);
+}
+
 void BeamDrawImage(const BeamShot& beam, kiva::Texture* texture, const kiva::RectI& src, float w, float h,
                    float maximum, int blend) {
   float p[3];
@@ -237,6 +254,20 @@ void DrawSphere(const float screen[2], int colour, float glowHalf, float coreHal
                  WhiteAlpha(AlphaByte(alpha, look.glowMax)), look.glowBlend);
   DrawScreenQuad(BeamSphereTexture, screen, c, c, SphereCoreCell(colour), 0.0f,
                  WhiteAlpha(AlphaByte(alpha, look.coreMax)), look.coreBlend);
+}
+
+ModelLayer ModelLayerAt(const float pos[3], int spriteCode, int frame, float angle, float sx, float sy) {
+  ModelLayer l{};
+  l.spriteCode = spriteCode;
+  l.frame = frame;
+  l.x = pos[0];
+  l.y = pos[1];
+  l.angle = angle;
+  l.diffuse = true;
+  l.scaled = true;
+  l.scaleX = sx;
+  l.scaleY = sy;
+  return l;
 }
 
 void DrawModelLayer(int colourSlot, const ModelLayer& layer) {

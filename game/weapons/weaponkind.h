@@ -236,6 +236,26 @@ int LaserLayFlash(const LaserShot& laser, int code, float distance);
 // laser, white with the alpha given.
 void LaserDrawBand(const LaserShot& laser, kiva::Texture* texture, float along, float halfLength, float halfThickness,
                    const kiva::RectI& src, int alpha, int blend);
+// The three-quad band of the wide lasers that hit through flashes: centred
+// `along` the laser with half length `halfLength`; a soft body (source rows
+// 100..199, alpha 64, normal blend), a bright body at 0.75 of its thickness
+// (rows 0..99, alpha 128, additive) and a core row (200 + 40k .. 239 + 40k,
+// k = (age div 2) mod 3, additive). The thicknesses open from 4 times at age 0
+// to 1 at age 10 ((40 - 3 age) / 10) and close after closeAfter with
+// (end - age) / (end - closeAfter).
+struct WideBandLook {
+  int sheet;           // ActionCode of the sprite set
+  int texture;         // texture of the set
+  float along;
+  float halfLength;
+  float thickFlicker;  // half thickness on flicker frames
+  float thick;         // and on the others
+  float core;          // the core row's half thickness
+  int coreAlpha;
+  int closeAfter;
+  int end;
+};
+void LaserDrawWideBand(const LaserShot& laser, const WideBandLook& look);
 // The wide laser with a muzzle sphere: a band of half length 1000 centred
 // 1000 along the laser (three quads of the sheet: the soft body at fade / 5,
 // the bright body at 0.75 of the thickness at fade / 3, a thin core row
@@ -335,6 +355,9 @@ struct ModelLayer {
   float scaleZ = 1.0f;  // with scaled
 };
 void DrawModelLayer(int colourSlot, const ModelLayer& layer);
+// A layer at a point (its x and y), turned by `angle` and scaled (sx, sy, 1),
+// with diffuse on (opaque white until the caller tints it).
+ModelLayer ModelLayerAt(const float pos[3], int spriteCode, int frame, float angle, float sx, float sy);
 
 // ---------------------------------------------------------------- flash on-hit building blocks
 

@@ -63,46 +63,16 @@ TEST(WrenLoader, EveryFrameIsInBothGeneratedPacks) {
 // ---------------------------------------------------------------- draw poses
 
 bool PoseOf(ActionCode handler, const PlayerData& p, CharaLayer* out) {
-  CharaLayer layers[kCharaMaxLayers];
-  const size_t n = WrenDrawLayers(handler, &p, layers);
-  EXPECT_LE(n, 1u) << handler;
-  if (n == 0) return false;
-  *out = layers[0];
-  return true;
-}
-
-void CheckPoseInsideItsSet(const PlayerData& p, void* handlerPtr) {
-  const ActionCode h = *static_cast<const ActionCode*>(handlerPtr);
-  CharaLayer pose{};
-  if (!PoseOf(h, p, &pose)) {
-    ASSERT_EQ(h, WREN_LOSE) << "only the knock-out pose vanishes";
-    ASSERT_GE(p.actionFrame, 100);
-    return;
-  }
-  const int frames = CharaRowFrames(ExpectedSets(), pose.set);
-  ASSERT_GT(frames, 0) << "handler " << h << " set " << pose.set;
-  ASSERT_GE(pose.index, 0) << "handler " << h << " frame " << p.actionFrame;
-  ASSERT_LT(pose.index, frames) << "handler " << h << " set " << pose.set << " frame " << p.actionFrame;
-  EXPECT_EQ(pose.orientation, h == WREN_STD ? CHARA_ORIENT_MIRROR : CHARA_ORIENT_FACING) << h;
-  EXPECT_EQ(pose.trail, h == WREN_STD || h == WREN_DASH) << h;
+  return CharaSingleLayer(&WrenDrawLayers, handler, p, out);
 }
 
 TEST(WrenDraw, EveryHandlerStaysInsideItsSetOverFrames0To300) {
-  for (ActionCode h = WREN_STD; h <= WREN_HYPER_END; ++h) {
-    if (h >= WREN_FWD && h <= WREN_SYSTEM) continue;  // sprite sets only
-    ForEachCharaDrawState(&CheckPoseInsideItsSet, &h);
-  }
+  ExpectDrawLayersInsideSets(&WrenDrawLayers, ExpectedSets(), WREN_STD, WREN_HYPER_END);
 }
 
 // (handler, frame) -> set and index, by her draw table.
 TEST(WrenDraw, SetAndIndexPerMove) {
-  struct Case {
-    ActionCode handler;
-    int frame;
-    ActionCode set;
-    int index;
-  };
-  const Case cases[] = {
+  ExpectPoses(&WrenDrawLayers, {
       // standing: five frames ping-pong, ten frames each
       {425, 0, 425, 0}, {425, 40, 425, 4}, {425, 50, 425, 3}, {425, 70, 425, 1}, {425, 80, 425, 0},
       {428, 7, 427, 2}, {429, 12, 429, 2}, {429, 40, 429, 3},
@@ -116,15 +86,7 @@ TEST(WrenDraw, SetAndIndexPerMove) {
       {452, 10, 450, 2}, {452, 26, 443, 2}, {452, 31, 444, 1}, {452, 36, 443, 0}, {452, 80, 446, 1},
       // the hyper's follow-up: 0, 1, 2, 3, 4, 3, 2, ...; hyp from 70
       {454, 5, 444, 1}, {454, 25, 444, 3}, {454, 30, 444, 2}, {454, 69, 444, 3}, {454, 78, 450, 2},
-  };
-  for (const Case& c : cases) {
-    PlayerData p{};
-    p.actionFrame = c.frame;
-    CharaLayer pose{};
-    ASSERT_TRUE(PoseOf(c.handler, p, &pose)) << c.handler << " @" << c.frame;
-    EXPECT_EQ(pose.set, c.set) << c.handler << " @" << c.frame;
-    EXPECT_EQ(pose.index, c.index) << c.handler << " @" << c.frame;
-  }
+  });
 }
 
 TEST(WrenDraw, DashByItsWayAndStandingByDirection) {
@@ -151,16 +113,6 @@ TEST(WrenDraw, DashByItsWayAndStandingByDirection) {
 class WrenBattleTest : public CharaBattleTest {
  protected:
   WrenBattleTest() : CharaBattleTest(CHARA_WREN, WREN_STD, 30) {}
-  static MatchSetupData CpuSetup(CharaId opponent, int difficulty) {
-    MatchSetupData m = LocalSetup();
-    m.playType = PLAYTYPE_VS_CPU;
-    m.controller[0] = m.controller[1] = CONTROLLER_CPU;
-    m.chara[0] = CHARA_WREN;
-    m.chara[1] = opponent;
-    m.colour[1] = 1;
-    m.difficulty = difficulty;
-    return m;
-  }
   // Her stance on for `frames` (through the battle core's condition).
   static void EnterStance(int frames) { PlayerApplyCondition(&P(), kWrenStanceSlot, frames); }
 };
@@ -454,17 +406,6 @@ INSTANTIATE_TEST_SUITE_P(Levels, WrenCpuBattleTest,
                                            std::make_pair(CHARA_WREN, 1), std::make_pair(CHARA_WREN, 2)));
 
 // Two hard computer WRENs: no battle list outgrows what the battle start reserved.
-TEST_F(WrenBattleTest, AWholeBattleOfTwoWrensStaysInsideTheReservedLists) {
-  Start(CpuSetup(CHARA_WREN, DIFFICULTY_HARD));
-  Step(1);
-  const Room room = RoomNow();
-  int frames = 0;
-  while (!Ended() && frames < 20000) {
-    ASSERT_TRUE(RoomNow() == room) << "a list grew on battle frame " << GameFrame;
-    Step(1);
-    ++frames;
-  }
-  EXPECT_TRUE(Ended());
-}
+TEST_F(WrenBattleTest, AWholeBattleOfTwoWrensStaysInsideTheReservedLists) { ExpectMirrorBattleStaysInsideTheReservedLists(); }
 
 }  // namespace

@@ -1,8 +1,14 @@
 #include "support/chara_battle.h"
 
+#include <unistd.h>
+
 #include <cctype>
 #include <cstddef>
+#include <cstdio>
+#include <filesystem>
 
+#include "engine/app/math.h"
+#include "game/actors/actor.h"
 #include "game/battle/player.h"
 #include "game/effects/effect.h"
 #include "game/effects/particle.h"
@@ -12,6 +18,7 @@
 #include "game/weapons/missile.h"
 #include "game/shell/mainloop.h"
 #include "game/shell/replay.h"
+#include "support/tr2_run.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 // The sanitizer runtime's allocator hooks (sanitizer/allocator_interface.h).
@@ -159,6 +166,52 @@ void CharaBattleTest::ExpectCpuBattleRepeatsAndReplays(CharaId opponent, int dif
   EXPECT_EQ(ra.total, ResultData.total);
 }
 
+void CharaBattleTest::ExpectRecordedBattlePlaysBackThroughTr2(CharaId opponent, int difficulty) {
+  if (tr2run::Tr2Path().empty()) GTEST_SKIP() << "tr2 not built";
+  MatchSetupData m = LocalSetup();
+  m.playType = PLAYTYPE_VS_CPU;
+  m.controller[0] = m.controller[1] = CONTROLLER_CPU;
+  m.chara[0] = chara_;
+  m.chara[1] = opponent;
+  m.colour[1] = 1;
+  m.difficulty = difficulty;
+  const HeadlessBattleResult run = RunBattleHeadless(m, nullptr, nullptr, 20000);
+  ASSERT_TRUE(run.ended);
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() /
+      ("tr2_" + std::to_string(static_cast<int>(chara_)) + "_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  const std::string file = (folder / "battle.rpl").string();
+  ASSERT_TRUE(ReplaySave(file.c_str(), ReplayData));
+  std::string out;
+  const int code = tr2run::RunTr2("--replay " + tr2run::Quote(file), folder.string(), &out);
+  std::filesystem::remove_all(folder);
+  EXPECT_EQ(code, 0) << out;
+  EXPECT_NE(out.find("replay: matches its recording"), std::string::npos) << out;
+  char hash[32];
+  std::snprintf(hash, sizeof hash, "final state %016llx", static_cast<unsigned long long>(run.finalHash));
+  EXPECT_NE(out.find(hash), std::string::npos) << out;
+}
+
+void CharaBattleTest::ExpectMirrorBattleStaysInsideTheReservedLists() {
+  MatchSetupData m = LocalSetup();
+  m.playType = PLAYTYPE_VS_CPU;
+  m.controller[0] = m.controller[1] = CONTROLLER_CPU;
+  m.chara[0] = m.chara[1] = chara_;
+  m.colour[1] = 1;
+  m.difficulty = DIFFICULTY_HARD;
+  Start(m);
+  Step(1);
+  const Room room = RoomNow();
+  int frames = 0;
+  while (!Ended() && frames < 20000) {
+    ASSERT_TRUE(RoomNow() == room) << "a list grew on battle frame " << GameFrame;
+    Step(1);
+    ++frames;
+  }
+  EXPECT_TRUE(Ended());
+}
+
 void CharaBattleTest::ExpectBattleFramesDoNotAllocate(CharaId opponent) {
 #if !defined(__SANITIZE_ADDRESS__)
   (void)opponent;
@@ -186,4 +239,33 @@ void CharaBattleTest::ExpectBattleFramesDoNotAllocate(CharaId opponent) {
   EXPECT_TRUE(Ended());
   EXPECT_EQ(g_allocations, 0) << "allocations over " << frames << " frames";
 #endif
+}
+
+void CharaCpuRuleTest::SetUp() {
+  PlayerList.assign(2, PlayerData{});
+  for (int i = 0; i < 2; ++i) {
+    PlayerData& p = PlayerList[static_cast<size_t>(i)];
+    p.side = i + 1;
+    p.serial = 100 + i;
+    p.chara = chara_;
+    p.life = p.maxLife = 10000;
+    p.energyA = p.energyB = 1.0f;
+    p.cpuMode = mode_;
+  }
+  PlayerList[1].pos[0] = opponentX_;
+  MatchSetup.difficulty = DIFFICULTY_NORMAL;
+  EnemyList.clear();
+}
+
+void CharaCpuRuleTest::TearDown() {
+  PlayerList.clear();
+  EnemyList.clear();
+}
+
+ButtonWord CharaCpuRuleTest::Key(bool easy, int frame, uint32_t seed) const {
+  GameFrame = frame;
+  kiva::SeedRandom(seed);
+  ButtonWord k = 0;
+  (easy ? easy_ : normal_)(&P(), &k);
+  return k;
 }

@@ -105,6 +105,13 @@ class CharaBattleTest : public BattleTest {
   // frame of the whole battle allocates (counted through AddressSanitizer's
   // allocator hooks; skipped in a build without them).
   void ExpectBattleFramesDoNotAllocate(CharaId opponent);
+  // Her computer against the opponent's at the level (side 2 in colour B),
+  // recorded to a file and played by the tr2 program: the replay matches and
+  // ends on the same final state. Skipped when tr2 is not built.
+  void ExpectRecordedBattlePlaysBackThroughTr2(CharaId opponent, int difficulty);
+  // Two hard computers of the character (side 2 in colour B): no battle list
+  // outgrows the room the battle start reserved, and the battle ends.
+  void ExpectMirrorBattleStaysInsideTheReservedLists();
 
   // Places her at the start frame: `distance` left of the opponent, on its line.
   virtual void Place(float distance);
@@ -113,4 +120,26 @@ class CharaBattleTest : public BattleTest {
   CharaId chara_;
   ActionCode first_;
   int count_;
+};
+
+// The computer opponents' rules, one generator call at a time: two fighters
+// of the character (sides 1 and 2, serials 100 and 101, life 10000, full
+// energies, in `mode`), the opponent `opponentX` to the right, no actors, the
+// NORMAL difficulty. Key(easy, frame, seed) runs one generator on the first
+// fighter at that GameFrame after seeding the random sequence.
+class CharaCpuRuleTest : public ::testing::Test {
+ protected:
+  CharaCpuRuleTest(CharaId chara, CpuInputFn normal, CpuInputFn easy, int mode, float opponentX)
+      : chara_(chara), normal_(normal), easy_(easy), mode_(mode), opponentX_(opponentX) {}
+  void SetUp() override;
+  void TearDown() override;
+  static PlayerData& P() { return PlayerList[0]; }
+  static PlayerData& O() { return PlayerList[1]; }
+  ButtonWord Key(bool easy, int frame, uint32_t seed = 5) const;
+
+ private:
+  CharaId chara_;
+  CpuInputFn normal_, easy_;
+  int mode_;
+  float opponentX_;
 };

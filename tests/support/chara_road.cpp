@@ -12,6 +12,7 @@
 #include "game/scenes/result.h"
 #include "game/scenes/select.h"
 #include "game/scenes/selectstate.h"
+#include "game/shell/savepath.h"
 #include "game/shell/sysdata.h"
 #include "game/shell/texttable.h"
 #include "support/engine_run.h"
@@ -29,6 +30,7 @@ struct Route : gamerun::ScriptedPlayer {
   Seen seen;
   int tick = 0;         // frames since the scene's init
   int fightStart = -1;  // battle frame the fight began
+  bool arcade = false;  // the arcade road (else the match road)
 };
 Route g_route;
 
@@ -111,23 +113,37 @@ void PlanResult() {
     s.message = ResultScene.winMessageText;
     const std::u32string* text = CommentFind(ResultData.winMessage);
     s.expectedMessage = text != nullptr ? *text : std::u32string();
+    if (r.arcade) kiva::RequestExit();
   }
   if (r.tick == 40 || r.tick == 45) r.Press(BUTTON_WA);
 }
+
+void PlanArcadeMenu() { gamerun::PlanArcadeMenu(g_route, g_route.tick); }
+void PlanArcadeSelect() { gamerun::PlanArcadeSelect(g_route, g_route.tick, g_route.road.chara); }
 
 constexpr int kVisitFrameLimit = 6000;
 
 template <int Id>
 void Wrapped() {
   Route& r = g_route;
-  if (SceneNeedsInit != 0) {
+  const bool entering = SceneNeedsInit != 0;
+  if (entering) {
     r.seen.visits.push_back(Id);
     r.tick = 0;
     r.queue.clear();
     r.fightStart = -1;
+    if (Id == SCENE_ARCSELECT) r.seen.unlocked = SystemData.charaUnlocked[r.road.chara] == 1;
   }
-  gamerun::PlanAndFeed(r, Id, r.tick, gamerun::ScenePlans{&PlanMenu, &PlanSelect, &PlanBattle, &PlanResult});
-  gamerun::Original(Id)();
+  const gamerun::ScenePlans plans =
+      r.arcade ? gamerun::ScenePlans{&PlanArcadeMenu, nullptr, &PlanBattle, &PlanResult, &PlanArcadeSelect}
+               : gamerun::ScenePlans{&PlanMenu, &PlanSelect, &PlanBattle, &PlanResult};
+  gamerun::PlanAndFeed(r, Id, r.tick, plans);
+  if (r.arcade && Id == SCENE_ARCSELECT && gamerun::Original(Id) == SceneStandIn(SCENE_ARCSELECT)) {
+    gamerun::StandInArcadePick(r.tick, r.road.chara);
+  } else {
+    gamerun::Original(Id)();
+  }
+  if (entering && Id == SCENE_BATTLE) r.seen.battleSetup = MatchSetup;
   if (Id == SCENE_BATTLE && SceneNeedsInit == 0 && GameTimer > 40) GameTimer = 40;  // a safety net
   if (Id == SCENE_SELECT && CurrentScene == SCENE_BATTLE) {
     r.seen.chosen[0] = MatchSetup.chara[0];
@@ -142,7 +158,7 @@ void Wrapped() {
 
 constexpr SceneUpdateFn kRoute[kSceneCount] = {nullptr,    Wrapped<1>, Wrapped<2>, Wrapped<3>,
                                                Wrapped<4>, nullptr,    Wrapped<6>, nullptr,
-                                               nullptr,    nullptr,    nullptr,    nullptr,
+                                               Wrapped<8>, nullptr,    nullptr,    nullptr,
                                                nullptr};
 
 // ---------------------------------------------------------------- the picture
@@ -204,6 +220,31 @@ Seen RunRoad(const Road& road, const char* tag) {
 std::vector<int32_t> RoadScenes() {
   return {SCENE_LOGO, SCENE_MENU, SCENE_SELECT, SCENE_BATTLE, SCENE_RESULT, SCENE_SELECT, SCENE_MENU};
 }
+
+Seen RunArcadeRoad(const Road& road, const char* tag) {
+  const gamerun::RunDirs dirs = gamerun::MakeRunDirs(tag);
+  // This run's own game.sys: the defaults with the character unlocked.
+  setenv("TR2_DOCUMENTS_DIR", dirs.documents.c_str(), 1);
+  SavePathInit();
+  SystemDataSetDefaults();
+  SystemData.charaUnlocked[road.chara] = 1;
+  Seen seen;
+  if (!SystemDataSave()) {
+    seen.errors.push_back("game.sys could not be saved");
+    return seen;
+  }
+  SystemDataSetDefaults();
+  g_route = Route{};
+  g_route.road = road;
+  g_route.arcade = true;
+  g_route.seen.exitCode = gamerun::RunGame(dirs, false, kRoute, 30000);
+  seen = g_route.seen;
+  seen.logFailures = enginerun::LogFailureLines(enginerun::ReadFileBytes(dirs.log.string()));
+  fs::remove_all(dirs.root);
+  return seen;
+}
+
+std::vector<int32_t> ArcadeRoadScenes() { return {SCENE_LOGO, SCENE_MENU, SCENE_ARCSELECT, SCENE_BATTLE, SCENE_RESULT}; }
 
 int SavePicture(const Shot& shot, const fs::path& file, const char* tag) {
   const gamerun::RunDirs dirs = gamerun::MakeRunDirs(tag);

@@ -38,12 +38,22 @@ struct Seen {
   std::vector<std::string> errors;
   std::vector<std::string> logFailures;  // failure lines of the engine's log
   int exitCode = -1;
+  MatchSetupData battleSetup{};  // the match as the battle began
 };
 
 // Runs the road headless (null device); a tag names its folder.
 Seen RunRoad(const Road& road, const char* tag);
 // The scenes a finished road enters, in order.
 std::vector<int32_t> RoadScenes();
+
+// The arcade road of a character the arcade rules unlock: the run's own
+// game.sys holds the defaults with `road.chara` unlocked; from the title,
+// ARCADE at EASY, the character picked on the arcade selection (`unlocked`
+// says whether it was unlocked as the selection opened), the course's first
+// battle won as on the match road, and the result read; the run ends there.
+// `road.opponent` is not used (the course picks it).
+Seen RunArcadeRoad(const Road& road, const char* tag);
+std::vector<int32_t> ArcadeRoadScenes();
 
 // A short scripted battle from the start, `chara` (colour A) against a
 // standing `opponent` (colour B) on stage 6, with `keys` for side 1 (battle

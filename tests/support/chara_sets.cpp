@@ -84,3 +84,63 @@ void ForEachCharaDrawState(void (*check)(const PlayerData& p, void* context), vo
     }
   }
 }
+
+namespace {
+
+struct LayerCheck {
+  CharaLayersFn layersOf;
+  const std::vector<CharaSetRow>* rows;
+  ActionCode base;
+  ActionCode handler;
+};
+
+void CheckLayers(const PlayerData& p, void* context) {
+  const LayerCheck& c = *static_cast<const LayerCheck*>(context);
+  CharaLayer layers[kCharaMaxLayers];
+  const size_t n = c.layersOf(c.handler, &p, layers);
+  if (n == 0) {
+    ASSERT_EQ(c.handler, c.base + 2) << "only the knock-out pose vanishes";
+    ASSERT_GE(p.actionFrame, 100);
+    return;
+  }
+  for (size_t i = 0; i < n; ++i) {
+    const CharaLayer& l = layers[i];
+    const int frames = CharaRowFrames(*c.rows, l.set);
+    ASSERT_GT(frames, 0) << "handler " << c.handler << " set " << l.set;
+    ASSERT_GE(l.index, 0) << "handler " << c.handler << " frame " << p.actionFrame;
+    ASSERT_LT(l.index, frames) << "handler " << c.handler << " set " << l.set << " frame " << p.actionFrame;
+    EXPECT_EQ(l.orientation, c.handler == c.base ? CHARA_ORIENT_MIRROR : CHARA_ORIENT_FACING) << c.handler;
+  }
+  EXPECT_EQ(layers[0].trail, c.handler == c.base || c.handler == c.base + 1) << c.handler;
+}
+
+}  // namespace
+
+void ExpectDrawLayersInsideSets(CharaLayersFn layersOf, const std::vector<CharaSetRow>& rows, ActionCode base,
+                                ActionCode last) {
+  for (ActionCode h = base; h <= last; ++h) {
+    if (h >= base + 5 && h <= base + 9) continue;  // sprite sets only
+    LayerCheck c{layersOf, &rows, base, h};
+    ForEachCharaDrawState(&CheckLayers, &c);
+  }
+}
+
+bool CharaSingleLayer(CharaLayersFn layersOf, ActionCode handler, const PlayerData& p, CharaLayer* out) {
+  CharaLayer layers[kCharaMaxLayers];
+  const size_t n = layersOf(handler, &p, layers);
+  EXPECT_LE(n, 1u) << handler;
+  if (n == 0) return false;
+  *out = layers[0];
+  return true;
+}
+
+void ExpectPoses(CharaLayersFn layersOf, const std::vector<CharaPoseCase>& cases) {
+  for (const CharaPoseCase& c : cases) {
+    PlayerData p{};
+    p.actionFrame = c.frame;
+    CharaLayer pose{};
+    ASSERT_TRUE(CharaSingleLayer(layersOf, c.handler, p, &pose)) << c.handler << " @" << c.frame;
+    EXPECT_EQ(pose.set, c.set) << c.handler << " @" << c.frame;
+    EXPECT_EQ(pose.index, c.index) << c.handler << " @" << c.frame;
+  }
+}

@@ -37,3 +37,23 @@ bool ExpectPacksHoldRows(const std::vector<CharaSetRow>& rows, const char* packA
 constexpr int kCharaDrawLastFrame = 300;
 constexpr int kCharaDrawVariants = 12;
 void ForEachCharaDrawState(void (*check)(const PlayerData& p, void* context), void* context);
+
+// Every draw handler of the block [base, last] (the sprite-only codes
+// base+5..base+9 left out) over those states: each layer inside the rows'
+// sets, the mirror rule only for the standing pose (base), an afterimage only
+// for the standing and dash poses (base, base+1), and nothing drawn only by
+// the knock-out pose (base+2) from its frame 100.
+void ExpectDrawLayersInsideSets(CharaLayersFn layersOf, const std::vector<CharaSetRow>& rows, ActionCode base,
+                                ActionCode last);
+// The single layer a one-layer pose draws (a second layer fails the test);
+// false when it draws nothing.
+bool CharaSingleLayer(CharaLayersFn layersOf, ActionCode handler, const PlayerData& p, CharaLayer* out);
+// (handler, frame) -> the set and index of its one layer, for a fighter at
+// that frame of the action (all else zero).
+struct CharaPoseCase {
+  ActionCode handler;
+  int frame;
+  ActionCode set;
+  int index;
+};
+void ExpectPoses(CharaLayersFn layersOf, const std::vector<CharaPoseCase>& cases);
