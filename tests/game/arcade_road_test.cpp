@@ -192,20 +192,9 @@ void Wrapped() {
   } else if (Id == SCENE_ARCSELECT) {
     gamerun::ArcSelectPickAndPin(r, r.tick, CHARA_PELLA, 0);
   } else {
-    if (r.queue.empty() && SceneNeedsInit == 0) {
-      switch (Id) {
-        case SCENE_LOGO:
-          if (r.tick % 60 == 59) r.Press(BUTTON_WA);
-          break;
-        case SCENE_MENU: PlanMenu(); break;
-        case SCENE_BATTLE: PlanBattle(); break;
-        case SCENE_RESULT: PlanResult(); break;
-        case SCENE_ENDROLL: PlanEndroll(); break;
-        case SCENE_CONVERSATION: PlanConversation(); break;
-        default: break;
-      }
-    }
-    gamerun::FeedNext(r);
+    gamerun::PlanAndFeed(r, Id, r.tick,
+                         gamerun::ScenePlans{&PlanMenu, nullptr, &PlanBattle, &PlanResult, nullptr, &PlanEndroll,
+                                             &PlanConversation});
     gamerun::Original(Id)();
   }
   if (CurrentScene == SCENE_BATTLE && SceneNeedsInit != 0 && r.battles.size() < r.plan.opponents.size() &&

@@ -16,26 +16,18 @@
 #include "game/shell/music.h"
 #include "game/shell/sound.h"
 #include "game/shell/sysdata.h"
-#include "support/model_env.h"
+#include "support/select_fixture.h"
 
 namespace {
 
-std::vector<int> g_sounds;
-void RecordSound(int id) { g_sounds.push_back(id); }
+using selecttest::g_sounds;
 
-class ArcSelectTest : public kiva::modeltest::ModelTest {
+class ArcSelectTest : public selecttest::SelectScreenTest {
  protected:
   void SetUp() override {
-    kiva::modeltest::ModelTest::SetUp();
-    Mode3DInit();
-    FadeInit();
-    BackgroundRegisterAll();
-    for (auto& draw : BackgroundDrawTable)
-      if (draw != nullptr) draw = [](int) {};
-    SystemDataSetDefaults();
+    selecttest::SelectScreenTest::SetUp();
+    SystemDataSetDefaults();  // the four first characters
     SelectWork.commandCursor = 0;
-    g_sounds.clear();
-    SelectPlaySound = &RecordSound;
     // As the menu leaves for the arcade.
     MatchSetup = MatchSetupData{};
     MatchSetup.mode = GAMEMODE_ARCADE;
@@ -50,11 +42,7 @@ class ArcSelectTest : public kiva::modeltest::ModelTest {
   }
   void TearDown() override {
     if (CurrentScene == SCENE_ARCSELECT && SceneNeedsInit == 0) ArcSelectExit();
-    BackgroundExitAll();
-    SelectPlaySound = &PlaySoundEffect;
-    FadeExit();
-    Mode3DExit();
-    kiva::modeltest::ModelTest::TearDown();
+    selecttest::SelectScreenTest::TearDown();
   }
   static void Frame(ButtonWord w = 0) {
     ArcSelectUpdateWithInput(w);

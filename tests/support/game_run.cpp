@@ -86,6 +86,8 @@ void PlanAndFeed(ScriptedPlayer& player, int32_t scene, int tick, const ScenePla
       case SCENE_BATTLE: plan = plans.battle; break;
       case SCENE_RESULT: plan = plans.result; break;
       case SCENE_ARCSELECT: plan = plans.arcSelect; break;
+      case SCENE_ENDROLL: plan = plans.endroll; break;
+      case SCENE_CONVERSATION: plan = plans.conversation; break;
       case SCENE_LOGO:
         if (tick % 60 == 59) player.Press(BUTTON_WA);
         break;

@@ -34,6 +34,8 @@ struct ScenePlans {
   void (*battle)();
   void (*result)();
   void (*arcSelect)() = nullptr;
+  void (*endroll)() = nullptr;
+  void (*conversation)() = nullptr;
 };
 // One frame of a wrapped scene before the scene runs: with nothing queued and
 // the scene past its init, the scene's plan queues keys; then the next word
