@@ -250,7 +250,7 @@ class ArcadeRoad : public ::testing::Test {
       ADD_FAILURE() << "log: " << line;
     return g_route;
   }
-  void TearDown() override { if (!getenv("KEEP")) fs::remove_all(dirs_.root); }
+  void TearDown() override { fs::remove_all(dirs_.root); }
   gamerun::RunDirs dirs_;
   int rc_ = -1;
 };
