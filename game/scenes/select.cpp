@@ -24,11 +24,6 @@ namespace {
 constexpr int kTrackVersus = 2;
 constexpr int kTrackSelect = 3;
 
-void Announce(const char* key) {
-  int32_t params[kAnnounceParamCount] = {230, 1, 2, -1};
-  AnnounceSet(key, params);
-}
-
 bool TwoLocalPlayers() { return MatchSetup.playType == PLAYTYPE_VS_LOCAL || MatchSetup.playType == PLAYTYPE_NETWORK; }
 
 bool Pressed(int32_t state) { return ScenePressed(state); }
@@ -98,7 +93,7 @@ void StateChara() {
     w.subState = SELECT_STATE_STAGE;
     w.stateTimer = 0;
     w.flash[0] = w.flash[1] = 1.0f;
-    Announce("ANNOUNCE_SELECT_STAGE");
+    SelectAnnounce("ANNOUNCE_SELECT_STAGE");
   }
 }
 
@@ -117,7 +112,7 @@ void StateStage() {
       w.sideState[1] = SELECT_SIDE_OPTIONS;
     }
     SelectPlaySound(SCENE_SE_BACK);
-    Announce("ANNOUNCE_SELECT_CHARA");
+    SelectAnnounce("ANNOUNCE_SELECT_CHARA");
   }
 }
 
@@ -217,7 +212,7 @@ void SelectInit() {
   w.rosterCursor[1] = SelectWrapIndex(w.rosterCursor[1], static_cast<int32_t>(w.RosterList.size()));
   w.stageCursor = SelectWrapIndex(w.stageCursor, static_cast<int32_t>(w.StageList.size()));
   w.bgmCursor = SelectWrapIndex(w.bgmCursor, static_cast<int32_t>(w.BgmList.size()));
-  Announce("ANNOUNCE_SELECT_CHARA");
+  SelectAnnounce("ANNOUNCE_SELECT_CHARA");
   FadeSet(SCENE_FADE_IN);
   SceneNeedsInit = 0;
   BgmRequestNow(kTrackSelect, true);
@@ -249,24 +244,39 @@ void SelectExit() {
 
 void SelectDraw() { SelectDrawPass(nullptr); }
 
+void SelectDrawScreenBackground() {
+  if (kiva::BeginScene() == 0) return;
+  kiva::ClearTarget(0xffffffffu);
+  kiva::ClearDepth(1.0f);
+  kiva::Surface* background = SelectWork.SelectResources.background;
+  if (background != nullptr) background->CopyToRenderTarget(112, 212, 0, 0, 800, 600);
+  kiva::EndScene();
+}
+
+void SelectDrawWhiteOverlay() {
+  const float level = SelectWork.whiteOverlay;
+  if (level <= 0.0f) return;  // added at alpha 0 it changes nothing
+  kiva::Begin2DBlend(kiva::BlendAdd);
+  kiva::DrawRect(gfx::Rect{112, 212, 912, 812}, SceneWhite(level));
+  kiva::End2DBlend();
+}
+
+void SelectDrawWhiteBars() {
+  kiva::Begin2DBlend(kiva::BlendNormal);
+  kiva::DrawRect(gfx::Rect{112, 212, 912, 262}, 0xffffffffu);
+  kiva::DrawRect(gfx::Rect{112, 762, 912, 812}, 0xffffffffu);
+  kiva::End2DBlend();
+}
+
 void SelectDrawPass(void (*panels)()) {
   SelectWorkData& w = SelectWork;
   Mode3DBegin();
-  if (kiva::BeginScene() != 0) {
-    kiva::ClearTarget(0xffffffffu);
-    kiva::ClearDepth(1.0f);
-    if (w.SelectResources.background != nullptr) w.SelectResources.background->CopyToRenderTarget(112, 212, 0, 0, 800, 600);
-    kiva::EndScene();
-  }
+  SelectDrawScreenBackground();
   if (kiva::BeginScene() != 0) {
     BackgroundDrawAll(1);
     SelectDrawStageCarousel();
     SelectSetupCamera(w.SelectResources.camera);
-    if (w.whiteOverlay > 0.0f) {  // added at alpha 0 it changes nothing
-      kiva::Begin2DBlend(kiva::BlendAdd);
-      kiva::DrawRect(gfx::Rect{112, 212, 912, 812}, SceneWhite(w.whiteOverlay));
-      kiva::End2DBlend();
-    }
+    SelectDrawWhiteOverlay();
     SelectDrawStageName();
     SelectDrawBgmName();
     SelectDrawPortraitStrips();
@@ -274,10 +284,7 @@ void SelectDrawPass(void (*panels)()) {
     SelectDrawOptionsPanel();
     SelectDrawStandingPoses();
     if (panels != nullptr) panels();
-    kiva::Begin2DBlend(kiva::BlendNormal);
-    kiva::DrawRect(gfx::Rect{112, 212, 912, 262}, 0xffffffffu);
-    kiva::DrawRect(gfx::Rect{112, 762, 912, 812}, 0xffffffffu);
-    kiva::End2DBlend();
+    SelectDrawWhiteBars();
     SelectDrawPlayerLabels();
     SelectDrawTitle();
     FadeDraw();

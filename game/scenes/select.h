@@ -26,6 +26,13 @@ void SelectDraw();
 // The selection screen's scene pass, shared with NetSelect: its own panels
 // (null: none) are drawn over the standing poses, under the white bars.
 void SelectDrawPass(void (*panels)());
+// The pieces of the selection screens' frame, shared with ArcSelect: the
+// first scene pass (the target cleared to white, "SL_bgp" on the visible
+// screen), the additive white overlay of the hand-over flash (nothing while
+// it is 0) and the opaque white bars above and below the panels.
+void SelectDrawScreenBackground();
+void SelectDrawWhiteOverlay();
+void SelectDrawWhiteBars();
 // A side choosing its character, shared with NetSelect: UP and DOWN turn its
 // roster ring, MatchSetup.chara follows the cursor; WA opens its options
 // panel (on the OK row) and returns true.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "engine/app/math.h"
 #include "engine/gfx/camera.h"
@@ -29,15 +30,27 @@ SelectCell Region(int l, int t, int r, int b) { return SelectCell{0, l, t, r, b}
 int Round(float v) { return static_cast<int>(std::lround(v)); }
 
 // A filled rectangle and the lines along its top and bottom edges.
-void Band(int l, int t, int r, int b, uint32_t rgb, float fillAlpha, float lineAlpha) {
+void Band(int l, int t, int r, int b, uint32_t rgb, float fillAlpha, float lineAlpha, uint32_t lineRgb = kBlack) {
   kiva::Begin2DBlend(kiva::BlendNormal);
   kiva::DrawRect(gfx::Rect{l, t, r, b}, SceneColour(rgb, fillAlpha));
   if (lineAlpha > 0.0f) {
-    const kiva::Color32 line = SceneColour(kBlack, lineAlpha);
+    const kiva::Color32 line = SceneColour(lineRgb, lineAlpha);
     kiva::DrawLine(static_cast<float>(l), static_cast<float>(t), static_cast<float>(r), static_cast<float>(t), line);
     kiva::DrawLine(static_cast<float>(l), static_cast<float>(b), static_cast<float>(r), static_cast<float>(b), line);
   }
   kiva::End2DBlend();
+}
+
+// A roster's cursor glow centred at (x, y), turned by angle degrees: the
+// normal layer pulsing with the angle, the additive layer over it, both at
+// the given level (0..1).
+void CursorGlow(kiva::Texture* normal, kiva::Texture* add, float x, float y, float half, int32_t angle, float level) {
+  const float turn = static_cast<float>(angle % 360) * kPi / 180.0f;
+  const float pulse = 0.75f + 0.25f * GameSin(kTwoPi * static_cast<float>(angle % 100) / 100.0f);
+  SceneDrawTextureRotate(normal, x, y, half, half, 0, 0, 255, 255, turn, SceneColour(kWhite, pulse * level * 255.0f),
+                         kiva::BlendNormal);
+  SceneDrawTextureRotate(add, x, y, half, half, 0, 0, 255, 255, turn, SceneColour(kWhite, level * 255.0f),
+                         kiva::BlendAdd);
 }
 
 float StripD() { return 300.0f + 20.0f * SelectWork.stageSlide; }
@@ -135,12 +148,7 @@ void SelectDrawRosterRing() {
     // 2. The cursor glow at the ring's inner point.
     const float gx = i == 0 ? 112.0f + R : 912.0f - R;
     const float half = (1.0f - g) * 48.0f + 96.0f;
-    const float turn = static_cast<float>(w.glowAngle % 360) * kPi / 180.0f;
-    const float pulse = 0.75f + 0.25f * GameSin(kTwoPi * static_cast<float>(w.glowAngle % 100) / 100.0f);
-    SceneDrawTextureRotate(i == 0 ? res.lockBB : res.lockRB, gx, 512.0f, half, half, 0, 0, 255, 255, turn,
-                           SceneColour(kWhite, pulse * s * g * 255.0f), kiva::BlendNormal);
-    SceneDrawTextureRotate(i == 0 ? res.lockB : res.lockR, gx, 512.0f, half, half, 0, 0, 255, 255, turn,
-                           SceneColour(kWhite, s * g * 255.0f), kiva::BlendAdd);
+    CursorGlow(i == 0 ? res.lockBB : res.lockRB, i == 0 ? res.lockB : res.lockR, gx, 512.0f, half, w.glowAngle, s * g);
     // 3. The name plate under the cursor.
     const int x = i == 0 ? 292 : 732, y = 712;
     const float N = s * g * 255.0f;
@@ -548,4 +556,59 @@ void NetSelectDrawPanels() {
   NetSelectDrawReturnWait();
   NetSelectDrawDisconnected();
   NetSelectDrawQuitConfirm();
+}
+
+// ---------------------------------------------------------------- ArcSelect
+
+void ArcSelectDrawStrip() {
+  const SelectWorkData& w = SelectWork;
+  const float A = w.stripAlpha * 255.0f;
+  // 1. The band behind the name plate.
+  Band(112, 538, 912, 586, kBlack, w.stripAlpha * 128.0f, A, kWhite);
+  // 2. The backdrop and, unmirrored over it, the chosen character.
+  const SelectCell back = SelectStripCell(w.animCounter % 4);
+  Draw(StripSheet(back.sheet), 112, 256, 272, 768, back, SceneColour(0x909090u, A));
+  const int32_t chara = std::clamp(MatchSetup.chara[0], 0, kCharaCount - 1);
+  const float v = A * w.cursorGlow[0];
+  const SelectCell own = SelectStripCell(chara + 4);
+  Draw(StripSheet(own.sheet), 112, 256, 272, 768, own, SceneColour(kWhite, v));
+  // 3. Its name plate.
+  Draw(w.SelectResources.names, 384, 530, 640, 594, SelectNameCell(chara), SceneColour(kWhite, v));
+}
+
+void ArcSelectDrawRoster() {
+  SelectWorkData& w = SelectWork;
+  const SelectResourceSet& res = w.SelectResources;
+  const int32_t n = static_cast<int32_t>(w.RosterList.size());
+  const float s = w.ringAlpha[0];
+  if (s > 0.0f && n > 0) {
+    const float spin = 90.0f * w.ringSpin[0];
+    // 1. The icons either side of the cursor, fading out with the distance.
+    for (int i = -5; i <= 5; ++i) {
+      const float alpha = (255.0f - 55.0f * static_cast<float>(std::abs(i))) * s;
+      if (alpha < 0.0f) continue;
+      const int32_t entry = w.RosterList[static_cast<size_t>(((w.rosterCursor[0] + i) % n + n) % n)];
+      const int x = Round(512.0f - 90.0f * static_cast<float>(i) + spin);
+      const SelectCell c = SelectIconCell(entry);
+      Draw(res.icons[c.sheet], x - 64, 662 - 64, x + 64, 662 + 64, c, SceneColour(i == 0 ? kWhite : kGrey, alpha));
+    }
+    // 2. The cursor glow, shrinking onto the icon as it grows.
+    const float g = w.cursorGlow[0];
+    CursorGlow(res.lockBB, res.lockB, 512.0f + spin, 662.0f, (1.0f - g) * 48.0f + 96.0f, w.arcGlowAngle, s * g);
+  }
+  // 3.
+  w.arcGlowAngle += 2;
+  if (w.arcGlowAngle > 3600) w.arcGlowAngle -= 3600;
+}
+
+void ArcSelectDrawCommandPanel() {
+  const float a = SelectWork.commandPanelAlpha;
+  if (a <= 0.0f) return;
+  HeadingBand(392, 0x9cffa5u, 192, a);
+  for (int i = 0; i < 2; ++i) {
+    const int y = 452 + 72 * i;
+    const bool lit = SelectWork.commandCursor == i;
+    RowBand(y, 30, lit, a);
+    Label(332, 692, y, 0, 256 + 64 * i, 359, 319 + 64 * i, LabelColour(lit, a));
+  }
 }

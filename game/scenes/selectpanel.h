@@ -61,3 +61,10 @@ void NetSelectDrawDisconnected();
 void NetSelectDrawQuitConfirm();
 // The seven in their order, as NetSelect's scene pass draws them.
 void NetSelectDrawPanels();
+
+// ArcSelect's pieces: the chosen character's strip with its name plate
+// (while the character row shows), the row of icons with its cursor glow,
+// and the control-scheme rows. The row's glow counter turns every frame.
+void ArcSelectDrawStrip();
+void ArcSelectDrawRoster();
+void ArcSelectDrawCommandPanel();

@@ -12,6 +12,7 @@
 #include "engine/model/model.h"
 #include "game/battle/stage.h"
 #include "game/scenes/scene.h"
+#include "game/shell/announce.h"
 #include "game/shell/mainloop.h"
 #include "game/shell/sound.h"
 #include "game/shell/sysdata.h"
@@ -94,6 +95,11 @@ float Fall(float v) { return std::max(v - 0.1f, 0.0f); }
 }  // namespace
 
 // ---------------------------------------------------------------- resources
+
+void SelectAnnounce(const char* key) {
+  int32_t params[kAnnounceParamCount] = {230, 1, 2, -1};
+  AnnounceSet(key, params);
+}
 
 void SelectLoadResources() {
   SelectResourceSet& r = SelectWork.SelectResources;

@@ -114,6 +114,9 @@ extern SelectWorkData SelectWork;
 // Sound of the select screens; PlaySoundEffect unless a test listens in.
 extern void (*SelectPlaySound)(int id);
 
+// The selection screens' notice: centred at y 230, shown until replaced.
+void SelectAnnounce(const char* key);
+
 // Resources: every select-screen object but the standing poses, the pose
 // lists emptied, and the selection ground (background 4) loaded. Pictures
 // that cannot be loaded stay null (one "▲" line each).

@@ -14,6 +14,7 @@
 #include "game/actors/motion.h"
 #include "game/battle/battle.h"
 #include "game/battle/stage.h"
+#include "game/scenes/arcselect.h"
 #include "game/scenes/endroll.h"
 #include "game/scenes/logo.h"
 #include "game/scenes/memory.h"
@@ -212,7 +213,7 @@ SceneUpdateFn SceneUpdateTable[kSceneCount] = {
     StandInUpdate<SCENE_CONVERSATION>,     // 5  ConversationUpdate
     SelectUpdate,                          // 6  SelectUpdate
     NetSelectUpdate,                       // 7  NetSelectUpdate
-    StandInUpdate<SCENE_ARCSELECT>,        // 8  ArcSelectUpdate
+    ArcSelectUpdate,                       // 8  ArcSelectUpdate
     TransitUpdate,                         // 9  TransitUpdate
     MemoryUpdate,                          // 10 MemoryUpdate
     EndrollUpdate,                         // 11 EndrollUpdate

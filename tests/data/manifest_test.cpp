@@ -715,7 +715,7 @@ const Need kNeeds[] = {
     {"mdl/selMdl.dat", "LockBB"},
     {"mdl/selMdl.dat", "LockR"},
     {"mdl/selMdl.dat", "LockRB"},
-    {"mdl/selMdl.dat", "sel_network"},
+    {"mdl/selMdl.dat", "sel_network", 0, 1, 512, 512},  // the arcade selection reads its scheme rows down to y 383
     {"mdl/selMdl.dat", "sel_paraB", 0, 1, 256, 256},
     {"mdl/selMdl.dat", "sel_paraR", 0, 1, 256, 256},
     {"mdl/selMdl.dat", "stageRD"}, {"mdl/selMdl.dat", "stageTR"}, {"mdl/selMdl.dat", "stageBF"},

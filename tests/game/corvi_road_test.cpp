@@ -58,9 +58,6 @@ Route g_route;
 
 void PlanMenu() { gamerun::PlanArcadeMenu(g_route, g_route.tick); }
 
-void PlanArcSelect() { gamerun::PlanArcadeSelect(g_route, g_route.tick, CHARA_CORVI); }
-
-
 // Her charged shot whenever she is free, stepping toward the opponent between.
 ButtonWord FightKeys(int f, const PlayerData& me, const PlayerData& opponent) {
   const int t = f % 60;
@@ -111,11 +108,10 @@ void Wrapped() {
     r.fightStart = -1;
     if (Id == SCENE_ARCSELECT) r.corviOnTheRoster = SystemData.charaUnlocked[CHARA_CORVI] == 1;
   }
-  gamerun::PlanAndFeed(r, Id, r.tick,
-                       gamerun::ScenePlans{&PlanMenu, nullptr, &PlanBattle, &PlanResult, &PlanArcSelect});
-  if (Id == SCENE_ARCSELECT && gamerun::Original(Id) == SceneStandIn(SCENE_ARCSELECT)) {
-    gamerun::StandInArcadePick(r.tick, CHARA_CORVI);
+  if (Id == SCENE_ARCSELECT) {
+    gamerun::ArcSelectPickAndPin(r, r.tick, CHARA_CORVI, 0);
   } else {
+    gamerun::PlanAndFeed(r, Id, r.tick, gamerun::ScenePlans{&PlanMenu, nullptr, &PlanBattle, &PlanResult});
     gamerun::Original(Id)();
   }
   if (entering && Id == SCENE_BATTLE) r.battleSetup = MatchSetup;

@@ -57,14 +57,6 @@ Route g_route;
 
 void PlanMenu() { gamerun::PlanArcadeMenu(g_route, g_route.tick); }
 
-// The arcade selection driven with its keys: WA for control scheme A, then
-// LEFT along the roster until side 1 shows DOBRA, then WA.
-void PlanArcSelect() { gamerun::PlanArcadeSelect(g_route, g_route.tick, CHARA_DOBRA); }
-
-// While the arcade selection is the stand-in that only passes on, the pick is
-// made as the selection's exit makes it: her course built, its first step entered.
-void StandInArcadePick() { gamerun::StandInArcadePick(g_route.tick, CHARA_DOBRA); }
-
 // Her keys once the fight is on: the blade pair every 40 frames, stepping
 // toward the opponent in between.
 ButtonWord FightKeys(int f) {
@@ -115,14 +107,7 @@ void Wrapped() {
   }
   if (Id == SCENE_ARCSELECT) {
     if (entering) r.onTheRoster = SystemData.charaUnlocked[CHARA_DOBRA] == 1;
-    if (gamerun::Original(Id) == SceneStandIn(SCENE_ARCSELECT)) {
-      StandInArcadePick();
-    } else {
-      if (r.queue.empty() && !entering) PlanArcSelect();
-      gamerun::SetKeys(r.queue.empty() ? 0 : r.queue.front());
-      if (!r.queue.empty()) r.queue.pop_front();
-      gamerun::Original(Id)();
-    }
+    gamerun::ArcSelectPickAndPin(r, r.tick, CHARA_DOBRA, 0);
   } else {
     gamerun::PlanAndFeed(r, Id, r.tick, gamerun::ScenePlans{&PlanMenu, nullptr, &PlanBattle, &PlanResult});
     gamerun::Original(Id)();

@@ -80,33 +80,6 @@ void PlanMenu() {
   }
 }
 
-// The arcade selection: while it is the stand-in scene that only passes on,
-// the pick is made here as the selection's exit makes it (GORSE's course
-// built and its first step entered); the course's first opponent is then
-// fixed to PELLA so that every run fights the same battle.
-void ArcadePick() {
-  Route& r = g_route;
-  if (SceneNeedsInit != 0) {
-    SceneNeedsInit = 0;
-    r.gorseOnTheRoster = SystemData.charaUnlocked[CHARA_GORSE] == 1;
-    FadeSet(5);
-    return;
-  }
-  if (r.tick < 30 || FadeRunning()) return;
-  if (!r.gorseOnTheRoster) {
-    r.errors.push_back("GORSE is not unlocked on the arcade selection");
-    kiva::RequestExit();
-    return;
-  }
-  MatchSetup.controlScheme[0] = 0;
-  MatchSetup.chara[0] = CHARA_GORSE;
-  ArcadeCourseBuild(MatchSetup.chara[0]);
-  ArcadeCourseNext(0);
-  MatchSetup.chara[1] = CHARA_PELLA;
-  PreviousScene = SCENE_SELECT;
-  SceneNeedsInit = 1;
-}
-
 // GORSE's keys once the fight is on: the shot's burst every 40 frames,
 // stepping toward the opponent in between.
 ButtonWord FightKeys(int f) {
@@ -156,11 +129,14 @@ void Wrapped() {
     r.queue.clear();
     r.fightStart = -1;
   }
-  gamerun::PlanAndFeed(r, Id, r.tick, gamerun::ScenePlans{&PlanMenu, nullptr, &PlanBattle, &PlanResult});
   const bool entering = SceneNeedsInit != 0;
-  if (Id == SCENE_ARCSELECT && gamerun::Original(Id) == SceneStandIn(SCENE_ARCSELECT)) {
-    ArcadePick();
+  if (Id == SCENE_ARCSELECT) {
+    // GORSE picked on the arcade selection; its first opponent is fixed to
+    // PELLA so that every run fights the same battle.
+    if (entering) r.gorseOnTheRoster = SystemData.charaUnlocked[CHARA_GORSE] == 1;
+    gamerun::ArcSelectPickAndPin(r, r.tick, CHARA_GORSE, CHARA_PELLA);
   } else {
+    gamerun::PlanAndFeed(r, Id, r.tick, gamerun::ScenePlans{&PlanMenu, nullptr, &PlanBattle, &PlanResult});
     gamerun::Original(Id)();
   }
   if (entering && Id == SCENE_BATTLE) r.battleSetup = MatchSetup;

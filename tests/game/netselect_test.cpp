@@ -30,7 +30,7 @@
 #include "game/shell/sysdata.h"
 #include "game/shell/udplink.h"
 #include "platform/gfx/nulldev.h"
-#include "support/model_env.h"
+#include "support/select_fixture.h"
 #include "support/udp_peer.h"
 
 namespace {
@@ -42,25 +42,13 @@ using udppeer::RawSocket;
 constexpr auto kEventDeadline = std::chrono::seconds(60);
 constexpr int kWaitMs = 60000;
 
-std::vector<int> g_sounds;
-void RecordSound(int id) { g_sounds.push_back(id); }
+using selecttest::g_sounds;
 
-class NetSelectTest : public kiva::modeltest::ModelTest {
+class NetSelectTest : public selecttest::SelectScreenTest {
  protected:
   void SetUp() override {
-    kiva::modeltest::ModelTest::SetUp();
+    selecttest::SelectScreenTest::SetUp();
     platform::gfx::SetNullRasterisation(false);  // nobody looks at these pixels
-    Mode3DInit();
-    FadeInit();
-    BackgroundRegisterAll();
-    for (auto& draw : BackgroundDrawTable)
-      if (draw != nullptr) draw = [](int) {};
-    SystemDataSetDefaults();
-    for (auto& f : SystemData.charaUnlocked) f = 1;
-    for (auto& f : SystemData.stageUnlocked) f = 1;
-    for (auto& f : SystemData.bgmUnlocked) f = 1;
-    g_sounds.clear();
-    SelectPlaySound = &RecordSound;
     port = udppeer::FreeLoopbackPort();
     ASSERT_NE(port, 0);
     NetworkInit();
@@ -87,12 +75,8 @@ class NetSelectTest : public kiva::modeltest::ModelTest {
     NetworkSetBindAddress("");
     NetSelectSetTimings(NetSelectTimings{});
     peer.reset();
-    BackgroundExitAll();
-    SelectPlaySound = &PlaySoundEffect;
-    FadeExit();
-    Mode3DExit();
     platform::gfx::SetNullRasterisation(true);
-    kiva::modeltest::ModelTest::TearDown();
+    selecttest::SelectScreenTest::TearDown();
   }
 
   static bool InLobby() { return CurrentScene == SCENE_NETSELECT && SceneNeedsInit == 0; }

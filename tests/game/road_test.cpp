@@ -90,6 +90,7 @@
 #include "platform/sysinfo.h"
 #include "platform/window.h"
 #include "support/engine_run.h"
+#include "support/game_run.h"
 #include "support/generated_data.h"
 #include "support/picture_check.h"
 #include "support/tr2_run.h"
@@ -137,7 +138,7 @@ struct SceneExit {
   MatchSetupData setup;
 };
 
-struct Road {
+struct Road : gamerun::ScriptedPlayer {
   // The plan.
   bool pictures = false;     // save screenshots (the OpenGL run)
   bool replay = true;        // also play the saved replay from the title
@@ -190,7 +191,6 @@ struct Road {
   // Driving state.
   int tick = 0;  // frames since the current scene's init
   int visitsOf[kSceneCount] = {};
-  std::deque<ButtonWord> queue;
   std::deque<uint16_t> padQueue;  // raw pad buttons by frame (the menu-screen run)
   int menuStep = 0;               // the menu-screen run's progress
   int stateTicks = 0;  // frames in the current sub-state of the scene
@@ -203,10 +203,6 @@ struct Road {
   int sparkWait = 0;
   int weaponStep = 0;
 
-  void Press(ButtonWord b) {
-    queue.push_back(b);
-    queue.push_back(0);
-  }
   void Error(const std::string& e) {
     if (errors.size() < 20) errors.push_back(e);
   }
@@ -766,6 +762,9 @@ void Wrapped() {
       case SCENE_BATTLE: PlanBattle(); break;
       case SCENE_RESULT: PlanResult(); break;
       case SCENE_MEMORY: PlanMemory(); break;
+      case SCENE_ARCSELECT:
+        if (r.arcade) gamerun::PlanArcadeSelect(r, r.tick, r.chara);
+        break;
       case SCENE_LOGO:
         if (r.tick % 60 == 59) r.Press(BUTTON_WA);
         break;
@@ -781,26 +780,6 @@ void Wrapped() {
   if (!r.padQueue.empty()) {
     g_padRaw = r.padQueue.front();
     r.padQueue.pop_front();
-  }
-  if (Id == SCENE_ARCSELECT && r.arcade && SceneNeedsInit != 0) {
-    // The arcade selection is not built yet: the run makes the pick its roster
-    // offers (X-ROTOR ... ROSK, each once unlocked) and leaves as it would,
-    // building the course and entering its first step.
-    static constexpr int32_t kArcadeRoster[] = {9, 8, 7, 6, 5, 4, 3, 10, 11, 12, 13, 14, 15, 16};
-    bool offered = false;
-    for (int32_t c : kArcadeRoster) offered = offered || (c == r.chara && SystemData.charaUnlocked[c] == 1);
-    if (!offered) {
-      r.Error("the arcade roster does not offer character " + std::to_string(r.chara));
-      kiva::RequestExit();
-      return;
-    }
-    MatchSetup.chara[0] = r.chara;
-    ArcadeCourseBuild(r.chara);
-    ArcadeCourseNext(0);
-    PreviousScene = SCENE_SELECT;
-    SceneNeedsInit = 1;
-    r.exits.push_back({Id, CurrentScene, MatchSetup});
-    return;
   }
   if (Id == SCENE_LOGO && r.roskPicture) {
     // Straight into ROSK against a PELLA who stands still, on stage BF.

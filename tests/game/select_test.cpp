@@ -17,30 +17,17 @@
 #include "game/shell/music.h"
 #include "game/shell/sound.h"
 #include "game/shell/sysdata.h"
-#include "support/model_env.h"
+#include "support/select_fixture.h"
 
 namespace {
 
-std::vector<int> g_sounds;
-void RecordSound(int id) { g_sounds.push_back(id); }
+using selecttest::g_sounds;
 
-class SelectSceneTest : public kiva::modeltest::ModelTest {
+class SelectSceneTest : public selecttest::SelectScreenTest {
  protected:
   void SetUp() override {
-    kiva::modeltest::ModelTest::SetUp();
-    Mode3DInit();
-    FadeInit();
-    BackgroundRegisterAll();
-    // The stages' own drawing is tested with the stages; here it only costs time.
-    for (auto& draw : BackgroundDrawTable)
-      if (draw != nullptr) draw = [](int) {};
-    SystemDataSetDefaults();
-    for (auto& f : SystemData.charaUnlocked) f = 1;
-    for (auto& f : SystemData.stageUnlocked) f = 1;
-    for (auto& f : SystemData.bgmUnlocked) f = 1;
+    selecttest::SelectScreenTest::SetUp();
     SelectWork.stageCursor = SelectWork.bgmCursor = 0;
-    g_sounds.clear();
-    SelectPlaySound = &RecordSound;
     // As the menu leaves for a match against the computer.
     MatchSetup = MatchSetupData{};
     MatchSetup.mode = GAMEMODE_MATCH;
@@ -54,11 +41,7 @@ class SelectSceneTest : public kiva::modeltest::ModelTest {
   }
   void TearDown() override {
     if (CurrentScene == SCENE_SELECT && SceneNeedsInit == 0) SelectExit();
-    BackgroundExitAll();
-    SelectPlaySound = &PlaySoundEffect;
-    FadeExit();
-    Mode3DExit();
-    kiva::modeltest::ModelTest::TearDown();
+    selecttest::SelectScreenTest::TearDown();
   }
 
   // One frame with the two pad slots' words, then the fade as the main loop runs it.

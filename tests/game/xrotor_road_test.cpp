@@ -53,22 +53,18 @@
 #include "platform/window.h"
 #include "support/battle_fixture.h"
 #include "support/engine_run.h"
+#include "support/game_run.h"
 #include "support/route_support.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// ---------------------------------------------------------------- the first player's keys
-
-ButtonWord g_keys = 0;
-
 // ---------------------------------------------------------------- the route
 
-struct Route {
+struct Route : gamerun::ScriptedPlayer {
   std::vector<int32_t> visits;
   std::vector<std::string> errors;
-  std::deque<ButtonWord> queue;
   int tick = 0;
   int stateTicks = 0;
   int32_t lastState = -1;
@@ -81,13 +77,8 @@ struct Route {
   bool resultShown = false;
   bool resultPicture = false;
   std::u32string winText;
-  void Press(ButtonWord b) {
-    queue.push_back(b);
-    queue.push_back(0);
-  }
 };
 Route g_route;
-SceneUpdateFn g_original[kSceneCount];
 
 void PlanMenu() {
   Route& r = g_route;
@@ -104,47 +95,6 @@ void PlanMenu() {
       break;
     default:
       break;
-  }
-}
-
-// The arcade selection. While it is the stand-in scene that only passes on,
-// the pick is made here as the selection's exit makes it: the chosen
-// character's course is built and its first step entered. A real selection
-// is driven with its keys: WA for control scheme A, then LEFT along the
-// roster until side 1 shows X-ROTOR, then WA.
-bool ArcSelectIsStandIn() { return g_original[SCENE_ARCSELECT] == SceneStandIn(SCENE_ARCSELECT); }
-
-void StandInArcadePick() {
-  Route& r = g_route;
-  if (SceneNeedsInit != 0) {
-    SceneNeedsInit = 0;
-    r.rotorOnTheRoster = SystemData.charaUnlocked[CHARA_ROTOR] == 1;
-    FadeSet(5);
-    return;
-  }
-  if (r.tick < 30 || FadeRunning()) return;
-  if (!r.rotorOnTheRoster) {
-    r.errors.push_back("X-ROTOR is not unlocked on the arcade selection");
-    kiva::RequestExit();
-    return;
-  }
-  MatchSetup.controlScheme[0] = 0;
-  MatchSetup.chara[0] = CHARA_ROTOR;
-  ArcadeCourseBuild(MatchSetup.chara[0]);
-  ArcadeCourseNext(0);
-  PreviousScene = SCENE_SELECT;
-  SceneNeedsInit = 1;
-}
-
-void PlanArcSelect() {
-  Route& r = g_route;
-  if (r.tick % 10 != 9) return;
-  if (MatchSetup.chara[0] == CHARA_ROTOR) {
-    r.Press(BUTTON_WA);
-  } else if (MatchSetup.chara[0] == 0) {
-    r.Press(BUTTON_WA);  // the control scheme: A
-  } else {
-    r.Press(BUTTON_LEFT);
   }
 }
 
@@ -197,28 +147,26 @@ void Wrapped() {
     r.queue.clear();
     r.lastState = -1;
   }
-  if (r.queue.empty() && SceneNeedsInit == 0) {
-    switch (Id) {
-      case SCENE_LOGO:
-        if (r.tick % 60 == 59) r.Press(BUTTON_WA);
-        break;
-      case SCENE_MENU: PlanMenu(); break;
-      case SCENE_ARCSELECT: PlanArcSelect(); break;
-      case SCENE_BATTLE: PlanBattle(); break;
-      case SCENE_RESULT: PlanResult(); break;
-      default: break;
-    }
-  }
-  g_keys = 0;
-  if (!r.queue.empty()) {
-    g_keys = r.queue.front();
-    r.queue.pop_front();
-  }
   const bool entering = SceneNeedsInit != 0;
-  if (Id == SCENE_ARCSELECT && ArcSelectIsStandIn()) {
-    StandInArcadePick();
+  if (Id == SCENE_ARCSELECT) {
+    // X-ROTOR picked on the arcade selection against a fixed first opponent:
+    // BEXIL, who stands and does not strike back, so X-ROTOR's hits decide
+    // the short fight the same way on every run.
+    gamerun::ArcSelectPickAndPin(r, r.tick, CHARA_ROTOR, CHARA_BEXIL);
   } else {
-    g_original[Id]();
+    if (r.queue.empty() && SceneNeedsInit == 0) {
+      switch (Id) {
+        case SCENE_LOGO:
+          if (r.tick % 60 == 59) r.Press(BUTTON_WA);
+          break;
+        case SCENE_MENU: PlanMenu(); break;
+        case SCENE_BATTLE: PlanBattle(); break;
+        case SCENE_RESULT: PlanResult(); break;
+        default: break;
+      }
+    }
+    gamerun::FeedNext(r);
+    gamerun::Original(Id)();
   }
   if (entering && Id == SCENE_ARCSELECT) r.rotorOnTheRoster = SystemData.charaUnlocked[CHARA_ROTOR] == 1;
   if (entering && Id == SCENE_BATTLE) {
@@ -242,51 +190,20 @@ constexpr SceneUpdateFn kWrapped[kSceneCount] = {
     nullptr,    Wrapped<1>, Wrapped<2>, Wrapped<3>, Wrapped<4>,  Wrapped<5>, Wrapped<6>,
     Wrapped<7>, Wrapped<8>, Wrapped<9>, Wrapped<10>, Wrapped<11>, nullptr};
 
-// Off until the route fixes its opponent: the arcade course draws it at
-// random, and a built opponent (VIRNE) can win the battle the route expects
-// X-ROTOR to win.
-TEST(RotorRoute, DISABLED_TitleArcadeXRotorFightAndItsResultAsAPlayer) {
+TEST(RotorRoute, TitleArcadeXRotorFightAndItsResultAsAPlayer) {
   std::string why;
   if (!enginerun::LinkGeneratedData(&why)) GTEST_SKIP() << why;
-  const fs::path root = fs::temp_directory_path() / ("tr2-xrotor-route-" + std::to_string(::getpid()));
-  fs::remove_all(root);
-  fs::create_directories(root / "documents");
-  setenv("TR2_DOCUMENTS_DIR", (root / "documents").c_str(), 1);
-  setenv("TR2_LOCK_DIR", root.c_str(), 1);
+  const gamerun::RunDirs dirs = gamerun::MakeRunDirs("xrotor-route");
   // This run's own game.sys: the defaults with X-ROTOR unlocked.
+  setenv("TR2_DOCUMENTS_DIR", dirs.documents.c_str(), 1);
   SavePathInit();
   SystemDataSetDefaults();
   SystemData.charaUnlocked[CHARA_ROTOR] = 1;
   ASSERT_TRUE(SystemDataSave());
   SystemDataSetDefaults();
-
-  kiva::ResetApplicationState();
-  platform::SetMessageBoxesEnabled(false);
-  SetPadInputBackend(enginerun::ScriptedKeyboard(&g_keys));
-  for (int i = 0; i < kSceneCount; ++i) {
-    g_original[i] = SceneUpdateTable[i];
-    if (kWrapped[i] != nullptr && g_original[i] != nullptr) SceneUpdateTable[i] = kWrapped[i];
-  }
   g_route = Route{};
-  MainLoopOptions options;
-  options.skipDialog = true;
-  options.unpaced = true;
-  options.maxFrames = 20000;
-  SetMainLoopOptions(options);
-  const fs::path log = root / "log.txt";
-  kiva::SetLogFileName(log.c_str());
-  kiva::SetHeadless(1);
-  kiva::SetGraphicsBackend(kiva::gfx::Backend::Null);
-  platform::gfx::SetNullRasterisation(false);
-  char arg0[] = "tr2";
-  char* argv[] = {arg0, nullptr};
-  const int rc = kiva::EngineMain(kiva::GameCallbacks{OnEngineInit, MainLoop}, 1, argv);
-  for (int i = 0; i < kSceneCount; ++i) SceneUpdateTable[i] = g_original[i];
-  SetPadInputBackend(nullptr);
-  platform::gfx::SetNullRasterisation(true);
-  kiva::SetLogFileName("");
-  kiva::ResetApplicationState();
-  unsetenv("TR2_DOCUMENTS_DIR");
+  const int rc = gamerun::RunGame(dirs, false, kWrapped, 20000);
+  const fs::path root = dirs.root, log = dirs.log;
 
   const Route& r = g_route;
   EXPECT_EQ(rc, 0);
@@ -294,11 +211,11 @@ TEST(RotorRoute, DISABLED_TitleArcadeXRotorFightAndItsResultAsAPlayer) {
   const std::vector<int32_t> want = {SCENE_LOGO, SCENE_MENU, SCENE_ARCSELECT, SCENE_BATTLE, SCENE_RESULT};
   EXPECT_EQ(r.visits, want);
   EXPECT_TRUE(r.rotorOnTheRoster);
-  // The course's first battle: X-ROTOR against an opponent of its pool.
+  // The course's first battle: X-ROTOR against the pinned opponent.
   EXPECT_EQ(r.battleSetup.mode, GAMEMODE_ARCADE);
   EXPECT_EQ(r.battleSetup.chara[0], CHARA_ROTOR);
   EXPECT_EQ(r.battleSetup.controller[1], CONTROLLER_CPU);
-  EXPECT_NE(r.battleSetup.chara[1], CHARA_ROTOR);
+  EXPECT_EQ(r.battleSetup.chara[1], CHARA_BEXIL);
   ASSERT_TRUE(r.battleEnded);
   EXPECT_GT(r.rotorHits, 0) << "X-ROTOR never hit its opponent";
   EXPECT_EQ(r.battle.winner, 0);

@@ -2,11 +2,14 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "engine/app/app.h"
 #include "engine/gfx/device.h"
+#include "game/scenes/arcselect.h"
 #include "game/scenes/menu.h"
+#include "game/scenes/selectstate.h"
 #include "game/shell/arcade.h"
 #include "game/shell/fade.h"
 #include "platform/gfx/nulldev.h"
@@ -47,22 +50,31 @@ void PlanArcadeMenu(ScriptedPlayer& player, int tick) {
 
 void PlanArcadeSelect(ScriptedPlayer& player, int tick, int32_t chara) {
   if (tick % 10 != 9) return;
-  player.Press(MatchSetup.chara[0] == chara || MatchSetup.chara[0] == 0 ? BUTTON_WA : BUTTON_LEFT);
+  const bool choosing = SelectWork.subState == ARCSELECT_STATE_CHARA;
+  player.Press(!choosing || MatchSetup.chara[0] == chara ? BUTTON_WA : BUTTON_LEFT);
 }
 
-void StandInArcadePick(int tick, int32_t chara) {
-  if (SceneNeedsInit != 0) {
-    SceneNeedsInit = 0;
-    FadeSet(5);
-    return;
+void PinArcadeOpponent(int32_t opponent) {
+  ArcadeCourseData& a = ArcadeCourse;
+  const int k = a.stepIndex - 1;
+  if (CurrentScene != SCENE_BATTLE || SceneNeedsInit == 0 || k < 0 || k >= static_cast<int>(a.steps.size())) return;
+  ArcadeStep& s = a.steps[static_cast<size_t>(k)];
+  if (s.type != ARCADE_STEP_BATTLE || s.arg2 == opponent) return;
+  const auto it = std::find(a.pool.begin(), a.pool.end(), opponent);
+  if (it != a.pool.end()) {
+    *it = s.arg2;
+  } else {
+    a.pool.push_back(s.arg2);
   }
-  if (tick < 30 || FadeRunning()) return;
-  MatchSetup.controlScheme[0] = 0;
-  MatchSetup.chara[0] = chara;
-  ArcadeCourseBuild(MatchSetup.chara[0]);
-  ArcadeCourseNext(0);
-  PreviousScene = SCENE_SELECT;
-  SceneNeedsInit = 1;
+  s.arg2 = opponent;
+  MatchSetup.chara[1] = opponent;
+}
+
+void ArcSelectPickAndPin(ScriptedPlayer& player, int tick, int32_t chara, int32_t opponent) {
+  if (player.queue.empty() && SceneNeedsInit == 0) PlanArcadeSelect(player, tick, chara);
+  FeedNext(player);
+  Original(SCENE_ARCSELECT)();
+  if (opponent != 0) PinArcadeOpponent(opponent);
 }
 
 void PlanAndFeed(ScriptedPlayer& player, int32_t scene, int tick, const ScenePlans& plans) {
@@ -74,6 +86,8 @@ void PlanAndFeed(ScriptedPlayer& player, int32_t scene, int tick, const ScenePla
       case SCENE_BATTLE: plan = plans.battle; break;
       case SCENE_RESULT: plan = plans.result; break;
       case SCENE_ARCSELECT: plan = plans.arcSelect; break;
+      case SCENE_ENDROLL: plan = plans.endroll; break;
+      case SCENE_CONVERSATION: plan = plans.conversation; break;
       case SCENE_LOGO:
         if (tick % 60 == 59) player.Press(BUTTON_WA);
         break;
@@ -81,6 +95,10 @@ void PlanAndFeed(ScriptedPlayer& player, int32_t scene, int tick, const ScenePla
     }
     if (plan != nullptr) plan();
   }
+  FeedNext(player);
+}
+
+void FeedNext(ScriptedPlayer& player) {
   ButtonWord keys = 0;
   if (!player.queue.empty()) {
     keys = player.queue.front();

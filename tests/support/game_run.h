@@ -34,21 +34,30 @@ struct ScenePlans {
   void (*battle)();
   void (*result)();
   void (*arcSelect)() = nullptr;
+  void (*endroll)() = nullptr;
+  void (*conversation)() = nullptr;
 };
 // One frame of a wrapped scene before the scene runs: with nothing queued and
 // the scene past its init, the scene's plan queues keys; then the next word
 // (0 when none) becomes the first player's keys.
 void PlanAndFeed(ScriptedPlayer& player, int32_t scene, int tick, const ScenePlans& plans);
+// The next queued word (0 when none) becomes the first player's keys.
+void FeedNext(ScriptedPlayer& player);
 
 // The arcade road as a player takes it: on the title's menus, ARCADE at
-// EASY; on a real arcade selection, WA for control scheme A, then LEFT along
+// EASY; on the arcade selection, WA for control scheme A, then LEFT along
 // the roster until side 1 shows `chara`, then WA (a key every ten frames).
 void PlanArcadeMenu(ScriptedPlayer& player, int tick);
 void PlanArcadeSelect(ScriptedPlayer& player, int tick, int32_t chara);
-// While the arcade selection is the stand-in scene that only passes on, one
-// frame of it: the pick made as the selection's exit makes it once it has
-// faded in (30 frames on), `chara`'s course built and its first step entered.
-void StandInArcadePick(int tick, int32_t chara);
+// Right after a scene has entered a battle step of the arcade course (the
+// battle not started yet): that battle meets `opponent` instead of the one
+// the course drew (the drawn one goes back into the pool), so a continue
+// meets it again. Does nothing at any other time.
+void PinArcadeOpponent(int32_t opponent);
+// One frame of the arcade selection, wrapped: the player's plan and keys
+// (PlanArcadeSelect), the scene's own update, and on its hand-over the first
+// opponent pinned (0: the one the course drew).
+void ArcSelectPickAndPin(ScriptedPlayer& player, int tick, int32_t chara, int32_t opponent);
 
 // A fresh folder for one run: its documents folder and its log file.
 struct RunDirs {
