@@ -138,11 +138,8 @@ void Wrapped() {
       r.arcade ? gamerun::ScenePlans{&PlanArcadeMenu, nullptr, &PlanBattle, &PlanResult, &PlanArcadeSelect}
                : gamerun::ScenePlans{&PlanMenu, &PlanSelect, &PlanBattle, &PlanResult};
   gamerun::PlanAndFeed(r, Id, r.tick, plans);
-  if (r.arcade && Id == SCENE_ARCSELECT && gamerun::Original(Id) == SceneStandIn(SCENE_ARCSELECT)) {
-    gamerun::StandInArcadePick(r.tick, r.road.chara);
-  } else {
-    gamerun::Original(Id)();
-  }
+  gamerun::Original(Id)();
+  if (r.arcade && Id == SCENE_ARCSELECT && r.road.opponent != CHARA_NONE) gamerun::PinArcadeOpponent(r.road.opponent);
   if (entering && Id == SCENE_BATTLE) r.seen.battleSetup = MatchSetup;
   if (Id == SCENE_BATTLE && SceneNeedsInit == 0 && GameTimer > 40) GameTimer = 40;  // a safety net
   if (Id == SCENE_SELECT && CurrentScene == SCENE_BATTLE) {
