@@ -85,6 +85,9 @@ BENCHMARK(BM_BattleWholeFenwy)->Unit(benchmark::kMillisecond);
 // WREN: moons, ricocheting piles, clones and her field against PELLA.
 void BM_BattleWholeWren(benchmark::State& state) { RunWholeBattles(state, CHARA_WREN, CHARA_PELLA); }
 BENCHMARK(BM_BattleWholeWren)->Unit(benchmark::kMillisecond);
+// EBBE against herself: scattered rebounding shots, dropping hammers and darting punches on both sides.
+void BM_BattleWholeEbbe(benchmark::State& state) { RunWholeBattles(state, CHARA_EBBE, CHARA_EBBE); }
+BENCHMARK(BM_BattleWholeEbbe)->Unit(benchmark::kMillisecond);
 
 // Whole battles of X-ROTOR (its actors, sticky missiles, bombs and lasers)
 // against PELLA.
