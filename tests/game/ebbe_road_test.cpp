@@ -22,7 +22,6 @@
 #include "game/scenes/result.h"
 #include "game/shell/mainloop.h"
 #include "game/shell/replay.h"
-#include "game/shell/texttable.h"
 #include "game/weapons/beam.h"
 #include "support/chara_road.h"
 #include "support/engine_run.h"
@@ -43,10 +42,8 @@ struct Route {
   int tick = 0;                  // frames since the scene's init
   int fightStart = -1;           // battle frame the fight began
   MatchSetupData battleSetup{};
-  BattleResult result{};
   bool resultShown = false;
-  bool picture = false, caption = false, font = false;
-  std::u32string message, expectedMessage;
+  chararoad::Seen seen;  // what the result showed
   std::vector<std::string> errors;
 };
 Route g_route;
@@ -72,19 +69,7 @@ void StartFromTheLogo() {
     }
     ReplaySetUpPlayback();
   } else {
-    MatchSetupData m{};
-    m.mode = GAMEMODE_MATCH;
-    m.playType = PLAYTYPE_VS_LOCAL;
-    m.difficulty = DIFFICULTY_EASY;
-    m.controller[0] = 0;
-    m.controller[1] = 1;
-    m.chara[0] = CHARA_EBBE;
-    m.chara[1] = CHARA_PELLA;
-    m.colour[1] = 1;
-    m.handicap[0] = m.handicap[1] = 2;
-    m.stage = 6;  // BF
-    m.bgm = 10;
-    MatchSetup = m;
+    MatchSetup = chararoad::LocalMatch(CHARA_EBBE, CHARA_PELLA);
     SetBattleKeyScript(&FightKeys, nullptr);
   }
   SceneChange(SCENE_LOGO, SCENE_BATTLE);
@@ -105,13 +90,7 @@ void WatchResult() {
   Route& r = g_route;
   if (ResultScene.subState != RESULT_BOARD || r.tick < 60 || r.resultShown) return;
   r.resultShown = true;
-  r.result = ResultData;
-  r.picture = ResultScene.texChara != nullptr;
-  r.caption = ResultScene.texCharaSys != nullptr;
-  r.font = ResultScene.winFont != nullptr;
-  r.message = ResultScene.winMessageText;
-  const std::u32string* text = CommentFind(ResultData.winMessage);
-  r.expectedMessage = text != nullptr ? *text : std::u32string();
+  chararoad::NoteResult(&r.seen);
   kiva::RequestExit();
 }
 
@@ -158,14 +137,16 @@ void ExpectHerResult(const char* tag, int winnerSide) {
   EXPECT_EQ(r.visits.back(), SCENE_RESULT);
   EXPECT_EQ(r.battleSetup.chara[winnerSide], CHARA_EBBE);
   ASSERT_TRUE(r.resultShown);
-  EXPECT_EQ(r.result.winner, winnerSide);
-  EXPECT_EQ(r.result.winnerChara, CHARA_EBBE);
-  EXPECT_EQ(std::string(r.result.winMessage).rfind("WIN_EB_", 0), 0u) << r.result.winMessage;
-  EXPECT_TRUE(r.picture);
-  EXPECT_TRUE(r.caption);
-  EXPECT_TRUE(r.font);
-  EXPECT_FALSE(r.message.empty());
-  EXPECT_EQ(r.message, r.expectedMessage);
+  const chararoad::Seen& s = r.seen;
+  EXPECT_EQ(s.result.winner, winnerSide);
+  EXPECT_EQ(s.result.winnerChara, CHARA_EBBE);
+  EXPECT_EQ(std::string(s.result.winMessage).rfind("WIN_EB_", 0), 0u) << s.result.winMessage;
+  EXPECT_TRUE(s.picture);
+  EXPECT_TRUE(s.caption);
+  EXPECT_TRUE(s.backdrop);
+  EXPECT_TRUE(s.font);
+  EXPECT_FALSE(s.message.empty());
+  EXPECT_EQ(s.message, s.expectedMessage);
   // Every picture, font and sound was found.
   for (const std::string& line : enginerun::LogFailureLines(enginerun::ReadFileBytes(dirs.log.string()))) {
     ADD_FAILURE() << "log: " << line;

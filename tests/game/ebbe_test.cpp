@@ -7,10 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
-#include <filesystem>
 #include <string>
-#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -27,7 +24,6 @@
 #include "support/chara_battle.h"
 #include "support/chara_sets.h"
 #include "support/spawn_log.h"
-#include "support/tr2_run.h"
 
 namespace {
 
@@ -71,12 +67,7 @@ TEST(EbbeLoader, EveryFrameIsInTheGeneratedPack) {
 // ---------------------------------------------------------------- draw poses
 
 bool PoseOf(ActionCode handler, const PlayerData& p, CharaLayer* out) {
-  CharaLayer layers[kCharaMaxLayers];
-  const size_t n = EbbeDrawLayers(handler, &p, layers);
-  EXPECT_LE(n, 1u) << handler;
-  if (n == 0) return false;
-  *out = layers[0];
-  return true;
+  return CharaPoseOf(&EbbeDrawLayers, handler, p, out);
 }
 
 constexpr ActionCode kHandlers[] = {538, 539, 540, 541, 542, 548, 549, 550, 551, 552, 553, 554, 556};
@@ -106,25 +97,12 @@ TEST(EbbeDraw, EveryHandlerStaysInsideItsSetOverFrames0To300) {
 
 // (handler, frame) -> set and index, by her draw table.
 TEST(EbbeDraw, SetAndIndexPerMove) {
-  struct Case {
-    ActionCode handler;
-    int frame;
-    ActionCode set;
-    int index;
-  };
-  const Case cases[] = {
-      {538, 0, 538, 0},  {538, 10, 538, 2}, {538, 15, 538, 1}, {541, 30, 540, 0}, {542, 0, 542, 0},
-      {542, 7, 542, 1},  {542, 16, 542, 4}, {542, 90, 542, 4}, {548, 12, 542, 3}, {550, 5, 542, 1},
-      {552, 79, 542, 4}, {556, 3, 542, 0},  {549, 8, 542, 2},  {554, 19, 542, 4},
-  };
-  for (const Case& c : cases) {
-    PlayerData p{};
-    p.actionFrame = c.frame;
-    CharaLayer pose{};
-    ASSERT_TRUE(PoseOf(c.handler, p, &pose)) << c.handler << " @" << c.frame;
-    EXPECT_EQ(pose.set, c.set) << c.handler << " @" << c.frame;
-    EXPECT_EQ(pose.index, c.index) << c.handler << " @" << c.frame;
-  }
+  ExpectPoseTable(&EbbeDrawLayers,
+                  {
+                      {538, 0, 538, 0},  {538, 10, 538, 2}, {538, 15, 538, 1}, {541, 30, 540, 0}, {542, 0, 542, 0},
+                      {542, 7, 542, 1},  {542, 16, 542, 4}, {542, 90, 542, 4}, {548, 12, 542, 3}, {550, 5, 542, 1},
+                      {552, 79, 542, 4}, {556, 3, 542, 0},  {549, 8, 542, 2},  {554, 19, 542, 4},
+                  });
 }
 
 TEST(EbbeDraw, DashByItsWay) {
@@ -390,22 +368,7 @@ TEST_F(EbbeBattleTest, BattleFramesDoNotAllocate) { ExpectBattleFramesDoNotAlloc
 
 // The recorded battle as a file, played by the tr2 program: same final state.
 TEST_F(EbbeBattleTest, RecordedBattlePlaysBackThroughTr2Replay) {
-  if (tr2run::Tr2Path().empty()) GTEST_SKIP() << "tr2 not built";
-  const HeadlessBattleResult run = RunBattleHeadless(CpuSetup(CHARA_PELLA, 1), nullptr, nullptr, 20000);
-  ASSERT_TRUE(run.ended);
-  const std::filesystem::path folder =
-      std::filesystem::temp_directory_path() / ("tr2_ebbe_" + std::to_string(::getpid()));
-  std::filesystem::create_directories(folder);
-  const std::string file = (folder / "ebbe.rpl").string();
-  ASSERT_TRUE(ReplaySave(file.c_str(), ReplayData));
-  std::string out;
-  const int code = tr2run::RunTr2("--replay " + tr2run::Quote(file), folder.string(), &out);
-  std::filesystem::remove_all(folder);
-  EXPECT_EQ(code, 0) << out;
-  EXPECT_NE(out.find("replay: matches its recording"), std::string::npos) << out;
-  char hash[32];
-  std::snprintf(hash, sizeof hash, "final state %016llx", static_cast<unsigned long long>(run.finalHash));
-  EXPECT_NE(out.find(hash), std::string::npos) << out;
+  ExpectTr2ReplayMatches(CpuSetup(CHARA_PELLA, 1), "ebbe");
 }
 
 }  // namespace

@@ -1,7 +1,11 @@
 #include "support/chara_battle.h"
 
+#include <unistd.h>
+
 #include <cctype>
 #include <cstddef>
+#include <cstdio>
+#include <filesystem>
 
 #include "game/battle/player.h"
 #include "game/effects/effect.h"
@@ -12,6 +16,7 @@
 #include "game/weapons/missile.h"
 #include "game/shell/mainloop.h"
 #include "game/shell/replay.h"
+#include "support/tr2_run.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 // The sanitizer runtime's allocator hooks (sanitizer/allocator_interface.h).
@@ -72,6 +77,25 @@ void ExpectSpawns(const MoveCase& c, const std::vector<Spawn>& got) {
     EXPECT_NEAR(got.back().energyA, c.energyA, 1e-4f);
     EXPECT_NEAR(got.back().energyB, c.energyB, 1e-4f);
   }
+}
+
+void ExpectTr2ReplayMatches(const MatchSetupData& setup, const char* tag) {
+  if (tr2run::Tr2Path().empty()) GTEST_SKIP() << "tr2 not built";
+  const HeadlessBattleResult run = RunBattleHeadless(setup, nullptr, nullptr, 20000);
+  ASSERT_TRUE(run.ended);
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("tr2_" + std::string(tag) + "_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  const std::string file = (folder / (std::string(tag) + ".rpl")).string();
+  ASSERT_TRUE(ReplaySave(file.c_str(), ReplayData));
+  std::string out;
+  const int code = tr2run::RunTr2("--replay " + tr2run::Quote(file), folder.string(), &out);
+  std::filesystem::remove_all(folder);
+  EXPECT_EQ(code, 0) << out;
+  EXPECT_NE(out.find("replay: matches its recording"), std::string::npos) << out;
+  char hash[32];
+  std::snprintf(hash, sizeof hash, "final state %016llx", static_cast<unsigned long long>(run.finalHash));
+  EXPECT_NE(out.find(hash), std::string::npos) << out;
 }
 
 Room RoomNow() {

@@ -84,3 +84,23 @@ void ForEachCharaDrawState(void (*check)(const PlayerData& p, void* context), vo
     }
   }
 }
+
+bool CharaPoseOf(CharaLayersFn layers, ActionCode handler, const PlayerData& p, CharaLayer* out) {
+  CharaLayer list[kCharaMaxLayers];
+  const size_t n = layers(handler, &p, list);
+  EXPECT_LE(n, 1u) << handler;
+  if (n == 0) return false;
+  *out = list[0];
+  return true;
+}
+
+void ExpectPoseTable(CharaLayersFn layers, const std::vector<CharaPoseCase>& cases) {
+  for (const CharaPoseCase& c : cases) {
+    PlayerData p{};
+    p.actionFrame = c.frame;
+    CharaLayer pose{};
+    ASSERT_TRUE(CharaPoseOf(layers, c.handler, p, &pose)) << c.handler << " @" << c.frame;
+    EXPECT_EQ(pose.set, c.set) << c.handler << " @" << c.frame;
+    EXPECT_EQ(pose.index, c.index) << c.handler << " @" << c.frame;
+  }
+}

@@ -37,3 +37,16 @@ bool ExpectPacksHoldRows(const std::vector<CharaSetRow>& rows, const char* packA
 constexpr int kCharaDrawLastFrame = 300;
 constexpr int kCharaDrawVariants = 12;
 void ForEachCharaDrawState(void (*check)(const PlayerData& p, void* context), void* context);
+
+// The one layer a draw handler lists for the fighter, by the character's
+// layer list (false when it lists none; more than one fails).
+bool CharaPoseOf(CharaLayersFn layers, ActionCode handler, const PlayerData& p, CharaLayer* out);
+// (handler, frame) -> set and index, each tried on a fighter with that
+// actionFrame and every other field 0.
+struct CharaPoseCase {
+  ActionCode handler;
+  int frame;
+  ActionCode set;
+  int index;
+};
+void ExpectPoseTable(CharaLayersFn layers, const std::vector<CharaPoseCase>& cases);
