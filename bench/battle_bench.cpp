@@ -88,6 +88,9 @@ BENCHMARK(BM_BattleWholeWren)->Unit(benchmark::kMillisecond);
 // BEXIL: rifle bursts, rocket and missile salvoes, her lasers and bit drones against PELLA.
 void BM_BattleWholeBexil(benchmark::State& state) { RunWholeBattles(state, CHARA_BEXIL, CHARA_PELLA); }
 BENCHMARK(BM_BattleWholeBexil)->Unit(benchmark::kMillisecond);
+// EBBE against herself: scattered rebounding shots, dropping hammers and darting punches on both sides.
+void BM_BattleWholeEbbe(benchmark::State& state) { RunWholeBattles(state, CHARA_EBBE, CHARA_EBBE); }
+BENCHMARK(BM_BattleWholeEbbe)->Unit(benchmark::kMillisecond);
 
 // Whole battles of X-ROTOR (its actors, sticky missiles, bombs and lasers)
 // against PELLA.

@@ -130,11 +130,8 @@ bool UpdateHyperRock(EnemyData& e) {
   }
   const int f = e.stateFrame;
   if (f <= 20 && f % 2 == 0) {
-    // A bubble: the angle's offset is drawn before the code.
-    const float offset = kiva::RandFloat(-0.25f, 0.25f);
-    const int code = 2690 + kiva::RandInt(0, 100) % 8;
     const float at[3] = {e.pos[0], e.pos[1] - 50.0f, 0.0f};
-    if (EffectData* bubble = CommonEffect(code, 13, at, kHalfPi + offset, e.ownerSerial, e.ownerSide)) {
+    if (EffectData* bubble = CommonPuff(2690, 13, at, kHalfPi, 0.25f, e.ownerSerial, e.ownerSide)) {
       bubble->scale = 0.5f;
     }
   }

@@ -9,6 +9,7 @@
 #include "engine/gfx/texture.h"
 #include "engine/model/genmodel.h"
 #include "engine/model/model.h"
+#include "game/actors/actor.h"
 #include "game/battle/commonact.h"
 #include "game/effects/blur.h"
 #include "game/effects/dark.h"
@@ -452,6 +453,12 @@ EffectData* CharaCommonEffect(const PlayerData* p, int code, int sub, const floa
 int CharaEnemy(const PlayerData* p, int variant) {
   if (!InCharaTable(p->chara)) return -1;
   return EnemyCreateTable[p->chara](variant, p->serial, p->side, p->colourSlot);
+}
+
+EnemyData* CharaNewEnemy(const PlayerData* p, int variant) {
+  const int i = CharaEnemy(p, variant);
+  if (i < 0 || static_cast<size_t>(i) >= EnemyList.size()) return nullptr;
+  return &EnemyList[static_cast<size_t>(i)];
 }
 
 int CharaRandomRun(int first, int count) { return first + kiva::RandInt(0, 100) % count; }

@@ -245,6 +245,9 @@ EffectData* CharaOwnEffect(const PlayerData* p, int code, int sub, const float p
 EffectData* CharaCommonEffect(const PlayerData* p, int code, int sub, const float pos[3], float angle);
 // An actor of the fighter's kind; its index in EnemyList (-1 when none).
 int CharaEnemy(const PlayerData* p, int variant);
+// The same, as the new record (null when none was made). Valid until the next
+// create or erase.
+EnemyData* CharaNewEnemy(const PlayerData* p, int variant);
 // One code of a run: first + RandInt(0, 100) mod count.
 int CharaRandomRun(int first, int count);
 // A trail puff: common effect first + RandInt(0, 100) mod 8, white (sub 13)

@@ -167,6 +167,26 @@ void CharaTrailDraw(const EffectData &e, const CharaTrailLook &look) {
                  240 * cx + 239, 64 * cy + 63, colour, kAdd, rot);
 }
 
+bool CharaShotFlareUpdate(EffectData &e) {
+  if (e.age <= 2) return true;
+  e.alpha -= 0.1f;
+  e.scale -= 0.075f;
+  return e.alpha > 0.0f;
+}
+
+// ---------------------------------------------------------------- smoke cloud
+
+void CharaSmokeCloudDraw(const EffectData &e, int32_t sprite) {
+  const int frame = e.age / 12 < 3 ? e.age / 12 : 3;
+  const int a = static_cast<int>(255.0f * e.alpha) & 0xFF;
+  const int rgb = static_cast<int>(128.0f * e.alpha) & 0xFF;
+  const float h = 32.0f * e.scale;
+  kiva::Texture *texture = EffectSpriteTexture(e.side, sprite, frame);
+  const kiva::Angle16 rot = kiva::RadToAngle(-e.angle);
+  EffectDrawQuad(texture, e.position, h, h, 0, 0, 127, 127, EffectColour(a, 255, 255, 255), kNormal, rot);
+  EffectDrawQuad(texture, e.position, h, h, 0, 0, 127, 127, EffectColour(a, rgb, rgb, rgb), kAdd, rot);
+}
+
 // ---------------------------------------------------------------- sprite blast
 
 void CharaBlastDraw(const EffectData &e, int sprite) {

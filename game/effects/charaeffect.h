@@ -125,6 +125,20 @@ struct CharaTrailLook {
 };
 inline constexpr uint8_t kCharaTrailTint[3] = {0x00, 0x80, 0xFF};
 void CharaTrailDraw(const EffectData &e, const CharaTrailLook &look);
+// The muzzle flare of a shot (initial scale 1, alpha 1, aux 1): from age 3
+// it shrinks by 0.075 and fades by 0.1 a frame (erased at age 12 with delay
+// 0); blue glow 60 x 50, head 48 x 16, core 40 x 8, all heights by scale,
+// glow alpha by aux, core alpha squared, tinted from age 6.
+bool CharaShotFlareUpdate(EffectData &e);
+inline constexpr CharaTrailLook kCharaShotFlare{60.0f, 50.0f, 48.0f, 16.0f, 40.0f,           8.0f,
+                                                true,  true,  true,  6,     {0x00, 0x80, 0xFF}};
+
+// ---------------------------------------------------------------- smoke cloud
+
+// A smoke cloud of a sprite set: frame min(age / 12, 3), half size 32 x
+// scale, turned by the angle; a white quad at alpha 255 x alpha (normal
+// blend), then the same quad with grey 128 x alpha added.
+void CharaSmokeCloudDraw(const EffectData &e, int32_t sprite);
 
 // ---------------------------------------------------------------- sprite flash
 

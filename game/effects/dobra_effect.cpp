@@ -63,14 +63,9 @@ void DobraEffectDraw(const EffectData& e, int /*layer*/) {
     case 100:
       Quad(e, kChakramSet, 2, 64.0f * e.scale, White(200.0f, e.alpha), kAdd);
       break;
-    case 200: {
-      const int frame = e.age / 12 < 3 ? e.age / 12 : 3;
-      const int a = static_cast<int>(255.0f * e.alpha) & 0xFF;
-      const int rgb = static_cast<int>(128.0f * e.alpha) & 0xFF;
-      Quad(e, kSmokeSet, frame, 32.0f * e.scale, EffectColour(a, 255, 255, 255), kNormal);
-      Quad(e, kSmokeSet, frame, 32.0f * e.scale, EffectColour(a, rgb, rgb, rgb), kAdd);
+    case 200:
+      CharaSmokeCloudDraw(e, kSmokeSet);
       break;
-    }
     case 300:
       CharaExplosionDraw(e, kExplosion);
       break;

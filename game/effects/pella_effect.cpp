@@ -27,7 +27,6 @@ constexpr CharaPuffLook kPuff{0.1f, kPellaBlastSprite, 2, 300.0f, 64.0f};
 // glow w, h; head w, h; core w, h; by scale, glow by aux, core squared, tint age
 constexpr CharaTrailLook kTrail200{60.0f, 60.0f, 48.0f, 18.0f, 40.0f, 10.0f, false, false, false, 6,
                                    {0x00, 0x80, 0xFF}};
-constexpr CharaTrailLook kTrail210{60.0f, 50.0f, 48.0f, 16.0f, 40.0f, 8.0f, true, true, true, 6, {0x00, 0x80, 0xFF}};
 constexpr CharaTrailLook kTrail220{60.0f, 60.0f, 48.0f, 64.0f, 40.0f, 40.0f, true, true, true, 4, {0x00, 0x80, 0xFF}};
 
 bool UpdateExplosion(EffectData& e) {
@@ -73,12 +72,7 @@ bool PellaEffectUpdate(EffectData& e) {
       if (e.age > 5) return CharaEffectFade(e, 0.1f);
       return true;
     case 210:
-      if (e.age > 2) {
-        e.alpha -= 0.1f;
-        e.scale -= 0.075f;
-        return e.alpha > 0.0f;
-      }
-      return true;
+      return CharaShotFlareUpdate(e);
     case 220:
       if (e.age > 2) e.scale -= 0.05f;
       if (e.age > 5) e.alpha -= 0.1f;
@@ -104,7 +98,7 @@ void PellaEffectDraw(const EffectData& e, int /*layer*/) {
       CharaTrailDraw(e, kTrail200);
       break;
     case 210:
-      CharaTrailDraw(e, kTrail210);
+      CharaTrailDraw(e, kCharaShotFlare);
       break;
     case 220:
       CharaTrailDraw(e, kTrail220);

@@ -4,6 +4,7 @@
 #include "game/actors/bexil_actor.h"
 #include "game/actors/corvi_actor.h"
 #include "game/actors/dobra_actor.h"
+#include "game/actors/ebbe_actor.h"
 #include "game/actors/fenwy_actor.h"
 #include "game/actors/gorse_actor.h"
 #include "game/actors/lumen_actor.h"
@@ -16,6 +17,7 @@
 #include "game/characters/bexil.h"
 #include "game/characters/corvi.h"
 #include "game/characters/dobra.h"
+#include "game/characters/ebbe.h"
 #include "game/characters/fenwy.h"
 #include "game/characters/gorse.h"
 #include "game/characters/jessa.h"
@@ -30,6 +32,7 @@
 #include "game/effects/commoneffect.h"
 #include "game/effects/corvi_effect.h"
 #include "game/effects/dobra_effect.h"
+#include "game/effects/ebbe_effect.h"
 #include "game/effects/fenwy_effect.h"
 #include "game/effects/gorse_effect.h"
 #include "game/effects/jessa_effect.h"
@@ -54,7 +57,10 @@
 #include "game/weapons/dobra_flash.h"
 #include "game/weapons/dobra_laser.h"
 #include "game/weapons/dobra_missile.h"
+#include "game/weapons/ebbe_beam.h"
+#include "game/weapons/ebbe_flash.h"
 #include "game/weapons/ebbe_laser.h"
+#include "game/weapons/ebbe_missile.h"
 #include "game/weapons/fenwy_beam.h"
 #include "game/weapons/fenwy_flash.h"
 #include "game/weapons/fenwy_laser.h"
@@ -161,7 +167,7 @@ struct ActionPair {
 #define WREN_ACTION ACTION_REAL
 #define TAVIEL_ACTION ACTION_PENDING
 #define ROSK_ACTION ACTION_REAL
-#define EBBE_ACTION ACTION_PENDING
+#define EBBE_ACTION ACTION_REAL
 
 struct CharaSlots {
   CharaLoadFn load;
@@ -193,7 +199,7 @@ struct CharaSlots {
 #define WREN_CHARA CHARA_REAL
 #define TAVIEL_CHARA CHARA_PENDING
 #define ROSK_CHARA CHARA_REAL
-#define EBBE_CHARA CHARA_PENDING  // real: CHARA_REAL_ONE_CPU
+#define EBBE_CHARA CHARA_REAL_ONE_CPU
 
 // Weapon, effect and actor modules (by module; each takes the owner's short form).
 struct LaserSlots {
@@ -303,9 +309,9 @@ struct MissileSlots {
 #define ROSK_BEAM BEAM_REAL
 #define ROSK_MISSILE MISSILE_REAL
 #define EBBE_LASER LASER_REAL
-#define EBBE_FLASH FLASH_SLOTS
-#define EBBE_BEAM BEAM_SLOTS
-#define EBBE_MISSILE MISSILE_SLOTS
+#define EBBE_FLASH FLASH_REAL
+#define EBBE_BEAM BEAM_REAL
+#define EBBE_MISSILE MISSILE_REAL
 
 struct EffectSlots {
   EffectCreateFn create;
@@ -331,7 +337,7 @@ struct EffectSlots {
 #define WREN_EFFECT EFFECT_REAL
 #define TAVIEL_EFFECT EFFECT_SLOTS
 #define ROSK_EFFECT EFFECT_REAL
-#define EBBE_EFFECT EFFECT_SLOTS
+#define EBBE_EFFECT EFFECT_REAL
 
 struct WhipSlots {
   WhipCreateFn create;
@@ -587,7 +593,7 @@ const EnemyEntry kEnemyEntries[] = {
     {CHARA_FENWY, ENEMY_REAL(Fenwy)}, {CHARA_GORSE, ENEMY_REAL(Gorse)},   {CHARA_ROTOR, ENEMY_REAL(Rotor)},
     {CHARA_LUMEN, ENEMY_REAL(Lumen)}, {CHARA_BEXIL, ENEMY_REAL(Bexil)},   {CHARA_CORVI, ENEMY_REAL(Corvi)},
     {CHARA_WREN, ENEMY_REAL(Wren)},    {CHARA_TAVIEL, ENEMY_SLOTS(Taviel)}, {CHARA_ROSK, ENEMY_REAL(Rosk)},
-    {CHARA_EBBE, ENEMY_SLOTS(Ebbe)},
+    {CHARA_EBBE, ENEMY_REAL(Ebbe)},
 };
 
 struct WhipEntry {

@@ -26,13 +26,6 @@ const FlashKindRow kGorseFlashes[] = {
     {600, 3, ShapeBox(160.0f, 140.0f), 120, 15.0f},  // the hyper's passes
 };
 
-// The heavy blow of the hands: a white 2701 at the flash, sound, blur.
-void HeavyBlow(FlashHit& flash) {
-  CommonEffect(2701, 13, flash.pos, 0.0f, flash.ownerKey, flash.side);
-  PlaySoundEffect(25);
-  BlurRequest(10, 0.75f, 1);
-}
-
 }  // namespace
 
 int GorseFlashCreate(int code, const float pos[3], float angle, int ownerKey, int reserved, int side) {
@@ -61,11 +54,11 @@ void GorseFlashOnHit(FlashHit& flash, PlayerData& victim) {
       PlaySoundEffectTimed(24, 3);
       break;
     case 220:
-      HeavyBlow(flash);
+      FlashHeavyBlow(flash);
       break;
     case 250:
       if (FlashKnockbackGuardFrames(flash, victim, 5) || FlashKnockbackGuardSpeed(flash, victim, 2.0f)) return;
-      HeavyBlow(flash);
+      FlashHeavyBlow(flash);
       break;
     case 300:
     case 310:

@@ -5,6 +5,7 @@
 #include "game/battle/battle.h"
 #include "game/battle/battlecamera.h"
 #include "game/battle/player.h"
+#include "game/effects/blur.h"
 #include "game/effects/commoneffect.h"
 #include "game/effects/particle.h"
 #include "game/effects/spark.h"
@@ -72,6 +73,12 @@ int WeaponFlash(CharaId chara, int code, const float pos[3], float angle, int ow
   return FlashCreateTable[chara](code, pos, angle, ownerKey, 0, side);
 }
 
+EffectData* CommonPuff(int first, int sub, const float pos[3], float base, float spread, int ownerKey, int side) {
+  const float offset = kiva::RandFloat(-spread, spread);
+  const int code = first + kiva::RandInt(0, 100) % 8;
+  return CommonEffect(code, sub, pos, base + offset, ownerKey, side);
+}
+
 int WeaponBeam(CharaId chara, int code, const float pos[3], float angle, int ownerKey, int side) {
   return BeamCreateTable[chara](code, pos, angle, ownerKey, 0, side);
 }
@@ -82,6 +89,15 @@ void StepAlong(float pos[3], float angle, float distance) {
   pos[0] += GameCos(angle) * distance;
   pos[1] += GameSin(angle) * distance;
 }
+
+float PutOnArenaRim(float pos[3]) {
+  const float d = GameAtan2(pos[1], pos[0]);
+  pos[0] = kArenaRadius * GameCos(d);
+  pos[1] = kArenaRadius * GameSin(d);
+  return d;
+}
+
+float ReboundAngle(float rimDirection, float travel) { return 2.0f * rimDirection + kPi - travel; }
 
 void PointAlong(const float pos[3], float angle, float distance, float out[3]) {
   out[0] = pos[0] + GameCos(angle) * distance;
@@ -290,6 +306,12 @@ EffectData* FlashVictimEffect(const FlashHit& flash, const PlayerData& victim, i
 
 EffectData* FlashEffectAt(const FlashHit& flash, const float at[3], int code, int column, float angle) {
   return CommonEffect(code, SideColour(flash.side, column), at, angle, flash.ownerKey, flash.side);
+}
+
+void FlashHeavyBlow(const FlashHit& flash) {
+  (void)CommonEffect(2701, 13, flash.pos, 0.0f, flash.ownerKey, flash.side);
+  PlaySoundEffect(25);
+  BlurRequest(10, 0.75f, 1);
 }
 
 float FlashRandomAngle() { return kiva::RandFloat(-kPi, kPi); }

@@ -191,6 +191,9 @@ EffectData* WeaponScatterEffect(CharaId chara, int code, int sub, const float ce
 inline EffectData* CommonEffect(int code, int sub, const float pos[3], float angle, int ownerKey, int side) {
   return WeaponEffect(CHARA_NONE, code, sub, pos, angle, ownerKey, side);
 }
+// A puff of a run of eight common effects: angle base + RandFloat(-spread,
+// spread), drawn before the code first + RandInt(0, 100) mod 8.
+EffectData* CommonPuff(int first, int sub, const float pos[3], float base, float spread, int ownerKey, int side);
 // FlashCreateTable[chara](code, pos, angle, ownerKey, 0, side): the flash's index or -1.
 int WeaponFlash(CharaId chara, int code, const float pos[3], float angle, int ownerKey, int side);
 // BeamCreateTable[chara](code, pos, angle, ownerKey, 0, side): the beam's index or -1.
@@ -203,6 +206,11 @@ void StepAlong(float pos[3], float angle, float distance);
 // out = pos + (cos angle, sin angle) * distance, z 0 (the point `distance` along a
 // direction; a negative distance lies behind).
 void PointAlong(const float pos[3], float angle, float distance, float out[3]);
+// Puts a point that has left the arena back on its rim (radius 540) along
+// its direction from the centre; returns that direction. A shot that
+// rebounds off the rim there turns its travel to 2 d + pi - travel.
+float PutOnArenaRim(float pos[3]);
+float ReboundAngle(float rimDirection, float travel);
 // The direction backwards of an angle (angle + pi).
 inline float Backwards(float angle) { return angle + kPi; }
 // Turns angle toward the opponent of `side` by at most rate (TurnToward). No
@@ -394,6 +402,9 @@ bool FlashKnockbackGuardFrames(FlashHit& flash, const PlayerData& victim, int fr
 // Damage gate: a flash whose creator zeroed its damage (the frames between
 // damaging ones) shows nothing; the touch still staggers and throws.
 inline bool FlashDamageGated(const FlashHit& flash) { return flash.damage == 0; }
+// The heavy blow: a white common effect 2701 at the flash (angle 0), sound 25
+// and a blur of 10 frames at 0.75 (blend 1).
+void FlashHeavyBlow(const FlashHit& flash);
 // Combo boost: an attacker with 12 or more combo hits throws with knock-back 10.
 void FlashComboBoost(FlashHit& flash);
 // An effect of the common set moved from the victim by RandFloat(-d, d) in x,

@@ -18,7 +18,6 @@ const MissileKindRow kWrenMissiles[] = {
 constexpr int kFading = 190;
 // After the rebound the age counts from here.
 constexpr int kReboundAge = 1000;
-constexpr float kWallRadius = 540.0f;
 constexpr float kOutMargin = 30.0f;
 // Sprite set "wn_pile0%d": body, glow A, glow B.
 constexpr int kPileSet = 455;
@@ -28,14 +27,6 @@ constexpr int kEffectTrail = 100, kEffectTrailSpecial = 150;
 void AppearStep(MissileShot& m) {
   m.appear += 0.1f;
   if (m.appear > 1.0f) m.appear = 1.0f;
-}
-
-// Back on the wall along the shot's direction from the arena centre; returns that direction.
-float PutOnWall(MissileShot& m) {
-  const float a = GameAtan2(m.pos[1], m.pos[0]);
-  m.pos[0] = kWallRadius * GameCos(a);
-  m.pos[1] = kWallRadius * GameSin(a);
-  return a;
 }
 
 void ReboundFx(MissileShot& m) {
@@ -62,8 +53,8 @@ bool UpdatePile(MissileShot& m) {
   }
   MissileMove(m);
   if (m.age < kReboundAge && !MissileInsideArena(m, 0.0f)) {
-    const float a = PutOnWall(m);
-    m.moveAngle = 2.0f * a + kPi - m.moveAngle;
+    const float a = PutOnArenaRim(m.pos);
+    m.moveAngle = ReboundAngle(a, m.moveAngle);
     ReboundFx(m);
   }
   (void)StartFading(m);
@@ -76,7 +67,7 @@ bool UpdatePileSpecial(MissileShot& m) {
   if (m.age > 40 && m.speed < 15.0f) m.speed += 0.5f;
   MissileMove(m);
   if (m.age < kReboundAge && !MissileInsideArena(m, 0.0f)) {
-    (void)PutOnWall(m);
+    (void)PutOnArenaRim(m.pos);
     if (const PlayerData* o = PlayerGetOpponent(m.side)) {
       m.moveAngle = GameAtan2(o->pos[1] - m.pos[1], o->pos[0] - m.pos[0]);
     }

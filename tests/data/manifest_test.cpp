@@ -503,6 +503,19 @@ const Need kNeeds[] = {
     {"mdl/charaBexilA.dat", "res_chr", 0, 1, 1024, 1024},
     {"mdl/charaBexilA.dat", "res_sys", 0, 1, 512, 96},
     {"mdl/charaBexilA.dat", "res_bgp", 0, 1, 800, 600},
+    // EBBE's one pack (both colour slots): poses (nine dash frames), dash-trail sheet, portrait and
+    // nameplate, fists, hammers, shield plates (frames 10 on without the 0), the laser's rows, smoke
+    // (128: the effect cuts 0..127); and her result pictures
+    {"mdl/charaAdd.dat", "ebB_fwd0%d", 0, 3}, {"mdl/charaAdd.dat", "ebB_bck0%d", 0, 3},
+    {"mdl/charaAdd.dat", "ebB_los0%d", 0, 6}, {"mdl/charaAdd.dat", "ebB_sld0%d", 0, 5},
+    {"mdl/charaAdd.dat", "ebB_dsh0%d", 0, 9}, {"mdl/charaAdd.dat", "ebB_rng0%d", 0, 2, 512, 500},
+    {"mdl/charaAdd.dat", "ebB_system", 0, 1, 384, 256}, {"mdl/charaAdd.dat", "ebB_Rpch0%d", 0, 4},
+    {"mdl/charaAdd.dat", "ebB_Rhmmr0%d", 0, 4}, {"mdl/charaAdd.dat", "ebB_Rsld0%d", 0, 10},
+    {"mdl/charaAdd.dat", "ebB_Rsld%d", 10, 8}, {"mdl/charaAdd.dat", "ebB_laser", 0, 1, 512, 128},
+    {"mdl/charaAdd.dat", "ebB_smk0%d", 0, 4, 128, 128},
+    {"mdl/charaAdd.dat", "res_chr", 0, 1, 1024, 1024},
+    {"mdl/charaAdd.dat", "res_sys", 0, 1, 512, 96},
+    {"mdl/charaAdd.dat", "res_bgp", 0, 1, 800, 600},
     // X-ROTOR's sprite sets (both colours), its dash-trail sheet, bomb whip, sphere and result pictures
     {"mdl/charaRotorA.dat", "xr_fwd0%d", 0, 3, 0, 0},
     {"mdl/charaRotorB.dat", "xr_fwd0%d", 0, 3, 0, 0},
@@ -770,7 +783,7 @@ TEST_F(DataFolderTest, FixedNamesOfTheGameArePresent) {
 TEST_F(DataFolderTest, WinFontsOfTheBuiltFightersArePresent) {
   for (const char* stem : {"mdl/win_font_PL", "mdl/win_font_LM", "mdl/win_font_VN", "mdl/win_font_DB",
                            "mdl/win_font_QL", "mdl/win_font_GS",
-                           "mdl/win_font_WN", "mdl/win_font_BX"}) {
+                           "mdl/win_font_WN", "mdl/win_font_BX", "mdl/win_font_ADD"}) {
     for (const char* ext : {".qfn", ".dat"}) {
       const std::string path = binary_ + "/" + stem + ext;
       std::error_code ec;

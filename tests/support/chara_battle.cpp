@@ -81,6 +81,25 @@ void ExpectSpawns(const MoveCase& c, const std::vector<Spawn>& got) {
   }
 }
 
+void ExpectTr2ReplayMatches(const MatchSetupData& setup, const char* tag) {
+  if (tr2run::Tr2Path().empty()) GTEST_SKIP() << "tr2 not built";
+  const HeadlessBattleResult run = RunBattleHeadless(setup, nullptr, nullptr, 20000);
+  ASSERT_TRUE(run.ended);
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("tr2_" + std::string(tag) + "_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  const std::string file = (folder / (std::string(tag) + ".rpl")).string();
+  ASSERT_TRUE(ReplaySave(file.c_str(), ReplayData));
+  std::string out;
+  const int code = tr2run::RunTr2("--replay " + tr2run::Quote(file), folder.string(), &out);
+  std::filesystem::remove_all(folder);
+  EXPECT_EQ(code, 0) << out;
+  EXPECT_NE(out.find("replay: matches its recording"), std::string::npos) << out;
+  char hash[32];
+  std::snprintf(hash, sizeof hash, "final state %016llx", static_cast<unsigned long long>(run.finalHash));
+  EXPECT_NE(out.find(hash), std::string::npos) << out;
+}
+
 Room RoomNow() {
   return Room{BeamList.capacity(),   MissileList.capacity(),  FlashList.capacity(),
               EffectList.capacity(), ParticleList.capacity(), SparkList.capacity()};
@@ -167,7 +186,6 @@ void CharaBattleTest::ExpectCpuBattleRepeatsAndReplays(CharaId opponent, int dif
 }
 
 void CharaBattleTest::ExpectRecordedBattlePlaysBackThroughTr2(CharaId opponent, int difficulty) {
-  if (tr2run::Tr2Path().empty()) GTEST_SKIP() << "tr2 not built";
   MatchSetupData m = LocalSetup();
   m.playType = PLAYTYPE_VS_CPU;
   m.controller[0] = m.controller[1] = CONTROLLER_CPU;
@@ -175,22 +193,7 @@ void CharaBattleTest::ExpectRecordedBattlePlaysBackThroughTr2(CharaId opponent, 
   m.chara[1] = opponent;
   m.colour[1] = 1;
   m.difficulty = difficulty;
-  const HeadlessBattleResult run = RunBattleHeadless(m, nullptr, nullptr, 20000);
-  ASSERT_TRUE(run.ended);
-  const std::filesystem::path folder =
-      std::filesystem::temp_directory_path() /
-      ("tr2_" + std::to_string(static_cast<int>(chara_)) + "_" + std::to_string(::getpid()));
-  std::filesystem::create_directories(folder);
-  const std::string file = (folder / "battle.rpl").string();
-  ASSERT_TRUE(ReplaySave(file.c_str(), ReplayData));
-  std::string out;
-  const int code = tr2run::RunTr2("--replay " + tr2run::Quote(file), folder.string(), &out);
-  std::filesystem::remove_all(folder);
-  EXPECT_EQ(code, 0) << out;
-  EXPECT_NE(out.find("replay: matches its recording"), std::string::npos) << out;
-  char hash[32];
-  std::snprintf(hash, sizeof hash, "final state %016llx", static_cast<unsigned long long>(run.finalHash));
-  EXPECT_NE(out.find(hash), std::string::npos) << out;
+  ExpectTr2ReplayMatches(m, std::to_string(static_cast<int>(chara_)).c_str());
 }
 
 void CharaBattleTest::ExpectMirrorBattleStaysInsideTheReservedLists() {

@@ -77,6 +77,11 @@ struct Room {
 };
 Room RoomNow();
 
+// The setup's computer battle, recorded and saved as a file that the tr2
+// program plays back (`tr2 --replay`): it matches its recording and ends on
+// the same final state. Skipped without a built tr2; `tag` names the folder.
+void ExpectTr2ReplayMatches(const MatchSetupData& setup, const char* tag);
+
 class CharaBattleTest : public BattleTest {
  protected:
   // The fighter's act handlers are the codes [first, first + count).

@@ -104,15 +104,7 @@ void PlanResult() {
   Route& r = g_route;
   if (ResultScene.subState != RESULT_BOARD) return;
   if (r.tick == 30) {
-    Seen& s = r.seen;
-    s.result = ResultData;
-    s.picture = ResultScene.texChara != nullptr;
-    s.caption = ResultScene.texCharaSys != nullptr;
-    s.backdrop = ResultScene.backdrop != nullptr;
-    s.font = ResultScene.winFont != nullptr;
-    s.message = ResultScene.winMessageText;
-    const std::u32string* text = CommentFind(ResultData.winMessage);
-    s.expectedMessage = text != nullptr ? *text : std::u32string();
+    NoteResult(&r.seen);
     if (r.arcade) kiva::RequestExit();
   }
   if (r.tick == 40 || r.tick == 45) r.Press(BUTTON_WA);
@@ -170,19 +162,7 @@ Picture g_picture;
 ButtonWord PictureKeys(void*, int side, int frame) { return side == 0 ? g_picture.shot.keys(frame) : 0; }
 
 void PictureLogo() {
-  MatchSetupData m{};
-  m.mode = GAMEMODE_MATCH;
-  m.playType = PLAYTYPE_VS_LOCAL;
-  m.difficulty = DIFFICULTY_EASY;
-  m.controller[0] = 0;
-  m.controller[1] = 1;
-  m.chara[0] = g_picture.shot.chara;
-  m.chara[1] = g_picture.shot.opponent;
-  m.colour[1] = 1;
-  m.handicap[0] = m.handicap[1] = 2;
-  m.stage = 6;  // BF
-  m.bgm = 10;
-  MatchSetup = m;
+  MatchSetup = LocalMatch(g_picture.shot.chara, g_picture.shot.opponent);
   SetBattleKeyScript(&PictureKeys, nullptr);
   SceneChange(SCENE_LOGO, SCENE_BATTLE);
 }
@@ -202,6 +182,33 @@ constexpr SceneUpdateFn kPictureRun[kSceneCount] = {nullptr, &PictureLogo, &Pict
                                                     nullptr, nullptr,      nullptr};
 
 }  // namespace
+
+void NoteResult(Seen* seen) {
+  seen->result = ResultData;
+  seen->picture = ResultScene.texChara != nullptr;
+  seen->caption = ResultScene.texCharaSys != nullptr;
+  seen->backdrop = ResultScene.backdrop != nullptr;
+  seen->font = ResultScene.winFont != nullptr;
+  seen->message = ResultScene.winMessageText;
+  const std::u32string* text = CommentFind(ResultData.winMessage);
+  seen->expectedMessage = text != nullptr ? *text : std::u32string();
+}
+
+MatchSetupData LocalMatch(CharaId chara, CharaId opponent) {
+  MatchSetupData m{};
+  m.mode = GAMEMODE_MATCH;
+  m.playType = PLAYTYPE_VS_LOCAL;
+  m.difficulty = DIFFICULTY_EASY;
+  m.controller[0] = 0;
+  m.controller[1] = 1;
+  m.chara[0] = chara;
+  m.chara[1] = opponent;
+  m.colour[1] = 1;
+  m.handicap[0] = m.handicap[1] = 2;
+  m.stage = 6;  // BF
+  m.bgm = 10;
+  return m;
+}
 
 Seen RunRoad(const Road& road, const char* tag) {
   const gamerun::RunDirs dirs = gamerun::MakeRunDirs(tag);

@@ -43,6 +43,13 @@ struct Seen {
 
 // Runs the road headless (null device); a tag names its folder.
 Seen RunRoad(const Road& road, const char* tag);
+// What the result scene shows now (result, picture, caption, backdrop, win
+// font and message, and the message the text table holds for it).
+void NoteResult(Seen* seen);
+// A local match of `chara` (colour A, side 1) against `opponent` (colour B)
+// at EASY on stage 6 with music 10, as a test sets one up to start a battle
+// straight from the logo.
+MatchSetupData LocalMatch(CharaId chara, CharaId opponent);
 // The scenes a finished road enters, in order.
 std::vector<int32_t> RoadScenes();
 
