@@ -28,11 +28,11 @@ class LineReader {
   explicit LineReader(std::string_view bytes) : bytes_(TextPart(bytes)) {}
   bool Next(std::string_view* line, int* number) {
     while (pos_ < bytes_.size()) {
-      size_t end = bytes_.find('\n', pos_);
-      if (end == std::string_view::npos) end = bytes_.size();
-      std::string_view l = bytes_.substr(pos_, end - pos_);
-      pos_ = end + 1;
+      const size_t next = ConversationSkipLine(bytes_, pos_);
+      std::string_view l = bytes_.substr(pos_, next - pos_);
+      pos_ = next;
       ++number_;
+      if (!l.empty() && l.back() == '\n') l.remove_suffix(1);
       if (!l.empty() && l.back() == '\r') l.remove_suffix(1);
       size_t i = 0;
       while (i < l.size() && IsBlank(l[i])) ++i;
@@ -131,6 +131,12 @@ bool ReadClosing(std::string_view line, ConversationAct& act) {
 }
 
 }  // namespace
+
+size_t ConversationSkipLine(std::string_view text, size_t pos) {
+  if (pos >= text.size()) return text.size();
+  const size_t end = text.find('\n', pos);
+  return end == std::string_view::npos ? text.size() : end + 1;
+}
 
 std::string ConversationScriptName(int number) {
   char name[48];

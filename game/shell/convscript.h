@@ -62,5 +62,9 @@ int ConversationParseScript(std::string_view bytes, std::vector<ConversationAct>
 // Returns the entries kept.
 int ConversationParseFaces(std::string_view bytes, std::vector<ConversationFace>& faces);
 
+// The position just after the next line feed from pos, or the end of the
+// text when no line feed follows.
+size_t ConversationSkipLine(std::string_view text, size_t pos);
+
 // True when the text is the "keep the previous text" mark.
 bool ConversationTextKeeps(const std::u32string& text);

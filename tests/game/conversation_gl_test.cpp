@@ -1,12 +1,17 @@
 // One OpenGL picture of a conversation, saved as
 // ${TR2_BINARY_DIR}/screens/conversation.bmp for a person to look at: the
 // first script's third act over stage BF, the lower speaker's kept text and
-// face in grey, the upper speaker typing beside her noise band.
+// face in grey, the upper speaker typing beside her noise band. And a
+// headless run of the whole game through the last script with the generated
+// data, passed by WA presses as a player passes it.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "engine/app/app.h"
 #include "engine/gfx/device.h"
@@ -35,14 +40,16 @@ Picture g_picture;
 int g_ticks = 0;
 
 // The course of one conversation, entered the way the course enters a step.
-void PictureLogo() {
+void EnterCourse(int script) {
   ArcadeCourse = ArcadeCourseData{};
-  ArcadeCourse.steps.push_back(ArcadeStep{ARCADE_STEP_CONVERSATION, 0, kStage, {0, 0}, 0, 0});
+  ArcadeCourse.steps.push_back(ArcadeStep{ARCADE_STEP_CONVERSATION, script, kStage, {0, 0}, 0, 0});
   ArcadeCourse.steps.push_back(ArcadeStep{ARCADE_STEP_ENDROLL, 0, 0, {0, 0}, 0, 0});
   PreviousScene = SCENE_LOGO;
   SceneNeedsInit = 1;
   ArcadeCourseNext(0);
 }
+
+void PictureLogo() { EnterCourse(0); }
 
 void PictureConversation() {
   // WA on two frames once the acts run: the third act begins.
@@ -104,6 +111,75 @@ TEST(ConversationPicture, OpenGlPictureOfAConversation) {
   // The upper text in white, the lower one in grey.
   EXPECT_GT(picturecheck::CountNearAround(bmp, 200, 130, 120, 0xff, 0xff, 0xff, 20), 30);
   EXPECT_GT(picturecheck::CountNearAround(bmp, 400, 410, 120, 0x80, 0x80, 0x80, 20), 30);
+}
+
+// ---------------------------------------------------------------- a whole run
+
+constexpr int kRunScript = 3;  // four acts: a dark ground, a new music word, voices
+
+struct WholeRun {
+  gamerun::ScriptedPlayer player;
+  int tick = 0;
+  int32_t lastScene = 0;
+  std::vector<int32_t> scenes;  // each scene entered
+  int actsRead = 0;
+  int actsShown = 0;
+  int facesLoaded = 0;
+  bool fontMade = false;
+};
+WholeRun g_run;
+
+void RunLogo() { EnterCourse(kRunScript); }
+
+void RunScene(int32_t scene) {
+  if (scene != g_run.lastScene) {
+    g_run.scenes.push_back(scene);
+    g_run.lastScene = scene;
+    g_run.tick = 0;
+  }
+  gamerun::PlanAndFeed(g_run.player, scene, g_run.tick++, gamerun::ScenePlans{});
+}
+
+void RunConversation() {
+  RunScene(SCENE_CONVERSATION);
+  gamerun::Original(SCENE_CONVERSATION)();
+  if (CurrentScene == SCENE_CONVERSATION) {
+    g_run.actsRead = static_cast<int>(ConversationActs.size());
+    g_run.actsShown = ConversationActIndex;
+    g_run.facesLoaded = 0;
+    for (const auto& [key, face] : ConversationFaces) g_run.facesLoaded += face != nullptr ? 1 : 0;
+    g_run.fontMade = Conversation.font != nullptr;
+  }
+}
+
+void RunEndroll() {
+  RunScene(SCENE_ENDROLL);
+  kiva::RequestExit();
+}
+
+constexpr SceneUpdateFn kWholeRun[kSceneCount] = {nullptr, &RunLogo, nullptr, nullptr, nullptr,
+                                                  &RunConversation, nullptr, nullptr, nullptr, nullptr,
+                                                  nullptr, &RunEndroll, nullptr};
+
+TEST(ConversationRun, PlayerPassesTheLastScriptWithWaAndTheCourseGoesOn) {
+  std::string why;
+  if (!enginerun::LinkGeneratedData(&why)) GTEST_SKIP() << why;
+  const gamerun::RunDirs dirs = gamerun::MakeRunDirs("conversation-run");
+  g_run = WholeRun{};
+  const int rc = gamerun::RunGame(dirs, false, kWholeRun, 3000);
+  std::ifstream in(dirs.log, std::ios::binary);
+  const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  fs::remove_all(dirs.root);
+  ASSERT_EQ(rc, 0);
+  EXPECT_EQ(g_run.scenes, (std::vector<int32_t>{SCENE_CONVERSATION, SCENE_ENDROLL}));
+  EXPECT_LT(GetMainLoopFrames(), 3000);
+  EXPECT_EQ(g_run.actsRead, 4);
+  EXPECT_EQ(g_run.actsShown, 4);
+  EXPECT_EQ(g_run.facesLoaded, 8);  // eight speakers, each with a picture
+  EXPECT_TRUE(g_run.fontMade);
+  EXPECT_NE(log.find("●音声を再生[v_wren00.wav]"), std::string::npos);
+  EXPECT_NE(log.find("●音声を再生[v_pella01.wav]"), std::string::npos);
+  EXPECT_EQ(log.find("▲テクスチャ"), std::string::npos) << "a picture failed to load";
 }
 
 }  // namespace

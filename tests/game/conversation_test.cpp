@@ -9,6 +9,8 @@
 #include <string>
 
 #include "engine/app/app.h"
+#include "engine/gfx/camera.h"
+#include "engine/gfx/primitive3d.h"
 #include "engine/sprite/fontsprite.h"
 #include "game/scenes/conversation.h"
 #include "game/shell/arcade.h"
@@ -249,6 +251,25 @@ TEST_F(ConversationTest, EnteredWithoutInitLoadsTheLastNumber) {
   EXPECT_TRUE(Conversation.loaded);
   EXPECT_EQ(ConversationActs.size(), 3u);
   EXPECT_EQ(ConversationActIndex, 1);
+}
+
+// A second init before the exit (the course entering the scene twice) keeps
+// no objects of the first behind.
+TEST_F(ConversationTest, InitAgainReleasesTheObjectsOfTheFirst) {
+  const int fonts = kiva::GetFontSpriteCount(), strips = kiva::GetPrimitive3DCount(),
+            cameras = kiva::GetCameraCount();
+  Enter(1);
+  const int fontsHeld = kiva::GetFontSpriteCount();  // the font and its character buffer
+  EXPECT_GT(fontsHeld, fonts);
+  EXPECT_EQ(kiva::GetPrimitive3DCount(), strips + 4);
+  ConversationInit(1);
+  EXPECT_EQ(kiva::GetFontSpriteCount(), fontsHeld);
+  EXPECT_EQ(kiva::GetPrimitive3DCount(), strips + 4);
+  EXPECT_EQ(kiva::GetCameraCount(), cameras + 1);
+  ConversationExit();
+  EXPECT_EQ(kiva::GetFontSpriteCount(), fonts);
+  EXPECT_EQ(kiva::GetPrimitive3DCount(), strips);
+  EXPECT_EQ(kiva::GetCameraCount(), cameras);
 }
 
 }  // namespace

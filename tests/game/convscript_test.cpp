@@ -115,6 +115,16 @@ TEST(ConversationScript, TextsAreCutToTheLongestTextWithoutHalfCharacters) {
   EXPECT_EQ(acts[0].text[1], U"x1");
 }
 
+TEST(ConversationScript, SkipLineStopsJustAfterTheLineFeedOrAtTheEnd) {
+  const std::string text = "ab\r\ncd\nef";
+  EXPECT_EQ(ConversationSkipLine(text, 0), 4u);
+  EXPECT_EQ(ConversationSkipLine(text, 3), 4u);
+  EXPECT_EQ(ConversationSkipLine(text, 4), 7u);
+  EXPECT_EQ(ConversationSkipLine(text, 7), text.size());
+  EXPECT_EQ(ConversationSkipLine(text, 99), text.size());
+  EXPECT_EQ(ConversationSkipLine("", 0), 0u);
+}
+
 TEST(ConversationScript, ScriptNamesHaveTwoDigitsBelowTen) {
   EXPECT_EQ(ConversationScriptName(0), "TEXT_CONVERSATION00");
   EXPECT_EQ(ConversationScriptName(3), "TEXT_CONVERSATION03");
