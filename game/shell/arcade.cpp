@@ -4,16 +4,13 @@
 #include "engine/app/math.h"
 #include "game/battle/player.h"
 #include "game/battle/stage.h"
+#include "game/scenes/conversation.h"
 #include "game/shell/charparam.h"
 #include "game/shell/mainloop.h"
 #include "game/shell/ranking.h"
 #include "game/shell/sysdata.h"
 
 ArcadeCourseData ArcadeCourse;
-
-// Until the conversation scene is linked in, a conversation step only
-// changes the scene.
-__attribute__((weak)) void ConversationInit(int) {}
 
 namespace {
 

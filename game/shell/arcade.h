@@ -47,6 +47,3 @@ int ArcadeCourseStepStage();
 void ArcadeCheckUnlocks();
 // The end of a run: CurrentScene 4, the ranking place, the unlock check.
 void ArcadeCourseFinish();
-
-// Starts a story conversation (the conversation scene's own entry).
-void ConversationInit(int number);

@@ -15,6 +15,7 @@
 #include "game/battle/battle.h"
 #include "game/battle/stage.h"
 #include "game/scenes/arcselect.h"
+#include "game/scenes/conversation.h"
 #include "game/scenes/endroll.h"
 #include "game/scenes/logo.h"
 #include "game/scenes/memory.h"
@@ -91,7 +92,6 @@ int32_t StandInNext(int32_t id) {
     }
     case SCENE_ARCSELECT:
     case SCENE_SELECT:
-    case SCENE_CONVERSATION:
       return SCENE_BATTLE;
     case SCENE_BATTLE:
       return SCENE_RESULT;
@@ -191,7 +191,7 @@ SceneUpdateFn SceneStandIn(int32_t id) {
       StandInUpdate<SCENE_BATTLE>,
       StandInUpdate<SCENE_RESULT>,
       StandInUpdate<SCENE_MENU>,
-      StandInUpdate<SCENE_CONVERSATION>,
+      nullptr,  // the conversation is entered only through the course's init
       StandInUpdate<SCENE_SELECT>,
       StandInUpdate<SCENE_NETSELECT>,
       StandInUpdate<SCENE_ARCSELECT>,
@@ -210,7 +210,7 @@ SceneUpdateFn SceneUpdateTable[kSceneCount] = {
     GameUpdate,                            // 2  battle
     ResultUpdate,                          // 3  ResultUpdate
     MenuUpdate,                            // 4  MenuUpdate
-    StandInUpdate<SCENE_CONVERSATION>,     // 5  ConversationUpdate
+    ConversationUpdate,                    // 5  ConversationUpdate
     SelectUpdate,                          // 6  SelectUpdate
     NetSelectUpdate,                       // 7  NetSelectUpdate
     ArcSelectUpdate,                       // 8  ArcSelectUpdate

@@ -50,7 +50,8 @@ using SceneUpdateFn = void (*)();
 // is filled in mainloop.cpp, the one place where scenes are plugged in.
 extern SceneUpdateFn SceneUpdateTable[kSceneCount];
 // The stand-in of a scene: it shows the scene's name and passes control on
-// along the game's road (tests run the loop's route with them).
+// along the game's road (tests run the loop's route with them). Null for 0,
+// 12 and the conversation (5), which only the arcade course enters.
 SceneUpdateFn SceneStandIn(int32_t id);
 
 // Whether the stand-in scenes draw their frame (a test of the scene route

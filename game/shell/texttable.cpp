@@ -172,15 +172,22 @@ int TextTableParse(std::string_view bytes, TextTableMap& map, TextTableLog log) 
   return added;
 }
 
+bool TextTableReadFile(const char* name, std::string* bytes) {
+  bytes->clear();
+  std::ifstream in(TextTablePath(name), std::ios::binary);
+  if (!in) return false;
+  bytes->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return !in.bad();
+}
+
 bool TextTableLoad(const char* name, TextTableMap& map, TextTableLog log) {
   map.clear();
-  std::ifstream in(TextTablePath(name), std::ios::binary);
-  if (!in) {
+  std::string bytes;
+  if (!TextTableReadFile(name, &bytes)) {
     kiva::LogPrintf(log == TextTableLog::Announce ? "▲コメントファイルの読み込みに失敗しました。\n"
                                                   : "▲スクリプトファイルの読み込みに失敗しました。\n");
     return false;
   }
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   TextTableParse(bytes, map, log);
   return true;
 }

@@ -32,6 +32,9 @@ enum class TextTableLog { Announce, WinMessage };
 // are not of the entry form are skipped with a log line. Returns the entries
 // added.
 int TextTableParse(std::string_view bytes, TextTableMap& map, TextTableLog log);
+// The bytes of the table file of that name (TextTablePath); false when it
+// cannot be read (bytes left empty).
+bool TextTableReadFile(const char* name, std::string* bytes);
 // Reads the table file of that name into map (emptied first). False when the
 // file cannot be read (logged; the map stays empty).
 bool TextTableLoad(const char* name, TextTableMap& map, TextTableLog log);

@@ -18,6 +18,7 @@
 
 #include "engine/model/xfile.h"
 #include "engine/resource/imageloader.h"
+#include "game/shell/convscript.h"
 #include "game/shell/datacheck.h"
 #include "game/shell/music.h"
 #include "game/shell/sound.h"
@@ -1058,6 +1059,36 @@ TEST_F(ConversationDataTest, ScriptsAndFacesReadInTheScenesForm) {
     }
   }
   EXPECT_GE(speakers.size(), 2u);
+}
+
+// The game's reader keeps every act of every script, and every voice an act
+// names is a wave of "se.dat".
+TEST_F(ConversationDataTest, TheReaderKeepsEveryActAndEveryVoiceLoads) {
+  std::set<std::string> voices;
+  for (int n = 0; n < 4; ++n) {
+    const std::string name = ConversationScriptName(n);
+    std::ifstream in(binary_ + "/data/text/" + name + ".txt", std::ios::binary);
+    ASSERT_TRUE(in) << name;
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<ConversationAct> acts;
+    std::string glyphs;
+    ConversationParseScript(bytes, acts, glyphs);
+    std::vector<std::string> lines;
+    ASSERT_TRUE(ReadLines(name, &lines));
+    EXPECT_EQ(acts.size() * 6, lines.size()) << name;
+    for (const ConversationAct& act : acts)
+      if (act.sound != kConversationNone) voices.insert(act.sound);
+  }
+  EXPECT_FALSE(voices.empty());
+  ASSERT_EQ(SoundInit(), 1);
+  SetSoundBaseFolder((binary_ + "/").c_str());
+  SetSoundPack("se.dat");
+  for (const std::string& voice : voices) {
+    const int slot = LoadPackedWave(voice.c_str(), 1);
+    EXPECT_GE(slot, 0) << voice;
+    if (slot >= 0) FreeSound(slot);
+  }
+  SoundRelease();
 }
 
 }  // namespace

@@ -161,6 +161,14 @@ void TextSeeds(const fs::path& build) {
   if (!announce.empty()) Put("texttable", "announce", Prefixed(0, announce));
   const Bytes winmsg = ReadAll(build / "data/text/TEXT_WINMSG.txt");
   if (!winmsg.empty()) Put("texttable", "winmsg", Prefixed(1, winmsg));
+  // Conversation scripts (first byte even) and the face table (odd).
+  for (int n = 0; n < 4; ++n) {
+    const std::string name = "TEXT_CONVERSATION0" + std::to_string(n);
+    const Bytes script = ReadAll(build / "data/text" / (name + ".txt"));
+    if (!script.empty()) Put("convscript", name, Prefixed(0, script));
+  }
+  const Bytes faces = ReadAll(build / "data/text/TEXT_FACE.txt");
+  if (!faces.empty()) Put("convscript", "TEXT_FACE", Prefixed(1, faces));
 }
 
 // Settings, progress, ranking and network settings as the game writes them.

@@ -91,6 +91,10 @@ void PlanAndFeed(ScriptedPlayer& player, int32_t scene, int tick, const ScenePla
       case SCENE_LOGO:
         if (tick % 60 == 59) player.Press(BUTTON_WA);
         break;
+      case SCENE_CONVERSATION:
+        // WA shows the whole text and goes on to the next act.
+        if (tick % 10 == 9) player.Press(BUTTON_WA);
+        break;
       default: break;
     }
     if (plan != nullptr) plan();

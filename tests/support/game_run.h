@@ -27,7 +27,8 @@ struct ScriptedPlayer {
   }
 };
 // What the scripted player does in each scene (a null plan does nothing);
-// the logo is passed with WA once a second.
+// the logo is passed with WA once a second, a conversation's acts with WA
+// every ten frames.
 struct ScenePlans {
   void (*menu)();
   void (*select)();
