@@ -1,7 +1,12 @@
 #include "support/chara_battle.h"
 
+#include <unistd.h>
+
 #include <cctype>
 #include <cstddef>
+#include <cstdio>
+#include <filesystem>
+#include <string>
 
 #include "game/battle/player.h"
 #include "game/effects/effect.h"
@@ -12,6 +17,7 @@
 #include "game/weapons/missile.h"
 #include "game/shell/mainloop.h"
 #include "game/shell/replay.h"
+#include "support/tr2_run.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 // The sanitizer runtime's allocator hooks (sanitizer/allocator_interface.h).
@@ -186,4 +192,29 @@ void CharaBattleTest::ExpectBattleFramesDoNotAllocate(CharaId opponent) {
   EXPECT_TRUE(Ended());
   EXPECT_EQ(g_allocations, 0) << "allocations over " << frames << " frames";
 #endif
+}
+
+void CharaBattleTest::ExpectRecordedBattlePlaysThroughTr2(CharaId opponent, int difficulty) {
+  if (tr2run::Tr2Path().empty()) GTEST_SKIP() << "tr2 not built";
+  MatchSetupData m = LocalSetup();
+  m.playType = PLAYTYPE_VS_CPU;
+  m.controller[0] = m.controller[1] = CONTROLLER_CPU;
+  m.chara[0] = chara_;
+  m.chara[1] = opponent;
+  m.difficulty = difficulty;
+  const HeadlessBattleResult run = RunBattleHeadless(m, nullptr, nullptr, 20000);
+  ASSERT_TRUE(run.ended);
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("tr2_chara" + std::to_string(chara_) + "_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  const std::string file = (folder / "battle.rpl").string();
+  ASSERT_TRUE(ReplaySave(file.c_str(), ReplayData));
+  std::string out;
+  const int code = tr2run::RunTr2("--replay " + tr2run::Quote(file), folder.string(), &out);
+  std::filesystem::remove_all(folder);
+  EXPECT_EQ(code, 0) << out;
+  EXPECT_NE(out.find("replay: matches its recording"), std::string::npos) << out;
+  char hash[32];
+  std::snprintf(hash, sizeof hash, "final state %016llx", static_cast<unsigned long long>(run.finalHash));
+  EXPECT_NE(out.find(hash), std::string::npos) << out;
 }

@@ -105,6 +105,10 @@ class CharaBattleTest : public BattleTest {
   // frame of the whole battle allocates (counted through AddressSanitizer's
   // allocator hooks; skipped in a build without them).
   void ExpectBattleFramesDoNotAllocate(CharaId opponent);
+  // Her computer against the opponent's at the level, saved as a replay file
+  // and played by the tr2 program (`tr2 --replay`): it matches its recording
+  // with the same final state hash (skipped when tr2 is not built).
+  void ExpectRecordedBattlePlaysThroughTr2(CharaId opponent, int difficulty);
 
   // Places her at the start frame: `distance` left of the opponent, on its line.
   virtual void Place(float distance);
