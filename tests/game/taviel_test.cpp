@@ -16,6 +16,7 @@
 #include "game/characters/chara.h"
 #include "game/characters/taviel.h"
 #include "game/effects/effect.h"
+#include "game/shell/charparam.h"
 #include "game/shell/gamemath.h"
 #include "game/shell/mainloop.h"
 #include "support/battle_fixture.h"
@@ -367,6 +368,7 @@ class TavielCpuRuleTest : public ::testing::Test {
     }
     PlayerList[1].pos[0] = 450.0f;
     MatchSetup.difficulty = DIFFICULTY_NORMAL;
+    FillActionCosts();  // the rules read Ice's and the crystal's energy B costs
   }
   void TearDown() override { PlayerList.clear(); }
   static PlayerData& P() { return PlayerList[0]; }
@@ -454,6 +456,7 @@ TEST_F(TavielCpuRuleTest, SpecialsByRadiusAndTheHyperAtLevelTwo) {
     int hits = 0, others = 0;
     for (uint32_t seed = 0; seed < 40; ++seed) {
       P().cpuMode = 1;
+      (void)Key(false, 1070, seed);                 // a fresh random word (no HYPER in it)
       const ButtonWord k = Key(false, 1079, seed);  // 1079 mod 80 = 39
       if ((k & HYPER) == 0) continue;
       (k == c.key ? hits : others) += 1;
