@@ -85,6 +85,10 @@ BENCHMARK(BM_BattleWholeFenwy)->Unit(benchmark::kMillisecond);
 // WREN: moons, ricocheting piles, clones and her field against PELLA.
 void BM_BattleWholeWren(benchmark::State& state) { RunWholeBattles(state, CHARA_WREN, CHARA_PELLA); }
 BENCHMARK(BM_BattleWholeWren)->Unit(benchmark::kMillisecond);
+// TAVIEL: icicle sprays, ice blocks, shards and their crystal rings, mirrors,
+// crystals and her lance against PELLA.
+void BM_BattleWholeTaviel(benchmark::State& state) { RunWholeBattles(state, CHARA_TAVIEL, CHARA_PELLA); }
+BENCHMARK(BM_BattleWholeTaviel)->Unit(benchmark::kMillisecond);
 
 // Whole battles of X-ROTOR (its actors, sticky missiles, bombs and lasers)
 // against PELLA.

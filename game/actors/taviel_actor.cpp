@@ -44,21 +44,11 @@ float Wave(int age, int period) {
 
 void DrawPart(const EnemyData& e, int set, int frame, float alpha, float r, float g, float b, float sx, float sy,
               float sz, float angle) {
-  ModelLayer l{};
-  l.spriteCode = set;
-  l.frame = frame;
-  l.x = e.pos[0];
-  l.y = e.pos[1];
-  l.angle = angle;
-  l.diffuse = true;
+  ModelLayer l = ScaledModelLayer(set, frame, e.pos, angle, sx, sy, sz);
   l.alpha = alpha;
   l.red = r;
   l.green = g;
   l.blue = b;
-  l.scaled = true;
-  l.scaleX = sx;
-  l.scaleY = sy;
-  l.scaleZ = sz;
   DrawModelLayer(e.colourSlot, l);
 }
 

@@ -337,17 +337,7 @@ float Pulse(int age, float base, float amplitude) {
 }
 
 ModelLayer Layer(const EnemyData& e, int set, int frame, float rotation, float sx, float sy) {
-  ModelLayer l{};
-  l.spriteCode = set;
-  l.frame = frame;
-  l.x = e.pos[0];
-  l.y = e.pos[1];
-  l.angle = rotation;
-  l.diffuse = true;
-  l.scaled = true;
-  l.scaleX = sx;
-  l.scaleY = sy;
-  return l;
+  return ScaledModelLayer(set, frame, e.pos, rotation, sx, sy);
 }
 
 // A body frame, then its two glow frames added over it with the pulses.

@@ -209,18 +209,7 @@ float PulseC(int age) { return 0.85f + 0.15f * GameSin(kTwoPi * static_cast<floa
 float PulseB(int age) { return MissilePulseB(age); }
 
 ModelLayer Layer(const MissileShot& m, int set, int frame, float sx, float sy, float sz, float angle) {
-  ModelLayer l{};
-  l.spriteCode = set;
-  l.frame = frame;
-  l.x = m.pos[0];
-  l.y = m.pos[1];
-  l.angle = angle;
-  l.diffuse = true;
-  l.scaled = true;
-  l.scaleX = sx;
-  l.scaleY = sy;
-  l.scaleZ = sz;
-  return l;
+  return ScaledModelLayer(set, frame, m.pos, angle, sx, sy, sz);
 }
 
 // The ice pair: the glow frame added, then a body frame whose red (slot 0)

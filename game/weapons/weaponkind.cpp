@@ -239,6 +239,22 @@ void DrawSphere(const float screen[2], int colour, float glowHalf, float coreHal
                  WhiteAlpha(AlphaByte(alpha, look.coreMax)), look.coreBlend);
 }
 
+ModelLayer ScaledModelLayer(int spriteCode, int frame, const float pos[3], float angle, float scaleX, float scaleY,
+                            float scaleZ) {
+  ModelLayer l{};
+  l.spriteCode = spriteCode;
+  l.frame = frame;
+  l.x = pos[0];
+  l.y = pos[1];
+  l.angle = angle;
+  l.diffuse = true;
+  l.scaled = true;
+  l.scaleX = scaleX;
+  l.scaleY = scaleY;
+  l.scaleZ = scaleZ;
+  return l;
+}
+
 void DrawModelLayer(int colourSlot, const ModelLayer& layer) {
   kiva::Model* model = SheetModel(colourSlot, layer.spriteCode, layer.frame);
   if (model == nullptr) return;

@@ -335,6 +335,9 @@ struct ModelLayer {
   float scaleZ = 1.0f;  // with scaled
 };
 void DrawModelLayer(int colourSlot, const ModelLayer& layer);
+// A tinted, scaled layer at a point (opaque white until its colour is set).
+ModelLayer ScaledModelLayer(int spriteCode, int frame, const float pos[3], float angle, float scaleX, float scaleY,
+                            float scaleZ = 1.0f);
 
 // ---------------------------------------------------------------- flash on-hit building blocks
 

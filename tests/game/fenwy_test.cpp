@@ -6,12 +6,9 @@
 // and whole computer battles that replay, also through `tr2 --replay`.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -45,7 +42,6 @@
 #include "support/alloc_count.h"
 #include "support/chara_battle.h"
 #include "support/chara_sets.h"
-#include "support/tr2_run.h"
 
 namespace {
 
@@ -605,22 +601,7 @@ TEST_F(FenwyBattleTest, DrawingChangesNothing) {
 
 // The recorded battle as a file, played by the tr2 program: same final state.
 TEST_F(FenwyBattleTest, RecordedBattlePlaysBackThroughTr2Replay) {
-  if (tr2run::Tr2Path().empty()) GTEST_SKIP() << "tr2 not built";
-  const HeadlessBattleResult run = RunBattleHeadless(CpuSetup(CHARA_PELLA, 1), nullptr, nullptr, 20000);
-  ASSERT_TRUE(run.ended);
-  const std::filesystem::path folder =
-      std::filesystem::temp_directory_path() / ("tr2_fenwy_" + std::to_string(::getpid()));
-  std::filesystem::create_directories(folder);
-  const std::string file = (folder / "fenwy.rpl").string();
-  ASSERT_TRUE(ReplaySave(file.c_str(), ReplayData));
-  std::string out;
-  const int code = tr2run::RunTr2("--replay " + tr2run::Quote(file), folder.string(), &out);
-  std::filesystem::remove_all(folder);
-  EXPECT_EQ(code, 0) << out;
-  EXPECT_NE(out.find("replay: matches its recording"), std::string::npos) << out;
-  char hash[32];
-  std::snprintf(hash, sizeof hash, "final state %016llx", static_cast<unsigned long long>(run.finalHash));
-  EXPECT_NE(out.find(hash), std::string::npos) << out;
+  ExpectRecordedBattlePlaysThroughTr2(CHARA_PELLA, DIFFICULTY_NORMAL);
 }
 
 }  // namespace

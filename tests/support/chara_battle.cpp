@@ -135,13 +135,18 @@ void CharaBattleTest::RunMove(const MoveCase& c, const char* modules) {
   }
 }
 
-void CharaBattleTest::ExpectCpuBattleRepeatsAndReplays(CharaId opponent, int difficulty, const char* modules) {
+MatchSetupData CharaBattleTest::CpuMatch(CharaId opponent, int difficulty) const {
   MatchSetupData m = LocalSetup();
   m.playType = PLAYTYPE_VS_CPU;
   m.controller[0] = m.controller[1] = CONTROLLER_CPU;
   m.chara[0] = chara_;
   m.chara[1] = opponent;
   m.difficulty = difficulty;
+  return m;
+}
+
+void CharaBattleTest::ExpectCpuBattleRepeatsAndReplays(CharaId opponent, int difficulty, const char* modules) {
+  const MatchSetupData m = CpuMatch(opponent, difficulty);
   const HeadlessBattleResult a = RunBattleHeadless(m, nullptr, nullptr, 20000);
   ASSERT_TRUE(a.ended);
   EXPECT_GE(a.overFrame, 0);
@@ -171,13 +176,8 @@ void CharaBattleTest::ExpectBattleFramesDoNotAllocate(CharaId opponent) {
   GTEST_SKIP() << "allocations are counted through AddressSanitizer's hooks";
 #else
   ASSERT_NE(__sanitizer_install_malloc_and_free_hooks(&OnMalloc, &OnFree), 0);
-  MatchSetupData m = LocalSetup();
-  m.playType = PLAYTYPE_VS_CPU;
-  m.controller[0] = m.controller[1] = CONTROLLER_CPU;
-  m.chara[0] = chara_;
-  m.chara[1] = opponent;
+  MatchSetupData m = CpuMatch(opponent, DIFFICULTY_HARD);
   m.colour[1] = 1;
-  m.difficulty = DIFFICULTY_HARD;
   Start(m);
   StepToFrame(10);
   g_spawns.reserve(1 << 16);  // the test's own record of her spawns
@@ -196,13 +196,7 @@ void CharaBattleTest::ExpectBattleFramesDoNotAllocate(CharaId opponent) {
 
 void CharaBattleTest::ExpectRecordedBattlePlaysThroughTr2(CharaId opponent, int difficulty) {
   if (tr2run::Tr2Path().empty()) GTEST_SKIP() << "tr2 not built";
-  MatchSetupData m = LocalSetup();
-  m.playType = PLAYTYPE_VS_CPU;
-  m.controller[0] = m.controller[1] = CONTROLLER_CPU;
-  m.chara[0] = chara_;
-  m.chara[1] = opponent;
-  m.difficulty = difficulty;
-  const HeadlessBattleResult run = RunBattleHeadless(m, nullptr, nullptr, 20000);
+  const HeadlessBattleResult run = RunBattleHeadless(CpuMatch(opponent, difficulty), nullptr, nullptr, 20000);
   ASSERT_TRUE(run.ended);
   const std::filesystem::path folder =
       std::filesystem::temp_directory_path() / ("tr2_chara" + std::to_string(chara_) + "_" + std::to_string(::getpid()));

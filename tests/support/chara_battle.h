@@ -110,6 +110,8 @@ class CharaBattleTest : public BattleTest {
   // with the same final state hash (skipped when tr2 is not built).
   void ExpectRecordedBattlePlaysThroughTr2(CharaId opponent, int difficulty);
 
+  // Her computer against the opponent's computer at the level (local match).
+  MatchSetupData CpuMatch(CharaId opponent, int difficulty) const;
   // Places her at the start frame: `distance` left of the opponent, on its line.
   virtual void Place(float distance);
 
