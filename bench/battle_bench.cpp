@@ -91,6 +91,10 @@ BENCHMARK(BM_BattleWholeBexil)->Unit(benchmark::kMillisecond);
 // EBBE against herself: scattered rebounding shots, dropping hammers and darting punches on both sides.
 void BM_BattleWholeEbbe(benchmark::State& state) { RunWholeBattles(state, CHARA_EBBE, CHARA_EBBE); }
 BENCHMARK(BM_BattleWholeEbbe)->Unit(benchmark::kMillisecond);
+// TAVIEL: icicle sprays, ice blocks, shards and their crystal rings, mirrors,
+// crystals and her lance against PELLA.
+void BM_BattleWholeTaviel(benchmark::State& state) { RunWholeBattles(state, CHARA_TAVIEL, CHARA_PELLA); }
+BENCHMARK(BM_BattleWholeTaviel)->Unit(benchmark::kMillisecond);
 
 // Whole battles of X-ROTOR (its actors, sticky missiles, bombs and lasers)
 // against PELLA.

@@ -105,7 +105,7 @@ bool UpdateSpiral(EnemyData& e) {
 // One sprite of the bit at its position: scaled, turned, with opacity and colour.
 void Sprite(const EnemyData& e, int set, int frame, float alpha, float level, float sx, float sy, float sz,
             float turn) {
-  ModelLayer l = ModelLayerAt(e.pos, set, frame, turn, sx, sy);
+  ModelLayer l = ScaledModelLayer(set, frame, e.pos, turn, sx, sy);
   l.alpha = alpha;
   l.red = l.green = l.blue = level;
   l.scaleZ = sz;

@@ -337,7 +337,7 @@ float Pulse(int age, float base, float amplitude) {
 }
 
 ModelLayer Layer(const EnemyData& e, int set, int frame, float rotation, float sx, float sy) {
-  return ModelLayerAt(e.pos, set, frame, rotation, sx, sy);
+  return ScaledModelLayer(set, frame, e.pos, rotation, sx, sy);
 }
 
 // A body frame, then its two glow frames added over it with the pulses.

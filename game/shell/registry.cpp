@@ -10,6 +10,7 @@
 #include "game/actors/lumen_actor.h"
 #include "game/actors/quill_actor.h"
 #include "game/actors/rosk_actor.h"
+#include "game/actors/taviel_actor.h"
 #include "game/actors/wren_actor.h"
 #include "game/actors/virne_actor.h"
 #include "game/actors/xrotor_actor.h"
@@ -25,6 +26,7 @@
 #include "game/characters/pella.h"
 #include "game/characters/quill.h"
 #include "game/characters/rosk.h"
+#include "game/characters/taviel.h"
 #include "game/characters/virne.h"
 #include "game/characters/wren.h"
 #include "game/characters/xrotor.h"
@@ -41,6 +43,7 @@
 #include "game/effects/quill_effect.h"
 #include "game/effects/rosk_effect.h"
 #include "game/effects/smoke.h"
+#include "game/effects/taviel_effect.h"
 #include "game/effects/virne_effect.h"
 #include "game/effects/whip.h"
 #include "game/effects/wren_effect.h"
@@ -88,6 +91,10 @@
 #include "game/weapons/rosk_flash.h"
 #include "game/weapons/rosk_laser.h"
 #include "game/weapons/rosk_missile.h"
+#include "game/weapons/taviel_beam.h"
+#include "game/weapons/taviel_flash.h"
+#include "game/weapons/taviel_laser.h"
+#include "game/weapons/taviel_missile.h"
 #include "game/weapons/virne_beam.h"
 #include "game/weapons/virne_flash.h"
 #include "game/weapons/virne_missile.h"
@@ -165,7 +172,7 @@ struct ActionPair {
 #define BEXIL_ACTION ACTION_REAL
 #define CORVI_ACTION ACTION_REAL
 #define WREN_ACTION ACTION_REAL
-#define TAVIEL_ACTION ACTION_PENDING
+#define TAVIEL_ACTION ACTION_REAL
 #define ROSK_ACTION ACTION_REAL
 #define EBBE_ACTION ACTION_REAL
 
@@ -197,7 +204,7 @@ struct CharaSlots {
 #define BEXIL_CHARA CHARA_REAL
 #define CORVI_CHARA CHARA_REAL
 #define WREN_CHARA CHARA_REAL
-#define TAVIEL_CHARA CHARA_PENDING
+#define TAVIEL_CHARA CHARA_REAL
 #define ROSK_CHARA CHARA_REAL
 #define EBBE_CHARA CHARA_REAL_ONE_CPU
 
@@ -300,10 +307,10 @@ struct MissileSlots {
 #define WREN_FLASH FLASH_REAL
 #define WREN_BEAM BEAM_REAL
 #define WREN_MISSILE MISSILE_REAL
-#define TAVIEL_LASER LASER_SLOTS
-#define TAVIEL_FLASH FLASH_SLOTS
-#define TAVIEL_BEAM BEAM_SLOTS
-#define TAVIEL_MISSILE MISSILE_SLOTS
+#define TAVIEL_LASER LASER_REAL
+#define TAVIEL_FLASH FLASH_REAL
+#define TAVIEL_BEAM BEAM_REAL
+#define TAVIEL_MISSILE MISSILE_REAL
 #define ROSK_LASER LASER_REAL
 #define ROSK_FLASH FLASH_REAL
 #define ROSK_BEAM BEAM_REAL
@@ -335,7 +342,7 @@ struct EffectSlots {
 #define BEXIL_EFFECT EFFECT_REAL
 #define CORVI_EFFECT EFFECT_REAL
 #define WREN_EFFECT EFFECT_REAL
-#define TAVIEL_EFFECT EFFECT_SLOTS
+#define TAVIEL_EFFECT EFFECT_REAL
 #define ROSK_EFFECT EFFECT_REAL
 #define EBBE_EFFECT EFFECT_REAL
 
@@ -580,7 +587,7 @@ struct ReflectEntry {
 };
 const ReflectEntry kReflectEntries[] = {
     {CHARA_GORSE, MISSILE_REFLECT_REAL(Gorse)},
-    {CHARA_TAVIEL, MISSILE_REFLECT(Taviel)},
+    {CHARA_TAVIEL, MISSILE_REFLECT_REAL(Taviel)},
 };
 
 struct EnemyEntry {
@@ -592,7 +599,7 @@ const EnemyEntry kEnemyEntries[] = {
     {CHARA_VIRNE, ENEMY_REAL(Virne)}, {CHARA_QUILL, ENEMY_REAL(Quill)},   {CHARA_DOBRA, ENEMY_REAL(Dobra)},
     {CHARA_FENWY, ENEMY_REAL(Fenwy)}, {CHARA_GORSE, ENEMY_REAL(Gorse)},   {CHARA_ROTOR, ENEMY_REAL(Rotor)},
     {CHARA_LUMEN, ENEMY_REAL(Lumen)}, {CHARA_BEXIL, ENEMY_REAL(Bexil)},   {CHARA_CORVI, ENEMY_REAL(Corvi)},
-    {CHARA_WREN, ENEMY_REAL(Wren)},    {CHARA_TAVIEL, ENEMY_SLOTS(Taviel)}, {CHARA_ROSK, ENEMY_REAL(Rosk)},
+    {CHARA_WREN, ENEMY_REAL(Wren)},    {CHARA_TAVIEL, ENEMY_REAL(Taviel)}, {CHARA_ROSK, ENEMY_REAL(Rosk)},
     {CHARA_EBBE, ENEMY_REAL(Ebbe)},
 };
 

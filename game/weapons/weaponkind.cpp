@@ -272,7 +272,8 @@ void DrawSphere(const float screen[2], int colour, float glowHalf, float coreHal
                  WhiteAlpha(AlphaByte(alpha, look.coreMax)), look.coreBlend);
 }
 
-ModelLayer ModelLayerAt(const float pos[3], int spriteCode, int frame, float angle, float sx, float sy) {
+ModelLayer ScaledModelLayer(int spriteCode, int frame, const float pos[3], float angle, float scaleX, float scaleY,
+                            float scaleZ) {
   ModelLayer l{};
   l.spriteCode = spriteCode;
   l.frame = frame;
@@ -281,8 +282,9 @@ ModelLayer ModelLayerAt(const float pos[3], int spriteCode, int frame, float ang
   l.angle = angle;
   l.diffuse = true;
   l.scaled = true;
-  l.scaleX = sx;
-  l.scaleY = sy;
+  l.scaleX = scaleX;
+  l.scaleY = scaleY;
+  l.scaleZ = scaleZ;
   return l;
 }
 

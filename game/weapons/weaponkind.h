@@ -363,9 +363,9 @@ struct ModelLayer {
   float scaleZ = 1.0f;  // with scaled
 };
 void DrawModelLayer(int colourSlot, const ModelLayer& layer);
-// A layer at a point (its x and y), turned by `angle` and scaled (sx, sy, 1),
-// with diffuse on (opaque white until the caller tints it).
-ModelLayer ModelLayerAt(const float pos[3], int spriteCode, int frame, float angle, float sx, float sy);
+// A tinted, scaled layer at a point (opaque white until its colour is set).
+ModelLayer ScaledModelLayer(int spriteCode, int frame, const float pos[3], float angle, float scaleX, float scaleY,
+                            float scaleZ = 1.0f);
 
 // ---------------------------------------------------------------- flash on-hit building blocks
 

@@ -517,6 +517,28 @@ const Need kNeeds[] = {
     {"mdl/charaAdd.dat", "res_chr", 0, 1, 1024, 1024},
     {"mdl/charaAdd.dat", "res_sys", 0, 1, 512, 96},
     {"mdl/charaAdd.dat", "res_bgp", 0, 1, 800, 600},
+    // TAVIEL's sprite sets (both colours): poses, dash-trail sheet, portrait and nameplate, ice blocks,
+    // crystals, mirrors, icicles (256: the effect draws cut 0..255), frost clouds (128), the crystal's aura
+    // and the lance's band; and her result pictures
+    {"mdl/charaTavielA.dat", "tv_fwd0%d", 0, 3}, {"mdl/charaTavielB.dat", "tv_fwd0%d", 0, 3},
+    {"mdl/charaTavielA.dat", "tv_bck0%d", 0, 3}, {"mdl/charaTavielB.dat", "tv_bck0%d", 0, 3},
+    {"mdl/charaTavielA.dat", "tv_los0%d", 0, 6}, {"mdl/charaTavielB.dat", "tv_los0%d", 0, 6},
+    {"mdl/charaTavielA.dat", "tv_sld0%d", 0, 6}, {"mdl/charaTavielB.dat", "tv_sld0%d", 0, 6},
+    {"mdl/charaTavielA.dat", "tv_dsh0%d", 0, 6}, {"mdl/charaTavielB.dat", "tv_dsh0%d", 0, 6},
+    {"mdl/charaTavielA.dat", "tv_atkA0%d", 0, 5}, {"mdl/charaTavielB.dat", "tv_atkA0%d", 0, 5},
+    {"mdl/charaTavielA.dat", "tv_atkB0%d", 0, 5}, {"mdl/charaTavielB.dat", "tv_atkB0%d", 0, 5},
+    {"mdl/charaTavielA.dat", "tv_rng0%d", 0, 2, 512, 500}, {"mdl/charaTavielB.dat", "tv_rng0%d", 0, 2, 512, 500},
+    {"mdl/charaTavielA.dat", "tv_system", 0, 1, 384, 256}, {"mdl/charaTavielB.dat", "tv_system", 0, 1, 384, 256},
+    {"mdl/charaTavielA.dat", "tv_ice0%d", 0, 4, 128, 128}, {"mdl/charaTavielB.dat", "tv_ice0%d", 0, 4, 128, 128},
+    {"mdl/charaTavielA.dat", "tv_crys0%d", 0, 4, 256, 256}, {"mdl/charaTavielB.dat", "tv_crys0%d", 0, 4, 256, 256},
+    {"mdl/charaTavielA.dat", "tv_mirr0%d", 0, 4, 256, 256}, {"mdl/charaTavielB.dat", "tv_mirr0%d", 0, 4, 256, 256},
+    {"mdl/charaTavielA.dat", "tv_iccl0%d", 0, 9, 256, 256}, {"mdl/charaTavielB.dat", "tv_iccl0%d", 0, 9, 256, 256},
+    {"mdl/charaTavielA.dat", "tv_smk0%d", 0, 4, 128, 128}, {"mdl/charaTavielB.dat", "tv_smk0%d", 0, 4, 128, 128},
+    {"mdl/charaTavielA.dat", "tv_impact%d", 0, 3, 256, 256}, {"mdl/charaTavielB.dat", "tv_impact%d", 0, 3, 256, 256},
+    {"mdl/charaTavielA.dat", "tv_lsr", 0, 1, 512, 340}, {"mdl/charaTavielB.dat", "tv_lsr", 0, 1, 512, 340},
+    {"mdl/charaTavielA.dat", "res_chr", 0, 1, 1024, 1024},
+    {"mdl/charaTavielA.dat", "res_sys", 0, 1, 512, 96},
+    {"mdl/charaTavielA.dat", "res_bgp", 0, 1, 800, 600},
     // X-ROTOR's sprite sets (both colours), its dash-trail sheet, bomb whip, sphere and result pictures
     {"mdl/charaRotorA.dat", "xr_fwd0%d", 0, 3, 0, 0},
     {"mdl/charaRotorB.dat", "xr_fwd0%d", 0, 3, 0, 0},
@@ -784,7 +806,7 @@ TEST_F(DataFolderTest, FixedNamesOfTheGameArePresent) {
 TEST_F(DataFolderTest, WinFontsOfTheBuiltFightersArePresent) {
   for (const char* stem : {"mdl/win_font_PL", "mdl/win_font_LM", "mdl/win_font_VN", "mdl/win_font_DB",
                            "mdl/win_font_QL", "mdl/win_font_GS",
-                           "mdl/win_font_WN", "mdl/win_font_BX", "mdl/win_font_ADD"}) {
+                           "mdl/win_font_WN", "mdl/win_font_BX", "mdl/win_font_ADD", "mdl/win_font_TV"}) {
     for (const char* ext : {".qfn", ".dat"}) {
       const std::string path = binary_ + "/" + stem + ext;
       std::error_code ec;

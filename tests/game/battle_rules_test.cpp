@@ -15,7 +15,7 @@ class BattleRulesTest : public BattleTest {
   // modules are not built yet: they play the common actions only.
   static MatchSetupData CommonSetup() {
     MatchSetupData m = LocalSetup();
-    m.chara[0] = CHARA_TAVIEL;
+    m.chara[0] = CHARA_BEXIL;
     m.chara[1] = CHARA_ROSK;
     return m;
   }

@@ -6,12 +6,9 @@
 // and whole computer battles that replay, also through `tr2 --replay`.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -45,7 +42,6 @@
 #include "support/alloc_count.h"
 #include "support/chara_battle.h"
 #include "support/chara_sets.h"
-#include "support/tr2_run.h"
 
 namespace {
 

@@ -24,44 +24,13 @@ namespace fs = std::filesystem;
 
 // ---------------------------------------------------------------- the route
 
-// JESSA's keys once the fight is on: the ring of shots every 40 frames,
-// stepping toward the opponent in between.
-ButtonWord FightKeys(int f) {
-  const int t = f % 40;
-  if (t == 0) return BUTTON_WA;
-  if (t >= 25 && t < 35) return PlayerList[0].pos[0] < PlayerList[1].pos[0] ? BUTTON_RIGHT : BUTTON_LEFT;
-  return 0;
-}
-
-std::string Describe(const std::vector<int32_t>& v) {
-  std::string s;
-  for (int32_t x : v) s += std::to_string(x) + " ";
-  return s;
-}
-
 TEST(JessaRoad, FromTheTitleJessaWinsAndTheResultShowsHerPictureAndMessage) {
   std::string why;
   if (!enginerun::LinkGeneratedData(&why)) GTEST_SKIP() << why;
-  const chararoad::Seen r = chararoad::RunRoad({CHARA_JESSA, CHARA_PELLA, &FightKeys}, "jessa");
-  EXPECT_EQ(r.exitCode, 0);
-  for (const std::string& e : r.errors) ADD_FAILURE() << e;
-  EXPECT_EQ(r.visits, chararoad::RoadScenes()) << Describe(r.visits);
-  EXPECT_EQ(CurrentScene, SCENE_QUIT);
+  // Her keys once the fight is on: the ring of shots every 40 frames, stepping toward the opponent in between.
+  const chararoad::Seen r = chararoad::RunRoad({CHARA_JESSA, CHARA_PELLA, &chararoad::TapWaAndStepIn}, "jessa");
   EXPECT_TRUE(r.unlocked);
-  EXPECT_EQ(r.chosen[0], CHARA_JESSA);
-  EXPECT_EQ(r.chosen[1], CHARA_PELLA);
-  // She won, and the result is hers.
-  EXPECT_EQ(r.result.winner, 0);
-  EXPECT_EQ(r.result.winnerChara, CHARA_JESSA);
-  EXPECT_EQ(std::string(r.result.winMessage).rfind("WIN_JS_", 0), 0u) << r.result.winMessage;
-  EXPECT_TRUE(r.picture);
-  EXPECT_TRUE(r.caption);
-  EXPECT_TRUE(r.backdrop);
-  EXPECT_TRUE(r.font);
-  EXPECT_FALSE(r.message.empty());
-  EXPECT_EQ(r.message, r.expectedMessage);
-  // Every picture, font and sound was found.
-  for (const std::string& line : r.logFailures) ADD_FAILURE() << "log: " << line;
+  chararoad::ExpectWonToHerResult(r, CHARA_JESSA, CHARA_PELLA, "WIN_JS_");
 }
 
 // ---------------------------------------------------------------- one picture mid-move

@@ -249,7 +249,7 @@ TEST_F(RegistryTest, WhipAndSmokeTablesHoldTheirModulesSlots) {
 
 // The characters built in full: none of their slots may hold a pending
 // stand-in (add a character's id here when its module lands).
-const std::set<int> kBuiltCharacters = Ids({3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 16, 18});
+const std::set<int> kBuiltCharacters = Ids({3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 18});
 
 // The action block [first, last] of a CharaId (the next block's base - 1).
 std::pair<int, int> BlockOf(int id) {

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <filesystem>
+#include <string>
 
 #include "engine/app/math.h"
 #include "game/actors/actor.h"
@@ -155,13 +156,18 @@ void CharaBattleTest::RunMove(const MoveCase& c, const char* modules) {
   }
 }
 
-void CharaBattleTest::ExpectCpuBattleRepeatsAndReplays(CharaId opponent, int difficulty, const char* modules) {
+MatchSetupData CharaBattleTest::CpuMatch(CharaId opponent, int difficulty) const {
   MatchSetupData m = LocalSetup();
   m.playType = PLAYTYPE_VS_CPU;
   m.controller[0] = m.controller[1] = CONTROLLER_CPU;
   m.chara[0] = chara_;
   m.chara[1] = opponent;
   m.difficulty = difficulty;
+  return m;
+}
+
+void CharaBattleTest::ExpectCpuBattleRepeatsAndReplays(CharaId opponent, int difficulty, const char* modules) {
+  const MatchSetupData m = CpuMatch(opponent, difficulty);
   const HeadlessBattleResult a = RunBattleHeadless(m, nullptr, nullptr, 20000);
   ASSERT_TRUE(a.ended);
   EXPECT_GE(a.overFrame, 0);
@@ -186,13 +192,8 @@ void CharaBattleTest::ExpectCpuBattleRepeatsAndReplays(CharaId opponent, int dif
 }
 
 void CharaBattleTest::ExpectRecordedBattlePlaysBackThroughTr2(CharaId opponent, int difficulty) {
-  MatchSetupData m = LocalSetup();
-  m.playType = PLAYTYPE_VS_CPU;
-  m.controller[0] = m.controller[1] = CONTROLLER_CPU;
-  m.chara[0] = chara_;
-  m.chara[1] = opponent;
+  MatchSetupData m = CpuMatch(opponent, difficulty);
   m.colour[1] = 1;
-  m.difficulty = difficulty;
   ExpectTr2ReplayMatches(m, std::to_string(static_cast<int>(chara_)).c_str());
 }
 
@@ -221,13 +222,8 @@ void CharaBattleTest::ExpectBattleFramesDoNotAllocate(CharaId opponent) {
   GTEST_SKIP() << "allocations are counted through AddressSanitizer's hooks";
 #else
   ASSERT_NE(__sanitizer_install_malloc_and_free_hooks(&OnMalloc, &OnFree), 0);
-  MatchSetupData m = LocalSetup();
-  m.playType = PLAYTYPE_VS_CPU;
-  m.controller[0] = m.controller[1] = CONTROLLER_CPU;
-  m.chara[0] = chara_;
-  m.chara[1] = opponent;
+  MatchSetupData m = CpuMatch(opponent, DIFFICULTY_HARD);
   m.colour[1] = 1;
-  m.difficulty = DIFFICULTY_HARD;
   Start(m);
   StepToFrame(10);
   g_spawns.reserve(1 << 16);  // the test's own record of her spawns

@@ -118,6 +118,8 @@ class CharaBattleTest : public BattleTest {
   // outgrows the room the battle start reserved, and the battle ends.
   void ExpectMirrorBattleStaysInsideTheReservedLists();
 
+  // Her computer against the opponent's computer at the level (local match).
+  MatchSetupData CpuMatch(CharaId opponent, int difficulty) const;
   // Places her at the start frame: `distance` left of the opponent, on its line.
   virtual void Place(float distance);
 

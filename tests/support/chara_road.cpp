@@ -1,5 +1,7 @@
 #include "support/chara_road.h"
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 
 #include "engine/app/app.h"
@@ -72,9 +74,12 @@ void PlanSelect() {
     return;
   }
   r.seen.unlocked = SystemData.charaUnlocked[r.road.chara] == 1;
+  r.seen.offRoster = true;
+  for (CharaId c : w.RosterList) r.seen.offRoster = r.seen.offRoster && c != r.road.chara;
   if (w.subState == SELECT_STATE_CHARA) {
     if (w.sideState[0] == SELECT_SIDE_CHARA) {
-      r.Press(MatchSetup.chara[0] != r.road.chara ? BUTTON_UP : BUTTON_WA);
+      const bool there = r.road.arcadeOpponent || MatchSetup.chara[0] == r.road.chara;
+      r.Press(there ? BUTTON_WA : BUTTON_UP);
     } else if (w.sideState[0] == SELECT_SIDE_OPTIONS) {
       r.Press(BUTTON_WA);
     } else if (w.sideState[1] == SELECT_SIDE_CHARA) {
@@ -135,6 +140,7 @@ void Wrapped() {
   if (entering && Id == SCENE_BATTLE) r.seen.battleSetup = MatchSetup;
   if (Id == SCENE_BATTLE && SceneNeedsInit == 0 && GameTimer > 40) GameTimer = 40;  // a safety net
   if (Id == SCENE_SELECT && CurrentScene == SCENE_BATTLE) {
+    if (r.road.arcadeOpponent) MatchSetup.chara[0] = r.road.chara;
     r.seen.chosen[0] = MatchSetup.chara[0];
     r.seen.chosen[1] = MatchSetup.chara[1];
   }
@@ -277,6 +283,34 @@ int CountNear(const std::string& bmp, uint32_t rgb) {
     }
   }
   return n;
+}
+
+ButtonWord TapWaAndStepIn(int f) {
+  const int t = f % 40;
+  if (t == 0) return BUTTON_WA;
+  if (t >= 25 && t < 35) return PlayerList[0].pos[0] < PlayerList[1].pos[0] ? BUTTON_RIGHT : BUTTON_LEFT;
+  return 0;
+}
+
+void ExpectWonToHerResult(const Seen& r, CharaId chara, CharaId opponent, const char* messagePrefix) {
+  EXPECT_EQ(r.exitCode, 0);
+  for (const std::string& e : r.errors) ADD_FAILURE() << e;
+  std::string visits;
+  for (int32_t x : r.visits) visits += std::to_string(x) + " ";
+  EXPECT_EQ(r.visits, RoadScenes()) << visits;
+  EXPECT_EQ(CurrentScene, SCENE_QUIT);
+  EXPECT_EQ(r.chosen[0], chara);
+  EXPECT_EQ(r.chosen[1], opponent);
+  EXPECT_EQ(r.result.winner, 0);
+  EXPECT_EQ(r.result.winnerChara, chara);
+  EXPECT_EQ(std::string(r.result.winMessage).rfind(messagePrefix, 0), 0u) << r.result.winMessage;
+  EXPECT_TRUE(r.picture);
+  EXPECT_TRUE(r.caption);
+  EXPECT_TRUE(r.backdrop);
+  EXPECT_TRUE(r.font);
+  EXPECT_FALSE(r.message.empty());
+  EXPECT_EQ(r.message, r.expectedMessage);
+  for (const std::string& line : r.logFailures) ADD_FAILURE() << "log: " << line;
 }
 
 }  // namespace chararoad

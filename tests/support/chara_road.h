@@ -25,12 +25,17 @@ struct Road {
   CharaId opponent;
   // The first player's keys on fight frame f (f counts from the fight's start).
   ButtonWord (*fightKeys)(int f);
+  // An arcade opponent: no roster of the selection holds it, so the first
+  // side takes the pick under its cursor and the pick becomes the character
+  // as the selection hands the match over (what the arcade course does).
+  bool arcadeOpponent = false;
 };
 
 // What the road saw.
 struct Seen {
   std::vector<int32_t> visits;  // each scene entered
   bool unlocked = false;        // the character on the roster when the selection opened
+  bool offRoster = false;       // no entry of the selection's roster was the character
   int32_t chosen[2] = {-1, -1}; // MatchSetup.chara on leaving the selection
   BattleResult result{};
   bool picture = false, caption = false, backdrop = false, font = false;
@@ -50,6 +55,13 @@ void NoteResult(Seen* seen);
 // at EASY on stage 6 with music 10, as a test sets one up to start a battle
 // straight from the logo.
 MatchSetupData LocalMatch(CharaId chara, CharaId opponent);
+// A fight script: WA pressed every 40 frames, stepping toward the opponent in between.
+ButtonWord TapWaAndStepIn(int f);
+// What a road the character won shows: every scene of the road and back to
+// the title, the pick of both sides, the character's win with its result
+// picture, caption, backdrop, win font and message (whose key starts with
+// `messagePrefix`), and no failure in the engine's log.
+void ExpectWonToHerResult(const Seen& r, CharaId chara, CharaId opponent, const char* messagePrefix);
 // The scenes a finished road enters, in order.
 std::vector<int32_t> RoadScenes();
 
