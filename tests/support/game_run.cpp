@@ -87,13 +87,14 @@ void PlanAndFeed(ScriptedPlayer& player, int32_t scene, int tick, const ScenePla
       case SCENE_RESULT: plan = plans.result; break;
       case SCENE_ARCSELECT: plan = plans.arcSelect; break;
       case SCENE_ENDROLL: plan = plans.endroll; break;
-      case SCENE_CONVERSATION: plan = plans.conversation; break;
       case SCENE_LOGO:
         if (tick % 60 == 59) player.Press(BUTTON_WA);
         break;
       case SCENE_CONVERSATION:
-        // WA shows the whole text and goes on to the next act.
-        if (tick % 10 == 9) player.Press(BUTTON_WA);
+        // Without a plan of the test's own, WA shows the whole text and goes
+        // on to the next act.
+        plan = plans.conversation;
+        if (plan == nullptr && tick % 10 == 9) player.Press(BUTTON_WA);
         break;
       default: break;
     }
