@@ -5,24 +5,37 @@
 #include "engine/app/math.h"
 #include "game/battle/battlecamera.h"
 #include "game/shell/charparam.h"
+#include "game/shell/tables.h"
 #include "support/battle_fixture.h"
 
 namespace {
 
 class BattleRulesTest : public BattleTest {
  protected:
-  // The fighter rules common to every character, on two characters whose
-  // modules are not built yet: they play the common actions only.
+  // The fighter rules common to every character, on a fighter whose move
+  // selectors are swapped for the stand-in (so it plays the common actions
+  // only), against ROSK.
   static MatchSetupData CommonSetup() {
     MatchSetupData m = LocalSetup();
-    m.chara[0] = CHARA_BEXIL;
+    m.chara[0] = CHARA_TAVIEL;
     m.chara[1] = CHARA_ROSK;
     return m;
   }
   void Begin() {
     Start(CommonSetup());
+    saved_[0] = SelectActionTableA[CHARA_TAVIEL];
+    saved_[1] = SelectActionTableB[CHARA_TAVIEL];
+    SelectActionTableA[CHARA_TAVIEL] = SelectActionTableB[CHARA_TAVIEL] = &StandIn<SelectActionFn>::Pending;
     StepToFrame(200);  // past the opening masks
   }
+  void TearDown() override {
+    if (saved_[0] != nullptr) {
+      SelectActionTableA[CHARA_TAVIEL] = saved_[0];
+      SelectActionTableB[CHARA_TAVIEL] = saved_[1];
+    }
+    BattleTest::TearDown();
+  }
+  SelectActionFn saved_[2] = {nullptr, nullptr};
   PlayerData& P1() { return PlayerList[0]; }
   PlayerData& P2() { return PlayerList[1]; }
 };

@@ -16,6 +16,7 @@
 #include "game/battle/player.h"
 #include "game/characters/chara.h"
 #include "game/characters/ebbe.h"
+#include "game/shell/registry.h"
 #include "game/shell/gamemath.h"
 #include "game/shell/mainloop.h"
 #include "game/shell/replay.h"
@@ -311,6 +312,7 @@ TEST_F(EbbeBattleTest, SchemeBFighterRecoversFromKnockBack) {
 // ---------------------------------------------------------------- computer opponent
 
 TEST(EbbeCpu, OneRoutineForEveryLevelRenewingARandomLowKeyEveryTenFrames) {
+  ApplicationDataInit();  // the registry fills the computer table
   for (int level = 0; level < 3; ++level) EXPECT_EQ(CharaCpuGenerator(CHARA_EBBE, level), &EbbeCpuInput) << level;
   PlayerData p{};
   ButtonWord last = 0;
