@@ -1,7 +1,8 @@
-// One OpenGL picture of WREN in the middle of a move, from a short scripted
+// WREN from the title to her result (the match selection's roster does not
+// offer her, so the pick becomes WREN as the selection hands the match over),
+// and one OpenGL picture of her in the middle of a move, from a short scripted
 // battle, saved as ${TR2_BINARY_DIR}/screens/wren_move.bmp for a person to
-// look at. (The match selection's roster does not offer her: a player meets
-// her on the arcade course, whose road is the arcade's to test.)
+// look at.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -45,6 +46,18 @@ bool TakeNow() {
 }
 
 bool MoonsAndPilesOnScreen() { return g_moons >= 4 && g_piles >= 8; }
+
+TEST(WrenRoad, FromTheTitleWrenWinsAndTheResultShowsHerPictureAndMessage) {
+  std::string why;
+  if (!enginerun::LinkGeneratedData(&why)) GTEST_SKIP() << why;
+  // An arcade opponent: the pick becomes WREN as the selection hands the
+  // match over. Her keys: a tap of WA every 40 frames, stepping in between.
+  chararoad::Road road{CHARA_WREN, CHARA_PELLA, &chararoad::TapWaAndStepIn};
+  road.arcadeOpponent = true;
+  const chararoad::Seen r = chararoad::RunRoad(road, "wren");
+  EXPECT_TRUE(r.offRoster);
+  chararoad::ExpectWonToHerResult(r, CHARA_WREN, CHARA_PELLA, "WIN_WN_");
+}
 
 TEST(WrenRoad, OpenGlPictureOfWrenMidMove) {
   std::string why;
