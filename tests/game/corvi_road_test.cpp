@@ -32,6 +32,7 @@
 #include "game/shell/sysdata.h"
 #include "game/shell/texttable.h"
 #include "game/weapons/missile.h"
+#include "support/chara_road.h"
 #include "support/engine_run.h"
 #include "support/game_run.h"
 #include "support/picture_check.h"
@@ -174,55 +175,24 @@ TEST(CorviRoad, FromTheTitleCorviWinsHerFirstArcadeBattleAndTheResultShowsHerPic
 constexpr int kSprayFrame = 210;
 constexpr int kPictureSprayFrame = 40;
 
-ButtonWord PictureKeys(void*, int side, int frame) {
-  if (side != 0) return 0;
+ButtonWord PictureKeys(int frame) {
   if (frame >= kSprayFrame && frame < kSprayFrame + 30) return BUTTON_WB;
   return 0;
 }
 
-struct Picture {
-  fs::path file;
-  int saved = -1;  // SaveScreenshot's result
-  size_t bits = 0;
-  size_t insects = 0;
-};
-Picture g_picture;
+size_t g_bits = 0;
+size_t g_insects = 0;
 
-void PictureLogo() {
-  MatchSetupData m{};
-  m.mode = GAMEMODE_MATCH;
-  m.playType = PLAYTYPE_VS_LOCAL;
-  m.difficulty = DIFFICULTY_EASY;
-  m.controller[0] = 0;
-  m.controller[1] = 1;
-  m.chara[0] = CHARA_CORVI;
-  m.chara[1] = CHARA_PELLA;
-  m.colour[1] = 1;
-  m.handicap[0] = m.handicap[1] = 2;
-  m.stage = 6;  // BF
-  m.bgm = 10;
-  MatchSetup = m;
-  SetBattleKeyScript(&PictureKeys, nullptr);
-  SceneChange(SCENE_LOGO, SCENE_BATTLE);
-}
-
-void PictureBattle() {
-  gamerun::Original(SCENE_BATTLE)();
-  if (SceneNeedsInit != 0 || PlayerList.size() < 2) return;
+bool TakeNow() {
   const PlayerData& corvi = PlayerList[0];
-  if (corvi.action == CORVI_SUB_CHARGE && corvi.actionFrame == kPictureSprayFrame + 1 && g_picture.saved < 0) {
-    // The frame just drawn shows the spray's frame 40: save it.
-    g_picture.bits = EnemyList.size();
-    g_picture.insects = MissileList.size();
-    g_picture.saved = kiva::SaveScreenshot(g_picture.file.string().c_str());
-    kiva::RequestExit();
-  }
-  if (GameFrame > kSprayFrame + 200) kiva::RequestExit();
+  // The frame just drawn shows the spray's frame 40.
+  if (corvi.action != CORVI_SUB_CHARGE || corvi.actionFrame != kPictureSprayFrame + 1) return false;
+  g_bits = EnemyList.size();
+  g_insects = MissileList.size();
+  return true;
 }
 
-constexpr SceneUpdateFn kPictureRun[kSceneCount] = {nullptr, &PictureLogo, &PictureBattle, nullptr, nullptr,
-                                                    nullptr, nullptr,      nullptr,        nullptr, nullptr,
-                                                    nullptr, nullptr,      nullptr};
+bool BitsAndInsectsOnScreen() { return g_bits == 7 && g_insects >= 7; }
 
 TEST(CorviRoad, OpenGlPictureOfCorviMidMove) {
   std::string why;
@@ -231,20 +201,9 @@ TEST(CorviRoad, OpenGlPictureOfCorviMidMove) {
   fs::create_directories(shots);
   const fs::path file = shots / "corvi_move.bmp";
   fs::remove(file);
-  const gamerun::RunDirs dirs = gamerun::MakeRunDirs("corvi-gl");
-  // The engine runs in a child: the GL driver leaves allocations behind in
-  // code it unloads, which the leak checker cannot tell from ours.
-  const int code = enginerun::RunInChild([&] {
-    g_picture = Picture{};
-    g_picture.file = file;
-    const int rc = gamerun::RunGame(dirs, true, kPictureRun, 2000);
-    SetBattleKeyScript(nullptr, nullptr);
-    if (GetMainLoopFrames() == 0) return 77;  // no OpenGL context
-    if (rc != 0) return 2;
-    if (g_picture.saved != 1) return 3;
-    return g_picture.bits == 7 && g_picture.insects >= 7 ? 0 : 4;
-  });
-  fs::remove_all(dirs.root);
+  const int code = chararoad::SavePicture({CHARA_CORVI, CHARA_PELLA, &PictureKeys, &TakeNow, kSprayFrame + 200,
+                                           &BitsAndInsectsOnScreen},
+                                          file, "corvi-gl");
   if (code == 77) GTEST_SKIP() << "no OpenGL context on the offscreen driver";
   ASSERT_EQ(code, 0) << "2: engine failed, 3: no picture saved, 4: the bits or their insects were not on screen";
   const picturecheck::Bmp bmp = picturecheck::Bmp::Load(file.string());

@@ -30,6 +30,7 @@
 #include "game/shell/sysdata.h"
 #include "game/shell/texttable.h"
 #include "game/weapons/missile.h"
+#include "support/chara_road.h"
 #include "support/engine_run.h"
 #include "support/game_run.h"
 #include "support/picture_check.h"
@@ -178,8 +179,7 @@ constexpr int kChakramFrame = 205;
 constexpr int kGimletFrame = 300;
 constexpr int kPictureGimletFrame = 24;
 
-ButtonWord PictureKeys(void*, int side, int frame) {
-  if (side != 0) return 0;
+ButtonWord PictureKeys(int frame) {
   ButtonWord w = 0;
   if (frame >= kChakramFrame && frame < kChakramFrame + 4) w |= BUTTON_WB;
   if (frame == kChakramFrame + 1) w |= BUTTON_HYPER;
@@ -187,52 +187,27 @@ ButtonWord PictureKeys(void*, int side, int frame) {
   return w;
 }
 
-struct Picture {
-  fs::path file;
-  int saved = -1;  // SaveScreenshot's result
-  size_t blades = 0;
-  size_t gimlets = 0;
-  size_t whips = 0;
-};
-Picture g_picture;
-
-void PictureLogo() {
-  MatchSetupData m{};
-  m.mode = GAMEMODE_MATCH;
-  m.playType = PLAYTYPE_VS_LOCAL;
-  m.difficulty = DIFFICULTY_EASY;
-  m.controller[0] = 0;
-  m.controller[1] = 1;
-  m.chara[0] = CHARA_DOBRA;
-  m.chara[1] = CHARA_PELLA;
-  m.colour[1] = 1;
-  m.handicap[0] = m.handicap[1] = 2;
-  m.stage = 6;  // BF
-  m.bgm = 10;
-  MatchSetup = m;
-  SetBattleKeyScript(&PictureKeys, nullptr);
-  SceneChange(SCENE_LOGO, SCENE_BATTLE);
+// The chakram special needs a full gauge.
+void FillGauge() {
+  if (GameFrame == kChakramFrame) PlayerList[0].hyper = 1.0f;
 }
 
-void PictureBattle() {
-  if (SceneNeedsInit == 0 && PlayerList.size() >= 2 && GameFrame == kChakramFrame) PlayerList[0].hyper = 1.0f;
-  gamerun::Original(SCENE_BATTLE)();
-  if (SceneNeedsInit != 0 || PlayerList.size() < 2) return;
+size_t g_blades = 0;
+size_t g_gimlets = 0;
+size_t g_whips = 0;
+
+bool TakeNow() {
   const PlayerData& dobra = PlayerList[0];
-  if (dobra.action == DOBRA_GIMLET && dobra.actionFrame == kPictureGimletFrame + 1 && g_picture.saved < 0) {
-    // The frame just drawn shows the gimlet's frame 24: save it.
-    for (const EnemyData& e : EnemyList) g_picture.blades += e.type == kDobraChakramOrbit ? 1 : 0;
-    g_picture.gimlets = MissileList.size();
-    g_picture.whips = WhipList.size();
-    g_picture.saved = kiva::SaveScreenshot(g_picture.file.string().c_str());
-    kiva::RequestExit();
-  }
-  if (GameFrame > kGimletFrame + 200) kiva::RequestExit();
+  // The frame just drawn shows the gimlet's frame 24.
+  if (dobra.action != DOBRA_GIMLET || dobra.actionFrame != kPictureGimletFrame + 1) return false;
+  g_blades = 0;
+  for (const EnemyData& e : EnemyList) g_blades += e.type == kDobraChakramOrbit ? 1 : 0;
+  g_gimlets = MissileList.size();
+  g_whips = WhipList.size();
+  return true;
 }
 
-constexpr SceneUpdateFn kPictureRun[kSceneCount] = {nullptr, &PictureLogo, &PictureBattle, nullptr, nullptr,
-                                                    nullptr, nullptr,      nullptr,        nullptr, nullptr,
-                                                    nullptr, nullptr,      nullptr};
+bool BladesGimletsAndWhipsOut() { return g_blades >= 4 && g_gimlets >= 8 && g_whips >= 8; }
 
 TEST(DobraRoad, OpenGlPictureOfDobraMidMove) {
   std::string why;
@@ -241,20 +216,9 @@ TEST(DobraRoad, OpenGlPictureOfDobraMidMove) {
   fs::create_directories(shots);
   const fs::path file = shots / "dobra_move.bmp";
   fs::remove(file);
-  const gamerun::RunDirs dirs = gamerun::MakeRunDirs("dobra-gl");
-  // The engine runs in a child: the GL driver leaves allocations behind in
-  // code it unloads, which the leak checker cannot tell from ours.
-  const int code = enginerun::RunInChild([&] {
-    g_picture = Picture{};
-    g_picture.file = file;
-    const int rc = gamerun::RunGame(dirs, true, kPictureRun, 2000);
-    SetBattleKeyScript(nullptr, nullptr);
-    if (GetMainLoopFrames() == 0) return 77;  // no OpenGL context
-    if (rc != 0) return 2;
-    if (g_picture.saved != 1) return 3;
-    return g_picture.blades >= 4 && g_picture.gimlets >= 8 && g_picture.whips >= 8 ? 0 : 4;
-  });
-  fs::remove_all(dirs.root);
+  const int code = chararoad::SavePicture({CHARA_DOBRA, CHARA_PELLA, &PictureKeys, &TakeNow, kGimletFrame + 200,
+                                           &BladesGimletsAndWhipsOut, &FillGauge},
+                                          file, "dobra-gl");
   if (code == 77) GTEST_SKIP() << "no OpenGL context on the offscreen driver";
   ASSERT_EQ(code, 0) << "2: engine failed, 3: no picture saved, 4: the blades, gimlets or whips were not out";
   const picturecheck::Bmp bmp = picturecheck::Bmp::Load(file.string());

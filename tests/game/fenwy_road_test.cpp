@@ -36,6 +36,7 @@
 #include "game/shell/texttable.h"
 #include "game/weapons/beam.h"
 #include "game/weapons/missile.h"
+#include "support/chara_road.h"
 #include "support/engine_run.h"
 #include "support/game_run.h"
 #include "support/picture_check.h"
@@ -236,55 +237,25 @@ constexpr int kDwarfFrame = 240;
 constexpr int kCubeFrame = 290;
 constexpr int kPictureCubeFrame = 30;
 
-ButtonWord PictureKeys(void*, int side, int frame) {
-  if (side != 0) return 0;
+ButtonWord PictureKeys(int frame) {
   if (frame == kWispFrame) return BUTTON_WA;
   if (frame == kDwarfFrame) return BUTTON_SP | BUTTON_WB;
   if (frame >= kCubeFrame && frame < kCubeFrame + 30) return BUTTON_WB;
   return 0;
 }
 
-struct Picture {
-  fs::path file;
-  int saved = -1;  // SaveScreenshot's result
-  size_t actors = 0;
-};
-Picture g_picture;
+size_t g_actors = 0;
 
-void PictureLogo() {
-  MatchSetupData m{};
-  m.mode = GAMEMODE_MATCH;
-  m.playType = PLAYTYPE_VS_LOCAL;
-  m.difficulty = DIFFICULTY_EASY;
-  m.controller[0] = 0;
-  m.controller[1] = 1;
-  m.chara[0] = CHARA_FENWY;
-  m.chara[1] = CHARA_PELLA;
-  m.colour[1] = 1;
-  m.handicap[0] = m.handicap[1] = 2;
-  m.stage = 6;  // BF
-  m.bgm = 10;
-  MatchSetup = m;
-  SetBattleKeyScript(&PictureKeys, nullptr);
-  SceneChange(SCENE_LOGO, SCENE_BATTLE);
-}
-
-void PictureBattle() {
-  gamerun::Original(SCENE_BATTLE)();
-  if (SceneNeedsInit != 0 || PlayerList.size() < 2) return;
+bool TakeNow() {
   const PlayerData& fenwy = PlayerList[0];
-  if (fenwy.action == FENWY_CUBE_CHARGE && fenwy.actionFrame == kPictureCubeFrame + 1 && g_picture.saved < 0) {
-    // The frame just drawn shows the ring's frame 30: save it.
-    g_picture.actors = EnemyList.size();
-    g_picture.saved = kiva::SaveScreenshot(g_picture.file.string().c_str());
-    kiva::RequestExit();
-  }
-  if (GameFrame > kCubeFrame + 200) kiva::RequestExit();
+  // The frame just drawn shows the ring's frame 30.
+  if (fenwy.action != FENWY_CUBE_CHARGE || fenwy.actionFrame != kPictureCubeFrame + 1) return false;
+  g_actors = EnemyList.size();
+  return true;
 }
 
-constexpr SceneUpdateFn kPictureRun[kSceneCount] = {nullptr, &PictureLogo, &PictureBattle, nullptr, nullptr,
-                                                    nullptr, nullptr,      nullptr,        nullptr, nullptr,
-                                                    nullptr, nullptr,      nullptr};
+// A wisp, two dwarves of three parts each and twelve cubes.
+bool HerActorsInTheArena() { return g_actors >= 19; }
 
 // Pixels of the whole picture near a colour (each channel within 40).
 int CountNear(const picturecheck::Bmp& bmp, uint32_t rgb) {
@@ -299,21 +270,8 @@ TEST(FenwyRoad, OpenGlPictureOfFenwyMidMove) {
   fs::create_directories(shots);
   const fs::path file = shots / "fenwy_move.bmp";
   fs::remove(file);
-  const gamerun::RunDirs dirs = gamerun::MakeRunDirs("fenwy-gl");
-  // The engine runs in a child: the GL driver leaves allocations behind in
-  // code it unloads, which the leak checker cannot tell from ours.
-  const int code = enginerun::RunInChild([&] {
-    g_picture = Picture{};
-    g_picture.file = file;
-    const int rc = gamerun::RunGame(dirs, true, kPictureRun, 2000);
-    SetBattleKeyScript(nullptr, nullptr);
-    if (GetMainLoopFrames() == 0) return 77;  // no OpenGL context
-    if (rc != 0) return 2;
-    if (g_picture.saved != 1) return 3;
-    // A wisp, two dwarves of three parts each and twelve cubes.
-    return g_picture.actors >= 19 ? 0 : 4;
-  });
-  fs::remove_all(dirs.root);
+  const int code = chararoad::SavePicture(
+      {CHARA_FENWY, CHARA_PELLA, &PictureKeys, &TakeNow, kCubeFrame + 200, &HerActorsInTheArena}, file, "fenwy-gl");
   if (code == 77) GTEST_SKIP() << "no OpenGL context on the offscreen driver";
   ASSERT_EQ(code, 0) << "2: engine failed, 3: no picture saved, 4: her actors were not in the arena";
   const picturecheck::Bmp bmp = picturecheck::Bmp::Load(file.string());

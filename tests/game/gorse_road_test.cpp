@@ -36,6 +36,7 @@
 #include "game/shell/texttable.h"
 #include "game/weapons/beam.h"
 #include "game/weapons/missile.h"
+#include "support/chara_road.h"
 #include "support/engine_run.h"
 #include "support/game_run.h"
 #include "support/picture_check.h"
@@ -207,54 +208,23 @@ TEST(GorseRoad, FromTheTitleGorseWinsItsFirstArcadeBattleAndTheResultShowsItsPic
 constexpr int kSubFrame = 205;
 constexpr int kPictureSubFrame = 30;
 
-ButtonWord PictureKeys(void*, int side, int frame) {
-  if (side != 0) return 0;
+ButtonWord PictureKeys(int frame) {
   if (frame == kSubFrame) return BUTTON_WB;
   return 0;
 }
 
-struct Picture {
-  fs::path file;
-  int saved = -1;  // SaveScreenshot's result
-  size_t missiles = 0;
-  size_t actors = 0;
-};
-Picture g_picture;
+size_t g_missiles = 0;
+size_t g_actors = 0;
 
-void PictureLogo() {
-  MatchSetupData m{};
-  m.mode = GAMEMODE_MATCH;
-  m.playType = PLAYTYPE_VS_LOCAL;
-  m.difficulty = DIFFICULTY_EASY;
-  m.controller[0] = 0;
-  m.controller[1] = 1;
-  m.chara[0] = CHARA_GORSE;
-  m.chara[1] = CHARA_PELLA;
-  m.colour[1] = 1;
-  m.handicap[0] = m.handicap[1] = 2;
-  m.stage = 6;  // BF
-  m.bgm = 10;
-  MatchSetup = m;
-  SetBattleKeyScript(&PictureKeys, nullptr);
-  SceneChange(SCENE_LOGO, SCENE_BATTLE);
-}
-
-void PictureBattle() {
-  gamerun::Original(SCENE_BATTLE)();
-  if (SceneNeedsInit != 0 || PlayerList.size() < 2) return;
+bool TakeNow() {
   const PlayerData& gorse = PlayerList[0];
-  if (gorse.action == GORSE_SUB_FORM1 && gorse.actionFrame == kPictureSubFrame + 1 && g_picture.saved < 0) {
-    g_picture.missiles = MissileList.size();
-    g_picture.actors = EnemyList.size();
-    g_picture.saved = kiva::SaveScreenshot(g_picture.file.string().c_str());
-    kiva::RequestExit();
-  }
-  if (GameFrame > kSubFrame + 200) kiva::RequestExit();
+  if (gorse.action != GORSE_SUB_FORM1 || gorse.actionFrame != kPictureSubFrame + 1) return false;
+  g_missiles = MissileList.size();
+  g_actors = EnemyList.size();
+  return true;
 }
 
-constexpr SceneUpdateFn kPictureRun[kSceneCount] = {nullptr, &PictureLogo, &PictureBattle, nullptr, nullptr,
-                                                    nullptr, nullptr,      nullptr,        nullptr, nullptr,
-                                                    nullptr, nullptr,      nullptr};
+bool CreatureAndSwarmOut() { return g_missiles >= 4 && g_actors >= 14; }
 
 TEST(GorseRoad, OpenGlPictureOfGorseMidMove) {
   std::string why;
@@ -263,20 +233,8 @@ TEST(GorseRoad, OpenGlPictureOfGorseMidMove) {
   fs::create_directories(shots);
   const fs::path file = shots / "gorse_move.bmp";
   fs::remove(file);
-  const gamerun::RunDirs dirs = gamerun::MakeRunDirs("gorse-gl");
-  // The engine runs in a child: the GL driver leaves allocations behind in
-  // code it unloads, which the leak checker cannot tell from ours.
-  const int code = enginerun::RunInChild([&] {
-    g_picture = Picture{};
-    g_picture.file = file;
-    const int rc = gamerun::RunGame(dirs, true, kPictureRun, 2000);
-    SetBattleKeyScript(nullptr, nullptr);
-    if (GetMainLoopFrames() == 0) return 77;  // no OpenGL context
-    if (rc != 0) return 2;
-    if (g_picture.saved != 1) return 3;
-    return g_picture.missiles >= 4 && g_picture.actors >= 14 ? 0 : 4;
-  });
-  fs::remove_all(dirs.root);
+  const int code = chararoad::SavePicture(
+      {CHARA_GORSE, CHARA_PELLA, &PictureKeys, &TakeNow, kSubFrame + 200, &CreatureAndSwarmOut}, file, "gorse-gl");
   if (code == 77) GTEST_SKIP() << "no OpenGL context on the offscreen driver";
   ASSERT_EQ(code, 0) << "2: engine failed, 3: no picture saved, 4: the creature or its swarm were not out";
   const picturecheck::Bmp bmp = picturecheck::Bmp::Load(file.string());

@@ -23,6 +23,7 @@
 #include "game/shell/mainloop.h"
 #include "game/weapons/beam.h"
 #include "game/weapons/laser.h"
+#include "support/chara_road.h"
 #include "support/engine_run.h"
 #include "support/game_run.h"
 #include "support/picture_check.h"
@@ -41,58 +42,28 @@ constexpr int kShotFrame = 205;
 constexpr int kRockFrame = 240;
 constexpr int kPictureRockFrame = 22;
 
-ButtonWord PictureKeys(void*, int side, int frame) {
-  if (side != 0) return 0;
+ButtonWord PictureKeys(int frame) {
   if (frame >= kShotFrame && frame < kShotFrame + 20) return BUTTON_WA;
   if (frame == kRockFrame) return BUTTON_WB;
   return 0;
 }
 
-struct Picture {
-  fs::path file;
-  int saved = -1;  // SaveScreenshot's result
-  size_t orbs = 0;
-  size_t rocks = 0;
-  size_t tethers = 0;
-};
-Picture g_picture;
+size_t g_orbs = 0;
+size_t g_rocks = 0;
+size_t g_tethers = 0;
 
-void PictureLogo() {
-  MatchSetupData m{};
-  m.mode = GAMEMODE_MATCH;
-  m.playType = PLAYTYPE_VS_LOCAL;
-  m.difficulty = DIFFICULTY_EASY;
-  m.controller[0] = 0;
-  m.controller[1] = 1;
-  m.chara[0] = CHARA_QUILL;
-  m.chara[1] = CHARA_PELLA;
-  m.colour[1] = 1;
-  m.handicap[0] = m.handicap[1] = 2;
-  m.stage = 6;  // BF
-  m.bgm = 10;
-  MatchSetup = m;
-  SetBattleKeyScript(&PictureKeys, nullptr);
-  SceneChange(SCENE_LOGO, SCENE_BATTLE);
-}
-
-void PictureBattle() {
-  gamerun::Original(SCENE_BATTLE)();
-  if (SceneNeedsInit != 0 || PlayerList.size() < 2) return;
+bool TakeNow() {
   const PlayerData& quill = PlayerList[0];
-  if (quill.action == QUILL_ROCK && quill.actionFrame == kPictureRockFrame + 1 && g_picture.saved < 0) {
-    // The frame just drawn shows the rock's frame 22: save it.
-    g_picture.orbs = BeamList.size();
-    for (const EnemyData& e : EnemyList) g_picture.rocks += e.kind == CHARA_QUILL ? 1 : 0;
-    g_picture.tethers = LaserList.size();
-    g_picture.saved = kiva::SaveScreenshot(g_picture.file.string().c_str());
-    kiva::RequestExit();
-  }
-  if (GameFrame > kRockFrame + 200) kiva::RequestExit();
+  // The frame just drawn shows the rock's frame 22.
+  if (quill.action != QUILL_ROCK || quill.actionFrame != kPictureRockFrame + 1) return false;
+  g_orbs = BeamList.size();
+  g_rocks = 0;
+  for (const EnemyData& e : EnemyList) g_rocks += e.kind == CHARA_QUILL ? 1 : 0;
+  g_tethers = LaserList.size();
+  return true;
 }
 
-constexpr SceneUpdateFn kPictureRun[kSceneCount] = {nullptr, &PictureLogo, &PictureBattle, nullptr, nullptr,
-                                                    nullptr, nullptr,      nullptr,        nullptr, nullptr,
-                                                    nullptr, nullptr,      nullptr};
+bool OrbsRocksAndTethersOnScreen() { return g_orbs >= 30 && g_rocks >= 2 && g_tethers >= 2; }
 
 TEST(QuillPicture, OpenGlPictureOfQuillMidMove) {
   std::string why;
@@ -101,20 +72,8 @@ TEST(QuillPicture, OpenGlPictureOfQuillMidMove) {
   fs::create_directories(shots);
   const fs::path file = shots / "quill_move.bmp";
   fs::remove(file);
-  const gamerun::RunDirs dirs = gamerun::MakeRunDirs("quill-gl");
-  // The engine runs in a child: the GL driver leaves allocations behind in
-  // code it unloads, which the leak checker cannot tell from ours.
-  const int code = enginerun::RunInChild([&] {
-    g_picture = Picture{};
-    g_picture.file = file;
-    const int rc = gamerun::RunGame(dirs, true, kPictureRun, 2000);
-    SetBattleKeyScript(nullptr, nullptr);
-    if (GetMainLoopFrames() == 0) return 77;  // no OpenGL context
-    if (rc != 0) return 2;
-    if (g_picture.saved != 1) return 3;
-    return g_picture.orbs >= 30 && g_picture.rocks >= 2 && g_picture.tethers >= 2 ? 0 : 4;
-  });
-  fs::remove_all(dirs.root);
+  const int code = chararoad::SavePicture(
+      {CHARA_QUILL, CHARA_PELLA, &PictureKeys, &TakeNow, kRockFrame + 200, &OrbsRocksAndTethersOnScreen}, file, "quill-gl");
   if (code == 77) GTEST_SKIP() << "no OpenGL context on the offscreen driver";
   ASSERT_EQ(code, 0) << "2: engine failed, 3: no picture saved, 4: the orbs, rocks or tethers were not on screen";
   const picturecheck::Bmp bmp = picturecheck::Bmp::Load(file.string());

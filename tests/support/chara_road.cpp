@@ -174,6 +174,9 @@ void PictureLogo() {
 }
 
 void PictureBattle() {
+  if (g_picture.shot.beforeFrame != nullptr && SceneNeedsInit == 0 && PlayerList.size() >= 2) {
+    g_picture.shot.beforeFrame();
+  }
   gamerun::Original(SCENE_BATTLE)();
   if (SceneNeedsInit != 0 || PlayerList.size() < 2) return;
   if (g_picture.saved < 0 && g_picture.shot.take()) {

@@ -89,6 +89,9 @@ struct Shot {
   // After the run (in the child): false when what the picture should show
   // was not on screen (the result is then 4). May be null.
   bool (*check)();
+  // Called before each battle frame's update (a shot that sets the stage
+  // mid-battle, e.g. a full gauge). May be null.
+  void (*beforeFrame)() = nullptr;
 };
 int SavePicture(const Shot& shot, const std::filesystem::path& file, const char* tag);
 
