@@ -71,7 +71,7 @@ struct Route : gamerun::ScriptedPlayer {
   bool rotorOnTheRoster = false;  // X-ROTOR unlocked when the arcade selection opened
   MatchSetupData battleSetup{};
   int fightStart = -1;
-  int rotorHits = 0;              // opponent's life lost to X-ROTOR
+  int rotorHits = 0;              // opponent's life lost to X-ROTOR in the fight
   BattleResult battle{};
   bool battleEnded = false;
   bool resultShown = false;
@@ -113,10 +113,17 @@ ButtonWord FightKeys(int f, const PlayerData& me) {
 
 void PlanBattle() {
   Route& r = g_route;
-  if (PlayerList.size() < 2 || GameRoundTextRunning() || GameMatchState == 2) return;
-  if (r.fightStart < 0) r.fightStart = GameFrame;
+  if (PlayerList.size() < 2) return;
+  if (r.fightStart >= 0) r.rotorHits = 1 - PlayerList[1].life;
+  if (GameRoundTextRunning() || GameMatchState == 2) return;
+  if (r.fightStart < 0) {
+    r.fightStart = GameFrame;
+    // The computer starts on its last legs (life 1): X-ROTOR's first hit
+    // decides the match the same way on every run.
+    PlayerList[1].life = 1;
+    PlayerList[1].shownLife = 1;
+  }
   r.queue.push_back(FightKeys(GameFrame - r.fightStart, PlayerList[0]));
-  r.rotorHits = PlayerList[1].maxLife - PlayerList[1].life;
 }
 
 void PlanResult() {
@@ -149,9 +156,8 @@ void Wrapped() {
   }
   const bool entering = SceneNeedsInit != 0;
   if (Id == SCENE_ARCSELECT) {
-    // X-ROTOR picked on the arcade selection against a fixed first opponent:
-    // BEXIL, who stands and does not strike back, so X-ROTOR's hits decide
-    // the short fight the same way on every run.
+    // X-ROTOR picked on the arcade selection against a fixed first opponent,
+    // BEXIL, whom the fight starts at life 1 (PlanBattle).
     gamerun::ArcSelectPickAndPin(r, r.tick, CHARA_ROTOR, CHARA_BEXIL);
   } else {
     if (r.queue.empty() && SceneNeedsInit == 0) {
