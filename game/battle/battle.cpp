@@ -76,6 +76,7 @@ kiva::Primitive3D* GameRingBatch = nullptr;
 kiva::Primitive3D* GameNoiseQuads[4] = {};
 
 BattleResult ResultData = {};
+bool (*GameDrawWanted)() = nullptr;
 
 namespace {
 
@@ -466,7 +467,7 @@ void GameUpdate() {
   GameRollCaptionGlitches();
   if (GameMatchOver != 0 && !GameFinishTextRunning() && !FadeRunning()) {
     GameExit();
-  } else {
+  } else if (GameDrawWanted == nullptr || GameDrawWanted()) {
     GameDraw();
   }
   FlashClear();

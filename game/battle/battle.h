@@ -15,6 +15,10 @@ inline void BattleScene() { GameUpdate(); }
 
 void GameInit();
 void GameDraw();
+// Whether GameUpdate draws this frame (null: every frame). The battle's state
+// never depends on its drawing, so a run that keeps the picture of only some
+// frames may leave the others undrawn.
+extern bool (*GameDrawWanted)();
 void GameExit();
 int GameSelectWinMessage(int winner, int stored);
 int GameComputeGrade(BattleResult result);

@@ -29,7 +29,6 @@
 #include "game/shell/sound.h"
 #include "game/shell/sysdata.h"
 #include "game/shell/udplink.h"
-#include "platform/gfx/nulldev.h"
 #include "support/select_fixture.h"
 #include "support/udp_peer.h"
 
@@ -48,7 +47,6 @@ class NetSelectTest : public selecttest::SelectScreenTest {
  protected:
   void SetUp() override {
     selecttest::SelectScreenTest::SetUp();
-    platform::gfx::SetNullRasterisation(false);  // nobody looks at these pixels
     port = udppeer::FreeLoopbackPort();
     ASSERT_NE(port, 0);
     NetworkInit();
@@ -75,7 +73,6 @@ class NetSelectTest : public selecttest::SelectScreenTest {
     NetworkSetBindAddress("");
     NetSelectSetTimings(NetSelectTimings{});
     peer.reset();
-    platform::gfx::SetNullRasterisation(true);
     selecttest::SelectScreenTest::TearDown();
   }
 

@@ -39,6 +39,11 @@ constexpr int kPictureFrame = 240;
 
 fs::path g_shots;
 int g_saved[kStageCount] = {};
+int g_frames = 0;  // battle frames of the stage being pictured
+
+// The frames just before the picture are drawn (the stages' own lights and
+// blurs settle in a few); the others only update.
+bool DrawNearThePicture() { return g_frames + 4 >= kPictureFrame; }
 
 std::string ShotName(int stage) {
   char name[32];
@@ -69,12 +74,13 @@ int PictureMain(int, char**) {
     MatchSetup = m;
     CurrentScene = 2;
     SceneNeedsInit = 1;
-    int frames = 0;
+    g_frames = 0;
     g_saved[i] = -1;
+    GameDrawWanted = &DrawNearThePicture;
     while (kiva::RunFrame()) {
       GameUpdate();
       FadeUpdate();
-      if (++frames >= kPictureFrame && !GameRoundTextRunning() && !FadeRunning()) {
+      if (++g_frames >= kPictureFrame && !GameRoundTextRunning() && !FadeRunning()) {
         g_saved[i] = kiva::SaveScreenshot((g_shots / ShotName(stage)).c_str());
         break;
       }
@@ -86,6 +92,7 @@ int PictureMain(int, char**) {
     }
     BackgroundExitAll();
   }
+  GameDrawWanted = nullptr;
   Mode3DExit();
   HeadlessBattleServicesExit();
   kiva::RequestExit();

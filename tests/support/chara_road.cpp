@@ -267,7 +267,10 @@ int SavePicture(const Shot& shot, const fs::path& file, const char* tag) {
     g_picture = Picture{};
     g_picture.shot = shot;
     g_picture.file = file;
+    // Only the frame the picture is taken of is drawn.
+    GameDrawWanted = shot.take;
     const int rc = gamerun::RunGame(dirs, true, kPictureRun, 2000);
+    GameDrawWanted = nullptr;
     SetBattleKeyScript(nullptr, nullptr);
     if (GetMainLoopFrames() == 0) return 77;  // no OpenGL context
     if (rc != 0) return 2;

@@ -1,7 +1,8 @@
 // The selection scenes' tests (Select, NetSelect, ArcSelect) on the null
 // graphics device: the 3D mode, the fade and the stage registry (the stages'
 // own drawing stubbed out: it is tested with the stages), every character,
-// stage and music piece unlocked, and the scenes' sounds recorded.
+// stage and music piece unlocked, and the scenes' sounds recorded. Nobody
+// looks at their pixels: the null device only counts the draws.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include "game/shell/mode3d.h"
 #include "game/shell/sound.h"
 #include "game/shell/sysdata.h"
+#include "platform/gfx/nulldev.h"
 #include "support/model_env.h"
 
 namespace selecttest {
@@ -25,6 +27,7 @@ class SelectScreenTest : public kiva::modeltest::ModelTest {
  protected:
   void SetUp() override {
     kiva::modeltest::ModelTest::SetUp();
+    platform::gfx::SetNullRasterisation(false);
     Mode3DInit();
     FadeInit();
     BackgroundRegisterAll();
@@ -43,6 +46,7 @@ class SelectScreenTest : public kiva::modeltest::ModelTest {
     SelectPlaySound = &PlaySoundEffect;
     FadeExit();
     Mode3DExit();
+    platform::gfx::SetNullRasterisation(true);
     kiva::modeltest::ModelTest::TearDown();
   }
 };
