@@ -125,6 +125,7 @@ Texture::~Texture() {
 }
 
 void Texture::OnLost() {
+  if (deviceOnly_) return;  // the device keeps it
   if (texture_ != nullptr) {
     texture_->Release();
     texture_ = nullptr;
@@ -132,8 +133,9 @@ void Texture::OnLost() {
 }
 
 void Texture::OnRestore() {
-  // A texture whose creation never completed has nothing to rebuild.
-  if (!valid_) return;
+  // A texture whose creation never completed has nothing to rebuild, and one
+  // the device kept needs no rebuilding.
+  if (!valid_ || deviceOnly_) return;
   gfx::Device* dev = GetDevice();
   if (dev == nullptr) return;
   if (texture_ != nullptr) {
@@ -160,8 +162,13 @@ int Texture::CreateBackup() {
     backup_->Release();
     backup_ = nullptr;
   }
+  deviceOnly_ = false;
   gfx::Device* dev = GetDevice();
   if (dev == nullptr || textureWidth_ <= 0 || textureHeight_ <= 0) return 0;
+  if (texture_ != nullptr && GetDeviceCapsCached().keepsTexturesWhenLost != 0) {
+    deviceOnly_ = true;
+    return 1;
+  }
   gfx::Result r =
       dev->CreateTexture(static_cast<uint32_t>(textureWidth_), static_cast<uint32_t>(textureHeight_),
                          1, 0, static_cast<gfx::Format>(format_), gfx::POOL_SYSTEMMEM, &backup_);
@@ -174,14 +181,16 @@ int Texture::CreateBackup() {
 }
 
 const char* Texture::CopyFromSurface(gfx::Surface* surface) {
-  if (backup_ == nullptr) return "テクスチャが不正です";
+  gfx::Texture* pixels = Pixels();
+  if (pixels == nullptr) return "テクスチャが不正です";
   if (surface == nullptr) return "サーフェイスが不正です";
   const char* message = nullptr;
   gfx::LockedRect dstLock{};
-  if (Failed(backup_->LockRect(0, &dstLock, nullptr, 0))) return "テクスチャサーフェイスのロックに失敗";
+  // Every pixel is written: the old ones need not be read.
+  if (Failed(pixels->LockRect(0, &dstLock, nullptr, gfx::LOCK_DISCARD))) return "テクスチャサーフェイスのロックに失敗";
   gfx::LockedRect srcLock{};
   if (Failed(surface->LockRect(&srcLock, nullptr, 0))) {
-    backup_->UnlockRect(0);
+    pixels->UnlockRect(0);
     return "サーフェイスのロックに失敗";
   }
   const gfx::SurfaceDesc sd = surface->GetDesc();
@@ -190,7 +199,7 @@ const char* Texture::CopyFromSurface(gfx::Surface* surface) {
   if (!StretchPixelRect(&dst, &src, static_cast<uint32_t>(format_), nullptr))
     message = "サーフェイスの転送に失敗";
   surface->UnlockRect();
-  backup_->UnlockRect(0);
+  pixels->UnlockRect(0);
   Update();
   return message;
 }
@@ -211,9 +220,10 @@ int Texture::SetAsRenderTarget() {
 }
 
 int Texture::Lock(void** bits, int* pitch) {
-  if (!valid_ || backup_ == nullptr) return locked_;
+  gfx::Texture* pixels = Pixels();
+  if (!valid_ || pixels == nullptr) return locked_;
   gfx::LockedRect lr{};
-  locked_ = Failed(backup_->LockRect(0, &lr, nullptr, 0)) ? 0 : 1;
+  locked_ = Failed(pixels->LockRect(0, &lr, nullptr, 0)) ? 0 : 1;
   if (locked_) {
     if (bits != nullptr) *bits = lr.bits;
     if (pitch != nullptr) *pitch = lr.pitch;
@@ -222,7 +232,7 @@ int Texture::Lock(void** bits, int* pitch) {
 }
 
 void Texture::Unlock() {
-  if (locked_ && backup_ != nullptr) backup_->UnlockRect(0);
+  if (locked_ && Pixels() != nullptr) Pixels()->UnlockRect(0);
   locked_ = 0;
 }
 
@@ -254,7 +264,8 @@ void Texture::CopyFromBackBuffer(int x, int y, int left, int top, int right, int
 
 void Texture::CopyFromSurfaceRect(int x, int y, int left, int top, int right, int bottom,
                                   Surface* surface) {
-  if (!valid_ || backup_ == nullptr || surface == nullptr) return;
+  gfx::Texture* pixels = Pixels();
+  if (!valid_ || pixels == nullptr || surface == nullptr) return;
   gfx::Surface* s = surface->GetD3DSurface();
   if (s == nullptr || surface->GetFormat() != format_) return;
   gfx::Rect rect{};
@@ -263,17 +274,17 @@ void Texture::CopyFromSurfaceRect(int x, int y, int left, int top, int right, in
                     surface->GetWidth(), surface->GetHeight(), &rect, &point))
     return;
   gfx::LockedRect dstLock{};
-  if (Failed(backup_->LockRect(0, &dstLock, nullptr, 0))) return;
+  if (Failed(pixels->LockRect(0, &dstLock, nullptr, 0))) return;
   gfx::LockedRect srcLock{};
   if (Failed(s->LockRect(&srcLock, nullptr, 0))) {
-    backup_->UnlockRect(0);
+    pixels->UnlockRect(0);
     return;
   }
   PixelBlock dst{dstLock.bits, dstLock.pitch, textureWidth_, textureHeight_};
   PixelBlock src{srcLock.bits, srcLock.pitch, surface->GetWidth(), surface->GetHeight()};
   CopyPixelRect(&dst, point, &src, rect, static_cast<uint32_t>(format_), nullptr);
   s->UnlockRect();
-  backup_->UnlockRect(0);
+  pixels->UnlockRect(0);
   Update();
 }
 
@@ -399,9 +410,10 @@ int Texture::DrawQuad(const PointI points[4], float z, const RectI& src, Color32
 
 int Texture::GetMemorySize() const {
   const int pixels = textureWidth_ * textureHeight_;
-  if (IsFormat32(format_)) return pixels * 8;
-  if (IsFormat16(format_)) return pixels * 4;
-  return pixels * 2;
+  const int copies = deviceOnly_ ? 1 : 2;
+  if (IsFormat32(format_)) return pixels * 4 * copies;
+  if (IsFormat16(format_)) return pixels * 2 * copies;
+  return pixels * copies;
 }
 
 void Texture::Fill(Color32 color) {

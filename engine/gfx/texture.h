@@ -1,6 +1,8 @@
 // Kiva textures: one device texture of one level in video memory with a
 // system-memory copy of the same size and format, from which the video
-// texture is rebuilt after the device is lost. A texture also draws itself as
+// texture is rebuilt after the device is lost. A device that keeps its
+// textures through a loss needs no copy: the video texture then holds the
+// only pixels, and Lock reaches them directly. A texture also draws itself as
 // a textured 2D quad in screen pixels.
 #pragma once
 #include <cstdint>
@@ -57,10 +59,11 @@ class Texture : public RefObject {
 
   virtual void OnLost();
   virtual void OnRestore();
-  // (Re)creates the system-memory copy at textureWidth x textureHeight. 1 or 0.
+  // (Re)creates the system-memory copy at textureWidth x textureHeight (none
+  // when the device keeps its textures through a loss). 1 or 0.
   virtual int CreateBackup();
-  // Copies (scaling when sizes differ) an image surface into the backup and
-  // uploads it. Returns a message, or null on success.
+  // Copies (scaling when sizes differ) an image surface into the pixels (the
+  // backup, then uploaded). Returns a message, or null on success.
   virtual const char* CopyFromSurface(platform::gfx::Surface* surface);
   virtual int GetTextureWidth() const { return textureWidth_; }
   virtual int GetTextureHeight() const { return textureHeight_; }
@@ -72,10 +75,12 @@ class Texture : public RefObject {
   // The video texture (no reference added); null while lost or invalid.
   virtual platform::gfx::Texture* GetD3DTexture() const { return texture_; }
   virtual int SetAsRenderTarget();
-  // Locks the system-memory copy.
+  // Locks the pixels: the system-memory copy, or the video texture itself
+  // when it has none (unlocking then sends the pixels to the device).
   virtual int Lock(void** bits, int* pitch);
   virtual void Unlock();
-  // Uploads the system-memory copy to the video texture.
+  // Uploads the system-memory copy to the video texture (nothing to do
+  // without one).
   virtual void Update();
   virtual void CopyToRenderTarget(int x, int y, int left, int top, int right, int bottom);
   virtual void CopyFromRenderTarget(int x, int y, int left, int top, int right, int bottom);
@@ -96,10 +101,10 @@ class Texture : public RefObject {
                         int blend);
   virtual int DrawQuad(const PointI points[4], float z, const RectI& src, Color32 color,
                        int blend);
-  // Both copies together, in bytes.
+  // The video texture and its system-memory copy (when it has one), in bytes.
   virtual int GetMemorySize() const;
   virtual int IsValid() const { return valid_; }
-  // 24-bit BMP of the system-memory copy. 1 when written, else 0.
+  // 24-bit BMP of the pixels. 1 when written, else 0.
   virtual int SaveBMP(const char* path);
   virtual void Fill(Color32 color);
 
@@ -117,12 +122,16 @@ class Texture : public RefObject {
   void CopyRectDevice(int which, int x, int y, int left, int top, int right, int bottom);
   int FitVideoMemory(ProgressCallback progress);
   void Complete(ProgressCallback progress);
+  // Where the pixels live: the backup, else (on a device that keeps its
+  // textures) the video texture; null when there are none.
+  platform::gfx::Texture* Pixels() const { return backup_ != nullptr ? backup_ : (deviceOnly_ ? texture_ : nullptr); }
 
   int renderTarget_ = 0;
   int locked_ = 0;
   int valid_ = 0;
   platform::gfx::Texture* texture_ = nullptr;
   platform::gfx::Texture* backup_ = nullptr;
+  bool deviceOnly_ = false;  // no backup: the device keeps texture_ through a loss
   int textureWidth_ = 0;
   int textureHeight_ = 0;
   int format_ = 0;

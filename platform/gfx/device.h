@@ -229,6 +229,9 @@ struct Caps {
   uint32_t maxVertexShaderConst, maxVertexBlendMatrixIndex;
   int blendOp;
   int texNonPow2, texNonSquare, texMipmap, texCube, texVolume;
+  // Our own: 1 when a lost device keeps its textures and their pixels through
+  // Reset (nothing needs rebuilding from a system-memory copy).
+  int keepsTexturesWhenLost;
 };
 
 enum class DeviceLevel { Pure = 0, HardwareTnL = 1, SoftwareTnL = 2, Reference = 3 };

@@ -269,12 +269,13 @@ struct Storage {
   // and goes after the upload, so the picture is held once on this side.
   bool GlOnly() const { return tex != 0 && !fbo && pool == POOL_DEFAULT; }
 
-  // Gives a level its CPU image again (with the GL contents) when it has none.
-  void EnsureBits(uint32_t level) {
+  // Gives a level its CPU image again (with the GL contents unless they are
+  // to be overwritten) when it has none.
+  void EnsureBits(uint32_t level, bool read = true) {
     Level& L = levels[level];
     if (!L.bits.empty()) return;
     L.bits.assign(size_t{L.pitch} * L.height, 0);
-    if (!tex) return;
+    if (!tex || !read) return;
     ctx->Use();
     uint8_t* tmp = ctx->Scratch(size_t{L.width} * L.height * 4);
     ctx->BindTexture(kScratchUnit, tex);
@@ -319,7 +320,7 @@ struct Storage {
     if (L.locked) return ERR_INVALIDCALL;
     Rect rc = rect ? *rect : Full(level);
     if (!RectInside(level, rc)) return ERR_INVALIDCALL;
-    EnsureBits(level);
+    EnsureBits(level, !(flags & LOCK_DISCARD));
     if (gpuOwned && !(flags & LOCK_DISCARD)) ReadBack(level, rc);
     L.locked = true;
     L.rect = rc;
@@ -659,6 +660,7 @@ Caps MakeCaps(uint32_t maxTexture) {
   c.texMipmap = 1;
   c.texCube = 0;
   c.texVolume = 0;
+  c.keepsTexturesWhenLost = 1;  // a GL context is never lost: Reset only remakes the back buffer
   return c;
 }
 

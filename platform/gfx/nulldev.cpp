@@ -340,6 +340,7 @@ void FillCaps(Caps* c) {
   c->texMipmap = 1;
   c->texCube = 0;
   c->texVolume = 0;
+  c->keepsTexturesWhenLost = 0;  // rebuilt after a loss, as the restore paths expect
 }
 
 bool ValidPresentParams(const PresentParams& p) {

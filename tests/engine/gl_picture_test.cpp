@@ -34,6 +34,11 @@ struct Pictures {
   std::vector<uint32_t> quad;   // the rotated, blended texture quad
   std::vector<uint32_t> batch;  // the Primitive3D batch
   bool drawn = false;
+  // The texture's bytes held (video texture and system-memory copy) and its
+  // pixels through Lock, before and after a device loss.
+  int memory = 0;
+  std::vector<uint32_t> locked, lockedAfterLoss;
+  std::vector<uint32_t> quadAfterLoss;
 };
 
 Pictures g_pictures;
@@ -104,6 +109,28 @@ int GameMain(int, char**) {
     g_pictures.drawn = true;
     p->Release();
     cam->Release();
+
+    const auto lockPixels = [t] {
+      std::vector<uint32_t> px;
+      void* bits = nullptr;
+      int pitch = 0;
+      if (t->Lock(&bits, &pitch) && bits != nullptr)
+        for (int y = 0; y < 16; ++y)
+          for (int x = 0; x < 16; ++x)
+            px.push_back(static_cast<const uint32_t*>(bits)[static_cast<size_t>(y) * (pitch / 4) + x]);
+      t->Unlock();
+      return px;
+    };
+    g_pictures.memory = t->GetMemorySize();
+    g_pictures.locked = lockPixels();
+    gfx::ForceDeviceLoss();
+    FlipScreen();  // the present reports the loss; the device is reset
+    g_pictures.lockedAfterLoss = lockPixels();
+    BeginScene();
+    ClearTarget(0xFF303030u);
+    t->Draw(RectI{4, 4, 28, 28}, 0.0f, RectI{0, 0, 16, 16}, 0xFF808080u, 2);
+    EndScene();
+    g_pictures.quadAfterLoss = ReadBackBuffer();
   }
   t->Release();
   DestroyPrimitive();
@@ -192,6 +219,21 @@ TEST_F(GLPictureTest, DrawablesMatchTheReference) {
   for (uint32_t v : gl.batch)
     if (v != 0x202020u) ++inside;
   EXPECT_NEAR(inside, 32 * 32, 70);
+
+  // The null device loses its textures, so the texture keeps a copy of its
+  // pixels; the GL device keeps them through a loss, so the video texture
+  // is the only copy. Both give the same pixels through Lock, before and
+  // after a loss, and draw them again after it.
+  EXPECT_EQ(ref.memory, 16 * 16 * 4 * 2);
+  EXPECT_EQ(gl.memory, 16 * 16 * 4);
+  for (const Pictures* p : {&gl, &ref}) {
+    ASSERT_EQ(p->locked.size(), 256u);
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 16; ++x) EXPECT_EQ(p->locked[static_cast<size_t>(y) * 16 + x], Quadrants(x, y)) << x << "," << y;
+    EXPECT_EQ(p->lockedAfterLoss, p->locked);
+  }
+  EXPECT_TRUE(Near(at(gl.quadAfterLoss, 10, 10), 0xB03030u, 6)) << std::hex << at(gl.quadAfterLoss, 10, 10);
+  EXPECT_TRUE(Near(at(ref.quadAfterLoss, 10, 10), 0xB03030u, 6)) << std::hex << at(ref.quadAfterLoss, 10, 10);
 }
 
 }  // namespace
