@@ -353,32 +353,12 @@ TEST_F(TavielBattleTest, HandOverRefusalStreamStopStartEffectAndCrystalDistance)
 
 // ---------------------------------------------------------------- computer opponents
 
-class TavielCpuRuleTest : public ::testing::Test {
+class TavielCpuRuleTest : public CharaCpuRuleTest {
  protected:
+  TavielCpuRuleTest() : CharaCpuRuleTest(CHARA_TAVIEL, &TavielCpuInput, &TavielCpuInputEasy, 1, 450.0f) {}
   void SetUp() override {
-    PlayerList.assign(2, PlayerData{});
-    for (int i = 0; i < 2; ++i) {
-      PlayerData& p = PlayerList[static_cast<size_t>(i)];
-      p.side = i + 1;
-      p.serial = 100 + i;
-      p.chara = CHARA_TAVIEL;
-      p.life = p.maxLife = 10000;
-      p.energyA = p.energyB = 1.0f;
-      p.cpuMode = 1;
-    }
-    PlayerList[1].pos[0] = 450.0f;
-    MatchSetup.difficulty = DIFFICULTY_NORMAL;
+    CharaCpuRuleTest::SetUp();
     FillActionCosts();  // the rules read Ice's and the crystal's energy B costs
-  }
-  void TearDown() override { PlayerList.clear(); }
-  static PlayerData& P() { return PlayerList[0]; }
-  static PlayerData& O() { return PlayerList[1]; }
-  static ButtonWord Key(bool easy, int frame, uint32_t seed = 5) {
-    GameFrame = frame;
-    kiva::SeedRandom(seed);
-    ButtonWord k = 0;
-    (easy ? TavielCpuInputEasy : TavielCpuInput)(&P(), &k);
-    return k;
   }
 };
 
@@ -495,22 +475,7 @@ INSTANTIATE_TEST_SUITE_P(Levels, TavielCpuBattleTest,
 // Two hard computer TAVIELs: no battle list outgrows what the battle start
 // reserved, and no frame allocates.
 TEST_F(TavielBattleTest, AWholeBattleOfTwoTavielsStaysInsideTheReservedLists) {
-  MatchSetupData m = LocalSetup();
-  m.playType = PLAYTYPE_VS_CPU;
-  m.controller[0] = m.controller[1] = CONTROLLER_CPU;
-  m.chara[0] = m.chara[1] = CHARA_TAVIEL;
-  m.colour[1] = 1;
-  m.difficulty = DIFFICULTY_HARD;
-  Start(m);
-  Step(1);
-  const Room room = RoomNow();
-  int frames = 0;
-  while (!Ended() && frames < 20000) {
-    ASSERT_TRUE(RoomNow() == room) << "a list grew on battle frame " << GameFrame;
-    Step(1);
-    ++frames;
-  }
-  EXPECT_TRUE(Ended());
+  ExpectMirrorBattleStaysInsideTheReservedLists();
 }
 
 TEST_F(TavielBattleTest, BattleFramesDoNotAllocate) { ExpectBattleFramesDoNotAllocate(CHARA_TAVIEL); }
