@@ -18,4 +18,17 @@ if(TR2_FUZZ)
     message(FATAL_ERROR "TR2_FUZZ needs clang (libFuzzer): configure with -DCMAKE_CXX_COMPILER=clang++")
   endif()
   target_compile_options(tr2_flags INTERFACE -fsanitize=fuzzer-no-link)
+  # A fuzz build is for finding inputs, not for a debugger: line tables are
+  # enough for the stack of a finding, and compile in a fraction of the time.
+  if(CMAKE_BUILD_TYPE STREQUAL "RelWithDebInfo" OR CMAKE_BUILD_TYPE STREQUAL "Debug")
+    target_compile_options(tr2_flags INTERFACE -gline-tables-only)
+  endif()
+endif()
+
+# lld links the large test and sanitizer programs in about half the time of
+# the default linker; it is used when the compiler can reach it.
+include(CheckLinkerFlag)
+check_linker_flag(CXX -fuse-ld=lld TR2_HAVE_LLD)
+if(TR2_HAVE_LLD)
+  target_link_options(tr2_flags INTERFACE -fuse-ld=lld)
 endif()

@@ -7,7 +7,7 @@ PKGS=(build-essential cmake pkg-config ccache
       libfreetype-dev libfontconfig-dev libpng-dev libjpeg-dev zlib1g-dev
       libgl-dev libegl-dev libgl1-mesa-dri libegl-mesa0
       libgtest-dev libgmock-dev libbenchmark-dev
-      clang libclang-rt-14-dev
+      clang libclang-rt-14-dev lld
       fonts-ipafont-gothic xvfb xauth)
 missing=()
 for p in "${PKGS[@]}"; do

@@ -13,6 +13,10 @@ bash scripts/install-deps.sh
 # time (frames, events, injected clocks; generous deadlines only against a
 # hang), and the programs that render through llvmpipe count as two jobs.
 JOBS=$(nproc)
+# A compiler cache left by an earlier run serves a clone in any folder: paths
+# are hashed relative to the source folder. (Objects from the cache may name
+# another clone's build folder in their debug information.)
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}" CCACHE_NOHASHDIR=1
 BUILD=${TR2_TEST_BUILD_DIR:-build-test}
 cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTR2_SANITIZE=ON -DTR2_TESTS=ON -DTR2_BENCH=OFF >/dev/null
 cmake --build "$BUILD" -j"$JOBS"

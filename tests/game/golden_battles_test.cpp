@@ -7,6 +7,7 @@
 
 #include <cinttypes>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -91,7 +92,7 @@ class GoldenBattles : public SaveFolderTest {
 
 TEST_F(GoldenBattles, EveryRowEndsAsTheReleaseBuildRecorded) {
   std::vector<std::string> errors;
-  const std::vector<GoldenRow> rows = ReadTable(std::string(TR2_TEST_SOURCE_DIR) + "/tests/golden/battles.txt", &errors);
+  const std::vector<GoldenRow> rows = ReadTable(std::string(std::getenv("TR2_SOURCE_DIR")) + "/tests/golden/battles.txt", &errors);
   for (const std::string& e : errors) ADD_FAILURE() << e;
   EXPECT_FALSE(rows.empty());
   for (const GoldenRow& row : rows) {

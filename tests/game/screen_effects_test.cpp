@@ -453,8 +453,8 @@ TEST(ScreenEffectsPicture, DarkenedAndBlurredFrameOnOpenGL) {
   const std::string noGl = enginerun::ProbeOffscreenGL();
   if (!noGl.empty()) GTEST_SKIP() << noGl;
 
-  g_picLog = std::string(TR2_TEST_BINARY_DIR) + "/screen_effects_picture.log";
-  g_picPath = std::string(TR2_TEST_BINARY_DIR) + "/screen_effects_picture.bmp";
+  g_picLog = std::string(std::getenv("TR2_BINARY_DIR")) + "/screen_effects_picture.log";
+  g_picPath = std::string(std::getenv("TR2_BINARY_DIR")) + "/screen_effects_picture.bmp";
   g_picture = Picture{};
   kiva::GameCallbacks game{PicInit, PicMain};
   char name[] = "screen_effects_picture";

@@ -7,6 +7,7 @@
 // or changes what its update reads, fails here.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -40,7 +41,7 @@ class StageBattle : public SaveFolderTest, public ::testing::WithParamInterface<
   // pictures and models.
   void StartDevice() {
     home_ = fs::current_path();
-    const fs::path data = fs::path(TR2_TEST_BINARY_DIR);
+    const fs::path data = fs::path(std::getenv("TR2_BINARY_DIR"));
     if (fs::exists(data / "mdl" / "bgMdl.dat")) fs::current_path(data);
     kiva::SetHeadless(1);
     kiva::SetWindowMode(1);
