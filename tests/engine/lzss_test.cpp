@@ -262,7 +262,7 @@ TEST(LzssDecode, OutputAndWindowDecodersAgree) {
       const int rw = DecodeLzss(stream.data(), stream.size(), window.data(), n, [](int) {});
       EXPECT_EQ(rf, rw);
       EXPECT_EQ(rf, n <= expanded ? 1 : 0);
-      if (rf == 1) EXPECT_EQ(fast, window);
+      if (rf == 1) { EXPECT_EQ(fast, window); }
     }
     // Cut short inside the last group.
     const size_t shortSize = stream.size() - 1 - next() % std::min<size_t>(stream.size() - 1, 16);

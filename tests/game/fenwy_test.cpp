@@ -188,12 +188,6 @@ class FenwyBattleTest : public CharaBattleTest {
   }
 };
 
-std::vector<Want> Twice(std::vector<Want> w) {
-  std::vector<Want> out = w;
-  out.insert(out.end(), w.begin(), w.end());
-  return out;
-}
-
 // The triangle special: three carriers (their fields belong to the carriers).
 std::vector<Want> TriangleSpawns() { return std::vector<Want>(3, Want{'A', 150, 181, 10}); }
 // The cube special: ten pairs of a slow cube and a slow shield cube.

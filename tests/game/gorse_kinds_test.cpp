@@ -140,7 +140,7 @@ TEST_F(GorseKindsTest, OrdersFireTheirVolleysAndEndByTheirRule) {
       if (OfType(kGorseCore)->state == c.order) ++lasted;
     }
     EXPECT_EQ(lasted, std::min(c.endsAfter, 61));
-    if (c.code != 0) EXPECT_EQ(Missiles(c.code), c.expected);
+    if (c.code != 0) { EXPECT_EQ(Missiles(c.code), c.expected); }
   }
 }
 
@@ -255,7 +255,7 @@ TEST_F(GorseKindsTest, FannelFliesFiftyFramesFiresItsLaserAndLeaves) {
       EXPECT_EQ(LaserList.back().code, 100);
       EXPECT_EQ(updates, 10 + 51 + 11);  // grow-in, flight, the shot's frame 10
     }
-    if (updates == 10) EXPECT_EQ(EnemyList[0].collidable, 1);
+    if (updates == 10) { EXPECT_EQ(EnemyList[0].collidable, 1); }
   }
   EXPECT_TRUE(fired);
   EXPECT_EQ(updates, 10 + 51 + 101 + 10);
@@ -343,7 +343,7 @@ TEST_F(GorseKindsTest, ExtensionGrowsToOneThenFadesWhileGrowing) {
     Frame();
     ++updates;
     if (!EnemyList.empty() && updates <= 50) maxEarly = std::max(maxEarly, EnemyList[0].scale[0]);
-    if (!EnemyList.empty()) EXPECT_EQ(EnemyList[0].pos[0], -200.0f);
+    if (!EnemyList.empty()) { EXPECT_EQ(EnemyList[0].pos[0], -200.0f); }
   }
   EXPECT_EQ(maxEarly, 1.0f);
   EXPECT_NEAR(updates, 51 + 40, 1);  // about 40 frames of fading (float steps of 0.025)
@@ -468,7 +468,7 @@ TEST_F(GorseKindsTest, ThrusterNeverExceedsItsCapAfterAge20) {
     const float cap = code == 150 ? 3.0f : 7.5f;
     for (int f = 0; f < 150 && !MissileList.empty(); ++f) {
       MissileUpdate();
-      if (!MissileList.empty() && MissileList[0].age > 21) ASSERT_LE(MissileList[0].speed, cap + 1e-5f);
+      if (!MissileList.empty() && MissileList[0].age > 21) { ASSERT_LE(MissileList[0].speed, cap + 1e-5f); }
     }
   }
 }

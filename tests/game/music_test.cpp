@@ -20,7 +20,7 @@ void WriteBgmFile(const std::filesystem::path& path, uint64_t size) {
   for (int i = 1; i < kBgmTrackCount; ++i) {
     const BgmTrack& t = BgmTrackTable[i];
     if (t.size == 0 || t.offset + 8 > size) continue;
-    char marker[9];
+    char marker[24];
     std::snprintf(marker, sizeof marker, "PIECE%03d", i);
     f.seekp(t.offset);
     f.write(marker, 8);

@@ -80,7 +80,7 @@ TEST_F(QuillKindsTest, BeamCreatesByCode) {
     EXPECT_EQ(b.code, c.codeAfter) << c.code;
     EXPECT_FLOAT_EQ(b.speed, c.speed) << c.code;
     EXPECT_EQ(b.damage, c.damage) << c.code;
-    if (c.code != 100 && c.code != 105 && c.code != 300) EXPECT_FLOAT_EQ(b.param, c.turn) << c.code;
+    if (c.code != 100 && c.code != 105 && c.code != 300) { EXPECT_FLOAT_EQ(b.param, c.turn) << c.code; }
     EXPECT_FLOAT_EQ(b.scale, c.scale) << c.code;
     EXPECT_FLOAT_EQ(b.alpha, c.alpha) << c.code;
   }

@@ -385,7 +385,7 @@ TEST_F(CutInTest, EachCutInLivesFiftyUpdates) {
       }
       CutInUpdate();
       for (const auto& [update, size] : c.sizeAfter) {
-        if (update == n) EXPECT_EQ(CutInList.size(), size) << "after update " << n;
+        if (update == n) { EXPECT_EQ(CutInList.size(), size) << "after update " << n; }
       }
       if (n == 1 && !c.addBefore.empty()) {
         const CutInData& d = CutInList.front();

@@ -411,7 +411,7 @@ TEST_F(WhipTest, BeamVariantDrawsEachSegmentTwiceWithTheTextureTurned) {
       EXPECT_FLOAT_EQ(quad.v[k].v, vs[k]);
     }
     // The plain layer is left to the strip's own mode; the bright one is added.
-    if (q % 2 == 1) EXPECT_EQ(quad.destBlend, l.destBlend);
+    if (q % 2 == 1) { EXPECT_EQ(quad.destBlend, l.destBlend); }
   }
   uint32_t dest = 0;
   ASSERT_EQ(kiva::GetCachedRenderState(gfx::RS_DESTBLEND, &dest), 1);
