@@ -85,9 +85,8 @@ void DrawPair(const BeamShot& b, int set, int glowFrame, int coreFrame, float ha
   const kiva::RectI src{0, 0, 127, 127};
   const int slot = SideColour(b.side, 3);
   const float h = half * b.scale;
-  // DrawArenaQuad turns by minus its angle: pass minus the draw angle.
-  DrawArenaQuad(SheetTexture(slot, set, glowFrame), p, h, h, src, -b.angle, WhiteAlpha(255), kiva::BlendNormal);
-  DrawArenaQuad(SheetTexture(slot, set, coreFrame), p, h, h, src, -b.angle, WhiteAlpha(255), kiva::BlendAdd);
+  DrawArenaQuad(SheetTexture(slot, set, glowFrame), p, h, h, src, b.angle, WhiteAlpha(255), kiva::BlendNormal);
+  DrawArenaQuad(SheetTexture(slot, set, coreFrame), p, h, h, src, b.angle, WhiteAlpha(255), kiva::BlendAdd);
 }
 
 }  // namespace

@@ -106,8 +106,9 @@ void DobraLaserDraw(LaserShot& laser) {
     kiva::Texture* tex = SheetTexture(slot, kTornadoSet, frame);
     float p[3];
     WorldToScreen(laser.segments[i].pos, p);
-    DrawArenaQuad(tex, p, 100.0f, t, src, -laser.angle, WhiteAlpha(a), kiva::BlendNormal);
-    DrawArenaQuad(tex, p, 75.0f, 0.75f * t, src, -laser.angle, WhiteAlpha(64), kiva::BlendAdd);
+    DrawArenaQuad(tex, p, 100.0f, t, src, laser.angle, WhiteAlpha(a), kiva::BlendNormal);
+    // The glow over it: three quarters of the body, across and along.
+    DrawArenaQuad(tex, p, 75.0f, 0.75f * t, src, laser.angle, WhiteAlpha(64), kiva::BlendAdd);
   }
 }
 

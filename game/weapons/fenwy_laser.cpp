@@ -56,10 +56,10 @@ void FenwyLaserDraw(LaserShot& laser) {
     const float s = seg.shape.halfHeight;
     float p[3];
     WorldToScreen(seg.pos, p);
-    DrawScreenQuad(BeamSphereTexture, p, 24.0f * s, 24.0f * s, SphereGlowCell(c), 0.0f,
-                   WhiteAlpha(static_cast<int>(64.0f * s)), 1);
-    DrawScreenQuad(BeamSphereTexture, p, 10.0f * s, 10.0f * s, SphereCoreCell(c), 0.0f,
-                   ColourAlpha(static_cast<int>(144.0f * s), 255, 128, 255), 2);
+    DrawArenaQuad(BeamSphereTexture, p, 24.0f * s, 24.0f * s, SphereGlowCell(c), 0.0f,
+                  WhiteAlpha(static_cast<int>(64.0f * s)), 1);
+    DrawArenaQuad(BeamSphereTexture, p, 10.0f * s, 10.0f * s, SphereCoreCell(c), 0.0f,
+                  ColourAlpha(static_cast<int>(144.0f * s), 255, 128, 255), 2);
   }
 }
 
