@@ -20,10 +20,11 @@ const FlashKindRow kFenwyFlashes[] = {
 };
 
 // `count` offset effects around the victim, each with its own offset, the
-// later ones held back by `step` frames more each (delays 0, -step, ...).
+// later ones started `step` frames further into their lives each (delays 0,
+// step, 2 step, ...), so the burst shows them at different stages at once.
 void OffsetEffects(const FlashHit& flash, const PlayerData& victim, int code, float d, int count, int step) {
   for (int i = 0; i < count; ++i) {
-    (void)WeaponScatterEffect(CHARA_NONE, code, 0, victim.pos, d, 0.0f, flash.ownerKey, -step * i, flash.side);
+    (void)WeaponScatterEffect(CHARA_NONE, code, 0, victim.pos, d, 0.0f, flash.ownerKey, step * i, flash.side);
   }
 }
 

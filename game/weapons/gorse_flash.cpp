@@ -81,8 +81,9 @@ void GorseFlashOnHit(FlashHit& flash, PlayerData& victim) {
       break;
     case 500:
       FlashPushFromCentre(flash, victim);
+      // Five explosions at once, each 4 frames further into its life than the last.
       for (int i = 0; i < 5; ++i) {
-        WeaponScatterEffect(CHARA_NONE, 500, 0, victim.pos, 30.0f, 0.0f, flash.ownerKey, -4 * i, flash.side);
+        WeaponScatterEffect(CHARA_NONE, 500, 0, victim.pos, 30.0f, 0.0f, flash.ownerKey, 4 * i, flash.side);
       }
       PlayerApplyCondition(&victim, 1, 500);
       break;

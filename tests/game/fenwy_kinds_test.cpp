@@ -385,4 +385,31 @@ TEST_F(FenwyKindsTest, BlastsThrowTheVictimAwayFromTheirCentre) {
   EXPECT_EQ(FlashCreateTable[CHARA_FENWY](250, Victim().pos, 0.0f, kSerial1, 0, 1), -1);
 }
 
+// The blasts' offset explosions (common effect 500) start part-way through
+// their lives, each a few frames further than the last; the smoke (2100) at
+// the start. (code, effect, the ages they start with, in creation order.)
+TEST_F(FenwyKindsTest, BlastExplosionsStartStaggeredThroughTheirLives) {
+  struct Case {
+    int code;
+    int effect;
+    std::vector<int> ages;
+  };
+  const Case cases[] = {
+      {400, 500, {0, 3, 6}},
+      {410, 2100, {0, 0, 0}},
+      {410, 500, {0, 3, 6, 9}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.code << " effect " << c.effect);
+    ClearLists();
+    ASSERT_GE(FlashCreateTable[CHARA_FENWY](c.code, Victim().pos, 0.0f, kSerial1, 0, 1), 0);
+    FlashOnHitTable[CHARA_FENWY](FlashList[0], Victim());
+    std::vector<int> ages;
+    for (const EffectData& e : EffectList) {
+      if (e.kind == 0 && e.code == c.effect) ages.push_back(e.age);
+    }
+    EXPECT_EQ(ages, c.ages);
+  }
+}
+
 }  // namespace

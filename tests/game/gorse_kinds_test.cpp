@@ -433,7 +433,14 @@ TEST_F(GorseKindsTest, FlashTableAndItsThrows) {
   FlashOnHitTable[CHARA_GORSE](f, Victim());
   EXPECT_NEAR(std::cos(f.angle), -1.0f, 1e-5f);  // toward the arena's centre
   const int j = FlashCreateTable[CHARA_GORSE](500, at, 0.0f, kSerial1, 0, 1);
+  EffectList.Clear();
   FlashOnHitTable[CHARA_GORSE](FlashList[static_cast<size_t>(j)], Victim());
+  // Five explosions, each started 4 frames further into its life.
+  std::vector<int> ages;
+  for (const EffectData& e : EffectList) {
+    if (e.kind == 0 && e.code == 500) ages.push_back(e.age);
+  }
+  EXPECT_EQ(ages, (std::vector<int>{0, 4, 8, 12, 16}));
   EXPECT_EQ(Victim().conditionOn[CONDITION_HEAT], 1);
   EXPECT_EQ(Victim().conditionTimer[CONDITION_HEAT], 500);
 }
