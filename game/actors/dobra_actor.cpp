@@ -64,6 +64,9 @@ bool UpdateOrbit(EnemyData& e) {
   PlayerData* o = PlayerFindBySerial(e.ownerSerial);
   const bool lunge = o != nullptr && o->action == DOBRA_LUNGE;
   const float sx = e.scale[0];
+  // The update that finishes the spreading does only the spreading: the Lunge
+  // strikes from the next one on.
+  const bool orbiting = e.state == kSettled;
   if (e.state == kFlying) {
     e.speed += 2.0f;
     e.shade = e.speed / 120.0f;
@@ -89,7 +92,7 @@ bool UpdateOrbit(EnemyData& e) {
     e.pos[0] = o->pos[0] + e.speed * GameCos(e.heading + e.spin);
     e.pos[1] = o->pos[1] + e.speed * GameSin(e.heading + e.spin);
   }
-  if (e.state == kSettled && lunge) {
+  if (orbiting && lunge) {
     PlayerData* owner = o;
     if (owner->actionFrame >= 12 && owner->actionFrame <= 18 && PlayerUseWeaponEnergy(owner, DOBRA_LUNGE)) {
       Beam(e, kBeamThrownMine, e.angle);

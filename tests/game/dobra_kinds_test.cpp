@@ -303,6 +303,32 @@ TEST_F(DobraKindsTest, OrbitingBladeReachesRadius120OnIts61stUpdateAndOnlyThenCo
   EXPECT_EQ(DobraFindKind100(2), -1);
 }
 
+// During the Lunge the update on which a blade finishes spreading only
+// spreads; it strikes (effect, Flash 100) and fires its volley of three from
+// the next update on.
+TEST_F(DobraKindsTest, BladeFinishingItsSpreadDuringTheLungeStrikesOnlyFromTheNextUpdate) {
+  EnemyData* e = Actor(kDobraActorChakram, Attacker().pos[0], 0.0f);
+  ASSERT_NE(e, nullptr);
+  for (int i = 0; i < 60; ++i) EnemyUpdate();
+  ASSERT_EQ(EnemyList[0].state, 0);
+  Attacker().action = DOBRA_LUNGE;
+  Attacker().actionFrame = 12;
+  Attacker().energyA = Attacker().energyB = 1.0f;
+  const float energy = Attacker().energyA + Attacker().energyB;
+  EffectList.Clear();
+  EnemyUpdate();  // the 61st: spreading ends here
+  EXPECT_EQ(EnemyList[0].state, 100);
+  EXPECT_EQ(Flashes(100), 0);
+  EXPECT_EQ(CountEffects(CHARA_DOBRA, 100), 0);
+  EXPECT_EQ(Count(BeamList, 110), 0);
+  EXPECT_EQ(Attacker().energyA + Attacker().energyB, energy);
+  EnemyUpdate();  // the 62nd: orbiting in the Lunge
+  EXPECT_EQ(Flashes(100), 1);
+  EXPECT_EQ(CountEffects(CHARA_DOBRA, 100), 1);
+  EXPECT_EQ(Count(BeamList, 110), 3);
+  EXPECT_LT(Attacker().energyA + Attacker().energyB, energy);
+}
+
 TEST_F(DobraKindsTest, LaunchedBladeBacksOffThenBurstsAtTheRimIntoEighteenMines) {
   EnemyData* e = Actor(kDobraActorChakram, 0.0f, -100.0f);
   ASSERT_NE(e, nullptr);
