@@ -129,11 +129,15 @@ bool CommonActKnockback(PlayerData* p) {
   }
   if (p->actionFrame >= 15 && Pressed(b.dash)) {
     PlayerStartDash(p, 1);
-  } else if (p->actionFrame >= 30) {
+    return true;
+  }
+  if (p->actionFrame >= 30) {
     p->action = ACTION_NEUTRAL;
     p->actionFrame = 0;
-    if (p->chara == CHARA_QUILL) RunLogic(94, p);
   }
+  // QUILL's own knock-back step runs in every frame that neither bursts nor
+  // dashes out.
+  if (p->chara == CHARA_QUILL) RunLogic(94, p);
   return true;
 }
 

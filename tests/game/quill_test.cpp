@@ -270,6 +270,36 @@ TEST_F(QuillBattleTest, JammingLasts180NeutralFramesThenEndsAndTurnsTheOpponents
   Finish();
 }
 
+// A knock-back keeps a running jamming (its time does not count down there);
+// one that catches her in JammingEnd, whose time has run out, ends the
+// jamming in its first frame, long before the knock-back itself is over.
+TEST_F(QuillBattleTest, KnockBackEndsARunOutJammingInItsFirstFrame) {
+  Begin(0, 300, 1);
+  Keys(0, 1, SP | HYPER);
+  Run(32);
+  ASSERT_EQ(P().action, ACTION_NEUTRAL);
+  ASSERT_TRUE(QuillIsJamming(&P()));
+  PlayerStartKnockback(&P(), 0.0f, 2.0f);
+  const int left = P().charaState2;
+  Run(5);
+  EXPECT_EQ(P().action, ACTION_KNOCKBACK);
+  EXPECT_TRUE(QuillIsJamming(&P()));
+  EXPECT_EQ(P().charaState2, left);
+  int n = 0;
+  while (P().action != QUILL_JAMMING_END && n < 400) {
+    Run(1);
+    ++n;
+  }
+  ASSERT_EQ(P().action, QUILL_JAMMING_END);
+  ASSERT_TRUE(QuillIsJamming(&P()));
+  PlayerStartKnockback(&P(), 0.0f, 2.0f);
+  Run(1);
+  EXPECT_EQ(P().action, ACTION_KNOCKBACK);
+  EXPECT_EQ(P().actionFrame, 1);
+  EXPECT_FALSE(QuillIsJamming(&P()));
+  Finish();
+}
+
 TEST_F(QuillBattleTest, RocksHangTetheredThenLaunchTogetherAtTheOpponent) {
   Begin(0, 300, 0);
   Keys(0, 1, WB);
@@ -333,7 +363,9 @@ TEST_F(QuillBattleTest, KnockOutSendsHerRocksAwayButNotTheHyperRocks) {
       EXPECT_EQ(e.state, 900);
       EXPECT_EQ(e.collidable, 0);
     }
-    if (e.type == 300) EXPECT_EQ(e.state, hyperStates[k++]);
+    if (e.type == 300) {
+      EXPECT_EQ(e.state, hyperStates[k++]);
+    }
   }
   Finish();
 }
