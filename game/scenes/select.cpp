@@ -100,9 +100,11 @@ void StateChara() {
 void StateStage() {
   SelectWorkData& w = SelectWork;
   const ButtonStates& b = w.pads[0];
-  // WA confirms; a DASH in the same frame is not taken as well.
-  if (SelectStageInput(b)) {
-  } else if (Pressed(b.dash)) {
+  // Each line is taken in turn: a WA and a DASH in one frame confirm the stage
+  // (it stays written, the music stays stopped) and then go back to the
+  // characters.
+  (void)SelectStageInput(b);
+  if (Pressed(b.dash)) {
     w.subState = SELECT_STATE_CHARA;
     w.stateTimer = 0;
     if (TwoLocalPlayers()) {

@@ -146,7 +146,7 @@ TEST_F(SelectSceneTest, DashOnTheComputerSideHandsSlotZeroBackToItsOptions) {
   EXPECT_EQ(PreviousScene, SCENE_SELECT);
 }
 
-TEST_F(SelectSceneTest, StageChoiceDashReturnsToTheComputerOptionsAndWaBeatsDash) {
+TEST_F(SelectSceneTest, StageChoiceDashReturnsToTheComputerOptionsAndWaWithDashConfirmsThenReturns) {
   Frame();
   for (int i = 0; i < 4; ++i) Tap(BUTTON_WA);
   ASSERT_EQ(SelectWork.subState, SELECT_STATE_STAGE);
@@ -161,7 +161,21 @@ TEST_F(SelectSceneTest, StageChoiceDashReturnsToTheComputerOptionsAndWaBeatsDash
   EXPECT_EQ(SelectWork.sideState[0], SELECT_SIDE_READY);
   Tap(BUTTON_WA);
   ASSERT_EQ(SelectWork.subState, SELECT_STATE_STAGE);
+  // WA and DASH in one frame: the stage is confirmed (written, the music
+  // stopped), then the choice goes back to the computer side's options.
+  g_sounds.clear();
   Tap(BUTTON_WA | BUTTON_DASH);
+  EXPECT_EQ(MatchSetup.stage, 6);
+  EXPECT_EQ(BgmGetRequestedTrack(), 0);
+  EXPECT_EQ(g_sounds, (std::vector<int>{0, 1}));
+  EXPECT_EQ(SelectWork.subState, SELECT_STATE_CHARA);
+  EXPECT_EQ(SelectWork.padSide[0], 1);
+  EXPECT_EQ(SelectWork.sideState[1], SELECT_SIDE_OPTIONS);
+  EXPECT_EQ(SelectWork.whiteOverlay, 0.0f);
+  // The choice goes on from there: ready again, the stage, the white flash.
+  Tap(BUTTON_WA);
+  ASSERT_EQ(SelectWork.subState, SELECT_STATE_STAGE);
+  Tap(BUTTON_WA);
   EXPECT_EQ(SelectWork.subState, SELECT_STATE_FLASH);
   EXPECT_EQ(MatchSetup.stage, 6);
 }
