@@ -48,8 +48,10 @@ void PrintUsage(std::FILE* out) {
                "    --level N     the computer's level, 0 easy, 1 normal, 2 hard (default 1)\n"
                "    --stage S     its stage, background id 5..19 (default 6, BF)\n"
                "  --replay FILE  play a replay back without a window; exit 0 when it ends on its recorded\n"
-               "                 last frame with its recorded winner, win message and final state, 1 when\n"
-               "                 it does not (saying what differed), 2 when the file is refused (saying why)\n");
+               "                 last frame with its recorded winner, win message and final state (a file\n"
+               "                 without a final state: on or before its last stored frame, with its winner\n"
+               "                 and win message), 1 when it does not (saying what differed), 2 when the\n"
+               "                 file is refused (saying why)\n");
 }
 
 // Returns 0 to go on, else the exit code.

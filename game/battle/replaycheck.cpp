@@ -151,8 +151,13 @@ std::string ReplayDifferences(const ReplayHeader& recorded, const BattleOutcome&
     add(text);
     return d;
   }
-  if (played.lastFrame != recorded.frameCount) {
+  const uint64_t hash = ReplayStateHash(recorded);
+  if (hash != 0 && played.lastFrame != recorded.frameCount) {
     std::snprintf(text, sizeof text, "the battle ended on frame %d, the recording on frame %d", played.lastFrame,
+                  recorded.frameCount);
+    add(text);
+  } else if (hash == 0 && played.lastFrame > recorded.frameCount) {
+    std::snprintf(text, sizeof text, "the battle ended on frame %d, after the %d frames recorded", played.lastFrame,
                   recorded.frameCount);
     add(text);
   }
@@ -168,7 +173,6 @@ std::string ReplayDifferences(const ReplayHeader& recorded, const BattleOutcome&
     std::snprintf(text, sizeof text, "win message %d, recorded %d", played.winMessage, recorded.winMessage);
     add(text);
   }
-  const uint64_t hash = ReplayStateHash(recorded);
   if (hash != 0 && played.finalHash != hash) {
     std::snprintf(text, sizeof text, "final state %016" PRIx64 ", recorded %016" PRIx64, played.finalHash, hash);
     add(text);
@@ -209,10 +213,17 @@ int RunReplayCheck(const char* path, std::FILE* out) {
   if (out != nullptr) {
     if (differences.empty()) {
       const uint64_t hash = ReplayStateHash(loaded.header);
-      char state[64] = "no final state recorded";
-      if (hash != 0) std::snprintf(state, sizeof state, "final state %016" PRIx64, hash);
-      std::fprintf(out, "replay: matches its recording (last frame %d, winner side %d, win message %d, %s)\n",
-                   loaded.header.frameCount, loaded.header.winner + 1, loaded.header.winMessage, state);
+      if (hash != 0) {
+        std::fprintf(out,
+                     "replay: matches its recording (last frame %d, winner side %d, win message %d, "
+                     "final state %016" PRIx64 ")\n",
+                     loaded.header.frameCount, loaded.header.winner + 1, loaded.header.winMessage, hash);
+      } else {
+        std::fprintf(out,
+                     "replay: matches its recording (ended on frame %d of the %d frames stored, winner side %d, "
+                     "win message %d, no final state recorded)\n",
+                     o.lastFrame, loaded.header.frameCount, loaded.header.winner + 1, loaded.header.winMessage);
+      }
     } else {
       std::fprintf(out, "replay: DIFFERS from its recording: %s\n", differences.c_str());
     }

@@ -51,9 +51,13 @@ BattleOutcome RunDemoBattleHeadless(const DemoBattleOptions& options);
 // frame past the frames the replay recorded.
 BattleOutcome PlayReplayHeadless(const ReplayRecord& replay);
 // What differs between the end a replay recorded and the end its playback
-// reached; empty when the playback ended on the recorded last frame with the
-// recorded winner, win message and (when the file holds one) final state
-// hash.
+// reached; empty when the playback ended with the recorded winner and win
+// message and, for a file that holds a final state hash (the files this
+// build writes, cut to the battle's last frame), on the recorded last frame
+// with that final state. A file without a hash may hold its key arrays at
+// full length (a timed battle lays out 12000 words per side and the rest stay
+// "not received"): its battle matches when it ends on or before the stored
+// frame count.
 std::string ReplayDifferences(const ReplayHeader& recorded, const BattleOutcome& played);
 
 // --record-demo: runs the demo battle and saves its replay to path. Returns 0

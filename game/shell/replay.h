@@ -92,7 +92,7 @@ void ReplayMakeHeader(ReplayRecord& r, const MatchSetupData& m);
 // end keeps in the first two reserved ints (low word first), so that a check
 // of the replay can tell a battle that ends on the recorded frame with the
 // recorded winner, but otherwise differently, from the recorded one. 0: not
-// recorded (files of older builds).
+// recorded (files of other writers, which keep these ints 0, and of older builds).
 uint64_t ReplayStateHash(const ReplayHeader& h);
 void ReplaySetStateHash(ReplayHeader& h, uint64_t hash);
 

@@ -205,6 +205,11 @@ TEST_F(BattleReplayTest, TheCheckTellsWhatDiffers) {
   ReplayRecord noHash = rec;
   ReplaySetStateHash(noHash.header, 0);
   EXPECT_EQ(ReplayDifferences(noHash.header, PlayReplayHeadless(noHash)), "");
+  // Such a file may hold more frames than the battle ran (a timed battle's key
+  // arrays at their full length): it matches when the battle ends within them.
+  ReplayRecord noHashLonger = longer;
+  ReplaySetStateHash(noHashLonger.header, 0);
+  EXPECT_EQ(ReplayDifferences(noHashLonger.header, PlayReplayHeadless(noHashLonger)), "");
 
   // A dash where the recording stood still.
   ReplayRecord changed = rec;

@@ -166,6 +166,90 @@ TEST_F(Tr2CommandLine, AReplayThatDoesNotEndAsRecordedDoesNotMatch) {
   EXPECT_EQ(out.find("matches"), std::string::npos) << out;
 }
 
+// A timed battle's replay as the format lays it out and other writers save
+// it: the key arrays at their full length (12000 words per side, the frames
+// after the end "not received", 0x4000), the reserved ints 0 (no final state
+// hash), then the text trailer. Written here field by field from a PELLA
+// against PELLA battle this program recorded. Without a hash the battle
+// matches when it ends on or before the stored frame count with the recorded
+// winner and win message; with a hash the end must be the stored frame count.
+TEST_F(Tr2CommandLine, AFullLengthTimedReplayWithoutAHashMatchesItsEnd) {
+  Record("cut.rpl", "--chara PELLA,PELLA");
+  const std::vector<unsigned char> cut = Bytes(dir_ / "cut.rpl");
+  ASSERT_GT(cut.size(), 108u);
+  const int32_t last = IntAt(cut, 68);  // this program's files end on the battle's last frame
+  const int32_t winner = IntAt(cut, 76);
+  const int32_t message = IntAt(cut, 92);
+  ASSERT_EQ(IntAt(cut, 72), 180);  // a timed battle
+  ASSERT_GT(last, 0);
+  ASSERT_LT(last, 12000);
+  ASSERT_GE(message, 0);
+
+  constexpr int32_t kStored = 12000;
+  struct Form {
+    const char* what;
+    int32_t winner;
+    bool hash;  // the cut file's hash kept in reserved ints 0 and 1
+    int exit;
+    std::string says;
+  };
+  const Form forms[] = {
+      {"no hash", winner, false, 0,
+       "replay: matches its recording (ended on frame " + std::to_string(last) + " of the 12000 frames stored, "},
+      {"no hash, the other winner", 1 - winner, false, 1, "winner side " + std::to_string(winner + 1)},
+      {"with a hash", winner, true, 1,
+       "the battle ended on frame " + std::to_string(last) + ", the recording on frame 12000"},
+  };
+  for (const Form& f : forms) {
+    SCOPED_TRACE(f.what);
+    std::vector<unsigned char> file;
+    auto put32 = [&file](int32_t v) {
+      for (int i = 0; i < 4; ++i) file.push_back(static_cast<unsigned char>(static_cast<uint32_t>(v) >> (8 * i)));
+    };
+    auto put16 = [&file](uint16_t v) {
+      file.push_back(static_cast<unsigned char>(v & 0xFF));
+      file.push_back(static_cast<unsigned char>(v >> 8));
+    };
+    put32(1100);
+    put32(900);
+    for (size_t offset = 8; offset < 68; offset += 4) put32(IntAt(cut, offset));  // the match
+    put32(kStored);          // frame count
+    put32(IntAt(cut, 72));   // time limit
+    put32(f.winner);
+    put32(f.hash ? IntAt(cut, 80) : 0);  // reserved
+    put32(f.hash ? IntAt(cut, 84) : 0);
+    put32(0);
+    put32(message);
+    put32(2005);
+    put32(6);
+    put32(30);
+    ASSERT_EQ(file.size(), 108u);
+    for (int32_t frame = 0; frame < kStored; ++frame) {
+      for (int side = 0; side < 2; ++side) {
+        const size_t at = 108 + (static_cast<size_t>(frame) * 2 + static_cast<size_t>(side)) * 2;
+        put16(frame < last ? static_cast<uint16_t>(cut[at] | (cut[at + 1] << 8)) : uint16_t{0x4000});
+      }
+    }
+    // The trailer (without its closing note; loading reads no further than the keys).
+    const std::string mark = "\x81\xa1";  // the square that opens each line
+    const std::string trailer = "\r\n" + std::string(75, '-') + "\r\n-FILE INFO.\r\n" + mark +
+                                "Version:\tTempest Rondo 2 ver1.0 Trial\r\n" + mark +
+                                "Time:\t\tThu Jun 30 12:00:00 2005\r\n\r\n-GAME INFO.\r\n" + mark +
+                                "GameMode:\tMATCH\r\n" + mark + "1P-side:\tPELLA" + (f.winner == 0 ? "\t[W]" : "") +
+                                "\r\n" + mark + "2P-side:\tPELLA" + (f.winner == 1 ? "\t[W]" : "") + "\r\n\r\n" +
+                                std::string(75, '-') + "\r\n";
+    file.insert(file.end(), trailer.begin(), trailer.end());
+    Write(dir_ / "full.rpl", file);
+    std::string out;
+    EXPECT_EQ(Run("--replay " + Quote((dir_ / "full.rpl").string()), &out), f.exit) << out;
+    EXPECT_NE(out.find(f.says), std::string::npos) << out;
+    int32_t played = 0;
+    uint64_t hash = 0;
+    ASSERT_TRUE(tr2run::ReadBattleEnd(out, "replay", &played, &hash)) << out;
+    EXPECT_EQ(played, last);
+  }
+}
+
 TEST_F(Tr2CommandLine, DamagedReplaysAreRefusedWithTheReason) {
   struct Case {
     const char* what;
