@@ -14,8 +14,6 @@ namespace {
 // Enough room that a battle never grows the list inside a frame.
 constexpr size_t kEnemyListReserve = 512;
 
-bool KnownKind(int kind) { return kind >= 0 && kind < kCharaCount; }
-
 void EraseAt(size_t i) { EnemyList.erase(EnemyList.begin() + static_cast<std::ptrdiff_t>(i)); }
 
 // Poses every direct child of the root at index i.
@@ -54,7 +52,7 @@ void EnemyUpdate() {
   size_t i = 0;
   while (i < EnemyList.size()) {
     const int kind = EnemyList[i].kind;
-    const bool keep = KnownKind(kind) && EnemyUpdateTable[kind](EnemyList[i]);
+    const bool keep = CallKindSlot(EnemyUpdateTable, kind, EnemyList[i]);
     if (!keep) {
       EraseAt(i);
       continue;
@@ -74,8 +72,7 @@ void EnemyDraw(int layer) {
   kiva::SetBlendMode(1);
   for (size_t i = 0; i < EnemyList.size(); ++i) {
     EnemyData& e = EnemyList[i];
-    if (e.layer != layer || !KnownKind(e.kind)) continue;
-    EnemyDrawTable[e.kind](e);
+    if (e.layer == layer) CallKindSlot(EnemyDrawTable, e.kind, e);
   }
   kiva::SetBlendMode(1);
 }
@@ -85,7 +82,7 @@ void EnemySweepOrphans() {
   while (i < EnemyList.size()) {
     EnemyData& e = EnemyList[i];
     if (e.parentId != -1 && EnemyFindIndex(e.parentId) == -1) {
-      if (KnownKind(e.kind)) (void)EnemyOnDestroyTable[e.kind](e);
+      (void)CallKindSlot(EnemyOnDestroyTable, e.kind, e);
       EraseAt(i);
       continue;
     }

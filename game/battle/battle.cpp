@@ -128,7 +128,7 @@ void PlaceSide(PlayerData& p, int side, float x, float facing) {
   p.inputSource = MatchSetup.controller[i];
   p.pos[0] = x;
   p.facing = p.aim = facing;
-  if (p.chara >= 0 && p.chara < kCharaCount) CharaLoadTable[p.chara](p.colourSlot);
+  if (const CharaLoadFn load = KindSlot(CharaLoadTable, p.chara)) load(p.colourSlot);
 }
 
 // Win messages: the two-letter code and up to three rivals of each CharaId.

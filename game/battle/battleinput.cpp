@@ -28,7 +28,7 @@ void ReadLocal(int side, int device, ButtonWord* word) {
 CpuInputFn CpuGeneratorOf(const PlayerData& p) {
   // Difficulty 3 has no generator of its own: it plays as level 2.
   CpuInputFn fn = CharaCpuGenerator(p.chara, MatchSetup.difficulty);
-  if (fn == nullptr || IsStandIn(fn)) return &CommonCpuInput;
+  if (fn == nullptr) return &CommonCpuInput;
   return fn;
 }
 

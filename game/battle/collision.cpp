@@ -21,14 +21,6 @@ namespace {
 
 // ---------------------------------------------------------------- helpers
 
-// The slot of a record's kind; a kind outside the table reads as a slot
-// without handler.
-template <typename Fn>
-Fn SlotOf(Fn (&table)[kCharaCount], int kind) {
-  if (kind < 0 || kind >= kCharaCount || table[kind] == nullptr) return &StandIn<Fn>::Unfilled;
-  return table[kind];
-}
-
 bool Decided() { return GameMatchState == 2; }
 
 // Fighters: the shield is "up" for the passes that skip shielded fighters
@@ -58,7 +50,7 @@ void EraseActor(size_t i) { EnemyList.erase(EnemyList.begin() + static_cast<std:
 // erases it. Returns true when the actor at i was erased.
 bool SettleActor(size_t i, bool destroyed) {
   if (!destroyed) return false;
-  if (SlotOf(EnemyOnDestroyTable, EnemyList[i].kind)(EnemyList[i])) return false;
+  if (CallKindSlot(EnemyOnDestroyTable, EnemyList[i].kind, EnemyList[i])) return false;
   EraseActor(i);
   return true;
 }
@@ -71,14 +63,14 @@ bool TestActor(const float pos[3], const HitShape& shape, float turn, const Enem
 // false erases it. Returns true when the missile at i was erased.
 bool SettleMissile(size_t i, bool destroyed) {
   if (!destroyed) return false;
-  if (SlotOf(MissileOnDestroyTable, MissileList[i].kind)(MissileList[i])) return false;
+  if (CallKindSlot(MissileOnDestroyTable, MissileList[i].kind, MissileList[i])) return false;
   MissileErase(static_cast<int>(i));
   return true;
 }
 
 // The beam's vanish slot, then the beam leaves the list.
 void VanishBeam(size_t b) {
-  SlotOf(BeamOnVanishTable, BeamList[b].kind)(BeamList[b]);
+  CallKindSlot(BeamOnVanishTable, BeamList[b].kind, BeamList[b]);
   BeamErase(static_cast<int>(b));
 }
 
@@ -116,8 +108,8 @@ void HitBeamsMissiles() {
         ++b;
         continue;
       }
-      const MissileOnReflectFn reflect = SlotOf(MissileOnReflectTable, missile.kind);
-      if (missile.reflectMode == 1 && IsSlotFilled(reflect)) {
+      const MissileOnReflectFn reflect = KindSlot(MissileOnReflectTable, missile.kind);
+      if (missile.reflectMode == 1 && reflect != nullptr) {
         // The slot may append a reflected beam; it is handed a copy of the
         // touching beam, which leaves the list without its vanish slot.
         BeamShot touching = beam;
@@ -248,7 +240,7 @@ void HitFlashesPlayers() {
         if (flash.side == p.side) continue;
         if (flash.attackType == 1 && HitIsEvading(p)) continue;
         if (!HitTestShapes(flash.pos, p.pos, flash.shape, p.shape, flash.angle, p.facing)) continue;
-        SlotOf(FlashOnHitTable, flash.kind)(FlashList[f], p);
+        CallKindSlot(FlashOnHitTable, flash.kind, FlashList[f], p);
       }
       // The slot may have laid further hit areas: read the record again.
       const FlashHit& flash = FlashList[f];
@@ -283,7 +275,7 @@ void HitMissilesMissiles() {
       deadA = a.hp <= 0;
       deadB = b.hp <= 0;
       if (deadB) {
-        const bool kept = SlotOf(MissileOnHitTable, b.kind)(b);
+        const bool kept = CallKindSlot(MissileOnHitTable, b.kind, b);
         if (!kept) MissileErase(static_cast<int>(j));  // j > i: A keeps its index
         if (deadA) break;
         // The scan goes on with the missile now at j. A kept missile has left
@@ -298,9 +290,9 @@ void HitMissilesMissiles() {
     if (deadA) {
       bool kept;
       if (deadB) {
-        kept = SlotOf(MissileOnHitTable, MissileList[i].kind)(MissileList[i]);
+        kept = CallKindSlot(MissileOnHitTable, MissileList[i].kind, MissileList[i]);
       } else {
-        kept = SlotOf(MissileOnDestroyTable, MissileList[i].kind)(MissileList[i]);
+        kept = CallKindSlot(MissileOnDestroyTable, MissileList[i].kind, MissileList[i]);
       }
       if (!kept) {
         MissileErase(static_cast<int>(i));
@@ -325,7 +317,7 @@ void HitMissilesEnemies() {
       }
       if (actor.noDamage == 0) actor.hp -= missile.damage;
       if (actor.hp <= 0) destroyed = true;
-      if (!SlotOf(MissileOnHitTable, missile.kind)(missile)) {
+      if (!CallKindSlot(MissileOnHitTable, missile.kind, missile)) {
         MissileErase(static_cast<int>(m));
         break;
       }
@@ -349,7 +341,7 @@ void HitMissilesPlayers() {
         if (!Shielded(p) && PlayerDamage(&p, missile.damage, missile.attackType, missile.weight)) {
           PlayerStartKnockback(&p, missile.moveAngle, missile.knockback);
         }
-        if (!SlotOf(MissileOnHitTable, MissileList[m].kind)(MissileList[m])) {
+        if (!CallKindSlot(MissileOnHitTable, MissileList[m].kind, MissileList[m])) {
           MissileErase(static_cast<int>(m));
           break;  // ends this fighter's missile scan
         }
@@ -457,7 +449,7 @@ void HitLasersPlayers() {
             PlayerStartKnockback(&p, laser.angle, laser.knockback);
             (void)PlayerDamage(&p, laser.damage, laser.attackType, static_cast<float>(laser.weight));
           }
-          SlotOf(LaserOnHitTable, laser.kind)(laser, static_cast<int>(k), p);
+          CallKindSlot(LaserOnHitTable, laser.kind, laser, static_cast<int>(k), p);
           touched = true;
         }
         if (Decided()) return;

@@ -26,12 +26,12 @@ EffectData* CommonEffect(int code, int sub, const float pos[3], float angle, con
 }
 
 bool RunLogic(int code, PlayerData* p) {
-  if (code < 0 || code >= kActionCodeCount) return true;
+  if (code < 0 || code >= kActionCodeCount || ActionLogicTable[code] == nullptr) return true;
   return ActionLogicTable[code](p);
 }
 
 void RunDraw(int code, PlayerData* p) {
-  if (code < 0 || code >= kActionCodeCount) return;
+  if (code < 0 || code >= kActionCodeCount || ActionDrawTable[code] == nullptr) return;
   ActionDrawTable[code](p);
 }
 

@@ -24,14 +24,14 @@ bool IsCommonCooling(int action) {
 }
 
 // The action selector of the fighter's character and control scheme. A
-// character whose module is not built yet gets the common selector, so it
-// still stands, dashes and shields.
+// CharaId without selectors (no character) gets the common selector, so the
+// fighter still stands, dashes and shields.
 SelectActionFn SelectorOf(const PlayerData& p) {
   SelectActionFn fn = nullptr;
   if (p.chara >= 0 && p.chara < kCharaCount) {
     fn = p.controlScheme == 1 ? SelectActionTableB[p.chara] : SelectActionTableA[p.chara];
   }
-  if (fn == nullptr || IsStandIn(fn)) return &CommonSelectAction;
+  if (fn == nullptr) return &CommonSelectAction;
   return fn;
 }
 
@@ -352,7 +352,7 @@ void UpdateOne(PlayerData& p) {
 
   // 5. conditions
   for (int slot = 0; slot < kConditionSlotCount; ++slot) {
-    if (p.conditionOn[slot] == 1 && IsSlotFilled(ConditionTable[slot]) && !IsSlotPending(ConditionTable[slot])) {
+    if (p.conditionOn[slot] == 1 && ConditionTable[slot] != nullptr) {
       ConditionTable[slot](&p);
     }
   }

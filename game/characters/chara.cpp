@@ -141,7 +141,7 @@ int CharaSetFrameCount(int colourSlot, ActionCode code) {
 // ---------------------------------------------------------------- actions
 
 bool CharaRunAction(PlayerData* p, ActionCode code) {
-  if (!InActionTable(code)) return true;
+  if (!InActionTable(code) || ActionLogicTable[code] == nullptr) return true;
   return ActionLogicTable[code](p);
 }
 
@@ -654,9 +654,7 @@ CpuInputFn CharaCpuGenerator(int chara, int difficulty) {
   int level = difficulty;
   if (level < DIFFICULTY_EASY) level = DIFFICULTY_EASY;
   if (level > DIFFICULTY_HARD) level = DIFFICULTY_HARD;
-  const CpuInputFn fn = CpuInputTable[chara * 4 + level];
-  if (fn == nullptr || IsStandIn(fn)) return nullptr;
-  return fn;
+  return CpuInputTable[chara * 4 + level];
 }
 
 void CharaCpuRenew(ButtonWord& key, int period) {

@@ -76,7 +76,8 @@ int CharaSetFrameCount(int colourSlot, ActionCode code);
 
 // ---------------------------------------------------------------- actions
 
-// Runs ActionLogicTable[code] on the fighter (true for a code outside the table).
+// Runs ActionLogicTable[code] on the fighter (true for a code outside the
+// table or without a handler).
 bool CharaRunAction(PlayerData* p, ActionCode code);
 // Starts an action: action := code, actionFrame := 0, meleeConnected := 0,
 // then its handler runs at once (frame 0 in this frame). Returns true.
@@ -393,7 +394,7 @@ void CharaDrawLayered(const PlayerData* p, ActionCode handler, CharaLayersFn lay
 
 // The generator for a CharaId and difficulty. Difficulty 3 (no generator of
 // its own) and anything above use the level-2 slot, below 0 the level-0 slot;
-// null when the slot holds no real handler.
+// null when the slot is empty.
 CpuInputFn CharaCpuGenerator(int chara, int difficulty);
 // When GameFrame mod period is 0: key := RandInt(0, 255).
 void CharaCpuRenew(ButtonWord& key, int period);

@@ -8,9 +8,7 @@
 
 #include "engine/app/app.h"
 #include "engine/gfx/device.h"
-#include "engine/gfx/renderstate.h"
 #include "engine/gfx/texture.h"
-#include "engine/sprite/fontsprite.h"
 #include "game/actors/motion.h"
 #include "game/battle/battle.h"
 #include "game/battle/stage.h"
@@ -44,112 +42,12 @@
 #include "platform/sysinfo.h"
 #include "platform/window.h"
 
-bool StandInDrawEnabled = true;
 int32_t CurrentScene = 0;
 int32_t PreviousScene = 0;
 uint8_t SceneNeedsInit = 0;
 MatchSetupData MatchSetup{};
 
 namespace {
-
-// ================================================================ stand-in scenes
-//
-// Until a scene exists, its slot holds a stand-in that fades in, shows the
-// scene's number on the drawing target for a moment, fades out and passes
-// control on along the usual road through the game, so the loop runs end to
-// end: logo -> title menu -> (arcade selection -> battle -> result -> staff
-// roll | selection -> battle | replay memory | close) -> title menu.
-
-constexpr int kStandInShowFrames = 40;
-
-struct StandInState {
-  int frames = 0;
-  int phase = 0;  // 0 fading in, 1 showing, 2 fading out
-  int menuVisits = 0;
-};
-StandInState g_standIn;
-
-// Background of each stand-in scene on the target.
-constexpr kiva::Color32 kStandInColour[kSceneCount] = {
-    0xFF000000, 0xFF203040, 0xFF402020, 0xFF204020, 0xFF202040, 0xFF403020, 0xFF304020,
-    0xFF203030, 0xFF302040, 0xFF303030, 0xFF402030, 0xFF204030, 0xFF000000};
-
-// The announcement each stand-in shows (null: none).
-const char* const kStandInAnnounce[kSceneCount] = {
-    nullptr, nullptr, nullptr, "ANNOUNCE_RESULT_CONTINUE", "ANNOUNCE_MENU_ARCADE", nullptr, "ANNOUNCE_SELECT_CHARA",
-    "ANNOUNCE_NET_CONFIG", "ANNOUNCE_SMENU_DIF", nullptr, "ANNOUNCE_MEMORY", nullptr, nullptr};
-
-int32_t StandInNext(int32_t id) {
-  switch (id) {
-    case SCENE_LOGO:
-      return SCENE_MENU;
-    case SCENE_MENU: {
-      // The title menu picks, visit by visit: arcade, versus, replays, quit.
-      static constexpr int32_t kChoices[4] = {SCENE_ARCSELECT, SCENE_SELECT, SCENE_MEMORY, SCENE_QUIT};
-      const int32_t next = kChoices[g_standIn.menuVisits % 4];
-      ++g_standIn.menuVisits;
-      return next;
-    }
-    case SCENE_ARCSELECT:
-    case SCENE_SELECT:
-      return SCENE_BATTLE;
-    case SCENE_BATTLE:
-      return SCENE_RESULT;
-    case SCENE_RESULT:
-      return PreviousScene == SCENE_BATTLE && MatchSetup.mode == GAMEMODE_ARCADE ? SCENE_ENDROLL : SCENE_MENU;
-    default:
-      return SCENE_MENU;
-  }
-}
-
-void StandInDraw(int32_t id) {
-  Mode3DBegin();
-  kiva::BeginScene();
-  kiva::ClearTarget(kStandInColour[id]);
-  kiva::ClearDepth(1.0f);
-  // The visible picture (800 x 600 around the centre) and the centre cross.
-  kiva::Begin2DBlend(kiva::BlendNormal);
-  kiva::DrawLine(112, 212, 911, 212, 0xFFFFFFFF);
-  kiva::DrawLine(911, 212, 911, 811, 0xFFFFFFFF);
-  kiva::DrawLine(911, 811, 112, 811, 0xFFFFFFFF);
-  kiva::DrawLine(112, 811, 112, 212, 0xFFFFFFFF);
-  kiva::DrawLine(492, 512, 532, 512, 0xFFFFFF00);
-  kiva::DrawLine(512, 492, 512, 532, 0xFFFFFF00);
-  kiva::End2DBlend();
-  if (kiva::FontSprite* font = Mode3DGetFont()) {
-    char text[32];
-    std::snprintf(text, sizeof text, "SCENE %d", static_cast<int>(id));
-    font->Clear();
-    font->DrawText(text, 412, 400, 0.0f, 0xFFFFFFFF);
-    font->Render();
-  }
-  AnnounceDraw();
-  FadeDraw();
-  kiva::EndScene();
-  Mode3DEnd();
-}
-
-template <int32_t Id>
-void StandInUpdate() {
-  if (SceneNeedsInit != 0) {
-    SceneNeedsInit = 0;
-    g_standIn.frames = 0;
-    g_standIn.phase = 0;
-    if (Id == SCENE_ARCSELECT) MatchSetup.mode = GAMEMODE_ARCADE;
-    if (Id == SCENE_SELECT) MatchSetup.mode = GAMEMODE_MATCH;
-    if (kStandInAnnounce[Id] != nullptr) AnnounceSet(kStandInAnnounce[Id]);
-    FadeSet(5);
-  }
-  ++g_standIn.frames;
-  if (g_standIn.phase == 0 && !FadeRunning()) g_standIn.phase = 1;
-  if (g_standIn.phase == 1 && g_standIn.frames >= kStandInShowFrames) {
-    g_standIn.phase = 2;
-    AnnounceClear();
-    FadeSet(1);
-  }
-  if (StandInDrawEnabled) StandInDraw(Id);
-  if (g_standIn.phase == 2 && !FadeRunning()) SceneChange(Id, StandInNext(Id));
-}
 
 // ================================================================ start-up state
 
@@ -172,63 +70,25 @@ platform::Dialog* g_launchDialog = nullptr;
 platform::Dialog* g_infoDialog = nullptr;
 uint8_t g_infoOpen = 0;
 
-void RunHook(void (*fn)(), const char* name) {
-  if (fn != nullptr) {
-    fn();
-  } else {
-    kiva::LogPrintf("○ %s : まだ組み込まれていません。\n", name);
-  }
-}
-
 }  // namespace
 
 // ================================================================ the scene table
 
-SceneUpdateFn SceneStandIn(int32_t id) {
-  static constexpr SceneUpdateFn kStandIns[kSceneCount] = {
-      nullptr,
-      StandInUpdate<SCENE_LOGO>,
-      StandInUpdate<SCENE_BATTLE>,
-      StandInUpdate<SCENE_RESULT>,
-      StandInUpdate<SCENE_MENU>,
-      nullptr,  // the conversation is entered only through the course's init
-      StandInUpdate<SCENE_SELECT>,
-      StandInUpdate<SCENE_NETSELECT>,
-      StandInUpdate<SCENE_ARCSELECT>,
-      StandInUpdate<SCENE_TRANSIT>,
-      StandInUpdate<SCENE_MEMORY>,
-      StandInUpdate<SCENE_ENDROLL>,
-      nullptr,
-  };
-  return id >= 0 && id < kSceneCount ? kStandIns[id] : nullptr;
-}
-
-// Plug each scene's update function in here (replace the stand-in).
+// By SceneId: 0 runs no scene and 12 closes the window.
 SceneUpdateFn SceneUpdateTable[kSceneCount] = {
-    nullptr,                               // 0  none
-    LogoUpdate,                            // 1  LogoUpdate
-    GameUpdate,                            // 2  battle
-    ResultUpdate,                          // 3  ResultUpdate
-    MenuUpdate,                            // 4  MenuUpdate
-    ConversationUpdate,                    // 5  ConversationUpdate
-    SelectUpdate,                          // 6  SelectUpdate
-    NetSelectUpdate,                       // 7  NetSelectUpdate
-    ArcSelectUpdate,                       // 8  ArcSelectUpdate
-    TransitUpdate,                         // 9  TransitUpdate
-    MemoryUpdate,                          // 10 MemoryUpdate
-    EndrollUpdate,                         // 11 EndrollUpdate
-    nullptr,                               // 12 quit: RequestExit
-};
-
-// Plug the modules that are not built yet in here.
-ShellModuleHooks ShellModules = {
-    [] { NetworkConfigLoad(); },
-    [] { NetworkInit(); },
-    [] { NetworkExit(); },
-    BackgroundRegisterAll,
-    BackgroundExitAll,
-    EnemyMotionInit,
-    EnemyMotionExit,
+    nullptr,             // 0  none
+    LogoUpdate,          // 1  logo
+    GameUpdate,          // 2  battle
+    ResultUpdate,        // 3  result
+    MenuUpdate,          // 4  title menu
+    ConversationUpdate,  // 5  story conversation
+    SelectUpdate,        // 6  character and stage selection
+    NetSelectUpdate,     // 7  network selection
+    ArcSelectUpdate,     // 8  arcade selection
+    TransitUpdate,       // 9  transit
+    MemoryUpdate,        // 10 replay memory
+    EndrollUpdate,       // 11 staff roll
+    nullptr,             // 12 quit: RequestExit
 };
 
 void SceneChange(int32_t from, int32_t to) {
@@ -296,20 +156,20 @@ int MainLoop(int /*argc*/, char** /*argv*/) {
   // single-copy lock, so none of them is being written).
   RemoveStaleSaveTemps();
   // The window's small icon comes from the desktop entry on this system.
-  RunHook(ShellModules.networkConfigLoad, "NetworkConfigLoad");
+  NetworkConfigLoad();
   SystemDataInit();
   ExtOptionInit();
   ConfigDataInit();
   RankingLoad();
   Mode3DInit();
-  RunHook(ShellModules.networkInit, "NetworkInit");
+  NetworkInit();
   AnnounceInit();
   CommentInit();
   SoundEffectInit();
   BgmInit();
-  RunHook(ShellModules.backgroundRegisterAll, "BackgroundRegisterAll");
+  BackgroundRegisterAll();
   FadeInit();
-  RunHook(ShellModules.enemyMotionInit, "EnemyMotionInit");
+  EnemyMotionInit();
   LoadingInit();
 
   while (kiva::RunFrame() != 0) {
@@ -321,10 +181,10 @@ int MainLoop(int /*argc*/, char** /*argv*/) {
 
   LoadingExit();
   Mode3DExit();
-  RunHook(ShellModules.networkExit, "NetworkExit");
-  RunHook(ShellModules.backgroundExitAll, "BackgroundExitAll");
+  NetworkExit();
+  BackgroundExitAll();
   FadeExit();
-  RunHook(ShellModules.enemyMotionExit, "EnemyMotionExit");
+  EnemyMotionExit();
   AnnounceExit();
   CommentExit();
   SoundEffectExit();

@@ -45,18 +45,10 @@ extern MatchSetupData MatchSetup;
 // One scene's per-frame function: runs the scene's init when SceneNeedsInit
 // is set, updates, draws, and leaves by writing the next scene.
 using SceneUpdateFn = void (*)();
-// Indexed by SceneId. Entries 1..11 are the scenes' update functions (stand-ins
-// until the scenes exist); 0 and 12 stay null (12 closes the window). The table
-// is filled in mainloop.cpp, the one place where scenes are plugged in.
+// Indexed by SceneId: entries 1..11 are the scenes' update functions, 0 and
+// 12 stay null (12 closes the window). Filled in mainloop.cpp, the one place
+// where scenes are plugged in.
 extern SceneUpdateFn SceneUpdateTable[kSceneCount];
-// The stand-in of a scene: it shows the scene's name and passes control on
-// along the game's road (tests run the loop's route with them). Null for 0,
-// 12 and the conversation (5), which only the arcade course enters.
-SceneUpdateFn SceneStandIn(int32_t id);
-
-// Whether the stand-in scenes draw their frame (a test of the scene route
-// switches it off; the real scenes ignore it).
-extern bool StandInDrawEnabled;
 
 // What a scene's exit does last: PreviousScene = from, CurrentScene = to,
 // SceneNeedsInit = 1.
@@ -85,19 +77,6 @@ long GetMainLoopFrames();
 void OnEngineInit();
 int MainLoop(int argc, char** argv);
 void OnKeyDown(uintptr_t wParam, intptr_t lParam);
-
-// Not-yet-built modules that MainLoop starts and stops (null: skipped with a
-// log line). Filled in mainloop.cpp like the scene table.
-struct ShellModuleHooks {
-  void (*networkConfigLoad)();
-  void (*networkInit)();
-  void (*networkExit)();
-  void (*backgroundRegisterAll)();
-  void (*backgroundExitAll)();
-  void (*enemyMotionInit)();
-  void (*enemyMotionExit)();
-};
-extern ShellModuleHooks ShellModules;
 
 // ---------------------------------------------------------------- dialogs
 

@@ -1,5 +1,9 @@
 #include "game/shell/registry.h"
 
+#include <algorithm>
+#include <iterator>
+#include <span>
+
 #include "engine/app/app.h"
 #include "game/actors/bexil_actor.h"
 #include "game/actors/corvi_actor.h"
@@ -11,10 +15,11 @@
 #include "game/actors/quill_actor.h"
 #include "game/actors/rosk_actor.h"
 #include "game/actors/taviel_actor.h"
-#include "game/actors/wren_actor.h"
 #include "game/actors/virne_actor.h"
+#include "game/actors/wren_actor.h"
 #include "game/actors/xrotor_actor.h"
 #include "game/battle/commonact.h"
+#include "game/battle/condition.h"
 #include "game/characters/bexil.h"
 #include "game/characters/corvi.h"
 #include "game/characters/dobra.h"
@@ -48,6 +53,9 @@
 #include "game/effects/whip.h"
 #include "game/effects/wren_effect.h"
 #include "game/effects/xrotor_effect.h"
+#include "game/shell/charparam.h"
+#include "game/shell/config.h"
+#include "game/shell/savepath.h"
 #include "game/weapons/bexil_beam.h"
 #include "game/weapons/bexil_flash.h"
 #include "game/weapons/bexil_laser.h"
@@ -105,10 +113,6 @@
 #include "game/weapons/xrotor_flash.h"
 #include "game/weapons/xrotor_laser.h"
 #include "game/weapons/xrotor_missile.h"
-#include "game/battle/condition.h"
-#include "game/shell/charparam.h"
-#include "game/shell/config.h"
-#include "game/shell/savepath.h"
 
 ScreenSettingsData ScreenSettings;
 int32_t ColourTable[kColourCount][3];
@@ -127,107 +131,32 @@ constexpr int32_t kColourValues[kColourCount][3] = {
     {128, 128, 255}, {255, 164, 164}, {32, 32, 32},    {255, 255, 255},
 };
 
-template <typename Fn>
-constexpr Fn Pending() {
-  return &StandIn<Fn>::Pending;
-}
-template <typename Fn>
-constexpr Fn Unfilled() {
-  return &StandIn<Fn>::Unfilled;
-}
-template <typename Fn, int N>
-void FillUnfilled(Fn (&table)[N]) {
-  for (Fn& slot : table) slot = Unfilled<Fn>();
-}
-
 // ------------------------------------------------------------------------
-// Which handler stands in each slot.
+// What one character puts in the tables.
 //
-// Every handler is named here once, by the module that owns it. A module that
-// is not built yet has its slots filled with the pending stand-ins: switch its
-// macro from the *_PENDING form to the *_REAL form once the module exists.
+// Each character has one record below, its handlers named in full; the
+// tables are filled from the records and from nothing else. A slot that the
+// tables leave empty is null, and a record says so with the empty entry of
+// its kind (kNoLaser, kNoActor, ...).
 
-struct ActionPair {
+// One fighter action: the logic and the draw at one ActionCode.
+struct ActionSlots {
+  ActionCode code;
   ActionLogicFn logic;
   ActionDrawFn draw;
 };
-#define ACTION_PENDING(Owner, Move) ActionPair{Pending<ActionLogicFn>(), Pending<ActionDrawFn>()}
-#define ACTION_REAL(Owner, Move) ActionPair{&Owner##Act##Move, &Owner##Draw##Move}
 
-// Common actions and status conditions (battle core).
-#define COMMON_ACTION ACTION_REAL
-#define CONDITION(Name) (&Condition##Name)
-#define COMMON_LOAD (&CommonLoad)
-
-// Character modules.
-#define PELLA_ACTION ACTION_REAL
-#define VIRNE_ACTION ACTION_REAL
-#define QUILL_ACTION ACTION_REAL
-#define DOBRA_ACTION ACTION_REAL
-#define FENWY_ACTION ACTION_REAL
-#define GORSE_ACTION ACTION_REAL
-#define ROTOR_ACTION ACTION_REAL
-#define LUMEN_ACTION ACTION_REAL
-#define JESSA_ACTION ACTION_REAL
-#define BEXIL_ACTION ACTION_REAL
-#define CORVI_ACTION ACTION_REAL
-#define WREN_ACTION ACTION_REAL
-#define TAVIEL_ACTION ACTION_REAL
-#define ROSK_ACTION ACTION_REAL
-#define EBBE_ACTION ACTION_REAL
-
-struct CharaSlots {
-  CharaLoadFn load;
-  SelectActionFn selectA;
-  SelectActionFn selectB;
-  CpuInputFn cpuEasy;  // difficulty 0
-  CpuInputFn cpu;      // difficulties 1 and 2
-};
-#define CHARA_PENDING(Owner) \
-  CharaSlots{Pending<CharaLoadFn>(), Pending<SelectActionFn>(), Pending<SelectActionFn>(), Pending<CpuInputFn>(), \
-             Pending<CpuInputFn>()}
-#define CHARA_REAL(Owner) \
-  CharaSlots{&Owner##Load, &Owner##SelectActionA, &Owner##SelectActionB, &Owner##CpuInputEasy, &Owner##CpuInput}
-// EBBE has one computer player for every level.
-#define CHARA_REAL_ONE_CPU(Owner) \
-  CharaSlots{&Owner##Load, &Owner##SelectActionA, &Owner##SelectActionB, &Owner##CpuInput, &Owner##CpuInput}
-
-#define PELLA_CHARA CHARA_REAL
-#define VIRNE_CHARA CHARA_REAL
-#define QUILL_CHARA CHARA_REAL
-#define DOBRA_CHARA CHARA_REAL
-#define FENWY_CHARA CHARA_REAL
-#define GORSE_CHARA CHARA_REAL
-#define ROTOR_CHARA CHARA_REAL
-#define LUMEN_CHARA CHARA_REAL
-#define JESSA_CHARA CHARA_REAL
-#define BEXIL_CHARA CHARA_REAL
-#define CORVI_CHARA CHARA_REAL
-#define WREN_CHARA CHARA_REAL
-#define TAVIEL_CHARA CHARA_REAL
-#define ROSK_CHARA CHARA_REAL
-#define EBBE_CHARA CHARA_REAL_ONE_CPU
-
-// Weapon, effect and actor modules (by module; each takes the owner's short form).
 struct LaserSlots {
   LaserCreateFn create;
   LaserUpdateFn update;
   LaserDrawFn draw;
   LaserOnHitFn onHit;
 };
-#define LASER_PENDING(Owner) \
-  LaserSlots{Pending<LaserCreateFn>(), Pending<LaserUpdateFn>(), Pending<LaserDrawFn>(), Pending<LaserOnHitFn>()}
-#define LASER_REAL(Owner) \
-  LaserSlots{&Owner##LaserCreate, &Owner##LaserUpdate, &Owner##LaserDraw, &Owner##LaserOnHit}
-#define LASER_SLOTS LASER_PENDING
 
 struct FlashSlots {
   FlashCreateFn create;
   FlashOnHitFn onHit;
 };
-#define FLASH_PENDING(Owner) FlashSlots{Pending<FlashCreateFn>(), Pending<FlashOnHitFn>()}
-#define FLASH_REAL(Owner) FlashSlots{&Owner##FlashCreate, &Owner##FlashOnHit}
-#define FLASH_SLOTS FLASH_PENDING
 
 struct BeamSlots {
   BeamCreateFn create;
@@ -235,10 +164,6 @@ struct BeamSlots {
   BeamDrawFn draw;
   BeamOnVanishFn onVanish;
 };
-#define BEAM_PENDING(Owner) \
-  BeamSlots{Pending<BeamCreateFn>(), Pending<BeamUpdateFn>(), Pending<BeamDrawFn>(), Pending<BeamOnVanishFn>()}
-#define BEAM_REAL(Owner) BeamSlots{&Owner##BeamCreate, &Owner##BeamUpdate, &Owner##BeamDraw, &Owner##BeamOnVanish}
-#define BEAM_SLOTS BEAM_PENDING
 
 struct MissileSlots {
   MissileCreateFn create;
@@ -246,483 +171,1104 @@ struct MissileSlots {
   MissileDrawFn draw;
   MissileOnHitFn onHit;
   MissileOnDestroyFn onDestroy;
+  MissileOnReflectFn onReflect;  // only the missiles that reflect beams
 };
-#define MISSILE_PENDING(Owner)                                                                        \
-  MissileSlots{Pending<MissileCreateFn>(), Pending<MissileUpdateFn>(), Pending<MissileDrawFn>(), \
-               Pending<MissileOnHitFn>(), Pending<MissileOnDestroyFn>()}
-#define MISSILE_REAL(Owner)                                                                   \
-  MissileSlots{&Owner##MissileCreate, &Owner##MissileUpdate, &Owner##MissileDraw, &Owner##MissileOnHit, \
-               &Owner##MissileOnDestroy}
-#define MISSILE_SLOTS MISSILE_PENDING
-#define MISSILE_REFLECT(Owner) Pending<MissileOnReflectFn>()
-#define MISSILE_REFLECT_REAL(Owner) (&Owner##MissileOnReflect)
-
-// Weapon slots per character: switch one character's module from the
-// *_SLOTS default (pending) to *_REAL once its kinds exist.
-#define PELLA_LASER LASER_REAL
-#define PELLA_FLASH FLASH_REAL
-#define PELLA_BEAM BEAM_REAL
-#define PELLA_MISSILE MISSILE_REAL
-#define VIRNE_LASER LASER_SLOTS
-#define VIRNE_FLASH FLASH_REAL
-#define VIRNE_BEAM BEAM_REAL
-#define VIRNE_MISSILE MISSILE_REAL
-#define QUILL_LASER LASER_REAL
-#define QUILL_FLASH FLASH_REAL
-#define QUILL_BEAM BEAM_REAL
-#define QUILL_MISSILE MISSILE_REAL
-#define DOBRA_LASER LASER_REAL
-#define DOBRA_FLASH FLASH_REAL
-#define DOBRA_BEAM BEAM_REAL
-#define DOBRA_MISSILE MISSILE_REAL
-#define FENWY_LASER LASER_REAL
-#define FENWY_FLASH FLASH_REAL
-#define FENWY_BEAM BEAM_REAL
-#define FENWY_MISSILE MISSILE_REAL
-#define GORSE_LASER LASER_REAL
-#define GORSE_FLASH FLASH_REAL
-#define GORSE_BEAM BEAM_REAL
-#define GORSE_MISSILE MISSILE_REAL
-#define ROTOR_LASER LASER_REAL
-#define ROTOR_FLASH FLASH_REAL
-#define ROTOR_BEAM BEAM_REAL
-#define ROTOR_MISSILE MISSILE_REAL
-#define LUMEN_LASER LASER_REAL
-#define LUMEN_FLASH FLASH_REAL
-#define LUMEN_BEAM BEAM_REAL
-#define LUMEN_MISSILE MISSILE_REAL
-#define JESSA_LASER LASER_SLOTS
-#define JESSA_FLASH FLASH_REAL
-#define JESSA_BEAM BEAM_REAL
-#define JESSA_MISSILE MISSILE_REAL
-#define BEXIL_LASER LASER_REAL
-#define BEXIL_FLASH FLASH_REAL
-#define BEXIL_BEAM BEAM_REAL
-#define BEXIL_MISSILE MISSILE_REAL
-#define CORVI_LASER LASER_REAL
-#define CORVI_FLASH FLASH_REAL
-#define CORVI_BEAM BEAM_REAL
-#define CORVI_MISSILE MISSILE_REAL
-#define WREN_LASER LASER_SLOTS
-#define WREN_FLASH FLASH_REAL
-#define WREN_BEAM BEAM_REAL
-#define WREN_MISSILE MISSILE_REAL
-#define TAVIEL_LASER LASER_REAL
-#define TAVIEL_FLASH FLASH_REAL
-#define TAVIEL_BEAM BEAM_REAL
-#define TAVIEL_MISSILE MISSILE_REAL
-#define ROSK_LASER LASER_REAL
-#define ROSK_FLASH FLASH_REAL
-#define ROSK_BEAM BEAM_REAL
-#define ROSK_MISSILE MISSILE_REAL
-#define EBBE_LASER LASER_REAL
-#define EBBE_FLASH FLASH_REAL
-#define EBBE_BEAM BEAM_REAL
-#define EBBE_MISSILE MISSILE_REAL
 
 struct EffectSlots {
   EffectCreateFn create;
   EffectUpdateFn update;
   EffectDrawFn draw;
 };
-#define EFFECT_PENDING(Owner) EffectSlots{Pending<EffectCreateFn>(), Pending<EffectUpdateFn>(), Pending<EffectDrawFn>()}
-#define EFFECT_REAL(Owner) EffectSlots{&Owner##EffectCreate, &Owner##EffectUpdate, &Owner##EffectDraw}
-#define EFFECT_SLOTS EFFECT_PENDING
-// Effect sets per character: switch one from EFFECT_SLOTS to EFFECT_REAL once
-// its set exists.
-#define PELLA_EFFECT EFFECT_REAL
-#define VIRNE_EFFECT EFFECT_REAL
-#define QUILL_EFFECT EFFECT_REAL
-#define DOBRA_EFFECT EFFECT_REAL
-#define FENWY_EFFECT EFFECT_REAL
-#define GORSE_EFFECT EFFECT_REAL
-#define ROTOR_EFFECT EFFECT_REAL
-#define LUMEN_EFFECT EFFECT_REAL
-#define JESSA_EFFECT EFFECT_REAL
-#define BEXIL_EFFECT EFFECT_REAL
-#define CORVI_EFFECT EFFECT_REAL
-#define WREN_EFFECT EFFECT_REAL
-#define TAVIEL_EFFECT EFFECT_REAL
-#define ROSK_EFFECT EFFECT_REAL
-#define EBBE_EFFECT EFFECT_REAL
+
+struct ActorSlots {
+  EnemyCreateFn create;
+  EnemyUpdateFn update;
+  EnemyDrawFn draw;
+  EnemyOnDestroyFn onDestroy;
+};
 
 struct WhipSlots {
   WhipCreateFn create;
   WhipUpdateFn update;
   WhipDrawFn draw;
 };
-#define WHIP_REAL(Owner) WhipSlots{&Owner##WhipCreate, &Owner##WhipUpdate, &Owner##WhipDraw}
-#define WHIP_SLOTS WHIP_REAL
 
 struct SmokeSlots {
   SmokeCreateFn create;
   SmokeUpdateFn update;
   SmokeDrawFn draw;
 };
-#define SMOKE_REAL(Owner) SmokeSlots{&Owner##SmokeCreate, &Owner##SmokeUpdate, &Owner##SmokeDraw}
-#define SMOKE_SLOTS SMOKE_REAL
 
-struct EnemySlots {
-  EnemyCreateFn create;
-  EnemyUpdateFn update;
-  EnemyDrawFn draw;
-  EnemyOnDestroyFn onDestroy;
-};
-#define ENEMY_PENDING(Owner) \
-  EnemySlots{Pending<EnemyCreateFn>(), Pending<EnemyUpdateFn>(), Pending<EnemyDrawFn>(), Pending<EnemyOnDestroyFn>()}
-#define ENEMY_REAL(Owner) \
-  EnemySlots{&Owner##EnemyCreate, &Owner##EnemyUpdate, &Owner##EnemyDraw, &Owner##EnemyOnDestroy}
-#define ENEMY_SLOTS ENEMY_PENDING
-
-// ------------------------------------------------------------------------
-// Action tables.
-
-struct ActionEntry {
-  ActionCode code;
-  ActionPair pair;
-};
-
-// The five standard slots b+0..b+4 of a character block.
-#define STANDARD_ACTIONS(MACRO, Owner, b)                                                             \
-  {(b) + 0, MACRO(Owner, Std)}, {(b) + 1, MACRO(Owner, Dash)}, {(b) + 2, MACRO(Owner, Lose)}, \
-      {(b) + 3, MACRO(Owner, Knockback)}, {(b) + 4, MACRO(Owner, Shield)}
-
-const ActionEntry kActionEntries[] = {
-    // Common actions.
-    {0, COMMON_ACTION(Common, Neutral)}, {1, COMMON_ACTION(Common, Knockback)}, {2, COMMON_ACTION(Common, Dash)},
-    {3, COMMON_ACTION(Common, Shield)}, {4, COMMON_ACTION(Common, ShieldPush)},
-    {5, COMMON_ACTION(Common, BlownAway)}, {6, COMMON_ACTION(Common, KnockOut)},
-
-    // PELLA (8..49)
-    STANDARD_ACTIONS(PELLA_ACTION, Pella, kActionBasePella),
-    {18, PELLA_ACTION(Pella, Rifle)}, {19, PELLA_ACTION(Pella, RifleDash)}, {20, PELLA_ACTION(Pella, RifleCharge)},
-    {21, PELLA_ACTION(Pella, RifleC)}, {22, PELLA_ACTION(Pella, Laser)}, {23, PELLA_ACTION(Pella, LaserDash)},
-    {24, PELLA_ACTION(Pella, SwordA)}, {25, PELLA_ACTION(Pella, SwordB)}, {26, PELLA_ACTION(Pella, SwordC)},
-    {27, PELLA_ACTION(Pella, SwordRifle)}, {28, PELLA_ACTION(Pella, SwordSpecial)},
-    {29, PELLA_ACTION(Pella, SwordSpecialEnd)}, {30, PELLA_ACTION(Pella, Missile)}, {31, PELLA_ACTION(Pella, Rocket)},
-    {32, PELLA_ACTION(Pella, RocketSpecial)}, {33, PELLA_ACTION(Pella, Hyper)},
-
-    // VIRNE (50..90)
-    STANDARD_ACTIONS(VIRNE_ACTION, Virne, kActionBaseVirne),
-    {60, VIRNE_ACTION(Virne, Smg)}, {61, VIRNE_ACTION(Virne, SmgDash)}, {62, VIRNE_ACTION(Virne, Spin)},
-    {63, VIRNE_ACTION(Virne, SpinCharge)}, {64, VIRNE_ACTION(Virne, SpinSpecial)}, {65, VIRNE_ACTION(Virne, Rod)},
-    {66, VIRNE_ACTION(Virne, Rod2)}, {68, VIRNE_ACTION(Virne, RodSpecial)}, {69, VIRNE_ACTION(Virne, RodSpecial2)},
-    {70, VIRNE_ACTION(Virne, RodSpecial3)}, {71, VIRNE_ACTION(Virne, RodSpecialEnd)}, {72, VIRNE_ACTION(Virne, Roll)},
-    {73, VIRNE_ACTION(Virne, Summon)}, {75, VIRNE_ACTION(Virne, SummonCommand)}, {76, VIRNE_ACTION(Virne, AltSub)},
-    {77, VIRNE_ACTION(Virne, Hyper)}, {78, VIRNE_ACTION(Virne, HyperHold)},
-
-    // QUILL (91..123); 109, 110 and 111 share one pair.
-    STANDARD_ACTIONS(QUILL_ACTION, Quill, kActionBaseQuill),
-    {101, QUILL_ACTION(Quill, Jamming)}, {102, QUILL_ACTION(Quill, JammingEnd)}, {103, QUILL_ACTION(Quill, ShotTap)},
-    {104, QUILL_ACTION(Quill, DashShot)}, {105, QUILL_ACTION(Quill, Special1)}, {106, QUILL_ACTION(Quill, ShotCharge)},
-    {107, QUILL_ACTION(Quill, AltShot)}, {108, QUILL_ACTION(Quill, Special2)}, {109, QUILL_ACTION(Quill, Rock)},
-    {110, QUILL_ACTION(Quill, Rock)}, {111, QUILL_ACTION(Quill, Rock)}, {112, QUILL_ACTION(Quill, RockSpecial)},
-    {113, QUILL_ACTION(Quill, Laser)}, {115, QUILL_ACTION(Quill, Swing)}, {116, QUILL_ACTION(Quill, Swing2)},
-    {117, QUILL_ACTION(Quill, Swing3)}, {118, QUILL_ACTION(Quill, SwingEnd)}, {119, QUILL_ACTION(Quill, Hyper)},
-
-    // DOBRA (124..166)
-    STANDARD_ACTIONS(DOBRA_ACTION, Dobra, kActionBaseDobra),
-    {134, DOBRA_ACTION(Dobra, Blade)}, {136, DOBRA_ACTION(Dobra, Caltrap)}, {137, DOBRA_ACTION(Dobra, KnifeA)},
-    {138, DOBRA_ACTION(Dobra, KnifeB)}, {139, DOBRA_ACTION(Dobra, KnifeC)}, {140, DOBRA_ACTION(Dobra, Gimlet)},
-    {141, DOBRA_ACTION(Dobra, SmokeBall)}, {142, DOBRA_ACTION(Dobra, SmokeBallSpecial)},
-    {143, DOBRA_ACTION(Dobra, Chakram)}, {144, DOBRA_ACTION(Dobra, ChakramLaunch)}, {145, DOBRA_ACTION(Dobra, Lunge)},
-    {146, DOBRA_ACTION(Dobra, ChakramLaunchAll)}, {147, DOBRA_ACTION(Dobra, ChakramSpecial)},
-    {148, DOBRA_ACTION(Dobra, Laser)}, {149, DOBRA_ACTION(Dobra, Infight)}, {150, DOBRA_ACTION(Dobra, InfightDecoy)},
-    {151, DOBRA_ACTION(Dobra, InfightA)}, {152, DOBRA_ACTION(Dobra, InfightB)}, {153, DOBRA_ACTION(Dobra, InfightC)},
-    {154, DOBRA_ACTION(Dobra, InfightSpecial)}, {155, DOBRA_ACTION(Dobra, InfightSpecial2)},
-    {156, DOBRA_ACTION(Dobra, InfightSpecialEnd)}, {157, DOBRA_ACTION(Dobra, Hyper)},
-
-    // FENWY (167..199)
-    STANDARD_ACTIONS(FENWY_ACTION, Fenwy, kActionBaseFenwy),
-    {177, FENWY_ACTION(Fenwy, Wisp)}, {178, FENWY_ACTION(Fenwy, WispLaunch)}, {179, FENWY_ACTION(Fenwy, WispB)},
-    {180, FENWY_ACTION(Fenwy, Special1)}, {181, FENWY_ACTION(Fenwy, Special2)}, {182, FENWY_ACTION(Fenwy, Dwarf)},
-    {183, FENWY_ACTION(Fenwy, DwarfLinked)}, {184, FENWY_ACTION(Fenwy, DwarfSpecial)},
-    {185, FENWY_ACTION(Fenwy, DashShotNoWisp)}, {186, FENWY_ACTION(Fenwy, Impact)}, {187, FENWY_ACTION(Fenwy, Cube)},
-    {188, FENWY_ACTION(Fenwy, CubeCharge)}, {189, FENWY_ACTION(Fenwy, CubeSpecial)}, {190, FENWY_ACTION(Fenwy, Hyper)},
-
-    // GORSE (200..256)
-    STANDARD_ACTIONS(GORSE_ACTION, Gorse, kActionBaseGorse),
-    {210, GORSE_ACTION(Gorse, Summon)}, {211, GORSE_ACTION(Gorse, Form2)}, {212, GORSE_ACTION(Gorse, Form3)},
-    {213, GORSE_ACTION(Gorse, Shot)}, {216, GORSE_ACTION(Gorse, SubForm1)}, {217, GORSE_ACTION(Gorse, Special3Form1)},
-    {218, GORSE_ACTION(Gorse, SubForm23)}, {220, GORSE_ACTION(Gorse, Special3Form3)},
-    {221, GORSE_ACTION(Gorse, DashShotForm1)}, {223, GORSE_ACTION(Gorse, AltSub)},
-    {227, GORSE_ACTION(Gorse, DashShotForm23)}, {228, GORSE_ACTION(Gorse, Special2Form1)},
-    {229, GORSE_ACTION(Gorse, Special2Form2)}, {230, GORSE_ACTION(Gorse, Special2Form3)},
-    {231, GORSE_ACTION(Gorse, AltShotForm1)}, {232, GORSE_ACTION(Gorse, Special1Form1)},
-    {233, GORSE_ACTION(Gorse, AltShotForm2)}, {234, GORSE_ACTION(Gorse, AltShotForm3)},
-    {235, GORSE_ACTION(Gorse, Special1Form23)}, {236, GORSE_ACTION(Gorse, Special4Form3)},
-    {237, GORSE_ACTION(Gorse, Special4Form3End)}, {238, GORSE_ACTION(Gorse, Fuse)}, {239, GORSE_ACTION(Gorse, Hyper)},
-    {240, GORSE_ACTION(Gorse, Hyper2)}, {241, GORSE_ACTION(Gorse, Hyper3)},
-
-    // X-ROTOR (257..295)
-    STANDARD_ACTIONS(ROTOR_ACTION, Rotor, kActionBaseRotor),
-    {267, ROTOR_ACTION(Rotor, Scatter)}, {268, ROTOR_ACTION(Rotor, MissileDash)}, {269, ROTOR_ACTION(Rotor, Missile)},
-    {270, ROTOR_ACTION(Rotor, MissileSpecial)}, {271, ROTOR_ACTION(Rotor, MissileCharge)},
-    {272, ROTOR_ACTION(Rotor, Bit)}, {273, ROTOR_ACTION(Rotor, BitSpecial)}, {275, ROTOR_ACTION(Rotor, AtkB)},
-    {276, ROTOR_ACTION(Rotor, AtkB2)}, {277, ROTOR_ACTION(Rotor, AtkB3)}, {278, ROTOR_ACTION(Rotor, AtkBAlt)},
-    {279, ROTOR_ACTION(Rotor, AtkBAlt2)}, {280, ROTOR_ACTION(Rotor, AtkBAlt3)}, {281, ROTOR_ACTION(Rotor, Catch)},
-    {282, ROTOR_ACTION(Rotor, Catch2)}, {283, ROTOR_ACTION(Rotor, AtkBSpecial)},
-    {284, ROTOR_ACTION(Rotor, AtkBSpecialEnd)}, {285, ROTOR_ACTION(Rotor, Hyper)},
-
-    // LUMEN (296..338)
-    STANDARD_ACTIONS(LUMEN_ACTION, Lumen, kActionBaseLumen),
-    {306, LUMEN_ACTION(Lumen, Rifle)}, {307, LUMEN_ACTION(Lumen, RifleCharge)}, {308, LUMEN_ACTION(Lumen, RifleC)},
-    {309, LUMEN_ACTION(Lumen, RifleDash)}, {310, LUMEN_ACTION(Lumen, Laser)}, {311, LUMEN_ACTION(Lumen, Missile)},
-    {312, LUMEN_ACTION(Lumen, MissileCharge)}, {313, LUMEN_ACTION(Lumen, SwordA)}, {314, LUMEN_ACTION(Lumen, SwordB)},
-    {315, LUMEN_ACTION(Lumen, SwordC)}, {316, LUMEN_ACTION(Lumen, MoonA)}, {317, LUMEN_ACTION(Lumen, MoonB)},
-    {318, LUMEN_ACTION(Lumen, MoonC)}, {319, LUMEN_ACTION(Lumen, MoonSpecial)}, {320, LUMEN_ACTION(Lumen, SwordD)},
-    {321, LUMEN_ACTION(Lumen, Slash)}, {323, LUMEN_ACTION(Lumen, Hyper)},
-
-    // JESSA (339..365)
-    STANDARD_ACTIONS(JESSA_ACTION, Jessa, kActionBaseJessa),
-    {349, JESSA_ACTION(Jessa, Shot)}, {350, JESSA_ACTION(Jessa, Wisp)}, {351, JESSA_ACTION(Jessa, Throw)},
-    {352, JESSA_ACTION(Jessa, Tambourine)}, {353, JESSA_ACTION(Jessa, TambourineAlt)},
-    {354, JESSA_ACTION(Jessa, Hammer)}, {355, JESSA_ACTION(Jessa, Swing)}, {356, JESSA_ACTION(Jessa, SwingDash)},
-    {357, JESSA_ACTION(Jessa, Special1)}, {358, JESSA_ACTION(Jessa, WispSpecial)}, {359, JESSA_ACTION(Jessa, Ball)},
-    {360, JESSA_ACTION(Jessa, TambourineSpecial)}, {361, JESSA_ACTION(Jessa, Hyper)},
-
-    // BEXIL (366..396)
-    STANDARD_ACTIONS(BEXIL_ACTION, Bexil, kActionBaseBexil),
-    {376, BEXIL_ACTION(Bexil, Rifle)}, {377, BEXIL_ACTION(Bexil, RifleCharge)}, {378, BEXIL_ACTION(Bexil, Rocket)},
-    {379, BEXIL_ACTION(Bexil, RocketCharge)}, {380, BEXIL_ACTION(Bexil, Bit)}, {381, BEXIL_ACTION(Bexil, BitDash)},
-    {382, BEXIL_ACTION(Bexil, BitSpecial)}, {383, BEXIL_ACTION(Bexil, BitSpecialDash)},
-    {384, BEXIL_ACTION(Bexil, Missile)}, {385, BEXIL_ACTION(Bexil, MissileSpecial)}, {386, BEXIL_ACTION(Bexil, Laser)},
-    {387, BEXIL_ACTION(Bexil, Bazooka)}, {388, BEXIL_ACTION(Bexil, Hyper)},
-
-    // CORVI (397..424)
-    STANDARD_ACTIONS(CORVI_ACTION, Corvi, kActionBaseCorvi),
-    {407, CORVI_ACTION(Corvi, BitSummon)}, {408, CORVI_ACTION(Corvi, ShotTap)}, {409, CORVI_ACTION(Corvi, ShotCharge)},
-    {410, CORVI_ACTION(Corvi, DashShot)}, {411, CORVI_ACTION(Corvi, SubTap)}, {412, CORVI_ACTION(Corvi, SubCharge)},
-    {413, CORVI_ACTION(Corvi, AltSub)}, {414, CORVI_ACTION(Corvi, AltSubCharge)}, {415, CORVI_ACTION(Corvi, Special1)},
-    {416, CORVI_ACTION(Corvi, Special2)}, {417, CORVI_ACTION(Corvi, Special4)}, {418, CORVI_ACTION(Corvi, Special3)},
-    {419, CORVI_ACTION(Corvi, Hyper)},
-
-    // WREN (425..463)
-    STANDARD_ACTIONS(WREN_ACTION, Wren, kActionBaseWren),
-    {435, WREN_ACTION(Wren, Moon)}, {436, WREN_ACTION(Wren, MoonDash)}, {437, WREN_ACTION(Wren, Pile)},
-    {438, WREN_ACTION(Wren, PileCharge)}, {439, WREN_ACTION(Wren, PileSpecial)}, {440, WREN_ACTION(Wren, Stance)},
-    {441, WREN_ACTION(Wren, MoonDashB)}, {442, WREN_ACTION(Wren, StanceSub)}, {443, WREN_ACTION(Wren, InfightA)},
-    {444, WREN_ACTION(Wren, InfightB)}, {445, WREN_ACTION(Wren, InfightC)}, {446, WREN_ACTION(Wren, InfightD)},
-    {447, WREN_ACTION(Wren, Clone)}, {448, WREN_ACTION(Wren, CloneSpecial)}, {449, WREN_ACTION(Wren, CloneSpecialEnd)},
-    {450, WREN_ACTION(Wren, Special1)}, {451, WREN_ACTION(Wren, StanceSpecial)},
-    {452, WREN_ACTION(Wren, StanceSpecialEnd)}, {453, WREN_ACTION(Wren, Hyper)}, {454, WREN_ACTION(Wren, HyperEnd)},
-
-    // TAVIEL (464..494)
-    STANDARD_ACTIONS(TAVIEL_ACTION, Taviel, kActionBaseTaviel),
-    {474, TAVIEL_ACTION(Taviel, ShotTap)}, {475, TAVIEL_ACTION(Taviel, DashShot)},
-    {476, TAVIEL_ACTION(Taviel, ShotCharge)}, {477, TAVIEL_ACTION(Taviel, Special2)}, {478, TAVIEL_ACTION(Taviel, Ice)},
-    {479, TAVIEL_ACTION(Taviel, IceSpecial)}, {480, TAVIEL_ACTION(Taviel, Mirror)},
-    {481, TAVIEL_ACTION(Taviel, MirrorSpecial)}, {482, TAVIEL_ACTION(Taviel, Icicle)},
-    {483, TAVIEL_ACTION(Taviel, IcicleSpecial)}, {484, TAVIEL_ACTION(Taviel, Crystal)},
-    {485, TAVIEL_ACTION(Taviel, Laser)}, {486, TAVIEL_ACTION(Taviel, Hyper)},
-
-    // ROSK (495..527)
-    STANDARD_ACTIONS(ROSK_ACTION, Rosk, kActionBaseRosk),
-    {505, ROSK_ACTION(Rosk, Lance)}, {506, ROSK_ACTION(Rosk, LanceCharge)}, {507, ROSK_ACTION(Rosk, LanceDash)},
-    {508, ROSK_ACTION(Rosk, Sword)}, {509, ROSK_ACTION(Rosk, Laser)}, {510, ROSK_ACTION(Rosk, Chain)},
-    {511, ROSK_ACTION(Rosk, Chain2)}, {512, ROSK_ACTION(Rosk, AtkB)}, {513, ROSK_ACTION(Rosk, LaserSpecial)},
-    {514, ROSK_ACTION(Rosk, ChainSpecial)}, {515, ROSK_ACTION(Rosk, SwordSpecial)},
-    {516, ROSK_ACTION(Rosk, SwordSpecialFar)}, {517, ROSK_ACTION(Rosk, Wing)}, {518, ROSK_ACTION(Rosk, Hyper)},
-
-    // 528..537: sprite sets only.
-
-    // EBBE (538..561)
-    STANDARD_ACTIONS(EBBE_ACTION, Ebbe, kActionBaseEbbe),
-    {548, EBBE_ACTION(Ebbe, Shot)}, {549, EBBE_ACTION(Ebbe, DashSub)}, {550, EBBE_ACTION(Ebbe, RHammer)},
-    {551, EBBE_ACTION(Ebbe, RPunch)}, {552, EBBE_ACTION(Ebbe, Special4)}, {553, EBBE_ACTION(Ebbe, RShield)},
-    {554, EBBE_ACTION(Ebbe, Special3Dash)}, {556, EBBE_ACTION(Ebbe, DashShot)},
-};
-
-// ------------------------------------------------------------------------
-// Per-character tables.
-
-struct CharaEntry {
+struct CharacterRecord {
   CharaId id;
-  CharaSlots slots;
-};
-const CharaEntry kCharaEntries[] = {
-    {CHARA_PELLA, PELLA_CHARA(Pella)}, {CHARA_VIRNE, VIRNE_CHARA(Virne)},   {CHARA_QUILL, QUILL_CHARA(Quill)},
-    {CHARA_DOBRA, DOBRA_CHARA(Dobra)}, {CHARA_FENWY, FENWY_CHARA(Fenwy)},   {CHARA_GORSE, GORSE_CHARA(Gorse)},
-    {CHARA_ROTOR, ROTOR_CHARA(Rotor)}, {CHARA_LUMEN, LUMEN_CHARA(Lumen)},   {CHARA_JESSA, JESSA_CHARA(Jessa)},
-    {CHARA_BEXIL, BEXIL_CHARA(Bexil)}, {CHARA_CORVI, CORVI_CHARA(Corvi)},   {CHARA_WREN, WREN_CHARA(Wren)},
-    {CHARA_TAVIEL, TAVIEL_CHARA(Taviel)}, {CHARA_ROSK, ROSK_CHARA(Rosk)}, {CHARA_EBBE, EBBE_CHARA(Ebbe)},
-};
-
-struct LaserEntry {
-  CharaId id;
-  LaserSlots slots;
-};
-// VIRNE, JESSA and WREN have no lasers.
-const LaserEntry kLaserEntries[] = {
-    {CHARA_PELLA, PELLA_LASER(Pella)}, {CHARA_QUILL, QUILL_LASER(Quill)},   {CHARA_DOBRA, DOBRA_LASER(Dobra)},
-    {CHARA_FENWY, FENWY_LASER(Fenwy)}, {CHARA_GORSE, GORSE_LASER(Gorse)},   {CHARA_ROTOR, ROTOR_LASER(Rotor)},
-    {CHARA_LUMEN, LUMEN_LASER(Lumen)}, {CHARA_BEXIL, BEXIL_LASER(Bexil)},   {CHARA_CORVI, CORVI_LASER(Corvi)},
-    {CHARA_TAVIEL, TAVIEL_LASER(Taviel)}, {CHARA_ROSK, ROSK_LASER(Rosk)}, {CHARA_EBBE, EBBE_LASER(Ebbe)},
-};
-
-// Flash, beam, missile and effect slots: every character.
-struct FighterSlots {
-  CharaId id;
+  CharaLoadFn load;
+  SelectActionFn selectA;  // control scheme 0
+  SelectActionFn selectB;  // control scheme 1
+  CpuInputFn cpuEasy;      // difficulty EASY
+  CpuInputFn cpu;          // NORMAL and HARD; SPECIAL has no computer player
+  std::span<const ActionSlots> actions;
+  LaserSlots laser;
   FlashSlots flash;
   BeamSlots beam;
   MissileSlots missile;
   EffectSlots effect;
-};
-#define FIGHTER_SLOTS(id, Owner, CHARA) \
-  {id, CHARA##_FLASH(Owner), CHARA##_BEAM(Owner), CHARA##_MISSILE(Owner), CHARA##_EFFECT(Owner)}
-const FighterSlots kFighterEntries[] = {
-    FIGHTER_SLOTS(CHARA_PELLA, Pella, PELLA), FIGHTER_SLOTS(CHARA_VIRNE, Virne, VIRNE),
-    FIGHTER_SLOTS(CHARA_QUILL, Quill, QUILL), FIGHTER_SLOTS(CHARA_DOBRA, Dobra, DOBRA),
-    FIGHTER_SLOTS(CHARA_FENWY, Fenwy, FENWY), FIGHTER_SLOTS(CHARA_GORSE, Gorse, GORSE),
-    FIGHTER_SLOTS(CHARA_ROTOR, Rotor, ROTOR), FIGHTER_SLOTS(CHARA_LUMEN, Lumen, LUMEN),
-    FIGHTER_SLOTS(CHARA_JESSA, Jessa, JESSA), FIGHTER_SLOTS(CHARA_BEXIL, Bexil, BEXIL),
-    FIGHTER_SLOTS(CHARA_CORVI, Corvi, CORVI), FIGHTER_SLOTS(CHARA_WREN, Wren, WREN),
-    FIGHTER_SLOTS(CHARA_TAVIEL, Taviel, TAVIEL), FIGHTER_SLOTS(CHARA_ROSK, Rosk, ROSK),
-    FIGHTER_SLOTS(CHARA_EBBE, Ebbe, EBBE),
+  ActorSlots actor;
+  WhipSlots whip;
+  SmokeSlots smoke;
 };
 
-struct ReflectEntry {
-  CharaId id;
-  MissileOnReflectFn onReflect;
-};
-const ReflectEntry kReflectEntries[] = {
-    {CHARA_GORSE, MISSILE_REFLECT_REAL(Gorse)},
-    {CHARA_TAVIEL, MISSILE_REFLECT_REAL(Taviel)},
+// The empty entries: a character without lasers, actors, whips or smoke, a
+// missile that does not reflect beams, an entry with no weapons at all.
+constexpr LaserSlots kNoLaser{};
+constexpr FlashSlots kNoFlash{};
+constexpr BeamSlots kNoBeam{};
+constexpr MissileSlots kNoMissile{};
+constexpr MissileOnReflectFn kNoReflect = nullptr;
+constexpr ActorSlots kNoActor{};
+constexpr WhipSlots kNoWhip{};
+constexpr SmokeSlots kNoSmoke{};
+
+// ------------------------------------------------------------------------
+// Action blocks. Each character's block holds the five standard slots b+0 to
+// b+4 (Std, Dash, Lose, Knockback, Shield) and its moves from b+10; b+5 to
+// b+9 carry sprite sets only.
+
+// The common actions (0..6)
+constexpr ActionSlots kCommonActions[] = {
+    {0, &CommonActNeutral, &CommonDrawNeutral},
+    {1, &CommonActKnockback, &CommonDrawKnockback},
+    {2, &CommonActDash, &CommonDrawDash},
+    {3, &CommonActShield, &CommonDrawShield},
+    {4, &CommonActShieldPush, &CommonDrawShieldPush},
+    {5, &CommonActBlownAway, &CommonDrawBlownAway},
+    {6, &CommonActKnockOut, &CommonDrawKnockOut},
 };
 
-struct EnemyEntry {
-  CharaId id;
-  EnemySlots slots;
-};
-// PELLA and JESSA have no actors.
-const EnemyEntry kEnemyEntries[] = {
-    {CHARA_VIRNE, ENEMY_REAL(Virne)}, {CHARA_QUILL, ENEMY_REAL(Quill)},   {CHARA_DOBRA, ENEMY_REAL(Dobra)},
-    {CHARA_FENWY, ENEMY_REAL(Fenwy)}, {CHARA_GORSE, ENEMY_REAL(Gorse)},   {CHARA_ROTOR, ENEMY_REAL(Rotor)},
-    {CHARA_LUMEN, ENEMY_REAL(Lumen)}, {CHARA_BEXIL, ENEMY_REAL(Bexil)},   {CHARA_CORVI, ENEMY_REAL(Corvi)},
-    {CHARA_WREN, ENEMY_REAL(Wren)},    {CHARA_TAVIEL, ENEMY_REAL(Taviel)}, {CHARA_ROSK, ENEMY_REAL(Rosk)},
-    {CHARA_EBBE, ENEMY_REAL(Ebbe)},
+// PELLA (8..49)
+constexpr ActionSlots kPellaActions[] = {
+    {8, &PellaActStd, &PellaDrawStd},
+    {9, &PellaActDash, &PellaDrawDash},
+    {10, &PellaActLose, &PellaDrawLose},
+    {11, &PellaActKnockback, &PellaDrawKnockback},
+    {12, &PellaActShield, &PellaDrawShield},
+    {18, &PellaActRifle, &PellaDrawRifle},
+    {19, &PellaActRifleDash, &PellaDrawRifleDash},
+    {20, &PellaActRifleCharge, &PellaDrawRifleCharge},
+    {21, &PellaActRifleC, &PellaDrawRifleC},
+    {22, &PellaActLaser, &PellaDrawLaser},
+    {23, &PellaActLaserDash, &PellaDrawLaserDash},
+    {24, &PellaActSwordA, &PellaDrawSwordA},
+    {25, &PellaActSwordB, &PellaDrawSwordB},
+    {26, &PellaActSwordC, &PellaDrawSwordC},
+    {27, &PellaActSwordRifle, &PellaDrawSwordRifle},
+    {28, &PellaActSwordSpecial, &PellaDrawSwordSpecial},
+    {29, &PellaActSwordSpecialEnd, &PellaDrawSwordSpecialEnd},
+    {30, &PellaActMissile, &PellaDrawMissile},
+    {31, &PellaActRocket, &PellaDrawRocket},
+    {32, &PellaActRocketSpecial, &PellaDrawRocketSpecial},
+    {33, &PellaActHyper, &PellaDrawHyper},
 };
 
-struct WhipEntry {
-  CharaId id;
-  WhipSlots slots;
+// VIRNE (50..90)
+constexpr ActionSlots kVirneActions[] = {
+    {50, &VirneActStd, &VirneDrawStd},
+    {51, &VirneActDash, &VirneDrawDash},
+    {52, &VirneActLose, &VirneDrawLose},
+    {53, &VirneActKnockback, &VirneDrawKnockback},
+    {54, &VirneActShield, &VirneDrawShield},
+    {60, &VirneActSmg, &VirneDrawSmg},
+    {61, &VirneActSmgDash, &VirneDrawSmgDash},
+    {62, &VirneActSpin, &VirneDrawSpin},
+    {63, &VirneActSpinCharge, &VirneDrawSpinCharge},
+    {64, &VirneActSpinSpecial, &VirneDrawSpinSpecial},
+    {65, &VirneActRod, &VirneDrawRod},
+    {66, &VirneActRod2, &VirneDrawRod2},
+    {68, &VirneActRodSpecial, &VirneDrawRodSpecial},
+    {69, &VirneActRodSpecial2, &VirneDrawRodSpecial2},
+    {70, &VirneActRodSpecial3, &VirneDrawRodSpecial3},
+    {71, &VirneActRodSpecialEnd, &VirneDrawRodSpecialEnd},
+    {72, &VirneActRoll, &VirneDrawRoll},
+    {73, &VirneActSummon, &VirneDrawSummon},
+    {75, &VirneActSummonCommand, &VirneDrawSummonCommand},
+    {76, &VirneActAltSub, &VirneDrawAltSub},
+    {77, &VirneActHyper, &VirneDrawHyper},
+    {78, &VirneActHyperHold, &VirneDrawHyperHold},
 };
-const WhipEntry kWhipEntries[] = {
-    {CHARA_DOBRA, WHIP_SLOTS(Dobra)}, {CHARA_FENWY, WHIP_SLOTS(Fenwy)}, {CHARA_ROTOR, WHIP_SLOTS(Rotor)},
-    {CHARA_BEXIL, WHIP_SLOTS(Bexil)}, {CHARA_CORVI, WHIP_SLOTS(Corvi)},
+
+// QUILL (91..123); 109, 110 and 111 share one pair
+constexpr ActionSlots kQuillActions[] = {
+    {91, &QuillActStd, &QuillDrawStd},
+    {92, &QuillActDash, &QuillDrawDash},
+    {93, &QuillActLose, &QuillDrawLose},
+    {94, &QuillActKnockback, &QuillDrawKnockback},
+    {95, &QuillActShield, &QuillDrawShield},
+    {101, &QuillActJamming, &QuillDrawJamming},
+    {102, &QuillActJammingEnd, &QuillDrawJammingEnd},
+    {103, &QuillActShotTap, &QuillDrawShotTap},
+    {104, &QuillActDashShot, &QuillDrawDashShot},
+    {105, &QuillActSpecial1, &QuillDrawSpecial1},
+    {106, &QuillActShotCharge, &QuillDrawShotCharge},
+    {107, &QuillActAltShot, &QuillDrawAltShot},
+    {108, &QuillActSpecial2, &QuillDrawSpecial2},
+    {109, &QuillActRock, &QuillDrawRock},
+    {110, &QuillActRock, &QuillDrawRock},
+    {111, &QuillActRock, &QuillDrawRock},
+    {112, &QuillActRockSpecial, &QuillDrawRockSpecial},
+    {113, &QuillActLaser, &QuillDrawLaser},
+    {115, &QuillActSwing, &QuillDrawSwing},
+    {116, &QuillActSwing2, &QuillDrawSwing2},
+    {117, &QuillActSwing3, &QuillDrawSwing3},
+    {118, &QuillActSwingEnd, &QuillDrawSwingEnd},
+    {119, &QuillActHyper, &QuillDrawHyper},
+};
+
+// DOBRA (124..166)
+constexpr ActionSlots kDobraActions[] = {
+    {124, &DobraActStd, &DobraDrawStd},
+    {125, &DobraActDash, &DobraDrawDash},
+    {126, &DobraActLose, &DobraDrawLose},
+    {127, &DobraActKnockback, &DobraDrawKnockback},
+    {128, &DobraActShield, &DobraDrawShield},
+    {134, &DobraActBlade, &DobraDrawBlade},
+    {136, &DobraActCaltrap, &DobraDrawCaltrap},
+    {137, &DobraActKnifeA, &DobraDrawKnifeA},
+    {138, &DobraActKnifeB, &DobraDrawKnifeB},
+    {139, &DobraActKnifeC, &DobraDrawKnifeC},
+    {140, &DobraActGimlet, &DobraDrawGimlet},
+    {141, &DobraActSmokeBall, &DobraDrawSmokeBall},
+    {142, &DobraActSmokeBallSpecial, &DobraDrawSmokeBallSpecial},
+    {143, &DobraActChakram, &DobraDrawChakram},
+    {144, &DobraActChakramLaunch, &DobraDrawChakramLaunch},
+    {145, &DobraActLunge, &DobraDrawLunge},
+    {146, &DobraActChakramLaunchAll, &DobraDrawChakramLaunchAll},
+    {147, &DobraActChakramSpecial, &DobraDrawChakramSpecial},
+    {148, &DobraActLaser, &DobraDrawLaser},
+    {149, &DobraActInfight, &DobraDrawInfight},
+    {150, &DobraActInfightDecoy, &DobraDrawInfightDecoy},
+    {151, &DobraActInfightA, &DobraDrawInfightA},
+    {152, &DobraActInfightB, &DobraDrawInfightB},
+    {153, &DobraActInfightC, &DobraDrawInfightC},
+    {154, &DobraActInfightSpecial, &DobraDrawInfightSpecial},
+    {155, &DobraActInfightSpecial2, &DobraDrawInfightSpecial2},
+    {156, &DobraActInfightSpecialEnd, &DobraDrawInfightSpecialEnd},
+    {157, &DobraActHyper, &DobraDrawHyper},
+};
+
+// FENWY (167..199)
+constexpr ActionSlots kFenwyActions[] = {
+    {167, &FenwyActStd, &FenwyDrawStd},
+    {168, &FenwyActDash, &FenwyDrawDash},
+    {169, &FenwyActLose, &FenwyDrawLose},
+    {170, &FenwyActKnockback, &FenwyDrawKnockback},
+    {171, &FenwyActShield, &FenwyDrawShield},
+    {177, &FenwyActWisp, &FenwyDrawWisp},
+    {178, &FenwyActWispLaunch, &FenwyDrawWispLaunch},
+    {179, &FenwyActWispB, &FenwyDrawWispB},
+    {180, &FenwyActSpecial1, &FenwyDrawSpecial1},
+    {181, &FenwyActSpecial2, &FenwyDrawSpecial2},
+    {182, &FenwyActDwarf, &FenwyDrawDwarf},
+    {183, &FenwyActDwarfLinked, &FenwyDrawDwarfLinked},
+    {184, &FenwyActDwarfSpecial, &FenwyDrawDwarfSpecial},
+    {185, &FenwyActDashShotNoWisp, &FenwyDrawDashShotNoWisp},
+    {186, &FenwyActImpact, &FenwyDrawImpact},
+    {187, &FenwyActCube, &FenwyDrawCube},
+    {188, &FenwyActCubeCharge, &FenwyDrawCubeCharge},
+    {189, &FenwyActCubeSpecial, &FenwyDrawCubeSpecial},
+    {190, &FenwyActHyper, &FenwyDrawHyper},
+};
+
+// GORSE (200..256)
+constexpr ActionSlots kGorseActions[] = {
+    {200, &GorseActStd, &GorseDrawStd},
+    {201, &GorseActDash, &GorseDrawDash},
+    {202, &GorseActLose, &GorseDrawLose},
+    {203, &GorseActKnockback, &GorseDrawKnockback},
+    {204, &GorseActShield, &GorseDrawShield},
+    {210, &GorseActSummon, &GorseDrawSummon},
+    {211, &GorseActForm2, &GorseDrawForm2},
+    {212, &GorseActForm3, &GorseDrawForm3},
+    {213, &GorseActShot, &GorseDrawShot},
+    {216, &GorseActSubForm1, &GorseDrawSubForm1},
+    {217, &GorseActSpecial3Form1, &GorseDrawSpecial3Form1},
+    {218, &GorseActSubForm23, &GorseDrawSubForm23},
+    {220, &GorseActSpecial3Form3, &GorseDrawSpecial3Form3},
+    {221, &GorseActDashShotForm1, &GorseDrawDashShotForm1},
+    {223, &GorseActAltSub, &GorseDrawAltSub},
+    {227, &GorseActDashShotForm23, &GorseDrawDashShotForm23},
+    {228, &GorseActSpecial2Form1, &GorseDrawSpecial2Form1},
+    {229, &GorseActSpecial2Form2, &GorseDrawSpecial2Form2},
+    {230, &GorseActSpecial2Form3, &GorseDrawSpecial2Form3},
+    {231, &GorseActAltShotForm1, &GorseDrawAltShotForm1},
+    {232, &GorseActSpecial1Form1, &GorseDrawSpecial1Form1},
+    {233, &GorseActAltShotForm2, &GorseDrawAltShotForm2},
+    {234, &GorseActAltShotForm3, &GorseDrawAltShotForm3},
+    {235, &GorseActSpecial1Form23, &GorseDrawSpecial1Form23},
+    {236, &GorseActSpecial4Form3, &GorseDrawSpecial4Form3},
+    {237, &GorseActSpecial4Form3End, &GorseDrawSpecial4Form3End},
+    {238, &GorseActFuse, &GorseDrawFuse},
+    {239, &GorseActHyper, &GorseDrawHyper},
+    {240, &GorseActHyper2, &GorseDrawHyper2},
+    {241, &GorseActHyper3, &GorseDrawHyper3},
+};
+
+// X-ROTOR (257..295)
+constexpr ActionSlots kRotorActions[] = {
+    {257, &RotorActStd, &RotorDrawStd},
+    {258, &RotorActDash, &RotorDrawDash},
+    {259, &RotorActLose, &RotorDrawLose},
+    {260, &RotorActKnockback, &RotorDrawKnockback},
+    {261, &RotorActShield, &RotorDrawShield},
+    {267, &RotorActScatter, &RotorDrawScatter},
+    {268, &RotorActMissileDash, &RotorDrawMissileDash},
+    {269, &RotorActMissile, &RotorDrawMissile},
+    {270, &RotorActMissileSpecial, &RotorDrawMissileSpecial},
+    {271, &RotorActMissileCharge, &RotorDrawMissileCharge},
+    {272, &RotorActBit, &RotorDrawBit},
+    {273, &RotorActBitSpecial, &RotorDrawBitSpecial},
+    {275, &RotorActAtkB, &RotorDrawAtkB},
+    {276, &RotorActAtkB2, &RotorDrawAtkB2},
+    {277, &RotorActAtkB3, &RotorDrawAtkB3},
+    {278, &RotorActAtkBAlt, &RotorDrawAtkBAlt},
+    {279, &RotorActAtkBAlt2, &RotorDrawAtkBAlt2},
+    {280, &RotorActAtkBAlt3, &RotorDrawAtkBAlt3},
+    {281, &RotorActCatch, &RotorDrawCatch},
+    {282, &RotorActCatch2, &RotorDrawCatch2},
+    {283, &RotorActAtkBSpecial, &RotorDrawAtkBSpecial},
+    {284, &RotorActAtkBSpecialEnd, &RotorDrawAtkBSpecialEnd},
+    {285, &RotorActHyper, &RotorDrawHyper},
+};
+
+// LUMEN (296..338)
+constexpr ActionSlots kLumenActions[] = {
+    {296, &LumenActStd, &LumenDrawStd},
+    {297, &LumenActDash, &LumenDrawDash},
+    {298, &LumenActLose, &LumenDrawLose},
+    {299, &LumenActKnockback, &LumenDrawKnockback},
+    {300, &LumenActShield, &LumenDrawShield},
+    {306, &LumenActRifle, &LumenDrawRifle},
+    {307, &LumenActRifleCharge, &LumenDrawRifleCharge},
+    {308, &LumenActRifleC, &LumenDrawRifleC},
+    {309, &LumenActRifleDash, &LumenDrawRifleDash},
+    {310, &LumenActLaser, &LumenDrawLaser},
+    {311, &LumenActMissile, &LumenDrawMissile},
+    {312, &LumenActMissileCharge, &LumenDrawMissileCharge},
+    {313, &LumenActSwordA, &LumenDrawSwordA},
+    {314, &LumenActSwordB, &LumenDrawSwordB},
+    {315, &LumenActSwordC, &LumenDrawSwordC},
+    {316, &LumenActMoonA, &LumenDrawMoonA},
+    {317, &LumenActMoonB, &LumenDrawMoonB},
+    {318, &LumenActMoonC, &LumenDrawMoonC},
+    {319, &LumenActMoonSpecial, &LumenDrawMoonSpecial},
+    {320, &LumenActSwordD, &LumenDrawSwordD},
+    {321, &LumenActSlash, &LumenDrawSlash},
+    {323, &LumenActHyper, &LumenDrawHyper},
+};
+
+// JESSA (339..365)
+constexpr ActionSlots kJessaActions[] = {
+    {339, &JessaActStd, &JessaDrawStd},
+    {340, &JessaActDash, &JessaDrawDash},
+    {341, &JessaActLose, &JessaDrawLose},
+    {342, &JessaActKnockback, &JessaDrawKnockback},
+    {343, &JessaActShield, &JessaDrawShield},
+    {349, &JessaActShot, &JessaDrawShot},
+    {350, &JessaActWisp, &JessaDrawWisp},
+    {351, &JessaActThrow, &JessaDrawThrow},
+    {352, &JessaActTambourine, &JessaDrawTambourine},
+    {353, &JessaActTambourineAlt, &JessaDrawTambourineAlt},
+    {354, &JessaActHammer, &JessaDrawHammer},
+    {355, &JessaActSwing, &JessaDrawSwing},
+    {356, &JessaActSwingDash, &JessaDrawSwingDash},
+    {357, &JessaActSpecial1, &JessaDrawSpecial1},
+    {358, &JessaActWispSpecial, &JessaDrawWispSpecial},
+    {359, &JessaActBall, &JessaDrawBall},
+    {360, &JessaActTambourineSpecial, &JessaDrawTambourineSpecial},
+    {361, &JessaActHyper, &JessaDrawHyper},
+};
+
+// BEXIL (366..396)
+constexpr ActionSlots kBexilActions[] = {
+    {366, &BexilActStd, &BexilDrawStd},
+    {367, &BexilActDash, &BexilDrawDash},
+    {368, &BexilActLose, &BexilDrawLose},
+    {369, &BexilActKnockback, &BexilDrawKnockback},
+    {370, &BexilActShield, &BexilDrawShield},
+    {376, &BexilActRifle, &BexilDrawRifle},
+    {377, &BexilActRifleCharge, &BexilDrawRifleCharge},
+    {378, &BexilActRocket, &BexilDrawRocket},
+    {379, &BexilActRocketCharge, &BexilDrawRocketCharge},
+    {380, &BexilActBit, &BexilDrawBit},
+    {381, &BexilActBitDash, &BexilDrawBitDash},
+    {382, &BexilActBitSpecial, &BexilDrawBitSpecial},
+    {383, &BexilActBitSpecialDash, &BexilDrawBitSpecialDash},
+    {384, &BexilActMissile, &BexilDrawMissile},
+    {385, &BexilActMissileSpecial, &BexilDrawMissileSpecial},
+    {386, &BexilActLaser, &BexilDrawLaser},
+    {387, &BexilActBazooka, &BexilDrawBazooka},
+    {388, &BexilActHyper, &BexilDrawHyper},
+};
+
+// CORVI (397..424)
+constexpr ActionSlots kCorviActions[] = {
+    {397, &CorviActStd, &CorviDrawStd},
+    {398, &CorviActDash, &CorviDrawDash},
+    {399, &CorviActLose, &CorviDrawLose},
+    {400, &CorviActKnockback, &CorviDrawKnockback},
+    {401, &CorviActShield, &CorviDrawShield},
+    {407, &CorviActBitSummon, &CorviDrawBitSummon},
+    {408, &CorviActShotTap, &CorviDrawShotTap},
+    {409, &CorviActShotCharge, &CorviDrawShotCharge},
+    {410, &CorviActDashShot, &CorviDrawDashShot},
+    {411, &CorviActSubTap, &CorviDrawSubTap},
+    {412, &CorviActSubCharge, &CorviDrawSubCharge},
+    {413, &CorviActAltSub, &CorviDrawAltSub},
+    {414, &CorviActAltSubCharge, &CorviDrawAltSubCharge},
+    {415, &CorviActSpecial1, &CorviDrawSpecial1},
+    {416, &CorviActSpecial2, &CorviDrawSpecial2},
+    {417, &CorviActSpecial4, &CorviDrawSpecial4},
+    {418, &CorviActSpecial3, &CorviDrawSpecial3},
+    {419, &CorviActHyper, &CorviDrawHyper},
+};
+
+// WREN (425..463)
+constexpr ActionSlots kWrenActions[] = {
+    {425, &WrenActStd, &WrenDrawStd},
+    {426, &WrenActDash, &WrenDrawDash},
+    {427, &WrenActLose, &WrenDrawLose},
+    {428, &WrenActKnockback, &WrenDrawKnockback},
+    {429, &WrenActShield, &WrenDrawShield},
+    {435, &WrenActMoon, &WrenDrawMoon},
+    {436, &WrenActMoonDash, &WrenDrawMoonDash},
+    {437, &WrenActPile, &WrenDrawPile},
+    {438, &WrenActPileCharge, &WrenDrawPileCharge},
+    {439, &WrenActPileSpecial, &WrenDrawPileSpecial},
+    {440, &WrenActStance, &WrenDrawStance},
+    {441, &WrenActMoonDashB, &WrenDrawMoonDashB},
+    {442, &WrenActStanceSub, &WrenDrawStanceSub},
+    {443, &WrenActInfightA, &WrenDrawInfightA},
+    {444, &WrenActInfightB, &WrenDrawInfightB},
+    {445, &WrenActInfightC, &WrenDrawInfightC},
+    {446, &WrenActInfightD, &WrenDrawInfightD},
+    {447, &WrenActClone, &WrenDrawClone},
+    {448, &WrenActCloneSpecial, &WrenDrawCloneSpecial},
+    {449, &WrenActCloneSpecialEnd, &WrenDrawCloneSpecialEnd},
+    {450, &WrenActSpecial1, &WrenDrawSpecial1},
+    {451, &WrenActStanceSpecial, &WrenDrawStanceSpecial},
+    {452, &WrenActStanceSpecialEnd, &WrenDrawStanceSpecialEnd},
+    {453, &WrenActHyper, &WrenDrawHyper},
+    {454, &WrenActHyperEnd, &WrenDrawHyperEnd},
+};
+
+// TAVIEL (464..494)
+constexpr ActionSlots kTavielActions[] = {
+    {464, &TavielActStd, &TavielDrawStd},
+    {465, &TavielActDash, &TavielDrawDash},
+    {466, &TavielActLose, &TavielDrawLose},
+    {467, &TavielActKnockback, &TavielDrawKnockback},
+    {468, &TavielActShield, &TavielDrawShield},
+    {474, &TavielActShotTap, &TavielDrawShotTap},
+    {475, &TavielActDashShot, &TavielDrawDashShot},
+    {476, &TavielActShotCharge, &TavielDrawShotCharge},
+    {477, &TavielActSpecial2, &TavielDrawSpecial2},
+    {478, &TavielActIce, &TavielDrawIce},
+    {479, &TavielActIceSpecial, &TavielDrawIceSpecial},
+    {480, &TavielActMirror, &TavielDrawMirror},
+    {481, &TavielActMirrorSpecial, &TavielDrawMirrorSpecial},
+    {482, &TavielActIcicle, &TavielDrawIcicle},
+    {483, &TavielActIcicleSpecial, &TavielDrawIcicleSpecial},
+    {484, &TavielActCrystal, &TavielDrawCrystal},
+    {485, &TavielActLaser, &TavielDrawLaser},
+    {486, &TavielActHyper, &TavielDrawHyper},
+};
+
+// ROSK (495..527)
+constexpr ActionSlots kRoskActions[] = {
+    {495, &RoskActStd, &RoskDrawStd},
+    {496, &RoskActDash, &RoskDrawDash},
+    {497, &RoskActLose, &RoskDrawLose},
+    {498, &RoskActKnockback, &RoskDrawKnockback},
+    {499, &RoskActShield, &RoskDrawShield},
+    {505, &RoskActLance, &RoskDrawLance},
+    {506, &RoskActLanceCharge, &RoskDrawLanceCharge},
+    {507, &RoskActLanceDash, &RoskDrawLanceDash},
+    {508, &RoskActSword, &RoskDrawSword},
+    {509, &RoskActLaser, &RoskDrawLaser},
+    {510, &RoskActChain, &RoskDrawChain},
+    {511, &RoskActChain2, &RoskDrawChain2},
+    {512, &RoskActAtkB, &RoskDrawAtkB},
+    {513, &RoskActLaserSpecial, &RoskDrawLaserSpecial},
+    {514, &RoskActChainSpecial, &RoskDrawChainSpecial},
+    {515, &RoskActSwordSpecial, &RoskDrawSwordSpecial},
+    {516, &RoskActSwordSpecialFar, &RoskDrawSwordSpecialFar},
+    {517, &RoskActWing, &RoskDrawWing},
+    {518, &RoskActHyper, &RoskDrawHyper},
+};
+
+// EBBE (538..561); 528..537 before it are sprite sets only
+constexpr ActionSlots kEbbeActions[] = {
+    {538, &EbbeActStd, &EbbeDrawStd},
+    {539, &EbbeActDash, &EbbeDrawDash},
+    {540, &EbbeActLose, &EbbeDrawLose},
+    {541, &EbbeActKnockback, &EbbeDrawKnockback},
+    {542, &EbbeActShield, &EbbeDrawShield},
+    {548, &EbbeActShot, &EbbeDrawShot},
+    {549, &EbbeActDashSub, &EbbeDrawDashSub},
+    {550, &EbbeActRHammer, &EbbeDrawRHammer},
+    {551, &EbbeActRPunch, &EbbeDrawRPunch},
+    {552, &EbbeActSpecial4, &EbbeDrawSpecial4},
+    {553, &EbbeActRShield, &EbbeDrawRShield},
+    {554, &EbbeActSpecial3Dash, &EbbeDrawSpecial3Dash},
+    {556, &EbbeActDashShot, &EbbeDrawDashShot},
+};
+
+// ------------------------------------------------------------------------
+// The records, by CharaId.
+
+// CharaId 0, the common entry: the common loader (after both fighters), the
+// common actions 0 to 6 and the common effect set.
+constexpr CharacterRecord kCommon = {
+    .id = CHARA_NONE,
+    .load = &CommonLoad,
+    .selectA = nullptr,  // a fighter without selectors plays the common actions
+    .selectB = nullptr,
+    .cpuEasy = nullptr,
+    .cpu = nullptr,
+    .actions = kCommonActions,
+    .laser = kNoLaser,
+    .flash = kNoFlash,
+    .beam = kNoBeam,
+    .missile = kNoMissile,
+    .effect = {.create = &CommonEffectCreate,
+               .update = &CommonEffectUpdate,
+               .draw = &CommonEffectDraw},
+    .actor = kNoActor,
+    .whip = kNoWhip,
+    .smoke = kNoSmoke,
+};
+
+// PELLA: CharaId 3.
+constexpr CharacterRecord kPella = {
+    .id = CHARA_PELLA,
+    .load = &PellaLoad,
+    .selectA = &PellaSelectActionA,
+    .selectB = &PellaSelectActionB,
+    .cpuEasy = &PellaCpuInputEasy,
+    .cpu = &PellaCpuInput,
+    .actions = kPellaActions,
+    .laser = {.create = &PellaLaserCreate,
+              .update = &PellaLaserUpdate,
+              .draw = &PellaLaserDraw,
+              .onHit = &PellaLaserOnHit},
+    .flash = {.create = &PellaFlashCreate,
+              .onHit = &PellaFlashOnHit},
+    .beam = {.create = &PellaBeamCreate,
+             .update = &PellaBeamUpdate,
+             .draw = &PellaBeamDraw,
+             .onVanish = &PellaBeamOnVanish},
+    .missile = {.create = &PellaMissileCreate,
+                .update = &PellaMissileUpdate,
+                .draw = &PellaMissileDraw,
+                .onHit = &PellaMissileOnHit,
+                .onDestroy = &PellaMissileOnDestroy,
+                .onReflect = kNoReflect},
+    .effect = {.create = &PellaEffectCreate,
+               .update = &PellaEffectUpdate,
+               .draw = &PellaEffectDraw},
+    .actor = kNoActor,  // no actors
+    .whip = kNoWhip,
+    .smoke = kNoSmoke,
+};
+
+// VIRNE: CharaId 4.
+constexpr CharacterRecord kVirne = {
+    .id = CHARA_VIRNE,
+    .load = &VirneLoad,
+    .selectA = &VirneSelectActionA,
+    .selectB = &VirneSelectActionB,
+    .cpuEasy = &VirneCpuInputEasy,
+    .cpu = &VirneCpuInput,
+    .actions = kVirneActions,
+    .laser = kNoLaser,  // no laser kinds
+    .flash = {.create = &VirneFlashCreate,
+              .onHit = &VirneFlashOnHit},
+    .beam = {.create = &VirneBeamCreate,
+             .update = &VirneBeamUpdate,
+             .draw = &VirneBeamDraw,
+             .onVanish = &VirneBeamOnVanish},
+    .missile = {.create = &VirneMissileCreate,
+                .update = &VirneMissileUpdate,
+                .draw = &VirneMissileDraw,
+                .onHit = &VirneMissileOnHit,
+                .onDestroy = &VirneMissileOnDestroy,
+                .onReflect = kNoReflect},
+    .effect = {.create = &VirneEffectCreate,
+               .update = &VirneEffectUpdate,
+               .draw = &VirneEffectDraw},
+    .actor = {.create = &VirneEnemyCreate,
+              .update = &VirneEnemyUpdate,
+              .draw = &VirneEnemyDraw,
+              .onDestroy = &VirneEnemyOnDestroy},
+    .whip = kNoWhip,
+    .smoke = kNoSmoke,
+};
+
+// QUILL: CharaId 5.
+constexpr CharacterRecord kQuill = {
+    .id = CHARA_QUILL,
+    .load = &QuillLoad,
+    .selectA = &QuillSelectActionA,
+    .selectB = &QuillSelectActionB,
+    .cpuEasy = &QuillCpuInputEasy,
+    .cpu = &QuillCpuInput,
+    .actions = kQuillActions,
+    .laser = {.create = &QuillLaserCreate,
+              .update = &QuillLaserUpdate,
+              .draw = &QuillLaserDraw,
+              .onHit = &QuillLaserOnHit},
+    .flash = {.create = &QuillFlashCreate,
+              .onHit = &QuillFlashOnHit},
+    .beam = {.create = &QuillBeamCreate,
+             .update = &QuillBeamUpdate,
+             .draw = &QuillBeamDraw,
+             .onVanish = &QuillBeamOnVanish},
+    .missile = {.create = &QuillMissileCreate,
+                .update = &QuillMissileUpdate,
+                .draw = &QuillMissileDraw,
+                .onHit = &QuillMissileOnHit,
+                .onDestroy = &QuillMissileOnDestroy,
+                .onReflect = kNoReflect},
+    .effect = {.create = &QuillEffectCreate,
+               .update = &QuillEffectUpdate,
+               .draw = &QuillEffectDraw},
+    .actor = {.create = &QuillEnemyCreate,
+              .update = &QuillEnemyUpdate,
+              .draw = &QuillEnemyDraw,
+              .onDestroy = &QuillEnemyOnDestroy},
+    .whip = kNoWhip,
+    .smoke = kNoSmoke,
+};
+
+// DOBRA: CharaId 6.
+constexpr CharacterRecord kDobra = {
+    .id = CHARA_DOBRA,
+    .load = &DobraLoad,
+    .selectA = &DobraSelectActionA,
+    .selectB = &DobraSelectActionB,
+    .cpuEasy = &DobraCpuInputEasy,
+    .cpu = &DobraCpuInput,
+    .actions = kDobraActions,
+    .laser = {.create = &DobraLaserCreate,
+              .update = &DobraLaserUpdate,
+              .draw = &DobraLaserDraw,
+              .onHit = &DobraLaserOnHit},
+    .flash = {.create = &DobraFlashCreate,
+              .onHit = &DobraFlashOnHit},
+    .beam = {.create = &DobraBeamCreate,
+             .update = &DobraBeamUpdate,
+             .draw = &DobraBeamDraw,
+             .onVanish = &DobraBeamOnVanish},
+    .missile = {.create = &DobraMissileCreate,
+                .update = &DobraMissileUpdate,
+                .draw = &DobraMissileDraw,
+                .onHit = &DobraMissileOnHit,
+                .onDestroy = &DobraMissileOnDestroy,
+                .onReflect = kNoReflect},
+    .effect = {.create = &DobraEffectCreate,
+               .update = &DobraEffectUpdate,
+               .draw = &DobraEffectDraw},
+    .actor = {.create = &DobraEnemyCreate,
+              .update = &DobraEnemyUpdate,
+              .draw = &DobraEnemyDraw,
+              .onDestroy = &DobraEnemyOnDestroy},
+    .whip = {.create = &DobraWhipCreate,
+             .update = &DobraWhipUpdate,
+             .draw = &DobraWhipDraw},
+    .smoke = kNoSmoke,
+};
+
+// FENWY: CharaId 7.
+constexpr CharacterRecord kFenwy = {
+    .id = CHARA_FENWY,
+    .load = &FenwyLoad,
+    .selectA = &FenwySelectActionA,
+    .selectB = &FenwySelectActionB,
+    .cpuEasy = &FenwyCpuInputEasy,
+    .cpu = &FenwyCpuInput,
+    .actions = kFenwyActions,
+    .laser = {.create = &FenwyLaserCreate,
+              .update = &FenwyLaserUpdate,
+              .draw = &FenwyLaserDraw,
+              .onHit = &FenwyLaserOnHit},
+    .flash = {.create = &FenwyFlashCreate,
+              .onHit = &FenwyFlashOnHit},
+    .beam = {.create = &FenwyBeamCreate,
+             .update = &FenwyBeamUpdate,
+             .draw = &FenwyBeamDraw,
+             .onVanish = &FenwyBeamOnVanish},
+    .missile = {.create = &FenwyMissileCreate,
+                .update = &FenwyMissileUpdate,
+                .draw = &FenwyMissileDraw,
+                .onHit = &FenwyMissileOnHit,
+                .onDestroy = &FenwyMissileOnDestroy,
+                .onReflect = kNoReflect},
+    .effect = {.create = &FenwyEffectCreate,
+               .update = &FenwyEffectUpdate,
+               .draw = &FenwyEffectDraw},
+    .actor = {.create = &FenwyEnemyCreate,
+              .update = &FenwyEnemyUpdate,
+              .draw = &FenwyEnemyDraw,
+              .onDestroy = &FenwyEnemyOnDestroy},
+    .whip = {.create = &FenwyWhipCreate,
+             .update = &FenwyWhipUpdate,
+             .draw = &FenwyWhipDraw},
+    .smoke = kNoSmoke,
+};
+
+// GORSE: CharaId 8.
+constexpr CharacterRecord kGorse = {
+    .id = CHARA_GORSE,
+    .load = &GorseLoad,
+    .selectA = &GorseSelectActionA,
+    .selectB = &GorseSelectActionB,
+    .cpuEasy = &GorseCpuInputEasy,
+    .cpu = &GorseCpuInput,
+    .actions = kGorseActions,
+    .laser = {.create = &GorseLaserCreate,
+              .update = &GorseLaserUpdate,
+              .draw = &GorseLaserDraw,
+              .onHit = &GorseLaserOnHit},
+    .flash = {.create = &GorseFlashCreate,
+              .onHit = &GorseFlashOnHit},
+    .beam = {.create = &GorseBeamCreate,
+             .update = &GorseBeamUpdate,
+             .draw = &GorseBeamDraw,
+             .onVanish = &GorseBeamOnVanish},
+    .missile = {.create = &GorseMissileCreate,
+                .update = &GorseMissileUpdate,
+                .draw = &GorseMissileDraw,
+                .onHit = &GorseMissileOnHit,
+                .onDestroy = &GorseMissileOnDestroy,
+                .onReflect = &GorseMissileOnReflect},
+    .effect = {.create = &GorseEffectCreate,
+               .update = &GorseEffectUpdate,
+               .draw = &GorseEffectDraw},
+    .actor = {.create = &GorseEnemyCreate,
+              .update = &GorseEnemyUpdate,
+              .draw = &GorseEnemyDraw,
+              .onDestroy = &GorseEnemyOnDestroy},
+    .whip = kNoWhip,
+    .smoke = kNoSmoke,
+};
+
+// X-ROTOR: CharaId 9.
+constexpr CharacterRecord kRotor = {
+    .id = CHARA_ROTOR,
+    .load = &RotorLoad,
+    .selectA = &RotorSelectActionA,
+    .selectB = &RotorSelectActionB,
+    .cpuEasy = &RotorCpuInputEasy,
+    .cpu = &RotorCpuInput,
+    .actions = kRotorActions,
+    .laser = {.create = &RotorLaserCreate,
+              .update = &RotorLaserUpdate,
+              .draw = &RotorLaserDraw,
+              .onHit = &RotorLaserOnHit},
+    .flash = {.create = &RotorFlashCreate,
+              .onHit = &RotorFlashOnHit},
+    .beam = {.create = &RotorBeamCreate,
+             .update = &RotorBeamUpdate,
+             .draw = &RotorBeamDraw,
+             .onVanish = &RotorBeamOnVanish},
+    .missile = {.create = &RotorMissileCreate,
+                .update = &RotorMissileUpdate,
+                .draw = &RotorMissileDraw,
+                .onHit = &RotorMissileOnHit,
+                .onDestroy = &RotorMissileOnDestroy,
+                .onReflect = kNoReflect},
+    .effect = {.create = &RotorEffectCreate,
+               .update = &RotorEffectUpdate,
+               .draw = &RotorEffectDraw},
+    .actor = {.create = &RotorEnemyCreate,
+              .update = &RotorEnemyUpdate,
+              .draw = &RotorEnemyDraw,
+              .onDestroy = &RotorEnemyOnDestroy},
+    .whip = {.create = &RotorWhipCreate,
+             .update = &RotorWhipUpdate,
+             .draw = &RotorWhipDraw},
+    .smoke = {.create = &RotorSmokeCreate,
+              .update = &RotorSmokeUpdate,
+              .draw = &RotorSmokeDraw},
+};
+
+// LUMEN: CharaId 10.
+constexpr CharacterRecord kLumen = {
+    .id = CHARA_LUMEN,
+    .load = &LumenLoad,
+    .selectA = &LumenSelectActionA,
+    .selectB = &LumenSelectActionB,
+    .cpuEasy = &LumenCpuInputEasy,
+    .cpu = &LumenCpuInput,
+    .actions = kLumenActions,
+    .laser = {.create = &LumenLaserCreate,
+              .update = &LumenLaserUpdate,
+              .draw = &LumenLaserDraw,
+              .onHit = &LumenLaserOnHit},
+    .flash = {.create = &LumenFlashCreate,
+              .onHit = &LumenFlashOnHit},
+    .beam = {.create = &LumenBeamCreate,
+             .update = &LumenBeamUpdate,
+             .draw = &LumenBeamDraw,
+             .onVanish = &LumenBeamOnVanish},
+    .missile = {.create = &LumenMissileCreate,
+                .update = &LumenMissileUpdate,
+                .draw = &LumenMissileDraw,
+                .onHit = &LumenMissileOnHit,
+                .onDestroy = &LumenMissileOnDestroy,
+                .onReflect = kNoReflect},
+    .effect = {.create = &LumenEffectCreate,
+               .update = &LumenEffectUpdate,
+               .draw = &LumenEffectDraw},
+    .actor = {.create = &LumenEnemyCreate,
+              .update = &LumenEnemyUpdate,
+              .draw = &LumenEnemyDraw,
+              .onDestroy = &LumenEnemyOnDestroy},
+    .whip = kNoWhip,
+    .smoke = kNoSmoke,
+};
+
+// JESSA: CharaId 11.
+constexpr CharacterRecord kJessa = {
+    .id = CHARA_JESSA,
+    .load = &JessaLoad,
+    .selectA = &JessaSelectActionA,
+    .selectB = &JessaSelectActionB,
+    .cpuEasy = &JessaCpuInputEasy,
+    .cpu = &JessaCpuInput,
+    .actions = kJessaActions,
+    .laser = kNoLaser,  // no laser kinds
+    .flash = {.create = &JessaFlashCreate,
+              .onHit = &JessaFlashOnHit},
+    .beam = {.create = &JessaBeamCreate,
+             .update = &JessaBeamUpdate,
+             .draw = &JessaBeamDraw,
+             .onVanish = &JessaBeamOnVanish},
+    .missile = {.create = &JessaMissileCreate,
+                .update = &JessaMissileUpdate,
+                .draw = &JessaMissileDraw,
+                .onHit = &JessaMissileOnHit,
+                .onDestroy = &JessaMissileOnDestroy,
+                .onReflect = kNoReflect},
+    .effect = {.create = &JessaEffectCreate,
+               .update = &JessaEffectUpdate,
+               .draw = &JessaEffectDraw},
+    .actor = kNoActor,  // no actors
+    .whip = kNoWhip,
+    .smoke = kNoSmoke,
+};
+
+// BEXIL: CharaId 12.
+constexpr CharacterRecord kBexil = {
+    .id = CHARA_BEXIL,
+    .load = &BexilLoad,
+    .selectA = &BexilSelectActionA,
+    .selectB = &BexilSelectActionB,
+    .cpuEasy = &BexilCpuInputEasy,
+    .cpu = &BexilCpuInput,
+    .actions = kBexilActions,
+    .laser = {.create = &BexilLaserCreate,
+              .update = &BexilLaserUpdate,
+              .draw = &BexilLaserDraw,
+              .onHit = &BexilLaserOnHit},
+    .flash = {.create = &BexilFlashCreate,
+              .onHit = &BexilFlashOnHit},
+    .beam = {.create = &BexilBeamCreate,
+             .update = &BexilBeamUpdate,
+             .draw = &BexilBeamDraw,
+             .onVanish = &BexilBeamOnVanish},
+    .missile = {.create = &BexilMissileCreate,
+                .update = &BexilMissileUpdate,
+                .draw = &BexilMissileDraw,
+                .onHit = &BexilMissileOnHit,
+                .onDestroy = &BexilMissileOnDestroy,
+                .onReflect = kNoReflect},
+    .effect = {.create = &BexilEffectCreate,
+               .update = &BexilEffectUpdate,
+               .draw = &BexilEffectDraw},
+    .actor = {.create = &BexilEnemyCreate,
+              .update = &BexilEnemyUpdate,
+              .draw = &BexilEnemyDraw,
+              .onDestroy = &BexilEnemyOnDestroy},
+    .whip = {.create = &BexilWhipCreate,
+             .update = &BexilWhipUpdate,
+             .draw = &BexilWhipDraw},
+    .smoke = kNoSmoke,
+};
+
+// CORVI: CharaId 13.
+constexpr CharacterRecord kCorvi = {
+    .id = CHARA_CORVI,
+    .load = &CorviLoad,
+    .selectA = &CorviSelectActionA,
+    .selectB = &CorviSelectActionB,
+    .cpuEasy = &CorviCpuInputEasy,
+    .cpu = &CorviCpuInput,
+    .actions = kCorviActions,
+    .laser = {.create = &CorviLaserCreate,
+              .update = &CorviLaserUpdate,
+              .draw = &CorviLaserDraw,
+              .onHit = &CorviLaserOnHit},
+    .flash = {.create = &CorviFlashCreate,
+              .onHit = &CorviFlashOnHit},
+    .beam = {.create = &CorviBeamCreate,
+             .update = &CorviBeamUpdate,
+             .draw = &CorviBeamDraw,
+             .onVanish = &CorviBeamOnVanish},
+    .missile = {.create = &CorviMissileCreate,
+                .update = &CorviMissileUpdate,
+                .draw = &CorviMissileDraw,
+                .onHit = &CorviMissileOnHit,
+                .onDestroy = &CorviMissileOnDestroy,
+                .onReflect = kNoReflect},
+    .effect = {.create = &CorviEffectCreate,
+               .update = &CorviEffectUpdate,
+               .draw = &CorviEffectDraw},
+    .actor = {.create = &CorviEnemyCreate,
+              .update = &CorviEnemyUpdate,
+              .draw = &CorviEnemyDraw,
+              .onDestroy = &CorviEnemyOnDestroy},
+    .whip = {.create = &CorviWhipCreate,
+             .update = &CorviWhipUpdate,
+             .draw = &CorviWhipDraw},
+    .smoke = kNoSmoke,
+};
+
+// WREN: CharaId 14.
+constexpr CharacterRecord kWren = {
+    .id = CHARA_WREN,
+    .load = &WrenLoad,
+    .selectA = &WrenSelectActionA,
+    .selectB = &WrenSelectActionB,
+    .cpuEasy = &WrenCpuInputEasy,
+    .cpu = &WrenCpuInput,
+    .actions = kWrenActions,
+    .laser = kNoLaser,  // no laser kinds
+    .flash = {.create = &WrenFlashCreate,
+              .onHit = &WrenFlashOnHit},
+    .beam = {.create = &WrenBeamCreate,
+             .update = &WrenBeamUpdate,
+             .draw = &WrenBeamDraw,
+             .onVanish = &WrenBeamOnVanish},
+    .missile = {.create = &WrenMissileCreate,
+                .update = &WrenMissileUpdate,
+                .draw = &WrenMissileDraw,
+                .onHit = &WrenMissileOnHit,
+                .onDestroy = &WrenMissileOnDestroy,
+                .onReflect = kNoReflect},
+    .effect = {.create = &WrenEffectCreate,
+               .update = &WrenEffectUpdate,
+               .draw = &WrenEffectDraw},
+    .actor = {.create = &WrenEnemyCreate,
+              .update = &WrenEnemyUpdate,
+              .draw = &WrenEnemyDraw,
+              .onDestroy = &WrenEnemyOnDestroy},
+    .whip = kNoWhip,
+    .smoke = kNoSmoke,
+};
+
+// TAVIEL: CharaId 15.
+constexpr CharacterRecord kTaviel = {
+    .id = CHARA_TAVIEL,
+    .load = &TavielLoad,
+    .selectA = &TavielSelectActionA,
+    .selectB = &TavielSelectActionB,
+    .cpuEasy = &TavielCpuInputEasy,
+    .cpu = &TavielCpuInput,
+    .actions = kTavielActions,
+    .laser = {.create = &TavielLaserCreate,
+              .update = &TavielLaserUpdate,
+              .draw = &TavielLaserDraw,
+              .onHit = &TavielLaserOnHit},
+    .flash = {.create = &TavielFlashCreate,
+              .onHit = &TavielFlashOnHit},
+    .beam = {.create = &TavielBeamCreate,
+             .update = &TavielBeamUpdate,
+             .draw = &TavielBeamDraw,
+             .onVanish = &TavielBeamOnVanish},
+    .missile = {.create = &TavielMissileCreate,
+                .update = &TavielMissileUpdate,
+                .draw = &TavielMissileDraw,
+                .onHit = &TavielMissileOnHit,
+                .onDestroy = &TavielMissileOnDestroy,
+                .onReflect = &TavielMissileOnReflect},
+    .effect = {.create = &TavielEffectCreate,
+               .update = &TavielEffectUpdate,
+               .draw = &TavielEffectDraw},
+    .actor = {.create = &TavielEnemyCreate,
+              .update = &TavielEnemyUpdate,
+              .draw = &TavielEnemyDraw,
+              .onDestroy = &TavielEnemyOnDestroy},
+    .whip = kNoWhip,
+    .smoke = kNoSmoke,
+};
+
+// ROSK: CharaId 16.
+constexpr CharacterRecord kRosk = {
+    .id = CHARA_ROSK,
+    .load = &RoskLoad,
+    .selectA = &RoskSelectActionA,
+    .selectB = &RoskSelectActionB,
+    .cpuEasy = &RoskCpuInputEasy,
+    .cpu = &RoskCpuInput,
+    .actions = kRoskActions,
+    .laser = {.create = &RoskLaserCreate,
+              .update = &RoskLaserUpdate,
+              .draw = &RoskLaserDraw,
+              .onHit = &RoskLaserOnHit},
+    .flash = {.create = &RoskFlashCreate,
+              .onHit = &RoskFlashOnHit},
+    .beam = {.create = &RoskBeamCreate,
+             .update = &RoskBeamUpdate,
+             .draw = &RoskBeamDraw,
+             .onVanish = &RoskBeamOnVanish},
+    .missile = {.create = &RoskMissileCreate,
+                .update = &RoskMissileUpdate,
+                .draw = &RoskMissileDraw,
+                .onHit = &RoskMissileOnHit,
+                .onDestroy = &RoskMissileOnDestroy,
+                .onReflect = kNoReflect},
+    .effect = {.create = &RoskEffectCreate,
+               .update = &RoskEffectUpdate,
+               .draw = &RoskEffectDraw},
+    .actor = {.create = &RoskEnemyCreate,
+              .update = &RoskEnemyUpdate,
+              .draw = &RoskEnemyDraw,
+              .onDestroy = &RoskEnemyOnDestroy},
+    .whip = kNoWhip,
+    .smoke = kNoSmoke,
+};
+
+// EBBE: CharaId 18.
+constexpr CharacterRecord kEbbe = {
+    .id = CHARA_EBBE,
+    .load = &EbbeLoad,
+    .selectA = &EbbeSelectActionA,
+    .selectB = &EbbeSelectActionB,
+    .cpuEasy = &EbbeCpuInput,  // one computer player for every level
+    .cpu = &EbbeCpuInput,
+    .actions = kEbbeActions,
+    .laser = {.create = &EbbeLaserCreate,
+              .update = &EbbeLaserUpdate,
+              .draw = &EbbeLaserDraw,
+              .onHit = &EbbeLaserOnHit},
+    .flash = {.create = &EbbeFlashCreate,
+              .onHit = &EbbeFlashOnHit},
+    .beam = {.create = &EbbeBeamCreate,
+             .update = &EbbeBeamUpdate,
+             .draw = &EbbeBeamDraw,
+             .onVanish = &EbbeBeamOnVanish},
+    .missile = {.create = &EbbeMissileCreate,
+                .update = &EbbeMissileUpdate,
+                .draw = &EbbeMissileDraw,
+                .onHit = &EbbeMissileOnHit,
+                .onDestroy = &EbbeMissileOnDestroy,
+                .onReflect = kNoReflect},
+    .effect = {.create = &EbbeEffectCreate,
+               .update = &EbbeEffectUpdate,
+               .draw = &EbbeEffectDraw},
+    .actor = {.create = &EbbeEnemyCreate,
+              .update = &EbbeEnemyUpdate,
+              .draw = &EbbeEnemyDraw,
+              .onDestroy = &EbbeEnemyOnDestroy},
+    .whip = kNoWhip,
+    .smoke = kNoSmoke,
+};
+
+// CharaId 1 (random), 2 (network opponent) and 17 (parameters only): no
+// functions in any table.
+constexpr CharacterRecord kNoCharacter{};
+
+constexpr const CharacterRecord* kRecords[] = {
+    &kCommon, &kPella, &kVirne, &kQuill, &kDobra, &kFenwy,  &kGorse, &kRotor,
+    &kLumen,  &kJessa, &kBexil, &kCorvi, &kWren,  &kTaviel, &kRosk,  &kEbbe,
+};
+
+const CharacterRecord& RecordOf(CharaId id) {
+  for (const CharacterRecord* r : kRecords) {
+    if (r->id == id) return *r;
+  }
+  return kNoCharacter;
+}
+
+// Status conditions by slot; 0, 5 and 6 have none.
+struct ConditionSlot {
+  int slot;
+  ConditionFn handler;
+};
+constexpr ConditionSlot kConditions[] = {
+    {1, &ConditionHeat}, {2, &ConditionDrain}, {3, &ConditionNoDash}, {4, &ConditionSlow}, {7, &ConditionOverheat},
 };
 
 // ------------------------------------------------------------------------
 
 void FillActionTables() {
-  FillUnfilled(ActionLogicTable);
-  FillUnfilled(ActionDrawTable);
-  for (const ActionEntry& e : kActionEntries) {
-    ActionLogicTable[e.code] = e.pair.logic;
-    ActionDrawTable[e.code] = e.pair.draw;
+  std::fill(std::begin(ActionLogicTable), std::end(ActionLogicTable), nullptr);
+  std::fill(std::begin(ActionDrawTable), std::end(ActionDrawTable), nullptr);
+  for (const CharacterRecord* r : kRecords) {
+    for (const ActionSlots& a : r->actions) {
+      ActionLogicTable[a.code] = a.logic;
+      ActionDrawTable[a.code] = a.draw;
+    }
   }
 }
 
 void FillCharacterTables() {
-  FillUnfilled(CharaLoadTable);
-  FillUnfilled(SelectActionTableA);
-  FillUnfilled(SelectActionTableB);
-  FillUnfilled(CpuInputTable);
-  CharaLoadTable[CHARA_NONE] = COMMON_LOAD;
-  for (const CharaEntry& e : kCharaEntries) {
-    CharaLoadTable[e.id] = e.slots.load;
-    SelectActionTableA[e.id] = e.slots.selectA;
-    SelectActionTableB[e.id] = e.slots.selectB;
-    CpuInputTable[e.id * 4 + DIFFICULTY_EASY] = e.slots.cpuEasy;
-    CpuInputTable[e.id * 4 + DIFFICULTY_NORMAL] = e.slots.cpu;
-    CpuInputTable[e.id * 4 + DIFFICULTY_HARD] = e.slots.cpu;
-    // DIFFICULTY_SPECIAL has no computer player.
+  for (CharaId id = 0; id < kCharaCount; ++id) {
+    const CharacterRecord& r = RecordOf(id);
+    CharaLoadTable[id] = r.load;
+    SelectActionTableA[id] = r.selectA;
+    SelectActionTableB[id] = r.selectB;
+    CpuInputTable[id * 4 + DIFFICULTY_EASY] = r.cpuEasy;
+    CpuInputTable[id * 4 + DIFFICULTY_NORMAL] = r.cpu;
+    CpuInputTable[id * 4 + DIFFICULTY_HARD] = r.cpu;
+    CpuInputTable[id * 4 + DIFFICULTY_SPECIAL] = nullptr;
   }
-
-  FillUnfilled(ConditionTable);
-  ConditionTable[1] = CONDITION(Heat);
-  ConditionTable[2] = CONDITION(Drain);
-  ConditionTable[3] = CONDITION(NoDash);
-  ConditionTable[4] = CONDITION(Slow);
-  ConditionTable[7] = CONDITION(Overheat);
+  std::fill(std::begin(ConditionTable), std::end(ConditionTable), nullptr);
+  for (const ConditionSlot& c : kConditions) ConditionTable[c.slot] = c.handler;
 }
 
 void FillModuleSlotTables() {
-  FillUnfilled(LaserCreateTable);
-  FillUnfilled(LaserUpdateTable);
-  FillUnfilled(LaserDrawTable);
-  FillUnfilled(LaserOnHitTable);
-  for (const LaserEntry& e : kLaserEntries) {
-    LaserCreateTable[e.id] = e.slots.create;
-    LaserUpdateTable[e.id] = e.slots.update;
-    LaserDrawTable[e.id] = e.slots.draw;
-    LaserOnHitTable[e.id] = e.slots.onHit;
+  for (CharaId id = 0; id < kCharaCount; ++id) {
+    const CharacterRecord& r = RecordOf(id);
+    LaserCreateTable[id] = r.laser.create;
+    LaserUpdateTable[id] = r.laser.update;
+    LaserDrawTable[id] = r.laser.draw;
+    LaserOnHitTable[id] = r.laser.onHit;
+    FlashCreateTable[id] = r.flash.create;
+    FlashOnHitTable[id] = r.flash.onHit;
+    BeamCreateTable[id] = r.beam.create;
+    BeamUpdateTable[id] = r.beam.update;
+    BeamDrawTable[id] = r.beam.draw;
+    BeamOnVanishTable[id] = r.beam.onVanish;
+    MissileCreateTable[id] = r.missile.create;
+    MissileUpdateTable[id] = r.missile.update;
+    MissileDrawTable[id] = r.missile.draw;
+    MissileOnHitTable[id] = r.missile.onHit;
+    MissileOnDestroyTable[id] = r.missile.onDestroy;
+    MissileOnReflectTable[id] = r.missile.onReflect;
+    EffectCreateTable[id] = r.effect.create;
+    EffectUpdateTable[id] = r.effect.update;
+    EffectDrawTable[id] = r.effect.draw;
+    EnemyCreateTable[id] = r.actor.create;
+    EnemyUpdateTable[id] = r.actor.update;
+    EnemyDrawTable[id] = r.actor.draw;
+    EnemyOnDestroyTable[id] = r.actor.onDestroy;
+    WhipCreateTable[id] = r.whip.create;
+    WhipUpdateTable[id] = r.whip.update;
+    WhipDrawTable[id] = r.whip.draw;
+    SmokeCreateTable[id] = r.smoke.create;
+    SmokeUpdateTable[id] = r.smoke.update;
+    SmokeDrawTable[id] = r.smoke.draw;
   }
-
-  FillUnfilled(FlashCreateTable);
-  FillUnfilled(FlashOnHitTable);
-  FillUnfilled(BeamCreateTable);
-  FillUnfilled(BeamUpdateTable);
-  FillUnfilled(BeamDrawTable);
-  FillUnfilled(BeamOnVanishTable);
-  FillUnfilled(MissileCreateTable);
-  FillUnfilled(MissileUpdateTable);
-  FillUnfilled(MissileDrawTable);
-  FillUnfilled(MissileOnHitTable);
-  FillUnfilled(MissileOnDestroyTable);
-  FillUnfilled(MissileOnReflectTable);
-  FillUnfilled(EffectCreateTable);
-  FillUnfilled(EffectUpdateTable);
-  FillUnfilled(EffectDrawTable);
-  const EffectSlots common = EFFECT_REAL(Common);
-  EffectCreateTable[CHARA_NONE] = common.create;
-  EffectUpdateTable[CHARA_NONE] = common.update;
-  EffectDrawTable[CHARA_NONE] = common.draw;
-  for (const FighterSlots& e : kFighterEntries) {
-    FlashCreateTable[e.id] = e.flash.create;
-    FlashOnHitTable[e.id] = e.flash.onHit;
-    BeamCreateTable[e.id] = e.beam.create;
-    BeamUpdateTable[e.id] = e.beam.update;
-    BeamDrawTable[e.id] = e.beam.draw;
-    BeamOnVanishTable[e.id] = e.beam.onVanish;
-    MissileCreateTable[e.id] = e.missile.create;
-    MissileUpdateTable[e.id] = e.missile.update;
-    MissileDrawTable[e.id] = e.missile.draw;
-    MissileOnHitTable[e.id] = e.missile.onHit;
-    MissileOnDestroyTable[e.id] = e.missile.onDestroy;
-    EffectCreateTable[e.id] = e.effect.create;
-    EffectUpdateTable[e.id] = e.effect.update;
-    EffectDrawTable[e.id] = e.effect.draw;
-  }
-  for (const ReflectEntry& e : kReflectEntries) MissileOnReflectTable[e.id] = e.onReflect;
-
-  FillUnfilled(EnemyCreateTable);
-  FillUnfilled(EnemyUpdateTable);
-  FillUnfilled(EnemyDrawTable);
-  FillUnfilled(EnemyOnDestroyTable);
-  for (const EnemyEntry& e : kEnemyEntries) {
-    EnemyCreateTable[e.id] = e.slots.create;
-    EnemyUpdateTable[e.id] = e.slots.update;
-    EnemyDrawTable[e.id] = e.slots.draw;
-    EnemyOnDestroyTable[e.id] = e.slots.onDestroy;
-  }
-
-  FillUnfilled(WhipCreateTable);
-  FillUnfilled(WhipUpdateTable);
-  FillUnfilled(WhipDrawTable);
-  for (const WhipEntry& e : kWhipEntries) {
-    WhipCreateTable[e.id] = e.slots.create;
-    WhipUpdateTable[e.id] = e.slots.update;
-    WhipDrawTable[e.id] = e.slots.draw;
-  }
-
-  FillUnfilled(SmokeCreateTable);
-  FillUnfilled(SmokeUpdateTable);
-  FillUnfilled(SmokeDrawTable);
-  const SmokeSlots rotorSmoke = SMOKE_SLOTS(Rotor);
-  SmokeCreateTable[CHARA_ROTOR] = rotorSmoke.create;
-  SmokeUpdateTable[CHARA_ROTOR] = rotorSmoke.update;
-  SmokeDrawTable[CHARA_ROTOR] = rotorSmoke.draw;
 }
 
 }  // namespace

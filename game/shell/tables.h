@@ -6,15 +6,16 @@
 // ApplicationDataInit (registry.h) is the only code that writes them, once at
 // start-up. Readers index them directly.
 //
-// No entry is ever null after ApplicationDataInit: a slot that has no handler
-// holds the table's "unfilled" stand-in, and a slot whose handler belongs to a
-// module that is not built yet holds its "pending" stand-in. Both are safe to
-// call (an action that stands still, a create that makes nothing, a draw that
-// draws nothing). Use IsSlotFilled() where a caller must know whether a real
-// handler stands in a slot (for example the reflect slot of a missile).
+// An entry without a handler is null, as the tables are laid out: id 0 but
+// for the common loader, actions and effect set, ids 1, 2 and 17 everywhere,
+// the weapon, actor, whip and smoke slots of the characters
+// that have no such kinds, the reflect slots of the missiles that do not
+// reflect, the computer player of difficulty SPECIAL, the conditions 0, 5 and 6
+// and the action codes that carry sprite sets only. A caller that can meet an
+// empty entry tests it before calling.
 #pragma once
 #include <cstdint>
-#include <type_traits>
+#include <utility>
 
 // Records owned by the battle, weapon, effect and actor modules.
 struct PlayerData;
@@ -172,55 +173,6 @@ using EnemyUpdateFn = bool (*)(EnemyData& actor);     // false erases the actor
 using EnemyDrawFn = void (*)(EnemyData& actor);
 using EnemyOnDestroyFn = bool (*)(EnemyData& actor);  // true keeps the actor
 
-// ---------------------------------------------------------------- stand-ins
-
-// What a stand-in returns: nothing for void, -1 for an index, null for a
-// record, true for the fighter handlers (the fighter goes on, standing still)
-// and false for every other bool (the record it was asked about ends).
-template <typename R, typename... A>
-constexpr R StandInResult() {
-  if constexpr (std::is_void_v<R>) {
-    return;
-  } else if constexpr (std::is_pointer_v<R>) {
-    return nullptr;
-  } else if constexpr (std::is_same_v<R, int>) {
-    return -1;
-  } else {
-    static_assert(std::is_same_v<R, bool>);
-    return (std::is_same_v<A, PlayerData*> || ...);
-  }
-}
-
-template <typename Fn>
-struct StandIn;
-template <typename R, typename... A>
-struct StandIn<R (*)(A...)> {
-  // A slot that has no handler.
-  static R Unfilled(A...) { return StandInResult<R, A...>(); }
-  // A slot whose handler's module is not built yet.
-  static R Pending(A...) {
-    ++pendingCalls;
-    return StandInResult<R, A...>();
-  }
-  static inline int pendingCalls = 0;
-};
-
-// True when a real handler (or a pending one) stands in the slot.
-template <typename Fn>
-inline bool IsSlotFilled(Fn fn) {
-  return fn != nullptr && fn != &StandIn<Fn>::Unfilled;
-}
-// True when the slot waits for a module that is not built yet.
-template <typename Fn>
-inline bool IsSlotPending(Fn fn) {
-  return fn == &StandIn<Fn>::Pending;
-}
-// True when either stand-in is in the slot.
-template <typename Fn>
-inline bool IsStandIn(Fn fn) {
-  return fn == &StandIn<Fn>::Unfilled || fn == &StandIn<Fn>::Pending;
-}
-
 // ---------------------------------------------------------------- the tables
 
 extern CharaLoadFn CharaLoadTable[kCharaCount];
@@ -262,3 +214,22 @@ extern EnemyCreateFn EnemyCreateTable[kCharaCount];
 extern EnemyUpdateFn EnemyUpdateTable[kCharaCount];
 extern EnemyDrawFn EnemyDrawTable[kCharaCount];
 extern EnemyOnDestroyFn EnemyOnDestroyTable[kCharaCount];
+
+// ---------------------------------------------------------------- reading by kind
+
+// The entry of a table indexed by CharaId for a fighter's or record's kind;
+// null for a kind outside the table or an empty entry.
+template <typename Fn>
+Fn KindSlot(Fn (&table)[kCharaCount], int kind) {
+  return kind >= 0 && kind < kCharaCount ? table[kind] : nullptr;
+}
+
+// Calls the entry of a record's kind. Records are made by their own kind's
+// create, so the entry is there; were it empty, nothing would run and the
+// result would be false (the record is not kept).
+template <typename R, typename... P, typename... A>
+R CallKindSlot(R (*(&table)[kCharaCount])(P...), int kind, A&&... args) {
+  const auto fn = KindSlot(table, kind);
+  if (fn == nullptr) return R();
+  return fn(std::forward<A>(args)...);
+}

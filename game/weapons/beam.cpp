@@ -59,7 +59,7 @@ void BeamUpdate() {
   // storage), and what it appends is updated in this same pass.
   for (int i = 0; i < static_cast<int>(BeamList.size()); ++i) {
     const CharaId kind = BeamList[static_cast<size_t>(i)].kind;
-    if (BeamUpdateTable[kind](BeamList[static_cast<size_t>(i)])) {
+    if (CallKindSlot(BeamUpdateTable, kind, BeamList[static_cast<size_t>(i)])) {
       BeamList[static_cast<size_t>(i)].age += 1;
     } else {
       BeamErase(i);
@@ -69,7 +69,7 @@ void BeamUpdate() {
 }
 
 void BeamDraw() {
-  for (size_t i = 0; i < BeamList.size(); ++i) BeamDrawTable[BeamList[i].kind](BeamList[i]);
+  for (size_t i = 0; i < BeamList.size(); ++i) CallKindSlot(BeamDrawTable, BeamList[i].kind, BeamList[i]);
 }
 
 void BeamShotInit(BeamShot& beam, int code, const float pos[3], float angle, int ownerKey, int initialAge,

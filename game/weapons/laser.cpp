@@ -51,7 +51,7 @@ void LaserUpdate() {
     LaserShot& laser = LaserList[static_cast<size_t>(i)];
     laser.age += 1;
     if (laser.age < 0) continue;
-    if (!LaserUpdateTable[laser.kind](laser)) {
+    if (!CallKindSlot(LaserUpdateTable, laser.kind, laser)) {
       LaserErase(i);
       --i;
     }
@@ -61,7 +61,7 @@ void LaserUpdate() {
 void LaserDraw() {
   for (size_t i = 0; i < LaserList.size(); ++i) {
     LaserShot& laser = LaserList[i];
-    if (laser.age >= 0) LaserDrawTable[laser.kind](laser);
+    if (laser.age >= 0) CallKindSlot(LaserDrawTable, laser.kind, laser);
   }
 }
 

@@ -31,7 +31,7 @@ void MissileUpdate() {
   // storage), and what it appends is updated in this same pass.
   for (int i = 0; i < static_cast<int>(MissileList.size()); ++i) {
     const CharaId kind = MissileList[static_cast<size_t>(i)].kind;
-    if (MissileUpdateTable[kind](MissileList[static_cast<size_t>(i)])) {
+    if (CallKindSlot(MissileUpdateTable, kind, MissileList[static_cast<size_t>(i)])) {
       MissileList[static_cast<size_t>(i)].age += 1;
     } else {
       MissileErase(i);
@@ -41,7 +41,7 @@ void MissileUpdate() {
 }
 
 void MissileDraw() {
-  for (size_t i = 0; i < MissileList.size(); ++i) MissileDrawTable[MissileList[i].kind](MissileList[i]);
+  for (size_t i = 0; i < MissileList.size(); ++i) CallKindSlot(MissileDrawTable, MissileList[i].kind, MissileList[i]);
 }
 
 void MissileShotInit(MissileShot& missile, int code, const float pos[3], float angle, int ownerKey,

@@ -60,10 +60,10 @@ class ActorTest : public ::testing::Test {
  protected:
   void SetUp() override {
     for (int i = 0; i < kCharaCount; ++i) {
-      EnemyCreateTable[i] = &StandIn<EnemyCreateFn>::Unfilled;
-      EnemyUpdateTable[i] = &StandIn<EnemyUpdateFn>::Unfilled;
-      EnemyDrawTable[i] = &StandIn<EnemyDrawFn>::Unfilled;
-      EnemyOnDestroyTable[i] = &StandIn<EnemyOnDestroyFn>::Unfilled;
+      EnemyCreateTable[i] = nullptr;
+      EnemyUpdateTable[i] = nullptr;
+      EnemyDrawTable[i] = nullptr;
+      EnemyOnDestroyTable[i] = nullptr;
     }
     EnemyCreateTable[kKind] = &TestCreate;
     EnemyUpdateTable[kKind] = &TestUpdate;

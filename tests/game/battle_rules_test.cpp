@@ -2,6 +2,8 @@
 // through whole battle frames with scripted keys.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "engine/app/math.h"
 #include "game/battle/battlecamera.h"
 #include "game/shell/charparam.h"
@@ -12,9 +14,8 @@ namespace {
 
 class BattleRulesTest : public BattleTest {
  protected:
-  // The fighter rules common to every character, on a fighter whose move
-  // selectors are swapped for the stand-in (so it plays the common actions
-  // only), against ROSK.
+  // The fighter rules common to every character, on a TAVIEL without her
+  // moves (she plays the common actions only), against ROSK.
   static MatchSetupData CommonSetup() {
     MatchSetupData m = LocalSetup();
     m.chara[0] = CHARA_TAVIEL;
@@ -23,19 +24,14 @@ class BattleRulesTest : public BattleTest {
   }
   void Begin() {
     Start(CommonSetup());
-    saved_[0] = SelectActionTableA[CHARA_TAVIEL];
-    saved_[1] = SelectActionTableB[CHARA_TAVIEL];
-    SelectActionTableA[CHARA_TAVIEL] = SelectActionTableB[CHARA_TAVIEL] = &StandIn<SelectActionFn>::Pending;
+    withoutMoves_.emplace(CHARA_TAVIEL);
     StepToFrame(200);  // past the opening masks
   }
   void TearDown() override {
-    if (saved_[0] != nullptr) {
-      SelectActionTableA[CHARA_TAVIEL] = saved_[0];
-      SelectActionTableB[CHARA_TAVIEL] = saved_[1];
-    }
+    withoutMoves_.reset();
     BattleTest::TearDown();
   }
-  SelectActionFn saved_[2] = {nullptr, nullptr};
+  std::optional<WithoutMoves> withoutMoves_;
   PlayerData& P1() { return PlayerList[0]; }
   PlayerData& P2() { return PlayerList[1]; }
 };
@@ -49,6 +45,26 @@ TEST_F(BattleRulesTest, HandicapLife) {
     Step(1);
     EXPECT_EQ(P1().maxLife, c[1]) << c[0];
     EXPECT_EQ(P1().life, c[1]);
+    GameEndReason = END_REASON_QUIT;
+    GameExit();
+  }
+}
+
+// A CharaId without a character (random, network, the parameters-only entry)
+// has no handler in any table: its fighter loads nothing and plays the common
+// actions.
+TEST_F(BattleRulesTest, FighterOfACharaIdWithoutCharacterPlaysTheCommonActions) {
+  for (CharaId chara : {CHARA_RANDOM, CHARA_NET, CHARA_EMPTY}) {
+    SCOPED_TRACE(chara);
+    MatchSetupData m = LocalSetup();
+    m.chara[0] = chara;
+    script = KeyScript{};
+    script.Tap(0, 300, BUTTON_GUARD);
+    Start(m);
+    StepToFrame(300);
+    EXPECT_EQ(P1().action, ACTION_NEUTRAL);
+    StepToFrame(301);
+    EXPECT_EQ(P1().action, ACTION_SHIELD);
     GameEndReason = END_REASON_QUIT;
     GameExit();
   }

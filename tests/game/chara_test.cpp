@@ -30,13 +30,15 @@ bool Record(PlayerData* p) {
 
 void CpuA(PlayerData*, ButtonWord*) {}
 void CpuB(PlayerData*, ButtonWord*) {}
+// The common effect set left out: its create makes nothing.
+EffectData* NoCommonEffect(int, int, const float*, float, int, int, int) { return nullptr; }
 
 class CharaTest : public ::testing::Test {
  protected:
   void SetUp() override {
     FillCharacterParams();
     FillActionCosts();
-    for (ActionLogicFn& f : ActionLogicTable) f = &StandIn<ActionLogicFn>::Unfilled;
+    for (ActionLogicFn& f : ActionLogicTable) f = nullptr;
     ActionLogicTable[ACTION_NEUTRAL] = &Record<ACTION_NEUTRAL>;
     ActionLogicTable[ACTION_DASH] = &Record<ACTION_DASH>;
     ActionLogicTable[ACTION_SHIELD] = &Record<ACTION_SHIELD>;
@@ -51,7 +53,7 @@ class CharaTest : public ::testing::Test {
     ActionLogicTable[kDashWa] = &Record<kDashWa>;
     ActionLogicTable[kWa] = &Record<kWa>;
     ActionLogicTable[kTap] = &Record<kTap>;
-    EffectCreateTable[CHARA_NONE] = &StandIn<EffectCreateFn>::Unfilled;
+    EffectCreateTable[CHARA_NONE] = &NoCommonEffect;
     Ran.clear();
     PlayerList.assign(2, PlayerData{});
     for (int i = 0; i < 2; ++i) {
@@ -344,12 +346,12 @@ TEST_F(CharaTest, CpuGeneratorClampsTheLevel) {
   CpuInputTable[base + 0] = &CpuA;
   CpuInputTable[base + 1] = &CpuB;
   CpuInputTable[base + 2] = &CpuB;
-  CpuInputTable[base + 3] = &StandIn<CpuInputFn>::Unfilled;
+  CpuInputTable[base + 3] = nullptr;
   EXPECT_EQ(CharaCpuGenerator(CHARA_PELLA, 0), &CpuA);
   EXPECT_EQ(CharaCpuGenerator(CHARA_PELLA, 3), &CpuB);
   EXPECT_EQ(CharaCpuGenerator(CHARA_PELLA, 9), &CpuB);
   EXPECT_EQ(CharaCpuGenerator(CHARA_PELLA, -2), &CpuA);
-  CpuInputTable[base + 2] = &StandIn<CpuInputFn>::Pending;
+  CpuInputTable[base + 2] = nullptr;  // an empty slot: no generator
   EXPECT_EQ(CharaCpuGenerator(CHARA_PELLA, 3), nullptr);
   EXPECT_EQ(CharaCpuGenerator(-1, 1), nullptr);
   EXPECT_EQ(CharaCpuGenerator(kCharaCount, 1), nullptr);

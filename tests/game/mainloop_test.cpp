@@ -36,6 +36,18 @@ constexpr SceneUpdateFn kRecorders[kSceneCount] = {
     Recorder<0>, Recorder<1>, Recorder<2>, Recorder<3>, Recorder<4>,  Recorder<5>, Recorder<6>,
     Recorder<7>, Recorder<8>, Recorder<9>, Recorder<10>, Recorder<11>, Recorder<12>};
 
+// A road through the game: each scene on it passes control to the next one
+// in its first frame; the last title menu closes the window.
+constexpr int32_t kRoad[] = {SCENE_LOGO,   SCENE_MENU,   SCENE_ARCSELECT, SCENE_BATTLE, SCENE_RESULT,
+                             SCENE_ENDROLL, SCENE_MENU,  SCENE_SELECT,    SCENE_BATTLE, SCENE_RESULT,
+                             SCENE_MENU,   SCENE_MEMORY, SCENE_MENU,      SCENE_QUIT};
+size_t g_roadStep = 0;
+void RoadScene() {
+  SceneNeedsInit = 0;
+  ++g_roadStep;
+  SceneChange(CurrentScene, kRoad[g_roadStep]);
+}
+
 class MainLoopTest : public SaveFolderTest {
  protected:
   void SetUp() override {
@@ -89,15 +101,11 @@ class MainLoopTest : public SaveFolderTest {
 };
 
 TEST_F(MainLoopTest, HeadlessRunStartsModulesRunsScenesToCloseAndStopsModules) {
-  StandInDrawEnabled = false;  // the route only: drawing is checked with the drawing target
-  for (int i = 0; i < kSceneCount; ++i) g_saved[i] = SceneStandIn(i);
-  const int rc = RunGame(100000);
-  StandInDrawEnabled = true;
-  ASSERT_EQ(rc, 0);
+  for (int i = 0; i < kSceneCount; ++i) g_saved[i] = RoadScene;
+  g_roadStep = 0;
+  ASSERT_EQ(RunGame(100000), 0);
   EXPECT_EQ(CurrentScene, SCENE_QUIT);
-  // The stand-ins pass control along the game's road and the fourth title
-  // menu closes the window.
-  const std::vector<int32_t> want = {1, 4, 8, 2, 3, 11, 4, 6, 2, 3, 4, 10, 4};
+  const std::vector<int32_t> want(std::begin(kRoad), std::end(kRoad) - 1);
   EXPECT_EQ(g_visited, want);
   EXPECT_LT(GetMainLoopFrames(), 100000);
   auto init = [](const char* m) { return std::string("->> ") + m + " Init start"; };

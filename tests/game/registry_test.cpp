@@ -1,16 +1,19 @@
 #include "game/shell/registry.h"
 
+#include <cxxabi.h>
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
-#include <cstring>
+#include <cstdlib>
 #include <filesystem>
 #include <iterator>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
-#include <utility>
 #include <vector>
 
+#include "game/battle/commonact.h"
 #include "game/effects/smoke.h"
 #include "game/effects/whip.h"
 #include "game/shell/config.h"
@@ -20,8 +23,8 @@
 
 namespace {
 
-// The move codes of each character block, as listed for the action tables
-// (name words are skipped, only the codes count).
+// The moves of each character block, as listed for the action tables: code
+// and move name.
 const char* const kMoveRows[] = {
     "18 Rifle, 19 RifleDash, 20 RifleCharge, 21 RifleC, 22 Laser, 23 LaserDash, 24 SwordA, 25 SwordB, 26 SwordC, "
     "27 SwordRifle, 28 SwordSpecial, 29 SwordSpecialEnd, 30 Missile, 31 Rocket, 32 RocketSpecial, 33 Hyper",
@@ -61,38 +64,96 @@ const char* const kMoveRows[] = {
     "548 Shot, 549 DashSub, 550 RHammer, 551 RPunch, 552 Special4, 553 RShield, 554 Special3Dash, 556 DashShot",
 };
 const int kBases[] = {8, 50, 91, 124, 167, 200, 257, 296, 339, 366, 397, 425, 464, 495, 538};
+// The short form of each block's character, in the same order.
+const char* const kShortForms[] = {"Pella", "Virne", "Quill", "Dobra", "Fenwy", "Gorse", "Rotor", "Lumen",
+                                   "Jessa", "Bexil", "Corvi", "Wren",  "Taviel", "Rosk", "Ebbe"};
 
-std::set<int> ExpectedActionCodes() {
-  std::set<int> codes;
-  for (int c = 0; c <= 6; ++c) codes.insert(c);
-  for (int b : kBases)
-    for (int k = 0; k < 5; ++k) codes.insert(b + k);
-  for (const char* row : kMoveRows) {
-    std::istringstream in(row);
-    std::string word;
-    while (in >> word) {
-      if (std::isdigit(static_cast<unsigned char>(word[0]))) codes.insert(std::stoi(word));
+// The short form of a CharaId ("Common" for the common entry 0).
+std::string ShortForm(int id) {
+  const int ids[] = {3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 18};
+  for (size_t i = 0; i < std::size(ids); ++i) {
+    if (ids[i] == id) return kShortForms[i];
+  }
+  return id == 0 ? "Common" : "?";
+}
+
+// A table's filled slots by index, each with its handler's name.
+using Slots = std::map<int, std::string>;
+const std::vector<std::string> kNone;
+
+// The name of the function in a slot, from the program's own symbols: "" for
+// an empty slot, "?" for an address that starts no named function.
+template <typename Fn>
+std::string HandlerName(Fn fn) {
+  if (fn == nullptr) return "";
+  Dl_info info{};
+  void* address = reinterpret_cast<void*>(fn);
+  if (dladdr(address, &info) == 0 || info.dli_sname == nullptr || info.dli_saddr != address) return "?";
+  int status = 0;
+  char* plain = abi::__cxa_demangle(info.dli_sname, nullptr, nullptr, &status);
+  std::string name = status == 0 && plain != nullptr ? plain : info.dli_sname;
+  std::free(plain);
+  return name.substr(0, name.find('('));
+}
+
+// Every filled slot of a table by index, named.
+template <typename Fn, int N>
+Slots Handlers(Fn (&table)[N]) {
+  Slots names;
+  for (int i = 0; i < N; ++i) {
+    if (table[i] != nullptr) names[i] = HandlerName(table[i]);
+  }
+  return names;
+}
+
+// The slots where a table differs from what it should hold, one line each
+// ("377: BexilDrawRifle, not BexilDrawRifleCharge").
+std::vector<std::string> Mismatches(const Slots& held, const Slots& expected) {
+  std::set<int> slots;
+  for (const auto& [slot, name] : held) slots.insert(slot);
+  for (const auto& [slot, name] : expected) slots.insert(slot);
+  std::vector<std::string> lines;
+  for (int slot : slots) {
+    const auto h = held.find(slot);
+    const auto e = expected.find(slot);
+    const std::string got = h == held.end() ? "empty" : h->second;
+    const std::string want = e == expected.end() ? "empty" : e->second;
+    if (got != want) lines.push_back(std::to_string(slot) + ": " + got + ", not " + want);
+  }
+  return lines;
+}
+
+// What a table indexed by CharaId holds: at each id the character's short
+// form and the table's stem ("PellaLaserCreate"), nothing elsewhere.
+Slots Named(const std::set<int>& ids, const std::string& stem) {
+  Slots names;
+  for (int id : ids) names[id] = ShortForm(id) + stem;
+  return names;
+}
+
+// The action tables as listed: the common actions, each block's five
+// standard slots and its moves; `kind` is "Act" or "Draw".
+Slots ListedActions(const std::string& kind) {
+  Slots names;
+  const char* const common[] = {"Neutral", "Knockback", "Dash", "Shield", "ShieldPush", "BlownAway", "KnockOut"};
+  for (int c = 0; c <= 6; ++c) names[c] = "Common" + kind + common[c];
+  const char* const standard[] = {"Std", "Dash", "Lose", "Knockback", "Shield"};
+  for (size_t i = 0; i < std::size(kBases); ++i) {
+    const std::string owner = kShortForms[i];
+    for (int k = 0; k < 5; ++k) names[kBases[i] + k] = owner + kind + standard[k];
+    std::istringstream in(kMoveRows[i]);
+    int code = 0;
+    std::string move;
+    while (in >> code >> move) {
+      if (move.back() == ',') move.pop_back();
+      names[code] = owner + kind + move;
     }
   }
-  return codes;
+  return names;
 }
 
 std::set<int> Ids(std::initializer_list<int> ids) { return std::set<int>(ids); }
 const std::set<int> kAll15 = Ids({3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 18});
-
-template <typename Fn, int N>
-std::set<int> FilledIds(Fn (&table)[N]) {
-  std::set<int> ids;
-  for (int i = 0; i < N; ++i)
-    if (IsSlotFilled(table[i])) ids.insert(i);
-  return ids;
-}
-template <typename Fn, int N>
-bool NoNullSlot(Fn (&table)[N]) {
-  for (Fn fn : table)
-    if (fn == nullptr) return false;
-  return true;
-}
 
 class RegistryTest : public SaveFolderTest {
  protected:
@@ -143,86 +204,90 @@ TEST_F(RegistryTest, ColourTableAndNames) {
   EXPECT_STREQ(CharaNames[18], "EBBE");
 }
 
-TEST_F(RegistryTest, ActionTablesHoldExactlyTheListedCodes) {
-  const std::set<int> expected = ExpectedActionCodes();
-  EXPECT_EQ(expected.size(), 324u);
-  EXPECT_EQ(FilledIds(ActionLogicTable), expected);
-  EXPECT_EQ(FilledIds(ActionDrawTable), expected);
-  EXPECT_TRUE(NoNullSlot(ActionLogicTable));
-  EXPECT_TRUE(NoNullSlot(ActionDrawTable));
-  // No functions at b+5..b+9, nor in the empty block 528..537.
-  for (int b : kBases)
-    for (int k = 5; k <= 9; ++k) EXPECT_FALSE(IsSlotFilled(ActionLogicTable[b + k])) << b + k;
-  for (int c = 528; c <= 537; ++c) EXPECT_FALSE(IsSlotFilled(ActionDrawTable[c])) << c;
+// Every slot holds the handler its table names, and every other slot is
+// empty: a handler left out, put in the wrong slot or taken from another
+// character fails here by name.
+TEST_F(RegistryTest, ActionTablesHoldTheListedHandlers) {
+  const Slots logic = ListedActions("Act");
+  EXPECT_EQ(logic.size(), 324u);
+  EXPECT_EQ(logic.at(18), "PellaActRifle");
+  EXPECT_EQ(Mismatches(Handlers(ActionLogicTable), logic), kNone);
+  EXPECT_EQ(Mismatches(Handlers(ActionDrawTable), ListedActions("Draw")), kNone);
   // QUILL's three rock codes share one pair.
   EXPECT_EQ(ActionLogicTable[109], ActionLogicTable[110]);
   EXPECT_EQ(ActionLogicTable[110], ActionLogicTable[111]);
+  EXPECT_EQ(ActionDrawTable[109], ActionDrawTable[111]);
 }
 
-TEST_F(RegistryTest, CharacterTablesByCharaId) {
+TEST_F(RegistryTest, CharacterTablesHoldEachCharactersHandlers) {
   std::set<int> withCommon = kAll15;
   withCommon.insert(0);
-  EXPECT_EQ(FilledIds(CharaLoadTable), withCommon);
-  EXPECT_EQ(FilledIds(SelectActionTableA), kAll15);
-  EXPECT_EQ(FilledIds(SelectActionTableB), kAll15);
+  EXPECT_EQ(Mismatches(Handlers(CharaLoadTable), Named(withCommon, "Load")), kNone);
+  EXPECT_EQ(Mismatches(Handlers(SelectActionTableA), Named(kAll15, "SelectActionA")), kNone);
+  EXPECT_EQ(Mismatches(Handlers(SelectActionTableB), Named(kAll15, "SelectActionB")), kNone);
 
-  std::set<int> cpu;
-  for (int id : kAll15)
-    for (int level = 0; level < 3; ++level) cpu.insert(id * 4 + level);
-  EXPECT_EQ(FilledIds(CpuInputTable), cpu);
-  EXPECT_EQ(CpuInputTable[18 * 4 + 0], CpuInputTable[18 * 4 + 2]);
-  EXPECT_EQ(FilledIds(ConditionTable), Ids({1, 2, 3, 4, 7}));
+  // Easy, normal and hard; EBBE has one computer player for all three, and
+  // SPECIAL has none.
+  Slots cpu;
+  for (int id : kAll15) {
+    cpu[id * 4 + DIFFICULTY_EASY] = ShortForm(id) + (id == CHARA_EBBE ? "CpuInput" : "CpuInputEasy");
+    cpu[id * 4 + DIFFICULTY_NORMAL] = ShortForm(id) + "CpuInput";
+    cpu[id * 4 + DIFFICULTY_HARD] = ShortForm(id) + "CpuInput";
+  }
+  EXPECT_EQ(Mismatches(Handlers(CpuInputTable), cpu), kNone);
+
+  const Slots conditions = {
+      {1, "ConditionHeat"}, {2, "ConditionDrain"}, {3, "ConditionNoDash"}, {4, "ConditionSlow"}, {7, "ConditionOverheat"}};
+  EXPECT_EQ(Mismatches(Handlers(ConditionTable), conditions), kNone);
 }
 
-TEST_F(RegistryTest, ModuleSlotTablesByCharaId) {
-  const std::set<int> lasers = Ids({3, 5, 6, 7, 8, 9, 10, 12, 13, 15, 16, 18});
+TEST_F(RegistryTest, ModuleSlotTablesHoldEachModulesHandlers) {
+  const std::set<int> lasers = Ids({3, 5, 6, 7, 8, 9, 10, 12, 13, 15, 16, 18});  // not VIRNE, JESSA, WREN
   std::set<int> effects = kAll15;
   effects.insert(0);
-  const std::set<int> actors = Ids({4, 5, 6, 7, 8, 9, 10, 12, 13, 14, 15, 16, 18});
+  const std::set<int> actors = Ids({4, 5, 6, 7, 8, 9, 10, 12, 13, 14, 15, 16, 18});  // not PELLA, JESSA
   const std::set<int> whips = Ids({6, 7, 9, 12, 13});
   struct Row {
-    const char* name;
+    const char* stem;
+    Slots held;
     std::set<int> filled;
-    std::set<int> expected;
-    bool noNull;
   };
   const Row rows[] = {
-      {"LaserCreate", FilledIds(LaserCreateTable), lasers, NoNullSlot(LaserCreateTable)},
-      {"LaserUpdate", FilledIds(LaserUpdateTable), lasers, NoNullSlot(LaserUpdateTable)},
-      {"LaserDraw", FilledIds(LaserDrawTable), lasers, NoNullSlot(LaserDrawTable)},
-      {"LaserOnHit", FilledIds(LaserOnHitTable), lasers, NoNullSlot(LaserOnHitTable)},
-      {"FlashCreate", FilledIds(FlashCreateTable), kAll15, NoNullSlot(FlashCreateTable)},
-      {"FlashOnHit", FilledIds(FlashOnHitTable), kAll15, NoNullSlot(FlashOnHitTable)},
-      {"BeamCreate", FilledIds(BeamCreateTable), kAll15, NoNullSlot(BeamCreateTable)},
-      {"BeamUpdate", FilledIds(BeamUpdateTable), kAll15, NoNullSlot(BeamUpdateTable)},
-      {"BeamDraw", FilledIds(BeamDrawTable), kAll15, NoNullSlot(BeamDrawTable)},
-      {"BeamOnVanish", FilledIds(BeamOnVanishTable), kAll15, NoNullSlot(BeamOnVanishTable)},
-      {"MissileCreate", FilledIds(MissileCreateTable), kAll15, NoNullSlot(MissileCreateTable)},
-      {"MissileUpdate", FilledIds(MissileUpdateTable), kAll15, NoNullSlot(MissileUpdateTable)},
-      {"MissileDraw", FilledIds(MissileDrawTable), kAll15, NoNullSlot(MissileDrawTable)},
-      {"MissileOnHit", FilledIds(MissileOnHitTable), kAll15, NoNullSlot(MissileOnHitTable)},
-      {"MissileOnDestroy", FilledIds(MissileOnDestroyTable), kAll15, NoNullSlot(MissileOnDestroyTable)},
-      {"MissileOnReflect", FilledIds(MissileOnReflectTable), Ids({8, 15}), NoNullSlot(MissileOnReflectTable)},
-      {"EffectCreate", FilledIds(EffectCreateTable), effects, NoNullSlot(EffectCreateTable)},
-      {"EffectUpdate", FilledIds(EffectUpdateTable), effects, NoNullSlot(EffectUpdateTable)},
-      {"EffectDraw", FilledIds(EffectDrawTable), effects, NoNullSlot(EffectDrawTable)},
-      {"EnemyCreate", FilledIds(EnemyCreateTable), actors, NoNullSlot(EnemyCreateTable)},
-      {"EnemyUpdate", FilledIds(EnemyUpdateTable), actors, NoNullSlot(EnemyUpdateTable)},
-      {"EnemyDraw", FilledIds(EnemyDrawTable), actors, NoNullSlot(EnemyDrawTable)},
-      {"EnemyOnDestroy", FilledIds(EnemyOnDestroyTable), actors, NoNullSlot(EnemyOnDestroyTable)},
-      {"WhipCreate", FilledIds(WhipCreateTable), whips, NoNullSlot(WhipCreateTable)},
-      {"WhipUpdate", FilledIds(WhipUpdateTable), whips, NoNullSlot(WhipUpdateTable)},
-      {"WhipDraw", FilledIds(WhipDrawTable), whips, NoNullSlot(WhipDrawTable)},
-      {"SmokeCreate", FilledIds(SmokeCreateTable), Ids({9}), NoNullSlot(SmokeCreateTable)},
-      {"SmokeUpdate", FilledIds(SmokeUpdateTable), Ids({9}), NoNullSlot(SmokeUpdateTable)},
-      {"SmokeDraw", FilledIds(SmokeDrawTable), Ids({9}), NoNullSlot(SmokeDrawTable)},
+      {"LaserCreate", Handlers(LaserCreateTable), lasers},
+      {"LaserUpdate", Handlers(LaserUpdateTable), lasers},
+      {"LaserDraw", Handlers(LaserDrawTable), lasers},
+      {"LaserOnHit", Handlers(LaserOnHitTable), lasers},
+      {"FlashCreate", Handlers(FlashCreateTable), kAll15},
+      {"FlashOnHit", Handlers(FlashOnHitTable), kAll15},
+      {"BeamCreate", Handlers(BeamCreateTable), kAll15},
+      {"BeamUpdate", Handlers(BeamUpdateTable), kAll15},
+      {"BeamDraw", Handlers(BeamDrawTable), kAll15},
+      {"BeamOnVanish", Handlers(BeamOnVanishTable), kAll15},
+      {"MissileCreate", Handlers(MissileCreateTable), kAll15},
+      {"MissileUpdate", Handlers(MissileUpdateTable), kAll15},
+      {"MissileDraw", Handlers(MissileDrawTable), kAll15},
+      {"MissileOnHit", Handlers(MissileOnHitTable), kAll15},
+      {"MissileOnDestroy", Handlers(MissileOnDestroyTable), kAll15},
+      {"MissileOnReflect", Handlers(MissileOnReflectTable), Ids({CHARA_GORSE, CHARA_TAVIEL})},
+      {"EffectCreate", Handlers(EffectCreateTable), effects},
+      {"EffectUpdate", Handlers(EffectUpdateTable), effects},
+      {"EffectDraw", Handlers(EffectDrawTable), effects},
+      {"EnemyCreate", Handlers(EnemyCreateTable), actors},
+      {"EnemyUpdate", Handlers(EnemyUpdateTable), actors},
+      {"EnemyDraw", Handlers(EnemyDrawTable), actors},
+      {"EnemyOnDestroy", Handlers(EnemyOnDestroyTable), actors},
+      {"WhipCreate", Handlers(WhipCreateTable), whips},
+      {"WhipUpdate", Handlers(WhipUpdateTable), whips},
+      {"WhipDraw", Handlers(WhipDrawTable), whips},
+      {"SmokeCreate", Handlers(SmokeCreateTable), Ids({CHARA_ROTOR})},
+      {"SmokeUpdate", Handlers(SmokeUpdateTable), Ids({CHARA_ROTOR})},
+      {"SmokeDraw", Handlers(SmokeDrawTable), Ids({CHARA_ROTOR})},
   };
-  for (const Row& r : rows) {
-    EXPECT_EQ(r.filled, r.expected) << r.name;
-    EXPECT_TRUE(r.noNull) << r.name;
-  }
+  for (const Row& r : rows) EXPECT_EQ(Mismatches(r.held, Named(r.filled, r.stem)), kNone) << r.stem;
 }
 
+// The names above come from the program's symbols: a handler's address reads
+// as its own name.
 TEST_F(RegistryTest, WhipAndSmokeTablesHoldTheirModulesSlots) {
   struct Row {
     int id;
@@ -245,128 +310,9 @@ TEST_F(RegistryTest, WhipAndSmokeTablesHoldTheirModulesSlots) {
   EXPECT_EQ(SmokeCreateTable[CHARA_ROTOR], &RotorSmokeCreate);
   EXPECT_EQ(SmokeUpdateTable[CHARA_ROTOR], &RotorSmokeUpdate);
   EXPECT_EQ(SmokeDrawTable[CHARA_ROTOR], &RotorSmokeDraw);
-}
-
-// The characters built in full: none of their slots may hold a pending
-// stand-in (add a character's id here when its module lands).
-const std::set<int> kBuiltCharacters = Ids({3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 18});
-
-// The action block [first, last] of a CharaId (the next block's base - 1).
-std::pair<int, int> BlockOf(int id) {
-  const int order[] = {3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 18};
-  const int next[] = {50, 91, 124, 167, 200, 257, 296, 339, 366, 397, 425, 464, 495, 528, 562};
-  for (size_t i = 0; i < std::size(order); ++i) {
-    if (order[i] == id) return {kBases[i], next[i] - 1};
-  }
-  return {0, -1};
-}
-
-TEST_F(RegistryTest, BuiltCharactersHoldNoPendingSlot) {
-  for (int id : kBuiltCharacters) {
-    SCOPED_TRACE(CharaNames[id]);
-    const auto [first, last] = BlockOf(id);
-    ASSERT_LE(first, last);
-    for (int code = first; code <= last; ++code) {
-      EXPECT_FALSE(IsSlotPending(ActionLogicTable[code])) << "logic " << code;
-      EXPECT_FALSE(IsSlotPending(ActionDrawTable[code])) << "draw " << code;
-    }
-    EXPECT_FALSE(IsSlotPending(CharaLoadTable[id]));
-    EXPECT_FALSE(IsSlotPending(SelectActionTableA[id]));
-    EXPECT_FALSE(IsSlotPending(SelectActionTableB[id]));
-    for (int level = 0; level < 3; ++level) EXPECT_FALSE(IsSlotPending(CpuInputTable[id * 4 + level])) << level;
-    const bool pending[] = {
-        IsSlotPending(LaserCreateTable[id]),      IsSlotPending(LaserUpdateTable[id]),
-        IsSlotPending(LaserDrawTable[id]),        IsSlotPending(LaserOnHitTable[id]),
-        IsSlotPending(FlashCreateTable[id]),      IsSlotPending(FlashOnHitTable[id]),
-        IsSlotPending(BeamCreateTable[id]),       IsSlotPending(BeamUpdateTable[id]),
-        IsSlotPending(BeamDrawTable[id]),         IsSlotPending(BeamOnVanishTable[id]),
-        IsSlotPending(MissileCreateTable[id]),    IsSlotPending(MissileUpdateTable[id]),
-        IsSlotPending(MissileDrawTable[id]),      IsSlotPending(MissileOnHitTable[id]),
-        IsSlotPending(MissileOnDestroyTable[id]), IsSlotPending(MissileOnReflectTable[id]),
-        IsSlotPending(EffectCreateTable[id]),     IsSlotPending(EffectUpdateTable[id]),
-        IsSlotPending(EffectDrawTable[id]),       IsSlotPending(EnemyCreateTable[id]),
-        IsSlotPending(EnemyUpdateTable[id]),      IsSlotPending(EnemyDrawTable[id]),
-        IsSlotPending(EnemyOnDestroyTable[id]),   IsSlotPending(WhipCreateTable[id]),
-        IsSlotPending(WhipUpdateTable[id]),       IsSlotPending(WhipDrawTable[id]),
-        IsSlotPending(SmokeCreateTable[id]),      IsSlotPending(SmokeUpdateTable[id]),
-        IsSlotPending(SmokeDrawTable[id]),
-    };
-    for (size_t i = 0; i < std::size(pending); ++i) EXPECT_FALSE(pending[i]) << "module slot " << i;
-  }
-}
-
-// Calls the slot when it holds a stand-in (real handlers need real records).
-template <typename Fn, typename... A>
-bool CallIfStandIn(Fn fn, A... args) {
-  if (!IsStandIn(fn)) return false;
-  fn(args...);
-  return true;
-}
-
-TEST_F(RegistryTest, EveryStandInIsSafeToCallForAnyCharaId) {
-  const float pos[3] = {1.0f, 2.0f, 0.0f};
-  for (int id = 0; id < kCharaCount; ++id) {
-    CallIfStandIn(CharaLoadTable[id], 0);
-    // A fighter handler lets the fighter stand on; a computer player presses nothing.
-    if (IsStandIn(SelectActionTableA[id])) {
-      EXPECT_TRUE(SelectActionTableA[id](nullptr)) << id;
-    }
-    for (int level = 0; level < 4; ++level) {
-      ButtonWord key = 0;
-      if (CallIfStandIn(CpuInputTable[id * 4 + level], static_cast<PlayerData*>(nullptr), &key)) {
-        EXPECT_EQ(key, 0);
-      }
-    }
-    // Creates make nothing.
-    if (IsStandIn(LaserCreateTable[id])) {
-      EXPECT_EQ(LaserCreateTable[id](100, pos, 0.0f, 0, 1, 0), -1) << id;
-    }
-    if (IsStandIn(FlashCreateTable[id])) {
-      EXPECT_EQ(FlashCreateTable[id](100, pos, 0.0f, 0, 0, 1), -1) << id;
-    }
-    if (IsStandIn(BeamCreateTable[id])) {
-      EXPECT_EQ(BeamCreateTable[id](100, pos, 0.0f, 0, 0, 1), -1) << id;
-    }
-    if (IsStandIn(MissileCreateTable[id])) {
-      EXPECT_EQ(MissileCreateTable[id](100, pos, 0.0f, 0, 0, 1, 0), -1) << id;
-    }
-    if (IsStandIn(EffectCreateTable[id])) {
-      EXPECT_EQ(EffectCreateTable[id](100, 0, pos, 0.0f, 0, 0, 1), nullptr) << id;
-    }
-    if (IsStandIn(EnemyCreateTable[id])) {
-      EXPECT_EQ(EnemyCreateTable[id](100, 0, 1, 0), -1) << id;
-    }
-    if (IsStandIn(WhipCreateTable[id])) {
-      EXPECT_EQ(WhipCreateTable[id](0, 0, 0), -1) << id;
-    }
-    if (IsStandIn(SmokeCreateTable[id])) {
-      EXPECT_EQ(SmokeCreateTable[id](100, pos, 0.0f, 0, 1, 0), nullptr) << id;
-    }
-  }
-  for (int code = 0; code < kActionCodeCount; ++code) {
-    if (IsStandIn(ActionLogicTable[code])) {
-      EXPECT_TRUE(ActionLogicTable[code](nullptr)) << code;
-    }
-    CallIfStandIn(ActionDrawTable[code], static_cast<PlayerData*>(nullptr));
-  }
-}
-
-TEST(StandInTest, PendingAndUnfilledAreToldApart) {
-  using Fn = ActionLogicFn;
-  EXPECT_NE(&StandIn<Fn>::Pending, &StandIn<Fn>::Unfilled);
-  EXPECT_TRUE(IsSlotFilled<Fn>(&StandIn<Fn>::Pending));
-  EXPECT_TRUE(IsSlotPending<Fn>(&StandIn<Fn>::Pending));
-  EXPECT_FALSE(IsSlotFilled<Fn>(&StandIn<Fn>::Unfilled));
-  EXPECT_FALSE(IsSlotFilled<Fn>(nullptr));
-  const int before = StandIn<Fn>::pendingCalls;
-  StandIn<Fn>::Pending(nullptr);
-  StandIn<Fn>::Unfilled(nullptr);
-  EXPECT_EQ(StandIn<Fn>::pendingCalls, before + 1);
-  // Bool results: fighter handlers go on, record handlers end their record.
-  EXPECT_TRUE(StandIn<Fn>::Unfilled(nullptr));
-  alignas(16) unsigned char record[64] = {};
-  EXPECT_FALSE(StandIn<MissileOnHitFn>::Unfilled(*reinterpret_cast<MissileShot*>(record)));
-  EXPECT_FALSE(StandIn<EnemyUpdateFn>::Pending(*reinterpret_cast<EnemyData*>(record)));
+  EXPECT_EQ(HandlerName(&DobraWhipCreate), "DobraWhipCreate");
+  EXPECT_EQ(HandlerName(&RotorSmokeDraw), "RotorSmokeDraw");
+  EXPECT_EQ(HandlerName(&CommonActNeutral), "CommonActNeutral");
 }
 
 }  // namespace

@@ -98,9 +98,9 @@ class SmokeTest : public kiva::testenv::GfxTest {
     GfxTest::SetUp();
     for (int i = 0; i < kCharaCount; ++i) {
       saved_[i] = {SmokeCreateTable[i], SmokeUpdateTable[i], SmokeDrawTable[i]};
-      SmokeCreateTable[i] = &StandIn<SmokeCreateFn>::Unfilled;
-      SmokeUpdateTable[i] = &StandIn<SmokeUpdateFn>::Unfilled;
-      SmokeDrawTable[i] = &StandIn<SmokeDrawFn>::Unfilled;
+      SmokeCreateTable[i] = nullptr;
+      SmokeUpdateTable[i] = nullptr;
+      SmokeDrawTable[i] = nullptr;
     }
     SmokeCreateTable[CHARA_ROTOR] = &RotorSmokeCreate;
     SmokeUpdateTable[CHARA_ROTOR] = &RotorSmokeUpdate;

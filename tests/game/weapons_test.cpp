@@ -143,9 +143,8 @@ const Module kModules[] = {
      [](size_t i) { return MissileList[i].age; }, 0},
 };
 
-// Saves the weapon tables, fills them as the registry does before any kind
-// arrives (every entry a stand-in), puts the test kinds at kTestChara, and
-// opens the four modules.
+// Saves the weapon tables, empties them, puts the test kinds at kTestChara,
+// and opens the four modules.
 class WeaponsTest : public ::testing::Test {
  protected:
   template <typename Fn>
@@ -156,26 +155,26 @@ class WeaponsTest : public ::testing::Test {
     void Restore() { std::memcpy(table, copy, sizeof(copy)); }
   };
   template <typename Fn>
-  static void FillPending(Fn (&t)[kCharaCount]) {
-    for (Fn& f : t) f = &StandIn<Fn>::Pending;
+  static void Empty(Fn (&t)[kCharaCount]) {
+    for (Fn& f : t) f = nullptr;
   }
 
   void SetUp() override {
-    FillPending(LaserCreateTable);
-    FillPending(LaserUpdateTable);
-    FillPending(LaserDrawTable);
-    FillPending(LaserOnHitTable);
-    FillPending(FlashCreateTable);
-    FillPending(FlashOnHitTable);
-    FillPending(BeamCreateTable);
-    FillPending(BeamUpdateTable);
-    FillPending(BeamDrawTable);
-    FillPending(BeamOnVanishTable);
-    FillPending(MissileCreateTable);
-    FillPending(MissileUpdateTable);
-    FillPending(MissileDrawTable);
-    FillPending(MissileOnHitTable);
-    FillPending(MissileOnDestroyTable);
+    Empty(LaserCreateTable);
+    Empty(LaserUpdateTable);
+    Empty(LaserDrawTable);
+    Empty(LaserOnHitTable);
+    Empty(FlashCreateTable);
+    Empty(FlashOnHitTable);
+    Empty(BeamCreateTable);
+    Empty(BeamUpdateTable);
+    Empty(BeamDrawTable);
+    Empty(BeamOnVanishTable);
+    Empty(MissileCreateTable);
+    Empty(MissileUpdateTable);
+    Empty(MissileDrawTable);
+    Empty(MissileOnHitTable);
+    Empty(MissileOnDestroyTable);
     LaserCreateTable[kTestChara] = TestLaserCreate;
     LaserUpdateTable[kTestChara] = TestLaserUpdate;
     LaserDrawTable[kTestChara] = TestLaserDraw;
@@ -342,20 +341,16 @@ TEST_F(WeaponsTest, FlashLivesUntilTheEndOfItsFrame) {
 // ---------------------------------------------------------------- create convention
 
 TEST_F(WeaponsTest, UnknownCodesAppendNothingAndDrawNoRandomNumbers) {
-  // Every CharaId: the test kind at its slot, stand-ins everywhere else.
-  for (int chara = 0; chara < kCharaCount; ++chara) {
-    SCOPED_TRACE(chara);
-    const uint32_t state = kiva::GetRandomState();
-    EXPECT_EQ(LaserCreateTable[chara](120, kOrigin, 0.0f, 1, 1, 0), -1);
-    EXPECT_EQ(FlashCreateTable[chara](120, kOrigin, 0.0f, 1, 0, 1), -1);
-    EXPECT_EQ(BeamCreateTable[chara](120, kOrigin, 0.0f, 1, 0, 1), -1);
-    EXPECT_EQ(MissileCreateTable[chara](120, kOrigin, 0.0f, 1, 0, 1, 0), -1);
-    EXPECT_EQ(kiva::GetRandomState(), state);
-    EXPECT_TRUE(LaserList.empty());
-    EXPECT_TRUE(FlashList.empty());
-    EXPECT_TRUE(BeamList.empty());
-    EXPECT_TRUE(MissileList.empty());
-  }
+  const uint32_t state = kiva::GetRandomState();
+  EXPECT_EQ(LaserCreateTable[kTestChara](120, kOrigin, 0.0f, 1, 1, 0), -1);
+  EXPECT_EQ(FlashCreateTable[kTestChara](120, kOrigin, 0.0f, 1, 0, 1), -1);
+  EXPECT_EQ(BeamCreateTable[kTestChara](120, kOrigin, 0.0f, 1, 0, 1), -1);
+  EXPECT_EQ(MissileCreateTable[kTestChara](120, kOrigin, 0.0f, 1, 0, 1, 0), -1);
+  EXPECT_EQ(kiva::GetRandomState(), state);
+  EXPECT_TRUE(LaserList.empty());
+  EXPECT_TRUE(FlashList.empty());
+  EXPECT_TRUE(BeamList.empty());
+  EXPECT_TRUE(MissileList.empty());
   // A known code does draw (the float first).
   kiva::SeedRandom(0);
   const float f = kiva::RandFloat(0.0f, 1.0f);
@@ -583,7 +578,8 @@ TEST(WeaponKindHelpers, SheetLookupsOutsideTheTableGiveNull) {
 
 class WeaponsRegistryTest : public SaveFolderTest {};
 
-TEST_F(WeaponsRegistryTest, EveryCharaSlotExistsAndRefusesUnknownCodes) {
+// (Which slots are filled is the registry test's.)
+TEST_F(WeaponsRegistryTest, EveryCharacterKindRefusesUnknownCodes) {
   ApplicationDataInit();
   LaserInit();
   FlashInit();
@@ -591,14 +587,18 @@ TEST_F(WeaponsRegistryTest, EveryCharaSlotExistsAndRefusesUnknownCodes) {
   const uint32_t state = kiva::GetRandomState();
   for (int chara = 0; chara < kCharaCount; ++chara) {
     SCOPED_TRACE(chara);
-    ASSERT_NE(LaserCreateTable[chara], nullptr);
-    ASSERT_NE(FlashCreateTable[chara], nullptr);
-    ASSERT_NE(BeamCreateTable[chara], nullptr);
-    ASSERT_NE(MissileCreateTable[chara], nullptr);
-    EXPECT_EQ(LaserCreateTable[chara](999, kOrigin, 0.0f, 1, 1, 0), -1);
-    EXPECT_EQ(FlashCreateTable[chara](999, kOrigin, 0.0f, 1, 0, 1), -1);
-    EXPECT_EQ(BeamCreateTable[chara](999, kOrigin, 0.0f, 1, 0, 1), -1);
-    EXPECT_EQ(MissileCreateTable[chara](999, kOrigin, 0.0f, 1, 0, 1, 0), -1);
+    if (LaserCreateTable[chara] != nullptr) {
+      EXPECT_EQ(LaserCreateTable[chara](999, kOrigin, 0.0f, 1, 1, 0), -1);
+    }
+    if (FlashCreateTable[chara] != nullptr) {
+      EXPECT_EQ(FlashCreateTable[chara](999, kOrigin, 0.0f, 1, 0, 1), -1);
+    }
+    if (BeamCreateTable[chara] != nullptr) {
+      EXPECT_EQ(BeamCreateTable[chara](999, kOrigin, 0.0f, 1, 0, 1), -1);
+    }
+    if (MissileCreateTable[chara] != nullptr) {
+      EXPECT_EQ(MissileCreateTable[chara](999, kOrigin, 0.0f, 1, 0, 1, 0), -1);
+    }
   }
   EXPECT_EQ(kiva::GetRandomState(), state);
   EXPECT_TRUE(LaserList.empty());

@@ -78,9 +78,9 @@ class WhipTest : public kiva::testenv::GfxTest {
       savedCreate_[i] = WhipCreateTable[i];
       savedUpdate_[i] = WhipUpdateTable[i];
       savedDraw_[i] = WhipDrawTable[i];
-      WhipCreateTable[i] = &StandIn<WhipCreateFn>::Unfilled;
-      WhipUpdateTable[i] = &StandIn<WhipUpdateFn>::Unfilled;
-      WhipDrawTable[i] = &StandIn<WhipDrawFn>::Unfilled;
+      WhipCreateTable[i] = nullptr;
+      WhipUpdateTable[i] = nullptr;
+      WhipDrawTable[i] = nullptr;
     }
     for (const Slots& s : kOwners) {
       WhipCreateTable[s.id] = s.create;

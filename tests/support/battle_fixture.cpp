@@ -35,6 +35,17 @@ MatchSetupData TwoFighterMatch(CharaId side1, CharaId side2, int32_t controller1
   return m;
 }
 
+WithoutMoves::WithoutMoves(CharaId chara)
+    : chara_(chara), selectA_(SelectActionTableA[chara]), selectB_(SelectActionTableB[chara]) {
+  SelectActionTableA[chara] = nullptr;
+  SelectActionTableB[chara] = nullptr;
+}
+
+WithoutMoves::~WithoutMoves() {
+  SelectActionTableA[chara_] = selectA_;
+  SelectActionTableB[chara_] = selectB_;
+}
+
 void BattleTest::SetUp() {
   SaveFolderTest::SetUp();
   ApplicationDataInit();

@@ -27,6 +27,23 @@ struct KeyScript {
 MatchSetupData TwoFighterMatch(CharaId side1, CharaId side2, int32_t controller1, int32_t controller2,
                                int32_t difficulty = DIFFICULTY_NORMAL);
 
+// A character's fighters without its moves, while this lives: its two action
+// selectors are taken out of the tables, so its fighters play the common
+// actions only (stand, move, dash, shield), as a fighter of a CharaId without
+// a character does. The selectors go back when it ends.
+class WithoutMoves {
+ public:
+  explicit WithoutMoves(CharaId chara);
+  ~WithoutMoves();
+  WithoutMoves(const WithoutMoves&) = delete;
+  WithoutMoves& operator=(const WithoutMoves&) = delete;
+
+ private:
+  CharaId chara_;
+  SelectActionFn selectA_;
+  SelectActionFn selectB_;
+};
+
 class BattleTest : public SaveFolderTest {
  protected:
   void SetUp() override;

@@ -24,9 +24,9 @@ int RawDrawsBetween(uint32_t from, uint32_t to) {
 
 void InstallCommonEffectSet() {
   for (int i = 0; i < kCharaCount; ++i) {
-    EffectCreateTable[i] = &StandIn<EffectCreateFn>::Unfilled;
-    EffectUpdateTable[i] = &StandIn<EffectUpdateFn>::Unfilled;
-    EffectDrawTable[i] = &StandIn<EffectDrawFn>::Unfilled;
+    EffectCreateTable[i] = nullptr;
+    EffectUpdateTable[i] = nullptr;
+    EffectDrawTable[i] = nullptr;
   }
   EffectCreateTable[0] = &CommonEffectCreate;
   EffectUpdateTable[0] = &CommonEffectUpdate;
