@@ -89,6 +89,29 @@ class WeaponDrawRowsTest : public KindsTest {
     kiva::SetBlendMode(kiva::BlendNormal);
     KindsTest::TearDown();
   }
+  // One row: empty lists, stand-ins for what the row names, the camera zoom,
+  // the blend mode every draw leaves (Normal), the shot that `make` creates
+  // and sets up, the module's draw loop; then the recorded draws against the
+  // row's.
+  template <typename Want>
+  void ExpectRow(const char* name, float zoom, const std::vector<Want>& want, const std::function<void()>& make,
+                 void (*draw)()) {
+    SCOPED_TRACE(name);
+    ClearLists();
+    DrawRig rig;
+    rig.Provide(want);
+    CameraZoom = zoom;
+    SideColourTable[1][0] = 2;
+    kiva::SetBlendMode(kiva::BlendNormal);
+    make();
+    if (HasFatalFailure()) return;
+    draw();
+    Expect(rig, want, name);
+  }
+  static void Expect(DrawRig& rig, const std::vector<QuadWant>& want, const char* name) { rig.ExpectQuads(want, name); }
+  static void Expect(DrawRig& rig, const std::vector<ModelWant>& want, const char* name) {
+    rig.ExpectModels(want, name);
+  }
 };
 
 // ================================================================ lasers
@@ -222,21 +245,16 @@ std::vector<LaserRow> LaserRows() {
 
 TEST_F(WeaponDrawRowsTest, LaserDraws) {
   for (const LaserRow& row : LaserRows()) {
-    SCOPED_TRACE(row.name);
-    ClearLists();
-    DrawRig rig;
-    rig.Provide(row.want);
-    CameraZoom = row.zoom;
-    const float origin[3] = {kOrigin.x, kOrigin.y, 0.0f};
-    const int slot = row.side - 1;
-    ASSERT_EQ(LaserCreateTable[row.chara](row.code, origin, row.angle, 100 + slot, row.side, slot), 0);
-    LaserShot& laser = LaserList[0];
-    laser.age = row.age;
-    if (row.code == 100 && (row.chara == CHARA_EBBE || row.chara == CHARA_GORSE)) {
-      ASSERT_TRUE(LaserUpdateTable[row.chara](laser));  // the chain is built by the update
-    }
-    LaserDraw();
-    rig.ExpectQuads(row.want, row.name);
+    ExpectRow(row.name, row.zoom, row.want, [&row] {
+      const float origin[3] = {kOrigin.x, kOrigin.y, 0.0f};
+      const int slot = row.side - 1;
+      ASSERT_EQ(LaserCreateTable[row.chara](row.code, origin, row.angle, 100 + slot, row.side, slot), 0);
+      LaserShot& laser = LaserList[0];
+      laser.age = row.age;
+      if (row.code == 100 && (row.chara == CHARA_EBBE || row.chara == CHARA_GORSE)) {
+        ASSERT_TRUE(LaserUpdateTable[row.chara](laser));  // the chain is built by the update
+      }
+    }, &LaserDraw);
   }
 }
 
@@ -376,17 +394,11 @@ std::vector<BeamRow> BeamRows() {
 
 TEST_F(WeaponDrawRowsTest, BeamDraws) {
   for (const BeamRow& row : BeamRows()) {
-    SCOPED_TRACE(row.name);
-    ClearLists();
-    DrawRig rig;
-    rig.Provide(row.want);
-    CameraZoom = row.zoom;
-    SideColourTable[1][0] = 2;
-    const float at[3] = {kShot.x, kShot.y, 0.0f};
-    ASSERT_EQ(BeamCreateTable[row.chara](row.code, at, row.angle, 100 + row.side - 1, 0, row.side), 0);
-    row.state(BeamList[0]);
-    BeamDraw();
-    rig.ExpectQuads(row.want, row.name);
+    ExpectRow(row.name, row.zoom, row.want, [&row] {
+      const float at[3] = {kShot.x, kShot.y, 0.0f};
+      ASSERT_EQ(BeamCreateTable[row.chara](row.code, at, row.angle, 100 + row.side - 1, 0, row.side), 0);
+      row.state(BeamList[0]);
+    }, &BeamDraw);
   }
 }
 
@@ -697,21 +709,17 @@ std::vector<MissileRow> MissileRows() {
 
 TEST_F(WeaponDrawRowsTest, MissileDraws) {
   for (const MissileRow& row : MissileRows()) {
-    SCOPED_TRACE(row.name);
-    ClearLists();
-    DrawRig rig;
-    rig.Provide(row.want);
-    const float at[3] = {kShot.x, kShot.y, 0.0f};
-    const int slot = row.side - 1;
-    ASSERT_EQ(MissileCreateTable[row.chara](row.code, at, row.angle, 100 + slot, 0, row.side, slot), 0);
-    row.state(MissileList[0]);
-    kiva::SetBlendMode(kiva::BlendNormal);  // as every missile draw leaves it
-    MissileDraw();
-    rig.ExpectModels(row.want, row.name);
+    // Models stand in the world: the camera zoom does not reach them.
+    ExpectRow(row.name, 1.0f, row.want, [&row] {
+      const float at[3] = {kShot.x, kShot.y, 0.0f};
+      const int slot = row.side - 1;
+      ASSERT_EQ(MissileCreateTable[row.chara](row.code, at, row.angle, 100 + slot, 0, row.side, slot), 0);
+      row.state(MissileList[0]);
+    }, &MissileDraw);
     uint32_t dest = 0;
     EXPECT_TRUE(kiva::GetCachedRenderState(platform::gfx::RS_DESTBLEND, &dest) == 1 &&
                 dest == platform::gfx::BLEND_INVSRCALPHA)
-        << "the draw ends in Normal";
+        << row.name << ": the draw ends in Normal";
   }
 }
 
