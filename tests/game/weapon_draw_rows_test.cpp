@@ -4,12 +4,14 @@
 // picture, centre, half extents, turn, source cell, colour and blend) or the
 // model layers (set, frame, place, turn, colour, scale and blend) it should
 // lay, through recording stand-ins for the sprite sets and the beam pictures.
-// The draws go through the modules' own draw loops.
+// The draws go through the modules' own draw loops. QUILL's tethers, which
+// draw lines, are drawn on the null device and read back.
 //
 // Fighters: side 1 has the colours 2, 6, 9 in colour slot 0, side 2 the
 // colours 1, 7, 3 in slot 1 (the kind tests' fixture).
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -17,6 +19,8 @@
 
 #include "engine/app/math.h"
 #include "engine/gfx/renderstate.h"
+#include "game/actors/actor.h"
+#include "game/battle/battle.h"
 #include "game/battle/battlecamera.h"
 #include "game/battle/player.h"
 #include "game/shell/registry.h"
@@ -25,7 +29,9 @@
 #include "game/weapons/missile.h"
 #include "platform/gfx/device.h"
 #include "support/draw_rows.h"
+#include "support/effect_fixture.h"
 #include "support/kinds_fixture.h"
+#include "support/texture_env.h"
 
 namespace {
 
@@ -733,6 +739,119 @@ TEST_F(WeaponDrawRowsTest, EbbeHasNoMissileToDraw) {
   shot.code = 100;
   MissileDrawTable[CHARA_EBBE](shot);
   rig.ExpectModels({}, "EBBE 100");
+}
+
+// ================================================================ QUILL's tethers (lines)
+
+// QUILL's tether draws lines, not quads: it is drawn on the null device's
+// 1024 x 1024 picture and read back. Each of its segments is a line of L / 20
+// units across its point, turned with the tether, coloured (230 - w / 2,
+// 235 - w / 3, 255) with w = trunc(50 sin(2 pi ((age + j) mod 10) / 10) + 50)
+// for segment j, at alpha 0 for the five nearest QUILL and 255 from the
+// fifteenth on, blended normally over the black picture.
+class QuillTetherPictureTest : public kiva::testenv::GfxTest {
+ protected:
+  int ScreenW() const override { return 1024; }
+  int ScreenH() const override { return 1024; }
+  void SetUp() override {
+    GfxTest::SetUp();
+    ApplicationDataInit();
+    EmptyBattleLists();
+    PlayerList.assign(2, PlayerData{});
+    PlayerList[0].serial = kSerial1;
+    PlayerList[0].side = 1;
+    PlayerList[0].chara = CHARA_QUILL;
+    PlayerList[0].active = 1;
+    PlayerList[1].serial = kSerial2;
+    PlayerList[1].side = 2;
+    PlayerList[1].active = 1;
+    PlayerList[1].pos[0] = 300.0f;
+    CameraCentre[0] = CameraCentre[1] = 0.0f;
+  }
+  void TearDown() override {
+    EmptyBattleLists();
+    PlayerList.clear();
+    CameraZoom = 1.0f;
+    GfxTest::TearDown();
+  }
+};
+
+TEST_F(QuillTetherPictureTest, TetherSegmentsAreLinesAcrossTheirPointsInTheirShimmeringColour) {
+  struct Row {
+    const char* name;
+    float angle;  // from QUILL to the rock
+    float zoom;
+    int age;
+  };
+  const Row rows[] = {{"diagonal, zoom 2", kDiag, 2.0f, 3}, {"left, zoom 1", 2.8f, 1.0f, 6}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    EmptyBattleLists();
+    CameraZoom = r.zoom;
+    const Pt quill{-100.0f, -60.0f};
+    const float length = 400.0f;
+    PlayerList[0].pos[0] = quill.x;
+    PlayerList[0].pos[1] = quill.y;
+    EnemyData rock{};
+    rock.id = 7;
+    rock.kind = CHARA_QUILL;
+    const Pt at = Along(quill, r.angle, length);
+    rock.pos[0] = at.x;
+    rock.pos[1] = at.y;
+    EnemyList.push_back(rock);
+    const float origin[3] = {quill.x, quill.y, 0.0f};
+    ASSERT_EQ(LaserCreateTable[CHARA_QUILL](100, origin, 0.0f, kSerial1, 1, 0), 0);
+    LaserList[0].linkId = rock.id;
+    LaserList[0].age = r.age;
+    ASSERT_TRUE(LaserUpdateTable[CHARA_QUILL](LaserList[0]));
+    ASSERT_EQ(LaserList[0].segments.size(), 60u);
+    ClearBack(0xFF000000u);
+    ASSERT_EQ(kiva::BeginScene(), 1);
+    LaserDraw();
+    kiva::EndScene();
+    const std::vector<uint32_t> picture = BackBuffer();
+    ASSERT_EQ(picture.size(), 1024u * 1024u);
+    // The screen point `along` units out along the tether, moved `across` screen pixels at right angles.
+    const auto pixel = [&](float along, float acrossPixels, float alongPixels) {
+      float p[3] = {quill.x + std::cos(r.angle) * along, quill.y + std::sin(r.angle) * along, 0.0f};
+      GameWorldToScreen(p);
+      const float dx = std::cos(r.angle), dy = -std::sin(r.angle);  // screen y grows downward
+      return std::array<float, 2>{p[0] + dx * alongPixels - dy * acrossPixels,
+                                  p[1] + dy * alongPixels + dx * acrossPixels};
+    };
+    // Some pixel of the 3 x 3 around a point holds the colour; or all of them are black.
+    const auto near = [&](std::array<float, 2> c, uint32_t colour) {
+      const int x0 = static_cast<int>(std::lround(c[0])), y0 = static_cast<int>(std::lround(c[1]));
+      for (int y = y0 - 1; y <= y0 + 1; ++y) {
+        for (int x = x0 - 1; x <= x0 + 1; ++x) {
+          if (BackPixel(picture, x, y) == colour) return true;
+        }
+      }
+      return false;
+    };
+    const auto allBlack = [&](std::array<float, 2> c) {
+      const int x0 = static_cast<int>(std::lround(c[0])), y0 = static_cast<int>(std::lround(c[1]));
+      for (int y = y0 - 1; y <= y0 + 1; ++y) {
+        for (int x = x0 - 1; x <= x0 + 1; ++x) {
+          if (BackPixel(picture, x, y) != 0u) return false;
+        }
+      }
+      return true;
+    };
+    const float half = length / 40.0f / r.zoom;  // screen pixels from a segment's point to a line end
+    for (int i : {15, 17, 19}) {  // the first fan: segment j = i, along the tether itself
+      SCOPED_TRACE(i);
+      const int w = static_cast<int>(
+          50.0f * std::sin(2.0f * kPi * static_cast<float>((r.age + i) % 10) / 10.0f) + 50.0f);
+      const uint32_t colour = (static_cast<uint32_t>(230 - w / 2) << 16) |
+                              (static_cast<uint32_t>(235 - w / 3) << 8) | 255u;
+      const float d = length / 20.0f * static_cast<float>(i);
+      EXPECT_TRUE(near(pixel(d, 0.0f, 0.0f), colour)) << "at its point";
+      EXPECT_TRUE(near(pixel(d, 0.0f, half - 1.5f), colour)) << "toward its outer end";
+      EXPECT_TRUE(allBlack(pixel(d, 3.0f, 0.0f))) << "nothing beside it";
+    }
+    for (int i : {1, 3}) EXPECT_TRUE(allBlack(pixel(length / 20.0f * static_cast<float>(i), 0.0f, 0.0f))) << i;
+  }
 }
 
 }  // namespace
