@@ -136,7 +136,9 @@ bool EbbeActRPunch(PlayerData* p) {
 
 bool EbbeActSpecial4(PlayerData* p) {
   const int f = p->actionFrame;
-  Begin(p, true, true, p->facing, kQuarterPi);
+  // The speed lines follow the facing the aim has just set.
+  if (f == 0) CharaAim(p);
+  Begin(p, false, true, p->facing, kQuarterPi);
   if (f >= 5 && f <= 45 && f % 5 == 0) {
     const int variant = EBBE_ACTOR_VOLLEY + 2 * (((f - 5) / 5) % 2) + ((f - 5) / 10) % 2;
     const float r = kiva::RandFloat(20.0f, 100.0f);

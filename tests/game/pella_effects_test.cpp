@@ -20,34 +20,14 @@
 #include "game/weapons/beam.h"
 #include "game/weapons/flash.h"
 #include "game/weapons/pella_flash.h"
+#include "support/draw_recorders.h"
 #include "support/effect_fixture.h"
 #include "support/savepath_fixture.h"
 
 namespace {
 
-struct Call {
-  const kiva::Texture *texture;
-  kiva::RectI dst, src;
-  kiva::Color32 colour;
-  int blend;
-  bool rotated;
-  kiva::Angle16 angle;
-  float depth;
-};
-
-struct RecordingTexture : kiva::Texture {
-  std::vector<Call> *log;
-  explicit RecordingTexture(std::vector<Call> *sink) : log(sink) {}
-  int Draw(const kiva::RectI &dst, float z, const kiva::RectI &src, kiva::Color32 c, int blend) override {
-    log->push_back({this, dst, src, c, blend, false, 0, z});
-    return 2;
-  }
-  int DrawRotate(const kiva::RectI &dst, float z, const kiva::RectI &src, kiva::Angle16 a, kiva::Color32 c,
-                 int blend) override {
-    log->push_back({this, dst, src, c, blend, true, a, z});
-    return 2;
-  }
-};
+using Call = QuadRecorder::Quad;
+using RecordingTexture = QuadRecorder;
 
 constexpr float kOrigin[3] = {0.0f, 0.0f, 0.0f};
 constexpr int kSerial = 77;

@@ -18,77 +18,13 @@
 #include "game/shell/charparam.h"
 #include "game/shell/gamemath.h"
 #include "platform/gfx/nulldev.h"
+#include "support/draw_recorders.h"
 #include "support/effect_fixture.h"
 #include "support/texture_env.h"
 
 namespace {
 
 namespace gfx = platform::gfx;
-
-// A flat smoke frame that records how it is placed and drawn.
-struct RecordingModel : kiva::Model {
-  struct Shot {
-    float diffuse[4];  // a, r, g, b
-    float x, y, z;
-    kiva::Angle16 turn;
-    uint32_t destBlend;  // cached D3DRS_DESTBLEND
-  };
-  std::vector<std::string> calls;
-  std::vector<Shot> renders;
-  Shot pending{};
-  int ResetTransform() override {
-    calls.push_back("reset");
-    pending = Shot{};
-    return 0;
-  }
-  void SetScale(float x, float y, float z) override {
-    calls.push_back("scale");
-    EXPECT_EQ(x, 1.0f);
-    EXPECT_EQ(y, 1.0f);
-    EXPECT_EQ(z, 1.0f);
-  }
-  void SetDiffuse(float a, float r, float g, float b, int mesh) override {
-    calls.push_back("diffuse");
-    EXPECT_EQ(mesh, -1);
-    pending.diffuse[0] = a;
-    pending.diffuse[1] = r;
-    pending.diffuse[2] = g;
-    pending.diffuse[3] = b;
-  }
-  void SetPosition(float x, float y, float z) override {
-    calls.push_back("position");
-    pending.x = x;
-    pending.y = y;
-    pending.z = z;
-  }
-  void RotateZ(kiva::Angle16 a) override {
-    calls.push_back("rotate");
-    pending.turn = a;
-  }
-  void Update(float) override { calls.push_back("update"); }
-  void Render() override {
-    calls.push_back("render");
-    kiva::GetCachedRenderState(gfx::RS_DESTBLEND, &pending.destBlend);
-    renders.push_back(pending);
-  }
-};
-
-// A picture that records where it is drawn.
-struct RecordingTexture : kiva::Texture {
-  struct Call {
-    kiva::RectI dst, src;
-    float z;
-    kiva::Angle16 angle;
-    kiva::Color32 colour;
-    int blend;
-  };
-  std::vector<Call> calls;
-  int DrawRotate(const kiva::RectI& dst, float z, const kiva::RectI& src, kiva::Angle16 a, kiva::Color32 c,
-                 int blend) override {
-    calls.push_back({dst, src, z, a, c, blend});
-    return 2;
-  }
-};
 
 constexpr int kSlot = 1;
 
@@ -125,10 +61,10 @@ class SmokeTest : public kiva::testenv::GfxTest {
     return SmokeCreateTable[CHARA_ROTOR](code, pos, heading, 101, 2, kSlot);
   }
   // X-ROTOR's six smoke frames in the colour slot's set.
-  std::vector<RecordingModel*> LoadFrames() {
-    std::vector<RecordingModel*> frames;
+  std::vector<ModelRecorder*> LoadFrames() {
+    std::vector<ModelRecorder*> frames;
     for (int f = 0; f < 6; ++f) {
-      auto* m = new RecordingModel;
+      auto* m = new ModelRecorder;
       ModelTable[kSlot][kRotorSmokeSet].models.push_back(m);
       frames.push_back(m);
     }
@@ -251,7 +187,7 @@ TEST_F(SmokeTest, EachUpdateDrawsTheListedRandomNumbersAndDrifts) {
 }
 
 TEST_F(SmokeTest, PuffWithANegativeAgeWaitsUntouchedAndUndrawn) {
-  std::vector<RecordingModel*> frames = LoadFrames();
+  std::vector<ModelRecorder*> frames = LoadFrames();
   SmokeData* p = Puff(100);
   p->age = -4;
   const SmokeData before = *p;
@@ -263,7 +199,7 @@ TEST_F(SmokeTest, PuffWithANegativeAgeWaitsUntouchedAndUndrawn) {
   }
   EXPECT_EQ(p->age, -1);
   EXPECT_EQ(p->position[0], before.position[0]);
-  for (RecordingModel* m : frames) EXPECT_TRUE(m->renders.empty());
+  for (ModelRecorder* m : frames) EXPECT_TRUE(m->renders.empty());
   SmokeUpdate();  // age 0: begun, updated and drawn
   EXPECT_NE(p->position[0], before.position[0]);
   SmokeDraw(0);
@@ -271,7 +207,7 @@ TEST_F(SmokeTest, PuffWithANegativeAgeWaitsUntouchedAndUndrawn) {
 }
 
 TEST_F(SmokeTest, DrawShowsEachLayersPuffsWithTheFrameOfTheirAge) {
-  std::vector<RecordingModel*> frames = LoadFrames();
+  std::vector<ModelRecorder*> frames = LoadFrames();
   struct Case {
     int age;
     int frame;
@@ -282,27 +218,27 @@ TEST_F(SmokeTest, DrawShowsEachLayersPuffsWithTheFrameOfTheirAge) {
     SCOPED_TRACE(c.age);
     p->age = c.age;
     p->layer = c.age > 10 ? 1 : 0;
-    for (RecordingModel* m : frames) m->renders.clear();
+    for (ModelRecorder* m : frames) m->renders.clear();
     SmokeDraw(1 - p->layer);  // the other layer shows nothing
-    for (RecordingModel* m : frames) EXPECT_TRUE(m->renders.empty());
+    for (ModelRecorder* m : frames) EXPECT_TRUE(m->renders.empty());
     SmokeDraw(p->layer);
     for (int f = 0; f < 6; ++f) EXPECT_EQ(frames[static_cast<size_t>(f)]->renders.size(), f == c.frame ? 1u : 0u);
   }
 }
 
 TEST_F(SmokeTest, SmallPuffReddensAsItFadesAndTheLargeOneIsAdded) {
-  std::vector<RecordingModel*> frames = LoadFrames();
+  std::vector<ModelRecorder*> frames = LoadFrames();
   struct Case {
     int code;
     float alpha;
     float diffuse[4];
-    uint32_t destBlend;
+    int blend;
   };
   const Case cases[] = {
-      {100, 1.0f, {1.0f, 1.0f, 1.0f, 1.0f}, gfx::BLEND_INVSRCALPHA},
-      {100, 0.25f, {0.25f, 1.0f, 0.25f, 0.25f}, gfx::BLEND_INVSRCALPHA},
-      {101, 1.0f, {0.8f, 1.0f, 1.0f, 1.0f}, gfx::BLEND_ONE},
-      {101, 0.5f, {0.4f, 1.0f, 1.0f, 1.0f}, gfx::BLEND_ONE},
+      {100, 1.0f, {1.0f, 1.0f, 1.0f, 1.0f}, kiva::BlendNormal},
+      {100, 0.25f, {0.25f, 1.0f, 0.25f, 0.25f}, kiva::BlendNormal},
+      {101, 1.0f, {0.8f, 1.0f, 1.0f, 1.0f}, kiva::BlendAdd},
+      {101, 0.5f, {0.4f, 1.0f, 1.0f, 1.0f}, kiva::BlendAdd},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.code) + " alpha " + std::to_string(c.alpha));
@@ -310,19 +246,22 @@ TEST_F(SmokeTest, SmallPuffReddensAsItFadesAndTheLargeOneIsAdded) {
     SmokeData* p = Puff(c.code);
     p->alpha = c.alpha;
     p->spin = kHalfPi;
-    frames[0]->calls.clear();
     frames[0]->renders.clear();
     SmokeDraw(0);
-    const std::vector<std::string> order = {"reset", "scale", "diffuse", "position", "rotate", "update", "render"};
-    EXPECT_EQ(frames[0]->calls, order);
+    const std::vector<std::string> order = {"reset", "scale", "diffuse", "position", "rotate", "update"};
     ASSERT_EQ(frames[0]->renders.size(), 1u);
-    const RecordingModel::Shot& r = frames[0]->renders[0];
-    for (int k = 0; k < 4; ++k) EXPECT_FLOAT_EQ(r.diffuse[k], c.diffuse[k]) << k;
+    const ModelRecorder::Drawn& r = frames[0]->renders[0];
+    EXPECT_EQ(r.calls, order);
+    EXPECT_EQ(r.sx, 1.0f);
+    EXPECT_EQ(r.sy, 1.0f);
+    EXPECT_EQ(r.sz, 1.0f);
+    const float diffuse[4] = {r.a, r.r, r.g, r.b};
+    for (int k = 0; k < 4; ++k) EXPECT_FLOAT_EQ(diffuse[k], c.diffuse[k]) << k;
     EXPECT_EQ(r.x, 10.0f);
     EXPECT_EQ(r.y, -20.0f);
     EXPECT_EQ(r.z, 0.0f);  // drawn on the arena plane
-    EXPECT_EQ(r.turn, kiva::RadToAngle(kHalfPi));
-    EXPECT_EQ(r.destBlend, c.destBlend);
+    EXPECT_EQ(r.turns, std::vector<kiva::Angle16>{kiva::RadToAngle(kHalfPi)});
+    EXPECT_EQ(r.blend, c.blend);
     uint32_t dest = 0;
     ASSERT_EQ(kiva::GetCachedRenderState(gfx::RS_DESTBLEND, &dest), 1);
     EXPECT_EQ(dest, static_cast<uint32_t>(gfx::BLEND_INVSRCALPHA));  // Normal after the pass
@@ -332,12 +271,12 @@ TEST_F(SmokeTest, SmallPuffReddensAsItFadesAndTheLargeOneIsAdded) {
 TEST_F(SmokeTest, PuffWithoutItsFramesDrawsNothing) {
   Puff(100);
   SmokeDraw(0);  // no set loaded: nothing, and no fault
-  std::vector<RecordingModel*> frames = LoadFrames();
+  std::vector<ModelRecorder*> frames = LoadFrames();
   SmokeList.front().colourSlot = kColourSlotCount;
   SmokeDraw(0);
   SmokeList.front().colourSlot = -1;
   SmokeDraw(0);
-  for (RecordingModel* m : frames) EXPECT_TRUE(m->renders.empty());
+  for (ModelRecorder* m : frames) EXPECT_TRUE(m->renders.empty());
 }
 
 // ---------------------------------------------------------------- cut-ins
@@ -398,22 +337,22 @@ TEST_F(CutInTest, EachCutInLivesFiftyUpdates) {
 }
 
 TEST_F(CutInTest, DrawShowsSideOnesPictureOverADarkBandOncePerCutIn) {
-  auto* picture = new RecordingTexture;
+  auto* picture = new QuadRecorder;
   ModelTable[1][code_].textures.push_back(picture);
   gfx::ClearNullDrawLog();
   ASSERT_EQ(kiva::BeginScene(), 1);
   CutInDraw();  // nothing to show
   EXPECT_EQ(gfx::NullDrawTotal(), 0u);
-  EXPECT_TRUE(picture->calls.empty());
+  EXPECT_TRUE(picture->quads.empty());
 
   CutInAdd();
   CutInAdd();
   CutInDraw();
   kiva::EndScene();
   EXPECT_EQ(gfx::NullDrawTotal(), 2u);  // the band, once per cut-in
-  ASSERT_EQ(picture->calls.size(), 4u);
+  ASSERT_EQ(picture->quads.size(), 4u);
   for (size_t i = 0; i < 4; ++i) {
-    const RecordingTexture::Call& call = picture->calls[i];
+    const QuadRecorder::Quad& call = picture->quads[i];
     EXPECT_EQ(call.dst.left, 256);
     EXPECT_EQ(call.dst.top, 448);
     EXPECT_EQ(call.dst.right, 768);
@@ -422,7 +361,7 @@ TEST_F(CutInTest, DrawShowsSideOnesPictureOverADarkBandOncePerCutIn) {
     EXPECT_EQ(call.src.top, 0);
     EXPECT_EQ(call.src.right, 511);
     EXPECT_EQ(call.src.bottom, 127);
-    EXPECT_EQ(call.z, 1.0f);
+    EXPECT_EQ(call.depth, 1.0f);
     EXPECT_EQ(call.angle, 0);
     EXPECT_EQ(call.colour, i % 2 == 0 ? 0xFF808080u : 0xFF909090u);
     EXPECT_EQ(call.blend, i % 2 == 0 ? kiva::BlendNormal : kiva::BlendAdd);

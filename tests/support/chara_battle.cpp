@@ -261,6 +261,44 @@ void CharaCpuRuleTest::TearDown() {
   EnemyList.clear();
 }
 
+std::function<bool(ButtonWord, const PlayerData&)> KeyIs(ButtonWord word) {
+  return [word](ButtonWord k, const PlayerData&) { return k == word; };
+}
+std::function<bool(ButtonWord, const PlayerData&)> KeyHas(ButtonWord bits) {
+  return [bits](ButtonWord k, const PlayerData&) { return (k & bits) == bits; };
+}
+std::function<bool(ButtonWord, const PlayerData&)> KeyLacks(ButtonWord bits) {
+  return [bits](ButtonWord k, const PlayerData&) { return (k & bits) == 0; };
+}
+
+void CharaCpuRuleTest::ExpectRules(const std::vector<CpuRuleRow>& rows) {
+  constexpr uint32_t kSeeds = 60;
+  for (const CpuRuleRow& row : rows) {
+    SCOPED_TRACE(row.name);
+    uint32_t held = 0;
+    for (uint32_t seed = 0; seed < kSeeds; ++seed) {
+      CharaCpuRuleTest::SetUp();
+      MatchSetup.difficulty = row.difficulty;
+      row.set(P(), O());
+      kiva::SeedRandom(seed);
+      const int renewal = row.easy ? 15 : 10;
+      if (row.frame % renewal != 0) (void)Key(row.easy, row.frame - row.frame % renewal, seed);
+      GameFrame = row.frame;
+      ButtonWord k = 0;
+      (row.easy ? easy_ : normal_)(&P(), &k);
+      held += row.holds(k, P()) ? 1 : 0;
+    }
+    switch (row.often) {
+      case CpuOften::Always: EXPECT_EQ(held, kSeeds) << "held in " << held << " of " << kSeeds << " seeds"; break;
+      case CpuOften::Never: EXPECT_EQ(held, 0u) << "held in " << held << " of " << kSeeds << " seeds"; break;
+      case CpuOften::Sometimes:
+        EXPECT_GT(held, 0u) << "held in no seed";
+        EXPECT_LT(held, kSeeds) << "held in every seed";
+        break;
+    }
+  }
+}
+
 ButtonWord CharaCpuRuleTest::Key(bool easy, int frame, uint32_t seed) const {
   GameFrame = frame;
   kiva::SeedRandom(seed);

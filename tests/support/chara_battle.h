@@ -6,6 +6,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <initializer_list>
 #include <ostream>
 #include <string>
@@ -134,6 +135,28 @@ class CharaBattleTest : public BattleTest {
 // energies, in `mode`), the opponent `opponentX` to the right, no actors, the
 // NORMAL difficulty. Key(easy, frame, seed) runs one generator on the first
 // fighter at that GameFrame after seeding the random sequence.
+//
+// A rule as a table row: the situation (set on the two fighters after they
+// are put back to the fixture's start), the level and frame, and what the key
+// word then holds, in every one of the seeds 0..59 (Always), in some but not
+// all (Sometimes: a rule that rolls a random number) or in none (Never). A
+// frame that does not renew the word is preceded by a call on the last frame
+// that does (10 frames apart, 15 for the easy routine), in the same situation.
+enum class CpuOften { Always, Sometimes, Never };
+struct CpuRuleRow {
+  const char* name;
+  bool easy;
+  int frame;
+  std::function<void(PlayerData& me, PlayerData& opponent)> set;
+  std::function<bool(ButtonWord key, const PlayerData& me)> holds;
+  CpuOften often = CpuOften::Always;
+  int difficulty = DIFFICULTY_NORMAL;
+};
+// The key word is exactly `word`; holds all of `bits`; holds none of them.
+std::function<bool(ButtonWord, const PlayerData&)> KeyIs(ButtonWord word);
+std::function<bool(ButtonWord, const PlayerData&)> KeyHas(ButtonWord bits);
+std::function<bool(ButtonWord, const PlayerData&)> KeyLacks(ButtonWord bits);
+
 class CharaCpuRuleTest : public ::testing::Test {
  protected:
   CharaCpuRuleTest(CharaId chara, CpuInputFn normal, CpuInputFn easy, int mode, float opponentX)
@@ -143,6 +166,8 @@ class CharaCpuRuleTest : public ::testing::Test {
   static PlayerData& P() { return PlayerList[0]; }
   static PlayerData& O() { return PlayerList[1]; }
   ButtonWord Key(bool easy, int frame, uint32_t seed = 5) const;
+  // Each row against its generator (see CpuRuleRow).
+  void ExpectRules(const std::vector<CpuRuleRow>& rows);
 
  private:
   CharaId chara_;

@@ -3,19 +3,17 @@
 // fixed side colours (side 1: 2, 6, 9 in colour slot 0; side 2: 1, 7, 3 in
 // slot 1), two active fighters 400 apart (the attacker of side 1 at x -200
 // with serial 100, a ROSK of side 2 at x 200 with serial 101) and the random
-// sequence seeded with 0 (GameFrame 0). And a texture that records what it is
-// asked to draw.
+// sequence seeded with 0 (GameFrame 0). The recording textures are in
+// draw_recorders.h.
 #pragma once
 #include <vector>
 
-#include "engine/gfx/texture.h"
 #include "game/battle/player.h"
+#include "support/draw_recorders.h"
 #include "support/savepath_fixture.h"
 
 constexpr int kSerial1 = 100;
 constexpr int kSerial2 = 101;
-
-struct QuadRecorder;
 
 class KindsTest : public SaveFolderTest {
  protected:
@@ -38,31 +36,4 @@ class KindsTest : public SaveFolderTest {
   CharaId attacker_;
   std::vector<int> sheets_;
   std::vector<QuadRecorder*> recorders_;
-};
-
-// A texture that notes every quad it is asked to draw: into its own list, or
-// into a log shared by several recorders (to see the order across textures).
-struct QuadRecorder : kiva::Texture {
-  struct Quad {
-    const kiva::Texture* texture;
-    kiva::RectI dst, src;
-    kiva::Color32 colour;
-    int blend;
-    bool rotated;  // DrawRotate (else Draw)
-    kiva::Angle16 angle;
-    float depth;
-  };
-  std::vector<Quad> quads;
-  std::vector<Quad>* log = &quads;
-  QuadRecorder() = default;
-  explicit QuadRecorder(std::vector<Quad>* sink) : log(sink) {}
-  int Draw(const kiva::RectI& dst, float z, const kiva::RectI& src, kiva::Color32 c, int blend) override {
-    log->push_back({this, dst, src, c, blend, false, 0, z});
-    return 2;
-  }
-  int DrawRotate(const kiva::RectI& dst, float z, const kiva::RectI& src, kiva::Angle16 a, kiva::Color32 c,
-                 int blend) override {
-    log->push_back({this, dst, src, c, blend, true, a, z});
-    return 2;
-  }
 };
