@@ -374,8 +374,8 @@ void MenuExit() {
   BackgroundUnload(kMenuStage);
   SceneChange(SCENE_MENU, SCENE_MENU);
 
-  MatchSetupData& m = MatchSetup;
-  auto common = [&m](int mode, int playType, int difficulty, int c1, int c2) {
+  auto common = [](int mode, int playType, int difficulty, int c1, int c2) {
+    MatchSetupData& m = MatchSetup;
     m.mode = mode;
     m.playType = playType;
     m.difficulty = difficulty;
@@ -386,6 +386,7 @@ void MenuExit() {
     m.handicap[0] = m.handicap[1] = 2;
     m.stage = 0;
   };
+  const MatchSetupData& m = MatchSetup;
   switch (Menu.choice) {
     case MENU_CHOICE_ARCADE:
       common(GAMEMODE_ARCADE, PLAYTYPE_VS_CPU, Menu.difficultyCursor, 0, CONTROLLER_CPU);

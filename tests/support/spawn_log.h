@@ -14,7 +14,7 @@ struct Spawn {
   int code;     // attack or effect code, or the actor's variant
   int action;
   int frame;
-  float energyA, energyB, hyper;
+  float energyA, energyB, hyper = 0.0f;
 };
 
 extern std::vector<Spawn> g_spawns;
