@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -190,8 +191,16 @@ std::vector<RimPixel> RimOf(const PoseEntry& pose, std::string* why) {
   const auto solid = [&](int x, int y) { return x >= 0 && y >= 0 && x < w && y < h && at(x, y)[3] >= 253; };
   const double reach = 0.042 * w + 0.5;
   const int k = static_cast<int>(reach);
+  // Only pixels near the body's bounding box can be near the body.
+  int left = w, right = -1, top = h, bottom = -1;
   for (int y = 0; y < h; ++y) {
     for (int x = 0; x < w; ++x) {
+      if (!solid(x, y)) continue;
+      left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
+    }
+  }
+  for (int y = std::max(0, top - k); y <= std::min(h - 1, bottom + k); ++y) {
+    for (int x = std::max(0, left - k); x <= std::min(w - 1, right + k); ++x) {
       if (solid(x, y)) continue;
       bool near = false;
       for (int dy = -k; dy <= k && !near; ++dy)
