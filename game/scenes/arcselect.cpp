@@ -170,7 +170,7 @@ void ArcSelectDraw() {
     ArcSelectDrawStrip();
     ArcSelectDrawRoster();
     ArcSelectDrawCommandPanel();
-    SelectDrawWhiteBars();
+    SelectDrawScreenBars();
     SelectDrawTitle();
     FadeDraw();
     AnnounceDraw();

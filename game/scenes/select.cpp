@@ -263,10 +263,14 @@ void SelectDrawWhiteOverlay() {
   kiva::End2DBlend();
 }
 
-void SelectDrawWhiteBars() {
+// The bars frame the panels as a letterbox, under the title plate and
+// above the prompt band. Opaque white there left a plain white strip across
+// the top and the bottom of the screen, read as a hole in the picture: the
+// bars are black, as the conversation's are.
+void SelectDrawScreenBars() {
   kiva::Begin2DBlend(kiva::BlendNormal);
-  kiva::DrawRect(gfx::Rect{112, 212, 912, 262}, 0xffffffffu);
-  kiva::DrawRect(gfx::Rect{112, 762, 912, 812}, 0xffffffffu);
+  kiva::DrawRect(gfx::Rect{112, 212, 912, 262}, kSelectBarColour);
+  kiva::DrawRect(gfx::Rect{112, 762, 912, 812}, kSelectBarColour);
   kiva::End2DBlend();
 }
 
@@ -286,7 +290,7 @@ void SelectDrawPass(void (*panels)()) {
     SelectDrawOptionsPanel();
     SelectDrawStandingPoses();
     if (panels != nullptr) panels();
-    SelectDrawWhiteBars();
+    SelectDrawScreenBars();
     SelectDrawPlayerLabels();
     SelectDrawTitle();
     FadeDraw();

@@ -24,15 +24,17 @@ void SelectInit();
 void SelectExit();
 void SelectDraw();
 // The selection screen's scene pass, shared with NetSelect: its own panels
-// (null: none) are drawn over the standing poses, under the white bars.
+// (null: none) are drawn over the standing poses, under the screen bars.
 void SelectDrawPass(void (*panels)());
 // The pieces of the selection screens' frame, shared with ArcSelect: the
 // first scene pass (the target cleared to white, "SL_bgp" on the visible
 // screen), the additive white overlay of the hand-over flash (nothing while
-// it is 0) and the opaque white bars above and below the panels.
+// it is 0) and the opaque bars above and below the panels.
 void SelectDrawScreenBackground();
+// The colour of the screen bars (x 112..912, y 212..262 and 762..812).
+constexpr uint32_t kSelectBarColour = 0xff000000u;
 void SelectDrawWhiteOverlay();
-void SelectDrawWhiteBars();
+void SelectDrawScreenBars();
 // A side choosing its character, shared with NetSelect: UP and DOWN turn its
 // roster ring, MatchSetup.chara follows the cursor; WA opens its options
 // panel (on the OK row) and returns true.

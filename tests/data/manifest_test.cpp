@@ -4,6 +4,7 @@
 // of the music track table decodes, and the text tables hold their keys.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -958,6 +959,122 @@ TEST_F(DataFolderTest, TheDataFileListNamesEveryGeneratedFile) {
   EXPECT_GT(listed.size(), 60u);  // packs, fonts, sounds, music, models and texts
   DataProblem problem;
   EXPECT_TRUE(CheckDataFolder(binary_, &problem)) << problem.file << " " << problem.reason;
+}
+
+// ---------------------------------------------------------------- pictures that keep the screen readable
+
+// An entry's pixels (B, G, R, A), loaded as the game loads them.
+struct Picture {
+  int width = 0, height = 0;
+  std::vector<uint8_t> bgra;
+  const uint8_t* At(int x, int y) const { return &bgra[(static_cast<size_t>(y) * width + x) * 4]; }
+};
+Picture LoadPicture(const std::string& pack, const std::string& name) {
+  Picture p;
+  kiva::ImageLoader* loader = kiva::CreateImageLoader();
+  const uint8_t* px = nullptr;
+  int pitch = 0;
+  if (loader->LoadFromPack(pack.c_str(), name.c_str(), nullptr) == nullptr) {
+    loader->GetPixels(&px, &pitch);
+    loader->GetSize(&p.width, &p.height);
+  }
+  if (px != nullptr) {
+    p.bgra.resize(static_cast<size_t>(p.width) * p.height * 4);
+    for (int y = 0; y < p.height; ++y)
+      std::memcpy(&p.bgra[static_cast<size_t>(y) * p.width * 4], px + static_cast<size_t>(y) * pitch,
+                  static_cast<size_t>(p.width) * 4);
+  } else {
+    p.width = p.height = 0;
+  }
+  loader->Release();
+  return p;
+}
+
+// Mean difference between the pixels of column (row) `at` and those of the
+// next one, wrapping round the picture: alpha and the colour as it shows
+// (weighted by its alpha), all four channels added.
+double WrapStep(const Picture& p, bool acrossColumns, int at) {
+  double sum = 0;
+  const int n = acrossColumns ? p.height : p.width;
+  const auto shown = [](const uint8_t* px, int c) { return c == 3 ? px[3] : px[c] * px[3] / 255.0; };
+  for (int k = 0; k < n; ++k) {
+    const int x = acrossColumns ? at : k, y = acrossColumns ? k : at;
+    const int x2 = acrossColumns ? (at + 1) % p.width : k, y2 = acrossColumns ? k : (at + 1) % p.height;
+    for (int c = 0; c < 4; ++c) sum += std::abs(shown(p.At(x, y), c) - shown(p.At(x2, y2), c));
+  }
+  return sum / n;
+}
+
+// Every picture a stage repeats (a tiled ground, or a sphere map wrapped round
+// a sphere in u) meets itself across its edges as smoothly as its
+// neighbouring pixels meet inside: the step across the wrap is no larger than
+// three times the mean step between neighbouring columns (rows) plus a little.
+TEST_F(DataFolderTest, PicturesAStageRepeatsMeetThemselvesWithoutASeam) {
+  int checked = 0;
+  for (const auto& pack : manifest_.packs) {
+    for (const auto& e : pack.entries) {
+      const bool tiled = e.layout == "tiled", sphere = e.layout == "sphere-map";
+      if (!tiled && !sphere) continue;
+      const Picture p = LoadPicture(binary_ + "/" + pack.path, e.name);
+      ASSERT_GT(p.width, 1) << e.name;
+      ++checked;
+      for (bool columns : {true, false}) {
+        if (!columns && !tiled) continue;  // a sphere map runs from pole to pole in v
+        const int n = columns ? p.width : p.height;
+        double inner = 0;
+        for (int at = 0; at + 1 < n; ++at) inner += WrapStep(p, columns, at);
+        inner /= n - 1;
+        const double seam = WrapStep(p, columns, n - 1);
+        EXPECT_LE(seam, 3 * inner + 4) << e.name << " (" << datagen::ManifestWhere(e.line) << "): "
+                                       << (columns ? "left and right" : "top and bottom")
+                                       << " edges do not meet";
+      }
+    }
+  }
+  EXPECT_GT(checked, 20);
+}
+
+// A picture laid once over a plane ("plane-once") fades out at its border.
+TEST_F(DataFolderTest, PictureLaidOnceOverAPlaneFadesOutAtItsBorder) {
+  int checked = 0;
+  for (const auto& pack : manifest_.packs) {
+    for (const auto& e : pack.entries) {
+      if (e.layout != "plane-once") continue;
+      const Picture p = LoadPicture(binary_ + "/" + pack.path, e.name);
+      ASSERT_GT(p.width, 0) << e.name;
+      ++checked;
+      int opaque = 0;
+      for (int k = 0; k < p.width; ++k) opaque += (p.At(k, 0)[3] > 8) + (p.At(k, p.height - 1)[3] > 8);
+      for (int k = 0; k < p.height; ++k) opaque += (p.At(0, k)[3] > 8) + (p.At(p.width - 1, k)[3] > 8);
+      EXPECT_EQ(opaque, 0) << e.name << ": its border shows";
+    }
+  }
+  EXPECT_GE(checked, 1);
+}
+
+// The roster icons keep to the middle 84 x 84 of their 128 x 128 cells (the
+// arcade wheel sets them 90 pixels apart, the selection ring about 93), and
+// the version mark keeps off the columns of its cell that fall past the
+// screen's right edge (it is drawn at x 788..916; the screen ends at 912).
+TEST_F(DataFolderTest, IconsAndTheVersionMarkKeepToTheSpaceTheScreenGivesThem) {
+  for (const char* sheet : {"sel_icon00", "sel_icon01"}) {
+    const Picture p = LoadPicture(binary_ + "/mdl/selMdl.dat", sheet);
+    ASSERT_EQ(p.width, 512) << sheet;
+    int outside = 0;
+    for (int y = 0; y < p.height; ++y) {
+      for (int x = 0; x < p.width; ++x) {
+        const int cx = x % 128, cy = y % 128;
+        if (p.At(x, y)[3] > 16 && (cx < 22 || cx >= 106 || cy < 22 || cy >= 106)) ++outside;
+      }
+    }
+    EXPECT_EQ(outside, 0) << sheet << ": pixels beyond the middle of their icons";
+  }
+  const Picture ver = LoadPicture(binary_ + "/mdl/ver.dat", "ver");
+  ASSERT_EQ(ver.width, 128);
+  int cut = 0;
+  for (int y = 0; y < ver.height; ++y)
+    for (int x = 124; x < ver.width; ++x) cut += ver.At(x, y)[3] > 16;
+  EXPECT_EQ(cut, 0) << "the version mark reaches past the screen's edge";
 }
 
 // The conversation scripts and their face table, read in the scene's own form:

@@ -1,6 +1,6 @@
 // System-font glyphs: the grey table, the pixel writers of every target
-// format, clipping, metrics, formatted text, and the font tool's output
-// loading back with the same glyph table.
+// format, clipping, metrics, formatted text, and the font tool's output:
+// every glyph in a square cell of its own.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -198,8 +198,10 @@ TEST_F(FontTest, OutlinedTextOnTheBackBuffer) {
   f->Release();
 }
 
-// The font tool's output loads back with the table it was made from.
-TEST_F(FontTest, FontToolOutputLoadsWithTheSameGlyphTable) {
+// The font tool's output: every glyph the engine renders for the same
+// characters, each set in a square cell of the height plus two pixels (the
+// result screen stretches each character over a square), with all of its ink.
+TEST_F(FontTest, FontToolSetsEveryGlyphInASquareCellWithAllItsInk) {
   const char* bin = std::getenv("TR2_BINARY_DIR");
   const std::string tool = std::string(bin != nullptr ? bin : ".") + "/tools/fontgen";
   if (access(tool.c_str(), X_OK) != 0) GTEST_SKIP() << "fontgen not built at " << tool;
@@ -215,20 +217,31 @@ TEST_F(FontTest, FontToolOutputLoadsWithTheSameGlyphTable) {
   b->Build();
   FontSprite* built = CreateFontSpriteFromBuffer(b, 1, 1, "ＭＳ ゴシック", 16, 0, nullptr);
   FontSprite* loaded = CreateFontSpriteFromFile(qfn.c_str(), pack.c_str(), 1, 64, nullptr);
-  ASSERT_EQ(loaded->GetSheetCount(), built->GetSheetCount());
+  ASSERT_GT(loaded->GetSheetCount(), 0);
+  int glyphs = 0;
   for (int i = 0; i < kGlyphCount; ++i) {
     const GlyphRecord& x = *built->GetGlyphRecord(i);
     const GlyphRecord& y = *loaded->GetGlyphRecord(i);
-    ASSERT_EQ(x.sheet, y.sheet) << i;
+    ASSERT_EQ(x.sheet >= 0, y.sheet >= 0) << i;
     if (x.sheet < 0) continue;
-    ASSERT_EQ(std::memcmp(&x, &y, sizeof x), 0) << i;
+    ++glyphs;
+    ASSERT_EQ(y.right - y.left, 18) << i;
+    ASSERT_EQ(y.bottom - y.top, 18) << i;
+    EXPECT_EQ(y.a, 0) << i;
+    EXPECT_EQ(y.b, 16) << i;
+    EXPECT_EQ(y.c, 0) << i;
+    // The same ink, moved into the cell.
+    Texture* from = built->GetSheetSprite(x.sheet)->GetTexture(0);
+    Texture* to = loaded->GetSheetSprite(y.sheet)->GetTexture(0);
+    ASSERT_NE(to, nullptr);
+    uint32_t inkFrom = 0, inkTo = 0;
+    for (int v = x.top; v < x.bottom; ++v)
+      for (int u = x.left; u < x.right; ++u) inkFrom += TexPixel(from, u, v) >> 24;
+    for (int v = y.top; v < y.bottom; ++v)
+      for (int u = y.left; u < y.right; ++u) inkTo += TexPixel(to, u, v) >> 24;
+    EXPECT_EQ(inkFrom, inkTo) << i;
   }
-  // The sheet pixels came through the pack unchanged.
-  Texture* a = built->GetSheetSprite(0)->GetTexture(0);
-  Texture* c = loaded->GetSheetSprite(0)->GetTexture(0);
-  ASSERT_NE(c, nullptr);
-  for (int y = 0; y < a->GetTextureHeight(); y += 7)
-    for (int x = 0; x < a->GetTextureWidth(); x += 5) ASSERT_EQ(TexPixel(a, x, y), TexPixel(c, x, y));
+  EXPECT_GT(glyphs, 300);
   loaded->Release();
   built->Release();
   b->Release();

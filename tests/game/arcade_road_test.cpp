@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -30,6 +31,7 @@
 #include "game/shell/savepath.h"
 #include "game/shell/sysdata.h"
 #include "support/engine_run.h"
+#include "support/picture_check.h"
 #include "support/game_run.h"
 #include "support/route_support.h"
 
@@ -344,6 +346,26 @@ Counts CountPixels(const std::string& bmp, int top, int bottom, int left = 0, in
   return c;
 }
 
+// The wheel's icons stand 90 pixels apart, centred on screen x 400 - 90 i
+// (rows 386..514). Each keeps its disc and name plate within 42 pixels of its
+// centre, so the four columns at the middle between two neighbours show only
+// the ground behind the wheel; a name wider than the spacing runs across
+// them. Counted: steps in brightness of more than 24 between neighbouring
+// pixels of those columns.
+int WheelGapEdges(const std::string& bmp, int gapX) {
+  const auto lum = [&](int x, int y) {
+    const uint32_t p = enginerun::BmpPixel(bmp, x, y);
+    return 0.3 * ((p >> 16) & 0xff) + 0.59 * ((p >> 8) & 0xff) + 0.11 * (p & 0xff);
+  };
+  int edges = 0;
+  for (int y = 386; y < 514; ++y) {
+    for (int x = gapX - 2; x < gapX + 2; ++x) {
+      if (std::abs(lum(x + 1, y) - lum(x, y)) > 24.0) ++edges;
+    }
+  }
+  return edges;
+}
+
 TEST(ArcadeRoadPicture, TheArcadeSelectionsTwoScreensOnOpenGl) {
   std::string why;
   if (!enginerun::LinkGeneratedData(&why)) GTEST_SKIP() << why;
@@ -368,10 +390,13 @@ TEST(ArcadeRoadPicture, TheArcadeSelectionsTwoScreensOnOpenGl) {
   const std::string chara = enginerun::ReadFileBytes(charaPath);
   ASSERT_EQ(scheme.size(), 54u + 800u * 600u * 3u);
   ASSERT_EQ(chara.size(), 54u + 800u * 600u * 3u);
-  // Both: the white bars above and below the panels.
+  // Both: dark bars above and below the panels, and no plain white band
+  // anywhere on the screen.
   for (const std::string* bmp : {&scheme, &chara}) {
-    EXPECT_GT(CountPixels(*bmp, 0, 40).white, 800 * 40 / 3);
-    EXPECT_GT(CountPixels(*bmp, 560, 600).white, 800 * 40 * 9 / 10);
+    EXPECT_LT(CountPixels(*bmp, 0, 40).white, 800 * 40 / 10);
+    EXPECT_LT(CountPixels(*bmp, 560, 600).white, 800 * 40 / 10);
+    const std::string band = picturecheck::CheckNoWhiteBand(picturecheck::Bmp{*bmp}, "arcade selection");
+    EXPECT_TRUE(band.empty()) << band;
   }
   // The scheme rows: the lit one (scheme A, screen rows 210..270) on a white
   // band, the other on a black one.
@@ -384,6 +409,10 @@ TEST(ArcadeRoadPicture, TheArcadeSelectionsTwoScreensOnOpenGl) {
   EXPECT_GT(CountPixels(chara, 400, 500, 350, 450).brightness,
             CountPixels(scheme, 400, 500, 350, 450).brightness + 30.0)
       << charaPath;
+  // The names on the wheel do not run into each other: between the icons
+  // one and two places from the centre (the gaps nearer the centre lie under
+  // the cursor glow) the ground shows.
+  for (int gapX : {400 - 135, 400 + 135}) EXPECT_LE(WheelGapEdges(chara, gapX), 8) << "gap at x " << gapX;
 }
 
 }  // namespace

@@ -48,6 +48,7 @@
 #include "platform/gfx/nulldev.h"
 #include "platform/window.h"
 #include "support/engine_run.h"
+#include "support/picture_check.h"
 #include "support/generated_data.h"
 #include "support/tr2_run.h"
 #include "support/udp_peer.h"
@@ -657,6 +658,8 @@ TEST_F(NetRoadTest, OpenGlPicturesOfTheLobbyAndEachOfItsPanels) {
       }
     }
     EXPECT_GT(lit * 5, samples) << n << ": mostly black";
+    const std::string band = picturecheck::CheckNoWhiteBand(picturecheck::Bmp{bmp}, n);
+    EXPECT_TRUE(band.empty()) << band;
     EXPECT_NE(bmp, previous) << n << " is the same picture as the one before";
     previous = bmp;
   }

@@ -1323,6 +1323,10 @@ TEST(Road, OpenGlRoadSavesPicturesOfEachStop) {
     // Both fighters in their side colours: PELLA's colour A (green, side 1)
     // and colour B (orange, side 2), where both stand in plain view.
     const std::string name = n;
+    if (name == "title.bmp" || name == "select.bmp" || name == "result.bmp") {
+      const std::string band = picturecheck::CheckNoWhiteBand(bmp, n);
+      EXPECT_TRUE(band.empty()) << band;
+    }
     if (name == "select.bmp" || name == "battle_caption.bmp" || name == "battle_start.bmp" ||
         name == "battle_sparks.bmp") {
       EXPECT_GT(CountNear(bmp, 0xaa, 0xf0, 0x46), 100) << n << ": no side 1 (green) pixels";

@@ -2,12 +2,17 @@
 // saved as ${TR2_BINARY_DIR}/screens/stage_NN.bmp for a person to look at:
 // PELLA against PELLA (colour A against colour B), both sides the computer,
 // a little after the opening. Each picture must be a real picture of its
-// own, and both fighters must stay visible over the stage.
+// own, and both fighters must stay visible over the stage. Every fighter's
+// standing pose (both colours) must also stand out from every stage's
+// average colour as these pictures show it: the ring just outside the
+// pose's solid body (its rim) contrasts with that colour.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
 #include <cstdio>
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -16,6 +21,7 @@
 #include "engine/app/app.h"
 #include "engine/gfx/device.h"
 #include "engine/gfx/surface.h"
+#include "engine/resource/imageloader.h"
 #include "game/battle/battle.h"
 #include "game/battle/caption.h"
 #include "game/battle/player.h"
@@ -101,6 +107,7 @@ int PictureMain(int, char**) {
 
 struct Picture {
   std::string bytes;
+  double mean[3] = {};  // average red, green, blue (0..1)
   int lit = 0;       // pixels brighter than near-black
   int green = 0;     // PELLA colour A
   int orange = 0;    // PELLA colour B
@@ -118,6 +125,9 @@ Picture Read(const fs::path& path) {
       const int r = static_cast<int>((c >> 16) & 0xFF), g = static_cast<int>((c >> 8) & 0xFF);
       const int b = static_cast<int>(c & 0xFF);
       if (r + g + b > 60) ++p.lit;
+      p.mean[0] += r / (255.0 * 120000.0);
+      p.mean[1] += g / (255.0 * 120000.0);
+      p.mean[2] += b / (255.0 * 120000.0);
       const uint32_t key = static_cast<uint32_t>((r >> 3) << 10 | (g >> 3) << 5 | (b >> 3));
       if (!seen[key]) {
         seen[key] = true;
@@ -129,6 +139,100 @@ Picture Read(const fs::path& path) {
   }
   return p;
 }
+
+// ---------------------------------------------------------------- fighters against the stages
+
+// The standing pose of every fighter, both colours.
+struct PoseEntry {
+  const char* pack;
+  const char* key;
+};
+constexpr PoseEntry kPoses[] = {
+    {"mdl/charaPellaA.dat", "pl_std00"},  {"mdl/charaPellaB.dat", "pl_std00"},
+    {"mdl/charaVirneA.dat", "vn_std00"},  {"mdl/charaVirneB.dat", "vn_std00"},
+    {"mdl/charaQuillA.dat", "ql_std00"},  {"mdl/charaQuillB.dat", "ql_std00"},
+    {"mdl/charaDobraA.dat", "db_std00"},  {"mdl/charaDobraB.dat", "db_std00"},
+    {"mdl/charaFenwyA.dat", "fw_std00"},  {"mdl/charaFenwyB.dat", "fw_std00"},
+    {"mdl/charaGorseA.dat", "gs_std00"},  {"mdl/charaGorseB.dat", "gs_std00"},
+    {"mdl/charaRotorA.dat", "xr_std00"},  {"mdl/charaRotorB.dat", "xr_std00"},
+    {"mdl/charaLumenA.dat", "lm_std00"},  {"mdl/charaLumenB.dat", "lm_std00"},
+    {"mdl/charaJessaA.dat", "js_std00"},  {"mdl/charaJessaB.dat", "js_std00"},
+    {"mdl/charaBexilA.dat", "bx_std00"},  {"mdl/charaBexilB.dat", "bx_std00"},
+    {"mdl/charaCorviA.dat", "cv_std00"},  {"mdl/charaCorviB.dat", "cv_std00"},
+    {"mdl/charaWrenA.dat", "wn_std00"},   {"mdl/charaWrenB.dat", "wn_std00"},
+    {"mdl/charaTavielA.dat", "tv_std00"}, {"mdl/charaTavielB.dat", "tv_std00"},
+    {"mdl/charaRoskA.dat", "rk_std00"},   {"mdl/charaRoskB.dat", "rk_std00"},
+    {"mdl/charaAdd.dat", "ebB_std00"},
+};
+
+double Luma(double r, double g, double b) { return 0.299 * r + 0.587 * g + 0.114 * b; }
+
+// A pose's rim: its pixels that lie outside its solid body (alpha below 0.99)
+// but near it, within 4.2% of the picture's width (the extent of the rim
+// ART.md asks for: 4.2 units of the figure's 100-unit box) plus half a pixel;
+// with their colour and alpha (0..1).
+struct RimPixel {
+  double r, g, b, a;
+};
+std::vector<RimPixel> RimOf(const PoseEntry& pose, std::string* why) {
+  std::vector<RimPixel> rim;
+  kiva::ImageLoader* loader = kiva::CreateImageLoader();
+  const char* message = loader->LoadFromPack(pose.pack, pose.key, nullptr);
+  const uint8_t* px = nullptr;
+  int pitch = 0, w = 0, h = 0;
+  loader->GetPixels(&px, &pitch);
+  loader->GetSize(&w, &h);
+  if (message != nullptr || px == nullptr) {
+    *why = std::string(pose.pack) + " " + pose.key + ": " + (message != nullptr ? message : "no pixels");
+    loader->Release();
+    return rim;
+  }
+  const auto at = [&](int x, int y) { return px + static_cast<size_t>(y) * static_cast<size_t>(pitch) + x * 4; };
+  const auto solid = [&](int x, int y) { return x >= 0 && y >= 0 && x < w && y < h && at(x, y)[3] >= 253; };
+  const double reach = 0.042 * w + 0.5;
+  const int k = static_cast<int>(reach);
+  // Only pixels near the body's bounding box can be near the body.
+  int left = w, right = -1, top = h, bottom = -1;
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      if (!solid(x, y)) continue;
+      left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
+    }
+  }
+  for (int y = std::max(0, top - k); y <= std::min(h - 1, bottom + k); ++y) {
+    for (int x = std::max(0, left - k); x <= std::min(w - 1, right + k); ++x) {
+      if (solid(x, y)) continue;
+      bool near = false;
+      for (int dy = -k; dy <= k && !near; ++dy)
+        for (int dx = -k; dx <= k && !near; ++dx) near = dx * dx + dy * dy <= reach * reach && solid(x + dx, y + dy);
+      if (!near) continue;
+      const uint8_t* p = at(x, y);  // B, G, R, A
+      rim.push_back(RimPixel{p[2] / 255.0, p[1] / 255.0, p[0] / 255.0, p[3] / 255.0});
+    }
+  }
+  loader->Release();
+  return rim;
+}
+
+// The share of the rim that stands out from a ground of colour (r, g, b)
+// (0..1): laid over the ground, its brightness differs by more than a fifth.
+double RimContrast(const std::vector<RimPixel>& rim, double r, double g, double b) {
+  if (rim.empty()) return 0.0;
+  const double ground = Luma(r, g, b);
+  int standing = 0;
+  for (const RimPixel& p : rim) {
+    const double over = Luma(p.r * p.a + r * (1 - p.a), p.g * p.a + g * (1 - p.a), p.b * p.a + b * (1 - p.a));
+    if (std::abs(over - ground) > 0.2) ++standing;
+  }
+  return static_cast<double>(standing) / static_cast<double>(rim.size());
+}
+
+// A fighter holds its own on a stage when at least this share of its rim
+// stands out from the stage's average colour. A dark edge and a light halo
+// (ART.md) give 0.38 and more on every stage, light or dark (one of the two
+// stands out); the thin edge of a body's own outline alone gives at most
+// 0.15, and nothing at all on the dark stages.
+constexpr double kRimContrastMin = 0.3;
 
 TEST(StagePictures, EveryBattleStageOnOpenGlSavesAPictureOfItsOwn) {
   std::string why;
@@ -175,6 +279,21 @@ TEST(StagePictures, EveryBattleStageOnOpenGlSavesAPictureOfItsOwn) {
     if (stage == 14 || stage == 17) continue;
     for (const std::string& other : seen) EXPECT_TRUE(p.bytes != other) << "the same picture as another stage";
     seen.push_back(p.bytes);
+  }
+
+  // Every fighter against every stage's average colour.
+  std::vector<std::vector<RimPixel>> rims;
+  for (const PoseEntry& pose : kPoses) {
+    std::string why;
+    rims.push_back(RimOf(pose, &why));
+    ASSERT_TRUE(why.empty()) << why;
+  }
+  for (int i = 0; i < kStageCount; ++i) {
+    const Picture p = Read(g_shots / ShotName(kFirstStage + i));
+    for (size_t k = 0; k < rims.size(); ++k) {
+      const double c = RimContrast(rims[k], p.mean[0], p.mean[1], p.mean[2]);
+      EXPECT_GE(c, kRimContrastMin) << kPoses[k].pack << " on stage " << kFirstStage + i;
+    }
   }
 }
 

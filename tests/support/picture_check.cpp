@@ -71,6 +71,37 @@ std::string CheckFighterVisible(const Bmp& bmp, int cx, int cy, const std::strin
   return text;
 }
 
+int LongestWhiteBand(const Bmp& bmp, int* firstRow) {
+  if (firstRow != nullptr) *firstRow = -1;
+  if (!bmp.ok()) return 0;
+  int best = 0, run = 0;
+  for (int y = 0; y < kHeight; ++y) {
+    int white = 0;
+    for (int x = 0; x < kWidth; ++x) {
+      int r, g, b;
+      bmp.At(x, y, &r, &g, &b);
+      if (std::min({r, g, b}) >= kWashedOutLevel) ++white;
+    }
+    run = white >= kWhiteRowShare * kWidth ? run + 1 : 0;
+    if (run > best) {
+      best = run;
+      if (firstRow != nullptr) *firstRow = y - run + 1;
+    }
+  }
+  return best;
+}
+
+std::string CheckNoWhiteBand(const Bmp& bmp, const std::string& name) {
+  if (!bmp.ok()) return name + ": missing or not an 800x600 24-bit BMP";
+  int first = -1;
+  const int rows = LongestWhiteBand(bmp, &first);
+  if (rows < kWhiteBandRows) return {};
+  char text[160];
+  std::snprintf(text, sizeof text, "%s: a plain white band across rows %d..%d", name.c_str(), first,
+                first + rows - 1);
+  return text;
+}
+
 int CountNearAround(const Bmp& bmp, int cx, int cy, int radius, int r, int g, int b, int tolerance) {
   if (!bmp.ok()) return 0;
   int n = 0;

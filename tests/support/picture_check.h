@@ -49,6 +49,21 @@ std::string CheckNotWashedOut(const Bmp& bmp, const std::string& name);
 // white burst is gone for the player). Else what is wrong, naming `who`.
 std::string CheckFighterVisible(const Bmp& bmp, int cx, int cy, const std::string& who);
 
+// A screen whose rows turn plain white across much of their width has a hole
+// in its picture (a bar or panel drawn white, or nothing drawn over a white
+// clear): a row counts as white when at least this share of it is washed out,
+// and this many such rows in a row make a band. A quarter of a row is far
+// more than letters or glows cover; a strip beside a 512-pixel title plate
+// is more than a third.
+constexpr double kWhiteRowShare = 0.25;
+constexpr int kWhiteBandRows = 8;
+
+// The longest run of white rows (see above) and the first row of it.
+int LongestWhiteBand(const Bmp& bmp, int* firstRow = nullptr);
+
+// Empty when no white band crosses the picture, else where it lies.
+std::string CheckNoWhiteBand(const Bmp& bmp, const std::string& name);
+
 // Pixels within `radius` of (cx, cy) (clipped to the picture) whose colour is
 // within `tolerance` on every channel of (r, g, b).
 int CountNearAround(const Bmp& bmp, int cx, int cy, int radius, int r, int g, int b, int tolerance);

@@ -211,6 +211,12 @@ void TextBox(cairo_t* cr, double x, double y, double w, double h, const Rgba& c,
 
 // ---- fighter figures ----
 
+// Every fighter carries a rim (ART.md): a dark edge and, outside it, a light
+// halo, in units of the figure's 100 x 100 box (about 2.3 and 5.4 pixels on
+// a 128 x 128 pose).
+constexpr double kRimDark = 1.8;
+constexpr double kRimHalo = 4.2;
+
 struct Pose {
   double lean = 0;         // torso tilt, degrees, positive leans forward (right)
   double armF = 200;       // front arm from straight up, clockwise, degrees
@@ -543,17 +549,19 @@ void BodyHead(cairo_t* cr, const Body& b, const Rgba& c1, const Rgba& c2) {
 
 void Shape(cairo_t* cr, const std::string& kind, double x, double y, double w, double h, const Rgba& c, int frame);
 
-void Figure(cairo_t* cr, double W, double H, const std::string& pose, int frame, int count,
-            const Rgba& c1, const Rgba& c2, const Body& b = Body{}) {
-  const Pose p = PoseFor(pose, frame, count);
-  const double s = std::min(W, H) / 100.0 * b.scale;  // the figure lives in a 100 x 100 box
-  cairo_save(cr);
+// The figure's own frame: the box centre, turned to face left, spun, and
+// scaled so that the figure's 100 x 100 box fills the picture.
+void FigureFrame(cairo_t* cr, double W, double H, const Pose& p, double s) {
   cairo_translate(cr, W / 2, H / 2 + p.bob * 100 * s);
   // The game's sprite art faces left: the standing draw turns a pose half a
   // turn when the opponent is on the right, the aimed draws when facing right.
   cairo_scale(cr, -1.0, 1.0);
   cairo_rotate(cr, p.spin * kPi / 180.0);
   cairo_scale(cr, s, s);
+}
+
+// What glows behind the fighter: speed streaks and the aura of a hyper.
+void FigureBehind(cairo_t* cr, const Pose& p, const Rgba& c2) {
   if (p.prop == 4) {  // speed streaks behind
     const double dir = p.lean >= 0 ? -1 : 1;
     for (int k = 0; k < 5; ++k) {
@@ -570,6 +578,12 @@ void Figure(cairo_t* cr, double W, double H, const std::string& pose, int frame,
     Glow(cr, 2, -56, 9 + 7 * p.propAngle, {1.0, 0.95, 0.7, 0.95});
     Glow(cr, 2, -56, 4 + 3 * p.propAngle, {1, 1, 1, 1});
   }
+}
+
+// The fighter itself, in its frame: body, limbs and what it holds. Returns
+// the front hand's place in *hx, *hy.
+void FigureBody(cairo_t* cr, const Pose& p, const Rgba& c1, const Rgba& c2, const Body& b, int frame, double* hx,
+                double* hy) {
   cairo_rotate(cr, p.lean * kPi / 180.0);
   const double hipY = 8, shoulderY = -18;
   BodyBack(cr, b, c1, c2, frame);
@@ -606,24 +620,22 @@ void Figure(cairo_t* cr, double W, double H, const std::string& pose, int frame,
   BodyHead(cr, b, c1, c2);
   // front limbs
   if (!b.robe) Limb(cr, 2, hipY, p.legF, 26, 7, c2);
-  double hx = 0, hy = 0;
-  Limb(cr, 2, shoulderY, p.armF, 20, 6, c1, &hx, &hy);
+  Limb(cr, 2, shoulderY, p.armF, 20, 6, c1, hx, hy);
   if (p.prop == 1) {  // rifle along the arm
     const double a = p.armF * kPi / 180.0;
     const double dx = std::sin(a), dy = -std::cos(a);
     cairo_set_line_width(cr, 4);
     cairo_set_source_rgba(cr, 0.25, 0.25, 0.3, 1);
-    cairo_move_to(cr, hx - dx * 6, hy - dy * 6);
-    cairo_line_to(cr, hx + dx * 26, hy + dy * 26);
+    cairo_move_to(cr, *hx - dx * 6, *hy - dy * 6);
+    cairo_line_to(cr, *hx + dx * 26, *hy + dy * 26);
     cairo_stroke(cr);
-    if (p.flash) Glow(cr, hx + dx * 30, hy + dy * 30, 10, {1, 0.9, 0.3, 1});
   } else if (p.prop == 2) {  // sword from the hand, with a swing arc
     const double a = p.propAngle * kPi / 180.0;
     const double dx = std::sin(a), dy = -std::cos(a);
     cairo_set_line_width(cr, 3);
     cairo_set_source_rgba(cr, 0.85, 0.9, 1.0, 1);
-    cairo_move_to(cr, hx, hy);
-    cairo_line_to(cr, hx + dx * 34, hy + dy * 34);
+    cairo_move_to(cr, *hx, *hy);
+    cairo_line_to(cr, *hx + dx * 34, *hy + dy * 34);
     cairo_stroke(cr);
     cairo_set_line_width(cr, 5);
     Set(cr, c2, 0.45);
@@ -634,28 +646,165 @@ void Figure(cairo_t* cr, double W, double H, const std::string& pose, int frame,
     const double dx = std::sin(a), dy = -std::cos(a);
     cairo_set_line_width(cr, 3);
     cairo_set_source_rgba(cr, 0.45, 0.3, 0.2, 1);
-    cairo_move_to(cr, hx, hy);
-    cairo_line_to(cr, hx + dx * 22, hy + dy * 22);
+    cairo_move_to(cr, *hx, *hy);
+    cairo_line_to(cr, *hx + dx * 22, *hy + dy * 22);
     cairo_stroke(cr);
     cairo_save(cr);
-    cairo_translate(cr, hx + dx * 24, hy + dy * 24);
+    cairo_translate(cr, *hx + dx * 24, *hy + dy * 24);
     cairo_rotate(cr, a);
     cairo_rectangle(cr, -10, -6, 20, 12);
     cairo_restore(cr);
     Outline(cr, Mix(c2, {1, 0.9, 0.5, 1}, 0.5), 1);
   } else if (p.prop == 8) {  // tambourine held at the hand
-    Shape(cr, "tambourine", hx - 11, hy - 11, 22, 22, Mix(c2, {1, 1, 1, 1}, 0.3), frame);
+    Shape(cr, "tambourine", *hx - 11, *hy - 11, 22, 22, Mix(c2, {1, 1, 1, 1}, 0.3), frame);
   } else if (p.prop == 3) {  // shield bubble in front
     cairo_arc(cr, 18, -8, 16 + 14 * p.propAngle, -1.3, 1.3);
     cairo_set_line_width(cr, 4);
     Set(cr, {0.6, 0.9, 1.0, 0.9});
     cairo_stroke(cr);
-  } else if (p.prop == 6) {  // stars around a hit head
+  }
+}
+
+// What glows in front of the fighter: the rifle's muzzle flash, the stars
+// around a hit head.
+void FigureFront(cairo_t* cr, const Pose& p, int frame, double hx, double hy) {
+  cairo_rotate(cr, p.lean * kPi / 180.0);
+  if (p.prop == 1 && p.flash) {
+    const double a = p.armF * kPi / 180.0;
+    Glow(cr, hx + std::sin(a) * 30, hy - std::cos(a) * 30, 10, {1, 0.9, 0.3, 1});
+  } else if (p.prop == 6) {
     for (int k = 0; k < 3; ++k) {
       const double a = k * 2.1 + frame * 0.7;
       Glow(cr, std::cos(a) * 14, -40 + std::sin(a) * 4, 5, {1, 1, 0.4, 1});
     }
   }
+}
+
+// Squared distance of every pixel to the nearest pixel of the set (f = 0 on
+// the set, kFar elsewhere), exact, in two separable passes (the lower
+// envelope of parabolas along each row and column).
+constexpr double kFar = 1e10;
+
+void DistanceTransform(std::vector<double>& f, int w, int h) {
+  const size_t n = static_cast<size_t>(std::max(w, h));
+  std::vector<double> line(n), out(n), z(n + 1);
+  std::vector<size_t> v(n);
+  auto pass = [&](size_t count) {
+    size_t k = 0;
+    v[0] = 0;
+    z[0] = -kFar;
+    z[1] = kFar;
+    const auto cross = [&](size_t q, size_t r) {
+      const double dq = static_cast<double>(q), dr = static_cast<double>(r);
+      return ((line[q] + dq * dq) - (line[r] + dr * dr)) / (2.0 * dq - 2.0 * dr);
+    };
+    for (size_t q = 1; q < count; ++q) {
+      double sep = cross(q, v[k]);
+      while (sep <= z[k]) {
+        --k;
+        sep = cross(q, v[k]);
+      }
+      ++k;
+      v[k] = q;
+      z[k] = sep;
+      z[k + 1] = kFar;
+    }
+    k = 0;
+    for (size_t q = 0; q < count; ++q) {
+      while (z[k + 1] < static_cast<double>(q)) ++k;
+      const double d = static_cast<double>(q) - static_cast<double>(v[k]);
+      out[q] = d * d + line[v[k]];
+    }
+  };
+  const size_t W = static_cast<size_t>(w), H = static_cast<size_t>(h);
+  for (size_t x = 0; x < W; ++x) {
+    for (size_t y = 0; y < H; ++y) line[y] = f[y * W + x];
+    pass(H);
+    for (size_t y = 0; y < H; ++y) f[y * W + x] = out[y];
+  }
+  for (size_t y = 0; y < H; ++y) {
+    for (size_t x = 0; x < W; ++x) line[x] = f[y * W + x];
+    pass(W);
+    for (size_t x = 0; x < W; ++x) f[y * W + x] = out[x];
+  }
+}
+
+// Lays the fighter's rim under its picture (ARGB32, premultiplied): a dark
+// edge `dark` pixels wide around the silhouette and a light halo out to
+// `halo` pixels, so the figure has an edge on light and on dark stages alike.
+// The silhouette is where the figure is at least half as opaque as its
+// colour; glows and faint swing arcs get no rim.
+void AddRim(cairo_surface_t* surf, double dark, double halo, double alpha) {
+  cairo_surface_flush(surf);
+  const int w = cairo_image_surface_get_width(surf), h = cairo_image_surface_get_height(surf);
+  const int stride = cairo_image_surface_get_stride(surf);
+  uint8_t* data = cairo_image_surface_get_data(surf);
+  const double threshold = 255.0 * 0.5 * alpha;
+  std::vector<double> dist(static_cast<size_t>(w) * h);
+  bool any = false;
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      uint32_t px;
+      std::memcpy(&px, data + static_cast<size_t>(y) * stride + x * 4, 4);
+      const bool inside = (px >> 24) >= threshold && (px >> 24) > 0;
+      any = any || inside;
+      dist[static_cast<size_t>(y) * w + x] = inside ? 0.0 : kFar;
+    }
+  }
+  if (!any) return;
+  DistanceTransform(dist, w, h);
+  constexpr double kDark[3] = {0.05, 0.05, 0.08};
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      const double d = std::sqrt(dist[static_cast<size_t>(y) * w + x]);
+      const double haloA = 0.55 * alpha * std::clamp(halo + 0.5 - d, 0.0, 1.0);
+      const double darkA = 0.9 * alpha * std::clamp(dark + 0.5 - d, 0.0, 1.0);
+      if (haloA <= 0.0) continue;
+      // dark over the light halo, premultiplied
+      double rim[4] = {haloA, haloA, haloA, haloA};
+      for (int c = 0; c < 3; ++c) rim[c] = kDark[c] * darkA + rim[c] * (1.0 - darkA);
+      rim[3] = darkA + haloA * (1.0 - darkA);
+      uint8_t* p = data + static_cast<size_t>(y) * stride + x * 4;
+      uint32_t px;
+      std::memcpy(&px, p, 4);
+      const double fa = (px >> 24) / 255.0;
+      const double fig[4] = {((px >> 16) & 255) / 255.0, ((px >> 8) & 255) / 255.0, (px & 255) / 255.0, fa};
+      // the figure over its rim
+      uint32_t out = 0;
+      const int shift[4] = {16, 8, 0, 24};
+      for (int c = 0; c < 4; ++c) {
+        const double v = fig[c] + rim[c] * (1.0 - fa);
+        out |= static_cast<uint32_t>(std::lround(std::clamp(v, 0.0, 1.0) * 255.0)) << shift[c];
+      }
+      std::memcpy(p, &out, 4);
+    }
+  }
+  cairo_surface_mark_dirty(surf);
+}
+
+void Figure(cairo_t* cr, double W, double H, const std::string& pose, int frame, int count,
+            const Rgba& c1, const Rgba& c2, const Body& b = Body{}) {
+  const Pose p = PoseFor(pose, frame, count);
+  const double s = std::min(W, H) / 100.0 * b.scale;  // the figure lives in a 100 x 100 box
+  cairo_save(cr);
+  FigureFrame(cr, W, H, p, s);
+  FigureBehind(cr, p, c2);
+  cairo_restore(cr);
+  // The fighter on a picture of its own, to lay its rim under it.
+  const int iw = std::max(1, static_cast<int>(std::ceil(W))), ih = std::max(1, static_cast<int>(std::ceil(H)));
+  cairo_surface_t* body = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, iw, ih);
+  cairo_t* bc = cairo_create(body);
+  FigureFrame(bc, W, H, p, s);
+  double hx = 0, hy = 0;
+  FigureBody(bc, p, c1, c2, b, frame, &hx, &hy);
+  cairo_destroy(bc);
+  AddRim(body, kRimDark * s, kRimHalo * s, c1.a);
+  cairo_set_source_surface(cr, body, 0, 0);
+  cairo_paint(cr);
+  cairo_surface_destroy(body);
+  cairo_save(cr);
+  FigureFrame(cr, W, H, p, s);
+  FigureFront(cr, p, frame, hx, hy);
   cairo_restore(cr);
 }
 
@@ -900,6 +1049,53 @@ void Shape(cairo_t* cr, const std::string& kind, double x, double y, double w, d
   cairo_restore(cr);
 }
 
+// Fades what is already painted in the box (premultiplied pixels) to nothing
+// at the box's edges: full inside `margin` pixels from every edge, a smooth
+// ramp toward them.
+void EdgeFade(cairo_t* cr, double x, double y, double w, double h, double margin) {
+  cairo_surface_t* surf = cairo_get_target(cr);
+  cairo_surface_flush(surf);
+  const int W = cairo_image_surface_get_width(surf), H = cairo_image_surface_get_height(surf);
+  const int stride = cairo_image_surface_get_stride(surf);
+  uint8_t* data = cairo_image_surface_get_data(surf);
+  const auto ramp = [margin](double d) {
+    if (margin <= 0) return 1.0;
+    const double t = std::clamp(d / margin, 0.0, 1.0);
+    return t * t * (3 - 2 * t);
+  };
+  const int x0 = std::max(0, static_cast<int>(x)), y0 = std::max(0, static_cast<int>(y));
+  const int x1 = std::min(W, static_cast<int>(x + w)), y1 = std::min(H, static_cast<int>(y + h));
+  for (int py = y0; py < y1; ++py) {
+    const double fy = ramp(std::min(py + 0.5 - y, y + h - py - 0.5));
+    for (int px = x0; px < x1; ++px) {
+      const double f = fy * ramp(std::min(px + 0.5 - x, x + w - px - 0.5));
+      uint8_t* p = data + static_cast<size_t>(py) * stride + px * 4;
+      for (int c = 0; c < 4; ++c) p[c] = static_cast<uint8_t>(std::lround(p[c] * f));
+    }
+  }
+  cairo_surface_mark_dirty(surf);
+}
+
+// Scattered steps (noise, clouds, dots, bumps) wrap around their box: a
+// blob that crosses an edge is painted again across the opposite edge, and
+// everything stays inside the box. A picture that a stage repeats (a tiled
+// ground, a sky wrapped round a sphere) then meets itself without a seam.
+// `paint` draws one blob at the given place; `reach` is how far it spreads.
+void Wrapped(cairo_t* cr, double x, double y, double w, double h, double px, double py, double reach,
+             const std::function<void(double, double)>& paint) {
+  cairo_save(cr);
+  cairo_rectangle(cr, x, y, w, h);
+  cairo_clip(cr);
+  for (int j = -1; j <= 1; ++j) {
+    for (int i = -1; i <= 1; ++i) {
+      const double qx = px + i * w, qy = py + j * h;
+      if (qx + reach < x || qx - reach > x + w || qy + reach < y || qy - reach > y + h) continue;
+      paint(qx, qy);
+    }
+  }
+  cairo_restore(cr);
+}
+
 void RunOp(cairo_t* cr, const ImageEntry& e, const Args& a) {
   const std::string& op = a.op->words[0];
   const double W = e.width, H = e.height;
@@ -1013,9 +1209,12 @@ void RunOp(cairo_t* cr, const ImageEntry& e, const Args& a) {
     for (int k = 0; k < count; ++k) {
       const double px = x + rng.Unit() * w, py = y + std::floor(rng.Unit() * h);
       const double len = 2 + rng.Unit() * 14;
-      cairo_rectangle(cr, px, py, len, 1);
-      Set(cr, c, 0.3 + 0.7 * rng.Unit());
-      cairo_fill(cr);
+      const double alpha = 0.3 + 0.7 * rng.Unit();
+      Wrapped(cr, x, y, w, h, px, py, len, [&](double qx, double qy) {
+        cairo_rectangle(cr, qx, qy, len, 1);
+        Set(cr, c, alpha);
+        cairo_fill(cr);
+      });
     }
   } else if (op == "clouds") {
     // clouds X Y W H COLOUR SEED COUNT: soft blobs
@@ -1026,7 +1225,8 @@ void RunOp(cairo_t* cr, const ImageEntry& e, const Args& a) {
     for (int k = 0; k < count; ++k) {
       const double px = x + rng.Unit() * w, py = y + rng.Unit() * h;
       const double rr = std::min(w, h) * (0.05 + 0.12 * rng.Unit());
-      Glow(cr, px, py, rr, {c.r, c.g, c.b, c.a * (0.4 + 0.5 * rng.Unit())});
+      const Rgba blob{c.r, c.g, c.b, c.a * (0.4 + 0.5 * rng.Unit())};
+      Wrapped(cr, x, y, w, h, px, py, rr, [&](double qx, double qy) { Glow(cr, qx, qy, rr, blob); });
     }
   } else if (op == "dots") {
     // dots X Y W H COLOUR SEED COUNT RADIUS: stars
@@ -1036,9 +1236,13 @@ void RunOp(cairo_t* cr, const ImageEntry& e, const Args& a) {
     const int count = static_cast<int>(a.Num(6));
     for (int k = 0; k < count; ++k) {
       const double px = x + rng.Unit() * w, py = y + rng.Unit() * h;
-      cairo_arc(cr, px, py, a.Num(7) * (0.4 + rng.Unit()), 0, 2 * kPi);
-      Set(cr, c, 0.5 + 0.5 * rng.Unit());
-      cairo_fill(cr);
+      const double rr = a.Num(7) * (0.4 + rng.Unit());
+      const double alpha = 0.5 + 0.5 * rng.Unit();
+      Wrapped(cr, x, y, w, h, px, py, rr, [&](double qx, double qy) {
+        cairo_arc(cr, qx, qy, rr, 0, 2 * kPi);
+        Set(cr, c, alpha);
+        cairo_fill(cr);
+      });
     }
   } else if (op == "grid") {
     // grid X Y W H STEP LINEWIDTH COLOUR
@@ -1065,6 +1269,11 @@ void RunOp(cairo_t* cr, const ImageEntry& e, const Args& a) {
         cairo_fill(cr);
       }
     }
+  } else if (op == "edgefade") {
+    // edgefade X Y W H MARGIN: what is painted in the box so far fades to
+    // nothing toward the box's edges over MARGIN pixels, for a picture that a
+    // stage lays once on a plane whose border could be seen
+    EdgeFade(cr, a.Num(0), a.Num(1), a.Num(2), a.Num(3), a.Num(4));
   } else if (op == "bumps") {
     // bumps X Y W H SEED COUNT: grey height bumps for height maps
     const double x = a.Num(0), y = a.Num(1), w = a.Num(2), h = a.Num(3);
@@ -1073,7 +1282,8 @@ void RunOp(cairo_t* cr, const ImageEntry& e, const Args& a) {
     for (int k = 0; k < count; ++k) {
       const double px = x + rng.Unit() * w, py = y + rng.Unit() * h;
       const double rr = std::min(w, h) * (0.05 + 0.2 * rng.Unit());
-      Glow(cr, px, py, rr, {1, 1, 1, 0.25 + 0.5 * rng.Unit()});
+      const Rgba bump{1, 1, 1, 0.25 + 0.5 * rng.Unit()};
+      Wrapped(cr, x, y, w, h, px, py, rr, [&](double qx, double qy) { Glow(cr, qx, qy, rr, bump); });
     }
   } else {
     throw OpError{"unknown drawing step '" + op + "'"};

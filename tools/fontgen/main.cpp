@@ -5,8 +5,15 @@
 //   fontgen --qfn OUT.qfn --pack OUT.dat [--sets kana,alphabet,digits,jis]
 //           [--text FILE] [--height 16] [--face NAME] [--prefix NAME]
 //
-// The sheets are laid out exactly as the engine lays out a font built from a
-// character buffer, so the font loads back with the same glyph table.
+// The glyphs are rendered as the engine renders a font built from a
+// character buffer, then each is set in a square cell of (height + 2) pixels,
+// where the character sits as it sits in its em square: the result screen
+// draws a message one character at a time, each stretched over a square, so
+// a glyph rectangle only as wide as the character's ink would squash narrow
+// characters (、。！) across the whole square. Every glyph record is its
+// cell, with a = 0, b = the height and c = 0, so the fixed-cell layout of
+// DrawText places the characters as before.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -78,6 +85,78 @@ void Put32(std::vector<uint8_t>& out, int32_t v) {
   for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i)));
 }
 
+// One square glyph sheet: B, G, R, A bytes, size x size.
+struct Sheet {
+  int size = 0;
+  std::vector<uint8_t> bgra;
+};
+
+// Sets every glyph of the rendered font in its own square cell of
+// (height + 2) pixels: the character's advance box centred across the cell
+// (a full-width character's box is the cell, so its ink keeps its place in
+// the em square), its rows as rendered. Fills the sheets and the glyph
+// table; false when the font has no glyph at all.
+bool LayOutCells(kiva::FontSprite* font, int height, std::vector<Sheet>* sheets,
+                 std::vector<kiva::GlyphRecord>* glyphs) {
+  using namespace kiva;
+  glyphs->assign(kGlyphCount, GlyphRecord{-1, 0, 0, 0, 0, 0, 0, 0});
+  const int cell = height + 2;
+  int count = 0;
+  for (int i = 0; i < kGlyphCount; ++i)
+    if (font->GetGlyphRecord(i)->sheet >= 0) ++count;
+  if (count == 0) return false;
+  int side = 1;
+  while (side * side < count) ++side;
+  int size = 1;
+  while (size < side * cell && size < 1024) size *= 2;
+  if (size < cell) return false;
+  const int perRow = size / cell;
+  const int perSheet = perRow * (size / cell);
+  // The rendered sheets' pixels, read once.
+  std::vector<std::vector<uint8_t>> source(static_cast<size_t>(font->GetSheetCount()));
+  std::vector<int> sourceWidth(source.size(), 0);
+  for (size_t s = 0; s < source.size(); ++s) {
+    Texture* tex = font->GetSheetSprite(static_cast<int>(s))->GetTexture(0);
+    void* bits = nullptr;
+    int pitch = 0;
+    if (tex == nullptr || !tex->Lock(&bits, &pitch)) return false;
+    const int w = tex->GetTextureWidth(), h = tex->GetTextureHeight();
+    source[s].resize(static_cast<size_t>(w) * h * 4);
+    for (int y = 0; y < h; ++y)
+      std::memcpy(&source[s][static_cast<size_t>(y) * w * 4], static_cast<const uint8_t*>(bits) + static_cast<size_t>(y) * pitch,
+                  static_cast<size_t>(w) * 4);
+    tex->Unlock();
+    sourceWidth[s] = w;
+  }
+  int placed = 0;
+  for (int i = 0; i < kGlyphCount; ++i) {
+    const GlyphRecord& g = *font->GetGlyphRecord(i);
+    if (g.sheet < 0) continue;
+    const int sheet = placed / perSheet;
+    const int k = placed % perSheet;
+    ++placed;
+    if (static_cast<size_t>(sheet) == sheets->size()) {
+      sheets->push_back(Sheet{size, std::vector<uint8_t>(static_cast<size_t>(size) * size * 4, 0)});
+    }
+    Sheet& dst = (*sheets)[static_cast<size_t>(sheet)];
+    const int x0 = (k % perRow) * cell, y0 = (k / perRow) * cell;
+    // The rendered box is the ink (b wide) with a pixel of margin each side.
+    const int ink = std::clamp(g.b, 0, height);
+    const int advance = g.a + g.b + g.c;
+    const int offset = std::clamp((height - advance) / 2 + g.a, 0, height - ink);
+    const std::vector<uint8_t>& src = source[static_cast<size_t>(g.sheet)];
+    const int srcW = sourceWidth[static_cast<size_t>(g.sheet)];
+    const int w = std::min(g.right - g.left, ink + 2), h = std::min(g.bottom - g.top, cell);
+    for (int y = 0; y < h; ++y) {
+      std::memcpy(&dst.bgra[(static_cast<size_t>(y0 + y) * size + static_cast<size_t>(x0 + offset)) * 4],
+                  &src[(static_cast<size_t>(g.top + y) * srcW + static_cast<size_t>(g.left)) * 4],
+                  static_cast<size_t>(w) * 4);
+    }
+    (*glyphs)[static_cast<size_t>(i)] = GlyphRecord{sheet, x0, y0, x0 + cell, y0 + cell, 0, height, 0};
+  }
+  return true;
+}
+
 int Run(const Options& o) {
   using namespace kiva;
   FontBuffer* buffer = CreateFontBuffer(nullptr);
@@ -98,12 +177,12 @@ int Run(const Options& o) {
   buffer->Build();
   FontSprite* font = CreateFontSpriteFromBuffer(buffer, 1, 1, o.face.c_str(), o.height, 0, nullptr);
   buffer->Release();
-  const int sheets = font->GetSheetCount();
-  const int sheetW = font->GetSheetWidth();
-  const int sheetH = font->GetSheetHeight();
-  if (sheets <= 0) {
+  std::vector<Sheet> sheets;
+  std::vector<GlyphRecord> glyphs;
+  const bool laid = LayOutCells(font, o.height, &sheets, &glyphs);
+  font->Release();
+  if (!laid) {
     std::fprintf(stderr, "fontgen: no glyph sheets were made (font missing or empty set)\n");
-    font->Release();
     return 1;
   }
 
@@ -111,41 +190,22 @@ int Run(const Options& o) {
   std::vector<uint8_t> qfn;
   qfn.insert(qfn.end(), {'Q', 'F', 'N', 0});
   Put32(qfn, o.height);
-  Put32(qfn, sheets);
-  Put32(qfn, font->GetSheetWidth());
-  Put32(qfn, font->GetSheetHeight());
-  for (int i = 0; i < sheets; ++i) {
-    Texture* tex = font->GetSheetSprite(i)->GetTexture(0);
+  Put32(qfn, static_cast<int32_t>(sheets.size()));
+  Put32(qfn, sheets[0].size);
+  Put32(qfn, sheets[0].size);
+  for (size_t i = 0; i < sheets.size(); ++i) {
     char name[32] = {};
-    std::snprintf(name, sizeof name, "%s%d", o.prefix.c_str(), i);
-    void* bits = nullptr;
-    int pitch = 0;
-    if (tex == nullptr || !tex->Lock(&bits, &pitch)) {
-      std::fprintf(stderr, "fontgen: sheet %d has no pixels\n", i);
-      font->Release();
-      return 1;
-    }
-    const int w = tex->GetTextureWidth();
-    const int h = tex->GetTextureHeight();
-    std::vector<uint8_t> bgra(static_cast<size_t>(w) * h * 4);
-    for (int y = 0; y < h; ++y)
-      std::memcpy(&bgra[static_cast<size_t>(y) * w * 4], static_cast<const uint8_t*>(bits) + static_cast<size_t>(y) * pitch,
-                  static_cast<size_t>(w) * 4);
-    tex->Unlock();
+    std::snprintf(name, sizeof name, "%s%zu", o.prefix.c_str(), i);
     std::string error;
-    if (!writer.AddImage(name, w, h, PACK_FORMAT_8BIT_LZSS, bgra.data(), &error)) {
+    if (!writer.AddImage(name, sheets[i].size, sheets[i].size, PACK_FORMAT_8BIT_LZSS, sheets[i].bgra.data(), &error)) {
       std::fprintf(stderr, "fontgen: %s\n", error.c_str());
-      font->Release();
       return 1;
     }
     qfn.insert(qfn.end(), name, name + 32);
   }
-  for (int i = 0; i < kGlyphCount; ++i) {
-    const GlyphRecord& g = *font->GetGlyphRecord(i);
+  for (const GlyphRecord& g : glyphs) {
     for (int32_t v : {g.sheet, g.left, g.top, g.right, g.bottom, g.a, g.b, g.c}) Put32(qfn, v);
   }
-  font->Release();
-
   std::string error;
   if (!writer.Save(o.pack, &error)) {
     std::fprintf(stderr, "fontgen: %s\n", error.c_str());
@@ -158,7 +218,8 @@ int Run(const Options& o) {
     return 1;
   }
   std::fclose(f);
-  std::printf("fontgen: %d sheets of %dx%d, %s + %s\n", sheets, sheetW, sheetH, o.qfn.c_str(), o.pack.c_str());
+  std::printf("fontgen: %zu sheets of %dx%d, %s + %s\n", sheets.size(), sheets[0].size, sheets[0].size, o.qfn.c_str(),
+              o.pack.c_str());
   return 0;
 }
 
