@@ -263,10 +263,8 @@ void SelectDrawWhiteOverlay() {
   kiva::End2DBlend();
 }
 
-// The bars frame the panels as a letterbox, under the title plate and
-// above the prompt band. Opaque white there left a plain white strip across
-// the top and the bottom of the screen, read as a hole in the picture: the
-// bars are black, as the conversation's are.
+// The frame of the selection screens: opaque white bars across the top (under
+// the title plate) and the bottom of the visible screen.
 void SelectDrawScreenBars() {
   kiva::Begin2DBlend(kiva::BlendNormal);
   kiva::DrawRect(gfx::Rect{112, 212, 912, 262}, kSelectBarColour);

@@ -29,10 +29,10 @@ void SelectDrawPass(void (*panels)());
 // The pieces of the selection screens' frame, shared with ArcSelect: the
 // first scene pass (the target cleared to white, "SL_bgp" on the visible
 // screen), the additive white overlay of the hand-over flash (nothing while
-// it is 0) and the opaque bars above and below the panels.
+// it is 0) and the opaque white bars above and below the panels.
 void SelectDrawScreenBackground();
 // The colour of the screen bars (x 112..912, y 212..262 and 762..812).
-constexpr uint32_t kSelectBarColour = 0xff000000u;
+constexpr uint32_t kSelectBarColour = 0xffffffffu;
 void SelectDrawWhiteOverlay();
 void SelectDrawScreenBars();
 // A side choosing its character, shared with NetSelect: UP and DOWN turn its

@@ -390,12 +390,14 @@ TEST(ArcadeRoadPicture, TheArcadeSelectionsTwoScreensOnOpenGl) {
   const std::string chara = enginerun::ReadFileBytes(charaPath);
   ASSERT_EQ(scheme.size(), 54u + 800u * 600u * 3u);
   ASSERT_EQ(chara.size(), 54u + 800u * 600u * 3u);
-  // Both: dark bars above and below the panels, and no plain white band
-  // anywhere on the screen.
+  // Both: the white bars above and below the panels, and no plain white band
+  // between them.
   for (const std::string* bmp : {&scheme, &chara}) {
-    EXPECT_LT(CountPixels(*bmp, 0, 40).white, 800 * 40 / 10);
-    EXPECT_LT(CountPixels(*bmp, 560, 600).white, 800 * 40 / 10);
-    const std::string band = picturecheck::CheckNoWhiteBand(picturecheck::Bmp{*bmp}, "arcade selection");
+    EXPECT_GT(CountPixels(*bmp, 0, 40).white, 800 * 40 / 3);
+    EXPECT_GT(CountPixels(*bmp, 560, 600).white, 800 * 40 * 9 / 10);
+    const std::string band =
+        picturecheck::CheckNoWhiteBand(picturecheck::Bmp{*bmp}, "arcade selection", picturecheck::kSelectBarRows,
+                                       picturecheck::kPictureHeight - picturecheck::kSelectBarRows);
     EXPECT_TRUE(band.empty()) << band;
   }
   // The scheme rows: the lit one (scheme A, screen rows 210..270) on a white

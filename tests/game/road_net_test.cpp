@@ -658,7 +658,8 @@ TEST_F(NetRoadTest, OpenGlPicturesOfTheLobbyAndEachOfItsPanels) {
       }
     }
     EXPECT_GT(lit * 5, samples) << n << ": mostly black";
-    const std::string band = picturecheck::CheckNoWhiteBand(picturecheck::Bmp{bmp}, n);
+    const std::string band = picturecheck::CheckNoWhiteBand(picturecheck::Bmp{bmp}, n, picturecheck::kSelectBarRows,
+                                                             picturecheck::kPictureHeight - picturecheck::kSelectBarRows);
     EXPECT_TRUE(band.empty()) << band;
     EXPECT_NE(bmp, previous) << n << " is the same picture as the one before";
     previous = bmp;

@@ -1323,8 +1323,14 @@ TEST(Road, OpenGlRoadSavesPicturesOfEachStop) {
     // Both fighters in their side colours: PELLA's colour A (green, side 1)
     // and colour B (orange, side 2), where both stand in plain view.
     const std::string name = n;
-    if (name == "title.bmp" || name == "select.bmp" || name == "result.bmp") {
+    if (name == "title.bmp" || name == "result.bmp") {
       const std::string band = picturecheck::CheckNoWhiteBand(bmp, n);
+      EXPECT_TRUE(band.empty()) << band;
+    }
+    if (name == "select.bmp") {
+      // The selection screen's white bars frame it; between them, the picture.
+      const std::string band = picturecheck::CheckNoWhiteBand(bmp, n, picturecheck::kSelectBarRows,
+                                                              picturecheck::kPictureHeight - picturecheck::kSelectBarRows);
       EXPECT_TRUE(band.empty()) << band;
     }
     if (name == "select.bmp" || name == "battle_caption.bmp" || name == "battle_start.bmp" ||

@@ -11,7 +11,7 @@ namespace picturecheck {
 
 namespace {
 
-constexpr int kWidth = 800, kHeight = 600;
+constexpr int kWidth = kPictureWidth, kHeight = kPictureHeight;
 constexpr size_t kHeaderSize = 54;
 constexpr size_t kFileSize = kHeaderSize + static_cast<size_t>(kWidth) * kHeight * 3;
 
@@ -71,11 +71,11 @@ std::string CheckFighterVisible(const Bmp& bmp, int cx, int cy, const std::strin
   return text;
 }
 
-int LongestWhiteBand(const Bmp& bmp, int* firstRow) {
+int LongestWhiteBand(const Bmp& bmp, int* firstRow, int top, int bottom) {
   if (firstRow != nullptr) *firstRow = -1;
   if (!bmp.ok()) return 0;
   int best = 0, run = 0;
-  for (int y = 0; y < kHeight; ++y) {
+  for (int y = std::max(top, 0); y < std::min(bottom, kHeight); ++y) {
     int white = 0;
     for (int x = 0; x < kWidth; ++x) {
       int r, g, b;
@@ -91,10 +91,10 @@ int LongestWhiteBand(const Bmp& bmp, int* firstRow) {
   return best;
 }
 
-std::string CheckNoWhiteBand(const Bmp& bmp, const std::string& name) {
+std::string CheckNoWhiteBand(const Bmp& bmp, const std::string& name, int top, int bottom) {
   if (!bmp.ok()) return name + ": missing or not an 800x600 24-bit BMP";
   int first = -1;
-  const int rows = LongestWhiteBand(bmp, &first);
+  const int rows = LongestWhiteBand(bmp, &first, top, bottom);
   if (rows < kWhiteBandRows) return {};
   char text[160];
   std::snprintf(text, sizeof text, "%s: a plain white band across rows %d..%d", name.c_str(), first,

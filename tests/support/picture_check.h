@@ -6,6 +6,9 @@
 
 namespace picturecheck {
 
+// The size of every picture checked here.
+constexpr int kPictureWidth = 800, kPictureHeight = 600;
+
 struct Bmp {
   std::string bytes;
   static Bmp Load(const std::string& path);
@@ -58,11 +61,17 @@ std::string CheckFighterVisible(const Bmp& bmp, int cx, int cy, const std::strin
 constexpr double kWhiteRowShare = 0.25;
 constexpr int kWhiteBandRows = 8;
 
-// The longest run of white rows (see above) and the first row of it.
-int LongestWhiteBand(const Bmp& bmp, int* firstRow = nullptr);
+// The selection screens' frame: white bars over the top and bottom 50 rows
+// of the screen; what lies between them is the picture.
+constexpr int kSelectBarRows = 50;
 
-// Empty when no white band crosses the picture, else where it lies.
-std::string CheckNoWhiteBand(const Bmp& bmp, const std::string& name);
+// The longest run of white rows (see above) among rows top..bottom - 1, and
+// the first row of it.
+int LongestWhiteBand(const Bmp& bmp, int* firstRow = nullptr, int top = 0, int bottom = kPictureHeight);
+
+// Empty when no white band crosses rows top..bottom - 1 of the picture, else
+// where it lies.
+std::string CheckNoWhiteBand(const Bmp& bmp, const std::string& name, int top = 0, int bottom = kPictureHeight);
 
 // Pixels within `radius` of (cx, cy) (clipped to the picture) whose colour is
 // within `tolerance` on every channel of (r, g, b).
