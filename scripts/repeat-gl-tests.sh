@@ -1,0 +1,93 @@
+#!/usr/bin/env bash
+# Runs the test programs that draw through OpenGL (Mesa's llvmpipe) over and
+# over on a loaded machine, to show that none of them fails now and then:
+# every program that takes under 15 seconds runs 200 times, every case of a
+# longer program 10 times, several at once, while the project is built from
+# scratch beside them. Each run gets its own heap layout
+# (TR2_TEST_HEAP_SHIFT), since a fault at exit can hang on where the
+# driver's allocations land. Not part of the test command: it takes about an
+# hour on 8 cores.
+#
+#   bash scripts/repeat-gl-tests.sh [BUILD]     (BUILD: build-test by default,
+#                                                 built by scripts/test.sh)
+# Settings: TR2_REPEAT_SHORT (200), TR2_REPEAT_LONG (10), TR2_REPEAT_JOBS (6),
+# TR2_REPEAT_LOAD_JOBS (2; 0 runs no build beside), TR2_REPEAT_OUT (a new
+# temporary folder; the logs of failed runs are kept there).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+BUILD=${1:-build-test}
+SHORT=${TR2_REPEAT_SHORT:-200}
+LONG=${TR2_REPEAT_LONG:-10}
+JOBS=${TR2_REPEAT_JOBS:-6}
+LOAD_JOBS=${TR2_REPEAT_LOAD_JOBS:-2}
+OUT=${TR2_REPEAT_OUT:-$(mktemp -d /tmp/tr2-repeat.XXXXXX)}
+LIMIT=15
+mkdir -p "$OUT"
+export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+unset DISPLAY WAYLAND_DISPLAY || true
+
+# The programs that make an OpenGL context: their sources ask for one.
+programs=()
+for src in $(grep -lE 'offscreen|OpenGl|GlPicture|DeviceKind::Gl' tests/*/*_test.cpp | sort); do
+  rel=${src#tests/}
+  prog="$BUILD/tests/$(dirname "$rel")_$(basename "$rel" .cpp)"
+  [[ -x $prog ]] || { echo "repeat-gl-tests: $prog is not built (run scripts/test.sh first)" >&2; exit 2; }
+  programs+=("$prog")
+done
+
+# A from-scratch build beside the runs keeps every core busy (no compiler
+# cache), started again whenever it ends, until the runs are done.
+load_pid=""
+if (( LOAD_JOBS > 0 )); then
+  # In a process group of its own, so it ends with everything it started.
+  setsid bash -c '
+    while true; do
+      rm -rf "$1/load-build"
+      CCACHE_DISABLE=1 cmake -S . -B "$1/load-build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTR2_SANITIZE=ON \
+        -DTR2_TESTS=ON -DTR2_BENCH=OFF >/dev/null 2>&1 || true
+      CCACHE_DISABLE=1 cmake --build "$1/load-build" -j"$2" >/dev/null 2>&1 || true
+    done' _ "$OUT" "$LOAD_JOBS" &
+  load_pid=$!
+  trap 'kill -- -$load_pid 2>/dev/null || true; rm -rf "$OUT/load-build"' EXIT
+fi
+
+# One line a run: heap shift, program, case filter ("*" for the whole program).
+jobs_file="$OUT/runs.txt"
+: >"$jobs_file"
+for prog in "${programs[@]}"; do
+  start=$(date +%s)
+  if TR2_TEST_HEAP_SHIFT=0 "$prog" >"$OUT/first-$(basename "$prog").log" 2>&1; then :; else
+    echo "repeat-gl-tests: $(basename "$prog") failed on its first run (log: $OUT/first-$(basename "$prog").log)" >&2
+  fi
+  took=$(( $(date +%s) - start ))
+  if (( took < LIMIT )); then
+    for ((i = 1; i <= SHORT; ++i)); do echo "$i $prog *" >>"$jobs_file"; done
+    echo "$(basename "$prog"): ${took} s, $SHORT runs"
+  else
+    cases=$("$prog" --gtest_list_tests | awk '/^[^ ]/ {suite=$1} /^  / {print suite $1}' | grep -v DISABLED_ || true)
+    n=0
+    for c in $cases; do
+      for ((i = 1; i <= LONG; ++i)); do echo "$i $prog $c" >>"$jobs_file"; done
+      n=$((n + 1))
+    done
+    echo "$(basename "$prog"): ${took} s, $n cases, $LONG runs each"
+  fi
+done
+
+run_one() {
+  local shift=$1 prog=$2 filter=$3
+  local log
+  log="$OUT/run-$(basename "$prog")-${filter//[^A-Za-z0-9]/_}-$shift.log"
+  if TR2_TEST_HEAP_SHIFT=$shift "$prog" --gtest_filter="$filter" >"$log" 2>&1; then
+    rm -f "$log"
+  else
+    echo "FAILED (exit $?): $(basename "$prog") --gtest_filter=$filter with TR2_TEST_HEAP_SHIFT=$shift, log $log"
+  fi
+}
+export -f run_one
+export OUT
+
+total=$(wc -l <"$jobs_file")
+failures=$(xargs -P "$JOBS" -L 1 bash -c 'run_one "$@"' _ <"$jobs_file" | tee "$OUT/failures.txt" | wc -l)
+echo "repeat-gl-tests: $total runs, $failures failed (logs in $OUT)"
+(( failures == 0 ))
