@@ -55,11 +55,17 @@ fi
 jobs_file="$OUT/runs.txt"
 : >"$jobs_file"
 for prog in "${programs[@]}"; do
-  start=$(date +%s)
-  if TR2_TEST_HEAP_SHIFT=0 "$prog" >"$OUT/first-$(basename "$prog").log" 2>&1; then :; else
-    echo "repeat-gl-tests: $(basename "$prog") failed on its first run (log: $OUT/first-$(basename "$prog").log)" >&2
+  # A program that CTest runs one case at a time (its cases each need a
+  # process of their own, like the arcade routes that start the game twice)
+  # repeats case by case without a whole run.
+  took=$LIMIT
+  if [[ ! -e "${prog}[1]_include.cmake" ]]; then
+    start=$(date +%s)
+    if TR2_TEST_HEAP_SHIFT=0 "$prog" >"$OUT/first-$(basename "$prog").log" 2>&1; then :; else
+      echo "repeat-gl-tests: $(basename "$prog") failed on its first run (log: $OUT/first-$(basename "$prog").log)" >&2
+    fi
+    took=$(( $(date +%s) - start ))
   fi
-  took=$(( $(date +%s) - start ))
   if (( took < LIMIT )); then
     for ((i = 1; i <= SHORT; ++i)); do echo "$i $prog *" >>"$jobs_file"; done
     echo "$(basename "$prog"): ${took} s, $SHORT runs"
@@ -70,7 +76,7 @@ for prog in "${programs[@]}"; do
       for ((i = 1; i <= LONG; ++i)); do echo "$i $prog $c" >>"$jobs_file"; done
       n=$((n + 1))
     done
-    echo "$(basename "$prog"): ${took} s, $n cases, $LONG runs each"
+    echo "$(basename "$prog"): $n cases, $LONG runs each"
   fi
 done
 
