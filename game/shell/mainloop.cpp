@@ -204,6 +204,10 @@ void OnKeyDown(uintptr_t wParam, intptr_t /*lParam*/) {
 
 bool MakeScreenshotPath(char* out, size_t size, int32_t n) {
   if (out == nullptr || size == 0 || n < 0) return false;
+  if (SavePath[0] == '\0') {  // no save folder this run
+    out[0] = '\0';
+    return false;
+  }
   const int len = n < 1000 ? std::snprintf(out, size, "%s/screen/screen%03d.bmp", SavePath, static_cast<int>(n))
                            : std::snprintf(out, size, "%s/screen/screen%d.bmp", SavePath, static_cast<int>(n));
   if (len < 0 || static_cast<size_t>(len) >= size) {

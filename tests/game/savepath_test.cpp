@@ -90,7 +90,7 @@ TEST_F(SavePathFilesTest, ExactReadsTellMissingShortAndLongFiles) {
   WriteBytes(target, {4, 3, 2, 1});
   EXPECT_EQ(ReadFileExact(target.c_str(), buffer, 4), FileReadResult::Ok);
   EXPECT_EQ(buffer[3], 1);
-  EXPECT_EQ(ReadFileExact(SavePath, buffer, 4), FileReadResult::WrongSize);  // a folder
+  EXPECT_EQ(ReadFileExact(SavePath, buffer, 4), FileReadResult::Refused);  // a folder
 }
 
 }  // namespace
