@@ -287,15 +287,7 @@ TEST_P(BadPlayerFile, TheGameGoesOnAndSaysWhatItDid) {
     WriteBytes(path, placed);
   }
   if (bad == Bad::ReadOnlyFolder) {
-    const fs::path parent = fs::path(path).parent_path();
-    fs::permissions(parent, fs::perms::owner_read | fs::perms::owner_exec);
-    const std::string probe = (parent / "probe").string();
-    if (std::FILE* f = std::fopen(probe.c_str(), "wb")) {
-      std::fclose(f);
-      fs::remove(probe);
-      fs::permissions(parent, fs::perms::owner_all);
-      GTEST_SKIP() << "this user (root) writes into a read-only folder; the Unwritable rows fail a save for anyone";
-    }
+    ASSERT_EQ(chmod(fs::path(path).parent_path().c_str(), 0555), 0);
   }
   std::string holder;  // Unwritable: the folder of the file is a regular file
   if (bad == Bad::Unwritable) {
@@ -304,14 +296,20 @@ TEST_P(BadPlayerFile, TheGameGoesOnAndSaysWhatItDid) {
     WriteBytes(holder, {'x'});
   }
 
-  testing::internal::CaptureStderr();
+  std::string err;
   bool saved = false;
-  if (IsSave(bad)) {
-    saved = target.save();
+  if (bad == Bad::ReadOnlyFolder) {
+    // In a process of its own, as a user the folder's mode holds back.
+    saved = RunUnprivileged([&target] { return target.save() ? 1 : 0; }, &err) != 0;
   } else {
-    target.load();
+    testing::internal::CaptureStderr();
+    if (IsSave(bad)) {
+      saved = target.save();
+    } else {
+      target.load();
+    }
+    err = testing::internal::GetCapturedStderr();
   }
-  const std::string err = testing::internal::GetCapturedStderr();
   SCOPED_TRACE(std::string(target.name) + " " + kBadNames[static_cast<int>(bad)] + "\nstderr: " + err);
 
   if (IsSave(bad)) {

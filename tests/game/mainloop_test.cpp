@@ -300,10 +300,13 @@ TEST_F(MainLoopTest, StartButtonTellsWhenTheSettingsCannotBeSaved) {
   const std::string err = testing::internal::GetCapturedStderr();
   setenv("TR2_DOCUMENTS_DIR", documents_.c_str(), 1);
   EXPECT_EQ(ConfigData.fullScreen, 1);  // the choice holds for this run
-  EXPECT_NE(err.find("could not save \"" + (documents_ / "not-a-folder/docs/Brackwater/TmR2体験版/game.cfg").string() +
-                     "\": Not a directory"),
+  // The save folder could not be made: the start said so once, and the
+  // dialog's message gives that reason.
+  EXPECT_NE(err.find("could not make the save folder \"" +
+                     (documents_ / "not-a-folder/docs/Brackwater/TmR2体験版").string() + "\": Not a directory"),
             std::string::npos)
       << err;
+  EXPECT_EQ(err.find("tr2: could not"), std::string::npos) << err;
   EXPECT_NE(err.find("設定を保存できませんでした"), std::string::npos) << err;
 }
 

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "game/shell/config.h"
+#include "game/shell/savereport.h"
 #include "platform/sysinfo.h"
 #include "support/savepath_fixture.h"
 
@@ -31,6 +33,45 @@ TEST(SavePathHelpersTest, ADocumentsFolderTooLongForThePathLimitLeavesNoSaveFold
   EXPECT_FALSE(SavePathInit());
   EXPECT_STREQ(SavePath, "");
   unsetenv("TR2_DOCUMENTS_DIR");
+}
+
+TEST(SavePathHelpersTest, EveryMissingLevelIsMadeAndAFolderThatCannotBeIsSaidOnce) {
+  namespace fs = std::filesystem;
+  std::string pattern = (fs::temp_directory_path() / "tr2-levels-XXXXXX").string();
+  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+  const fs::path root = pattern;
+  // Three missing levels above the maker's folder.
+  setenv("TR2_DOCUMENTS_DIR", (root / "a" / "b" / "Documents").c_str(), 1);
+  testing::internal::CaptureStderr();
+  EXPECT_TRUE(SavePathInit());
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  const fs::path made = root / "a" / "b" / "Documents" / "Brackwater" / "TmR2体験版";
+  EXPECT_EQ(std::string(SavePath), made.string());
+  EXPECT_TRUE(fs::is_directory(made / "replay"));
+  EXPECT_TRUE(fs::is_directory(made / "screen"));
+
+  // A level that is a regular file: one line, no save folder, and every save
+  // of the run fails without a line of its own.
+  {
+    std::FILE* f = std::fopen((root / "file").c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
+  }
+  setenv("TR2_DOCUMENTS_DIR", (root / "file" / "Documents").c_str(), 1);
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(SavePathInit());
+  EXPECT_STREQ(SavePath, "");
+  char path[kSavePathSize] = "x";
+  EXPECT_FALSE(MakeSaveFilePath(path, sizeof path, "game.cfg"));
+  EXPECT_STREQ(path, "");
+  EXPECT_FALSE(ConfigDataSave());
+  EXPECT_NE(std::string(LastSaveFailure()).find("could not make the save folder"), std::string::npos);
+  EXPECT_EQ(RemoveStaleSaveTemps(), 0);
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(err, "tr2: could not make the save folder \"" + (root / "file" / "Documents" / "Brackwater").string() +
+                     "/TmR2体験版\": Not a directory; nothing is saved this run\n");
+  unsetenv("TR2_DOCUMENTS_DIR");
+  fs::remove_all(root);
 }
 
 using SavePathFilesTest = SaveFolderTest;
