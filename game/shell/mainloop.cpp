@@ -226,9 +226,13 @@ bool TakeScreenshot() {
     ReportSaveFailure("screen/screen.bmp", ENAMETOOLONG);
     return false;
   }
+  // Written beside its name and renamed into place when whole.
+  const std::string temp = SaveTempPath(path);
   errno = 0;
-  const int ok = kiva::SaveScreenshot(path);
+  int ok = kiva::SaveScreenshot(temp.c_str());
+  if (ok != 0 && !platform::RenameFile(temp.c_str(), path)) ok = 0;
   const int error = errno;
+  if (ok == 0) platform::RemoveFile(temp.c_str());
   ++ScreenshotNumber;
   if (ok == 0) {
     ReportSaveFailure(path, error);

@@ -101,17 +101,18 @@ bool WriteFileReplacing(const char* path, const void* data, size_t size) {
   return ok;
 }
 
-bool IsStaleSaveTempName(const std::string& name, bool replayFolder) {
+bool IsStaleSaveTempName(const std::string& name, SaveFolderKind folder) {
   const std::string tmp = ".tmp";
   if (name.size() <= tmp.size() || name.compare(name.size() - tmp.size(), tmp.size(), tmp) != 0) return false;
   const std::string target = name.substr(0, name.size() - tmp.size());
-  if (!replayFolder) {
+  if (folder == SaveFolderKind::Main) {
     for (const char* own : kSaveFileNames)
       if (target == own) return true;
     return false;
   }
-  // "tmr2_" and three or more digits, then ".rpl".
-  const std::string head = "tmr2_", tail = ".rpl";
+  // "tmr2_" or "screen", three or more digits, then ".rpl" or ".bmp".
+  const std::string head = folder == SaveFolderKind::Replay ? "tmr2_" : "screen";
+  const std::string tail = folder == SaveFolderKind::Replay ? ".rpl" : ".bmp";
   if (target.size() < head.size() + 3 + tail.size() || target.compare(0, head.size(), head) != 0 ||
       target.compare(target.size() - tail.size(), tail.size(), tail) != 0)
     return false;
@@ -123,13 +124,18 @@ bool IsStaleSaveTempName(const std::string& name, bool replayFolder) {
 int RemoveStaleSaveTemps() {
   if (SavePath[0] == '\0') return 0;
   int removed = 0;
-  const std::string folders[2] = {SavePath, std::string(SavePath) + "/replay"};
-  for (int i = 0; i < 2; ++i) {
+  const struct {
+    std::string path;
+    SaveFolderKind kind;
+  } folders[] = {{SavePath, SaveFolderKind::Main},
+                 {std::string(SavePath) + "/replay", SaveFolderKind::Replay},
+                 {std::string(SavePath) + "/screen", SaveFolderKind::Screen}};
+  for (const auto& folder : folders) {
     std::vector<std::string> stale;
     std::error_code ec;
-    for (std::filesystem::directory_iterator it(folders[i], ec), end; !ec && it != end; it.increment(ec)) {
+    for (std::filesystem::directory_iterator it(folder.path, ec), end; !ec && it != end; it.increment(ec)) {
       const std::string name = it->path().filename().string();
-      if (IsStaleSaveTempName(name, i == 1)) stale.push_back(folders[i] + "/" + name);
+      if (IsStaleSaveTempName(name, folder.kind)) stale.push_back(folder.path + "/" + name);
     }
     for (const std::string& path : stale)
       if (platform::RemoveFile(path.c_str())) ++removed;

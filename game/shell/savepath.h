@@ -39,15 +39,19 @@ std::string SaveTempPath(const char* path);
 // errno holds the reason.
 bool WriteFileReplacing(const char* path, const void* data, size_t size);
 
+// The folders that hold save files: the save folder, "replay", "screen".
+enum class SaveFolderKind { Main, Replay, Screen };
+
 // True for the name of a temporary file that one of our saves leaves behind
 // when it is cut off between writing and renaming: "<save file>.tmp" in the
 // save folder ("game.cfg", "game.sys", "game.rkg", "netcfg.ini"),
-// "tmr2_<digits>.rpl.tmp" in the replay folder.
-bool IsStaleSaveTempName(const std::string& name, bool replayFolder);
+// "tmr2_<digits>.rpl.tmp" in the replay folder, "screen<digits>.bmp.tmp" in
+// the screen folder.
+bool IsStaleSaveTempName(const std::string& name, SaveFolderKind folder);
 
-// Removes those temporary files from the save folder and its replay folder;
-// nothing else is touched. Returns how many were removed. Run at start, before
-// any save.
+// Removes those temporary files from the save folder and its replay and
+// screen folders; nothing else is touched. Returns how many were removed. Run
+// at start, before any save.
 int RemoveStaleSaveTemps();
 
 enum class FileReadResult { Ok, Missing, Refused, WrongSize };

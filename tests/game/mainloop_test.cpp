@@ -161,6 +161,8 @@ TEST_F(MainLoopTest, ScreenshotsTellTheirFileOrTheirFailure) {
   const std::string out = testing::internal::GetCapturedStdout();
   EXPECT_NE(out.find("tr2: screenshot saved: " + (screen / "screen000.bmp").string()), std::string::npos) << out;
   EXPECT_NE(out.find("tr2: screenshot saved: " + (screen / "screen001.bmp").string()), std::string::npos) << out;
+  // Each was written beside its name and renamed into place.
+  for (const auto& entry : fs::directory_iterator(screen)) EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
 
   // The "screen" folder is a file now: nothing can be written under it.
   fs::remove_all(screen);

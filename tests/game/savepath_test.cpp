@@ -94,13 +94,16 @@ TEST_F(SavePathFilesTest, StaleTemporariesOfOurSavesAreRemovedAndNothingElse) {
   // What a save cut off between writing and renaming leaves, beside files of
   // other names that only look alike.
   const char* ours[] = {"game.cfg.tmp", "game.sys.tmp", "game.rkg.tmp", "netcfg.ini.tmp",
-                        "replay/tmr2_000.rpl.tmp", "replay/tmr2_999.rpl.tmp", "replay/tmr2_1234.rpl.tmp"};
+                        "replay/tmr2_000.rpl.tmp", "replay/tmr2_999.rpl.tmp", "replay/tmr2_1234.rpl.tmp",
+                        "screen/screen000.bmp.tmp", "screen/screen1000.bmp.tmp"};
   const char* others[] = {"game.cfg", "notes.tmp", "game.cfg.tmp.bak", "game.tmp", ".tmp", "replay/game.cfg.tmp",
                           "replay/tmr2_000.rpl", "replay/tmr2_0a0.rpl.tmp", "replay/tmr2_12.rpl.tmp",
-                          "replay/other_000.rpl.tmp", "tmr2_000.rpl.tmp", "screen/game.cfg.tmp"};
+                          "replay/other_000.rpl.tmp", "tmr2_000.rpl.tmp", "screen/game.cfg.tmp",
+                          "screen/screen000.bmp", "screen/screen0a0.bmp.tmp", "screen/tmr2_000.rpl.tmp",
+                          "replay/screen000.bmp.tmp", "screen000.bmp.tmp"};
   for (const char* n : ours) WriteBytes(SaveFile(n), {1});
   for (const char* n : others) WriteBytes(SaveFile(n), {2});
-  EXPECT_EQ(RemoveStaleSaveTemps(), 7);
+  EXPECT_EQ(RemoveStaleSaveTemps(), 9);
   for (const char* n : ours) EXPECT_FALSE(std::filesystem::exists(SaveFile(n))) << n;
   for (const char* n : others) EXPECT_EQ(ReadBytes(SaveFile(n)), std::vector<unsigned char>{2}) << n;
   EXPECT_EQ(RemoveStaleSaveTemps(), 0);
