@@ -29,6 +29,31 @@ struct FileStamp {
 // False when the stream's file cannot be examined.
 bool GetFileStamp(std::FILE* f, FileStamp* out);
 
+// Why a file could not be read: Missing (no such file), NotRegular (a
+// folder, device or pipe: never opened for reading), Unreadable (the system
+// refused it or a read failed; `error` holds its error number).
+enum class ReadFault { None, Missing, NotRegular, Unreadable };
+struct FileReadStatus {
+  ReadFault fault = ReadFault::None;
+  int error = 0;
+  int64_t size = 0;  // the file's size when it was opened
+};
+// The reason of a failed read in a few words ("not a regular file", the
+// system's text of the error number); "" when nothing failed.
+std::string ReadFaultText(const FileReadStatus& status);
+
+// Opens a regular file (the native form of path) for reading in binary mode.
+// Anything else (a folder, a pipe, a device) is refused without waiting on
+// it. Null on failure, with the reason in *status (which may be null).
+std::FILE* OpenRegularFile(const char* path, FileReadStatus* status);
+
+// Every reader of a file the player or the system owns reads through here:
+// the first maxBytes bytes (all of them by default) of a regular file into
+// *bytes. False, with *bytes empty and the reason in *status, when it is
+// missing, not a regular file, or cannot be read to its end.
+bool ReadRegularFile(const char* path, std::string* bytes, FileReadStatus* status,
+                     size_t maxBytes = static_cast<size_t>(-1));
+
 // The names (not paths) of the regular files in the folder whose names end
 // with `suffix`, letter case ignored (".spi" also finds "X.SPI"), sorted by
 // name. Empty when the folder cannot be read.

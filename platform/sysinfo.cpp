@@ -132,6 +132,29 @@ bool MakeDirectory(const char* path) {
   return errno == EEXIST && IsDirectory(path);
 }
 
+bool MakeDirectories(const char* path) {
+  if (path == nullptr || path[0] == '\0') {
+    errno = ENOENT;
+    return false;
+  }
+  const std::string full = path;
+  // Each level from the top down: a level that exists is passed over, the
+  // first one that cannot be made stops the walk with its own reason.
+  for (size_t end = full.find('/', 1);; end = full.find('/', end + 1)) {
+    const std::string level = full.substr(0, end);
+    if (!level.empty() && level.back() != '/' && mkdir(level.c_str(), 0777) != 0) {
+      const int error = errno;
+      if (error != EEXIST) return false;
+      if (!IsDirectory(level.c_str())) {
+        errno = ENOTDIR;
+        return false;
+      }
+    }
+    if (end == std::string::npos) break;
+  }
+  return true;
+}
+
 bool FileExists(const char* path) {
   struct stat st;
   return path != nullptr && stat(path, &st) == 0;

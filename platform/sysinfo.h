@@ -35,6 +35,10 @@ std::string GetExecutableDirectory();
 bool ChangeDirectory(const char* path);
 // True when the folder exists afterwards (made now or already there).
 bool MakeDirectory(const char* path);
+// Makes the folder and every missing folder above it (with the user's default
+// permissions). True when the whole path is a folder afterwards; on failure
+// errno holds the reason of the level that could not be made.
+bool MakeDirectories(const char* path);
 bool FileExists(const char* path);
 bool IsDirectory(const char* path);
 // Replaces an existing target atomically.

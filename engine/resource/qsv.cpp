@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/file.h"
 #include "platform/sysinfo.h"
 
 namespace kiva {
@@ -13,7 +14,7 @@ namespace kiva {
 namespace {
 
 constexpr uint8_t kMagic[4] = {'Q', 'S', 'V', 0};
-constexpr int kHeaderSize = 8;
+constexpr int kHeaderSize = kDataFileHeaderSize;
 constexpr int kProgressBlock = 65536;
 
 uint8_t SwapNibbles(uint8_t x) { return static_cast<uint8_t>((x >> 4) | (x << 4)); }
@@ -77,32 +78,30 @@ int SaveDataFile(const char* path, const void* data, int length, ProgressCallbac
   return 1;
 }
 
+int DecodeDataFile(const void* bytes, size_t size, void* buffer, int length, ProgressCallback progress) {
+  if (length < 0 || (length > 0 && buffer == nullptr) || (size > 0 && bytes == nullptr)) return 0;
+  const auto* in = static_cast<const uint8_t*>(bytes);
+  // The whole record is checked before anything reaches the caller's buffer.
+  if (size < static_cast<size_t>(kHeaderSize) || std::memcmp(in, kMagic, 4) != 0 || GetLength(in + 4) != length ||
+      size - kHeaderSize < static_cast<size_t>(length))
+    return 0;
+  auto* out = static_cast<uint8_t*>(buffer);
+  for (int i = 0; i < length; ++i) {
+    out[i] = SwapNibbles(in[kHeaderSize + i]) ^ KeyByte(length, i);
+    if (i % kProgressBlock == 0 && progress != nullptr) progress(0);
+  }
+  return 1;
+}
+
 int LoadDataFile(const char* path, void* buffer, int length, ProgressCallback progress) {
   const char* moduleDir = GetModuleDirectory();
   if (moduleDir != nullptr && moduleDir[0] != '\0') platform::ChangeDirectory(moduleDir);
   if (path == nullptr || length < 0) return 0;
   if (length > 0 && buffer == nullptr) return 0;
-
-  std::FILE* f = std::fopen(path, "rb");
-  if (f == nullptr) return 0;
-  uint8_t header[kHeaderSize];
-  std::vector<uint8_t> stored;
-  bool ok = std::fread(header, 1, kHeaderSize, f) == static_cast<size_t>(kHeaderSize) &&
-            std::memcmp(header, kMagic, 4) == 0 && GetLength(header + 4) == length;
-  if (ok) {
-    // The whole record is read before anything reaches the caller's buffer.
-    stored.resize(static_cast<size_t>(length));
-    ok = std::fread(stored.data(), 1, stored.size(), f) == stored.size();
-  }
-  std::fclose(f);
-  if (!ok) return 0;
-
-  auto* out = static_cast<uint8_t*>(buffer);
-  for (int i = 0; i < length; ++i) {
-    out[i] = SwapNibbles(stored[static_cast<size_t>(i)]) ^ KeyByte(length, i);
-    if (i % kProgressBlock == 0 && progress != nullptr) progress(0);
-  }
-  return 1;
+  std::string bytes;
+  if (!platform::ReadRegularFile(path, &bytes, nullptr, static_cast<size_t>(kHeaderSize) + static_cast<size_t>(length)))
+    return 0;
+  return DecodeDataFile(bytes.data(), bytes.size(), buffer, length, progress);
 }
 
 void GetMemoryStatus(uint64_t* total, uint64_t* available) {

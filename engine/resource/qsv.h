@@ -1,11 +1,15 @@
 // QSV files: small fixed-size records stored with a magic, their length and
 // their bytes scrambled by position, so the file is not plain data.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "engine/app/app.h"
 
 namespace kiva {
+
+// The bytes before the record: the magic and the record's length.
+constexpr int kDataFileHeaderSize = 8;
 
 // Writes the record to path (through a temporary file in the same folder that
 // then replaces the target, so a failed save leaves the old file as it was).
@@ -17,6 +21,11 @@ int SaveDataFile(const char* path, const void* data, int length, ProgressCallbac
 // (missing file, wrong magic, other length, file cut short) returns 0 and
 // leaves the buffer untouched.
 int LoadDataFile(const char* path, void* buffer, int length, ProgressCallback progress);
+
+// The same check and unscrambling of a file's bytes already read: 1 when they
+// hold a record of exactly `length` bytes (written into buffer), else 0 with
+// the buffer untouched. Bytes after the record are not looked at.
+int DecodeDataFile(const void* bytes, size_t size, void* buffer, int length, ProgressCallback progress);
 
 // The machine's total and available physical memory in bytes; either may be
 // null.

@@ -4,6 +4,7 @@
 #include <cinttypes>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "game/actors/motion.h"
 #include "game/battle/battle.h"
@@ -14,6 +15,8 @@
 #include "game/shell/mainloop.h"
 #include "game/shell/padinput.h"
 #include "game/shell/registry.h"
+#include "game/shell/savepath.h"
+#include "platform/sysinfo.h"
 
 namespace {
 
@@ -181,6 +184,13 @@ std::string ReplayDifferences(const ReplayHeader& recorded, const BattleOutcome&
 }
 
 int RunDemoBattle(const char* path, const DemoBattleOptions& options, std::FILE* out) {
+  // The replay is written to "<path>.tmp" and renamed over path; a run cut
+  // off in between leaves that temporary, which this run clears first.
+  if (path != nullptr && path[0] != '\0') {
+    const std::string temp = SaveTempPath(path);
+    if (platform::RemoveFile(temp.c_str()) && out != nullptr)
+      std::fprintf(out, "demo battle: removed %s left by an earlier run\n", temp.c_str());
+  }
   HeadlessBattleServicesInit();
   const BattleOutcome o = RunDemoBattleHeadless(options);
   Report(out, "demo battle", o);

@@ -3,16 +3,21 @@
 #include <bit>
 #include <cerrno>
 #include <cstring>
+#include <string>
 
 #include "engine/app/app.h"
 #include "game/shell/savepath.h"
 #include "game/shell/savereport.h"
+#include "platform/file.h"
 
 static_assert(std::endian::native == std::endian::little, "save files are stored as the record's bytes");
 
 ConfigRecord ConfigData;
 
 namespace {
+
+// The record holds settings of this run (the defaults or a file's).
+bool g_settingsSet = false;
 
 constexpr int kDefaultVolume = 10;
 
@@ -27,6 +32,50 @@ void SanitizeConfig(ConfigRecord& c) {
   if (c.bgmLevel < 0 || c.bgmLevel > kVolumeLevelMax) c.bgmLevel = kDefaultVolume;
   if (c.seLevel < 0 || c.seLevel > kVolumeLevelMax) c.seLevel = kDefaultVolume;
   if (c.aspect < 0 || c.aspect >= kAspectCount) c.aspect = 0;
+}
+
+// How a load went.
+enum class ConfigRead {
+  Whole,     // the record was read (from a file of 72 bytes or more)
+  Part,      // a shorter file filled the bytes it has
+  Missing,   // no such file
+  Refused,   // not a regular file, unreadable or empty: the record is unchanged
+  NoFolder,  // no save folder this run
+};
+
+bool HoldsDefaults(const ConfigRecord& c) {
+  const ConfigRecord held = ConfigData;
+  ConfigDataSetDefaults();
+  const bool same = std::memcmp(&c, &ConfigData, sizeof c) == 0;
+  ConfigData = held;
+  return same;
+}
+
+// Reads "game.cfg" over the record: the bytes the file has (its first 72 at
+// most) replace the record's, the rest keep theirs, and every field is
+// range-checked. A file that cannot be used is said on stderr.
+ConfigRead ReadConfigFile() {
+  char path[kSavePathSize];
+  if (!MakeSaveFilePath(path, sizeof path, kConfigFileName)) return ConfigRead::NoFolder;
+  std::string bytes;
+  platform::FileReadStatus status;
+  const bool read = platform::ReadRegularFile(path, &bytes, &status, sizeof(ConfigRecord));
+  if (!read && status.fault == platform::ReadFault::Missing) return ConfigRead::Missing;
+  if (!read || bytes.empty()) {
+    const std::string why = read ? std::string("empty file") : platform::ReadFaultText(status);
+    ReportReadRefusal(path, why.c_str(), HoldsDefaults(ConfigData) ? ReadFallback::Defaults : ReadFallback::Kept);
+    return ConfigRead::Refused;
+  }
+  ConfigRecord record = ConfigData;
+  std::memcpy(&record, bytes.data(), bytes.size());
+  SanitizeConfig(record);
+  ConfigData = record;
+  if (bytes.size() < sizeof record) {
+    const std::string why = "only " + std::to_string(bytes.size()) + " of its " + std::to_string(sizeof record) + " bytes";
+    ReportReadRefusal(path, why.c_str(), ReadFallback::PartRead);
+    return ConfigRead::Part;
+  }
+  return ConfigRead::Whole;
 }
 
 }  // namespace
@@ -45,18 +94,15 @@ void ConfigDataSetDefaults() {
   ConfigData.noTimeLimit = 0;
   ConfigData.aspect = 0;
   ConfigData.padding = 0;
+  g_settingsSet = true;
 }
 
 bool ConfigDataLoad() {
-  char path[kSavePathSize];
-  ConfigRecord record;
-  if (!MakeSaveFilePath(path, sizeof path, kConfigFileName) ||
-      ReadFileExact(path, &record, sizeof record) != FileReadResult::Ok) {
+  const ConfigRead read = ReadConfigFile();
+  if (read != ConfigRead::Whole && read != ConfigRead::Part) {
     kiva::LogPrintf("▲コンフィグファイルの読み込みに失敗しました。\n");
     return false;
   }
-  SanitizeConfig(record);
-  ConfigData = record;
   kiva::LogPrintf("●コンフィグファイルを読み込みました。\n");
   return true;
 }
@@ -80,7 +126,15 @@ bool ConfigDataSave() {
 
 void ConfigDataInit() {
   kiva::LogPrintf("-------------------------->> ConfigData Init start <<--------------------------\n");
-  if (!ConfigDataLoad()) {
+  // A file that is there but cannot be used (in whole or in part) is not
+  // rewritten here: the next save the player makes replaces it. The first
+  // load of a run reads over the defaults, a later one over the settings in
+  // use.
+  if (!g_settingsSet) ConfigDataSetDefaults();
+  const ConfigRead read = ReadConfigFile();
+  kiva::LogPrintf(read == ConfigRead::Whole || read == ConfigRead::Part ? "●コンフィグファイルを読み込みました。\n"
+                                                                        : "▲コンフィグファイルの読み込みに失敗しました。\n");
+  if (read == ConfigRead::Missing) {
     ConfigDataSetDefaults();
     ConfigDataSave();
   }

@@ -26,12 +26,17 @@ constexpr const char kConfigFileName[] = "game.cfg";
 
 extern ConfigRecord ConfigData;
 
-// Loads "game.cfg"; when that fails, takes the defaults and saves them.
+// Loads "game.cfg" (the first load of a run over the defaults); when there is
+// no such file, takes the defaults and saves them. A file that cannot be used
+// is said on stderr and left on disk as it is.
 void ConfigDataInit();
-// True when the whole record was read. A missing, short or long file leaves
-// the record as it was and returns false. Fields that select table entries
-// (pad buttons, volume levels, aspect) are brought back to their defaults
-// when out of range.
+// Reads "game.cfg" over the record: a file of 72 bytes or more gives its
+// first 72, a shorter one fills only the bytes it has and the rest of the
+// record keeps its content (said on stderr). True when the file was read. A
+// missing, empty, unreadable or not regular file leaves the record as it was
+// (said on stderr unless missing) and returns false. Fields that select table
+// entries (pad buttons, volume levels, aspect) are brought back to their
+// defaults when out of range.
 bool ConfigDataLoad();
 // Writes the record (through a temporary file). False when it could not.
 bool ConfigDataSave();

@@ -204,6 +204,10 @@ void OnKeyDown(uintptr_t wParam, intptr_t /*lParam*/) {
 
 bool MakeScreenshotPath(char* out, size_t size, int32_t n) {
   if (out == nullptr || size == 0 || n < 0) return false;
+  if (SavePath[0] == '\0') {  // no save folder this run
+    out[0] = '\0';
+    return false;
+  }
   const int len = n < 1000 ? std::snprintf(out, size, "%s/screen/screen%03d.bmp", SavePath, static_cast<int>(n))
                            : std::snprintf(out, size, "%s/screen/screen%d.bmp", SavePath, static_cast<int>(n));
   if (len < 0 || static_cast<size_t>(len) >= size) {
@@ -222,9 +226,13 @@ bool TakeScreenshot() {
     ReportSaveFailure("screen/screen.bmp", ENAMETOOLONG);
     return false;
   }
+  // Written beside its name and renamed into place when whole.
+  const std::string temp = SaveTempPath(path);
   errno = 0;
-  const int ok = kiva::SaveScreenshot(path);
+  int ok = kiva::SaveScreenshot(temp.c_str());
+  if (ok != 0 && !platform::RenameFile(temp.c_str(), path)) ok = 0;
   const int error = errno;
+  if (ok == 0) platform::RemoveFile(temp.c_str());
   ++ScreenshotNumber;
   if (ok == 0) {
     ReportSaveFailure(path, error);

@@ -3,11 +3,12 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+#include <string>
 
 #include "engine/app/app.h"
 #include "game/shell/savepath.h"
+#include "game/shell/savereport.h"
+#include "platform/file.h"
 
 NetConfigData NetConfig = {"", kNetDefaultPort, 1, 0, ""};
 
@@ -40,17 +41,6 @@ int AlphabetIndex(char c) {
   if (c == '\0') return -1;
   const char* p = std::strchr(kConnectionCodeAlphabet, c);
   return p != nullptr ? static_cast<int>(p - kConnectionCodeAlphabet) : -1;
-}
-
-bool ReadWholeFile(const char* path, std::string* text) {
-  std::string p = path != nullptr ? path : "";
-  for (char& c : p) {
-    if (c == '\\') c = '/';
-  }
-  std::ifstream in(p, std::ios::binary);
-  if (!in) return false;
-  text->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return true;
 }
 
 }  // namespace
@@ -108,10 +98,15 @@ int IniParseInt(const std::string& value) {
 
 // ---- the settings file ----
 
-bool ReadNetConfigFile(const char* path, NetConfigFile* out) {
+bool ReadNetConfigFile(const char* path, NetConfigFile* out, std::string* why) {
   *out = NetConfigFile{};
+  if (why != nullptr) why->clear();
   std::string text;
-  if (!ReadWholeFile(path, &text)) return false;
+  platform::FileReadStatus status;
+  if (!platform::ReadRegularFile(path, &text, &status)) {
+    if (why != nullptr && status.fault != platform::ReadFault::Missing) *why = platform::ReadFaultText(status);
+    return false;
+  }
   std::string v;
   if (IniFindValue(text, kNetConfigSection, kNetKeyCode, &v)) {
     out->code = v.substr(0, kNetCodeValueMax);
@@ -157,7 +152,9 @@ bool NetworkConfigLoadFile(const char* path) {
   kiva::LogPrintf("-------------------------->> NetworkConfig load start <<--------------------------\n");
   NetworkConfigSetDefaults();
   NetConfigFile file;
-  ReadNetConfigFile(path, &file);
+  std::string why;
+  if (!ReadNetConfigFile(path, &file, &why) && !why.empty())
+    ReportReadRefusal(platform::NativePath(path).c_str(), why.c_str(), ReadFallback::Defaults);
 
   kiva::LogPrintf("●IPCODE=%s\n", file.code.c_str());
   const std::string code = file.code.substr(0, kConnectionCodeLength);

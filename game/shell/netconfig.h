@@ -58,7 +58,9 @@ struct NetConfigFile {
 };
 
 // Fills NetConfig from "netcfg.ini" in the save folder. A missing file or key
-// gives the defaults; a value out of range gives its default. Always true.
+// gives the defaults; a value out of range gives its default; a file that is
+// there but cannot be read (a folder, unreadable) gives the defaults and is
+// said on stderr. Always true.
 bool NetworkConfigLoad();
 // The same from the file at path ('\' is read as '/').
 bool NetworkConfigLoadFile(const char* path);
@@ -66,8 +68,9 @@ bool NetworkConfigLoadFile(const char* path);
 void NetworkConfigSetDefaults();
 
 // Reads the keys of "BODY" from the file; missing keys keep the defaults of
-// NetConfigFile. False when the file cannot be opened (out has the defaults).
-bool ReadNetConfigFile(const char* path, NetConfigFile* out);
+// NetConfigFile. False when the file cannot be read (out has the defaults);
+// then *why (when given) says why, or is empty when there is no such file.
+bool ReadNetConfigFile(const char* path, NetConfigFile* out, std::string* why = nullptr);
 // Writes the file (section "BODY", every key; "BIND ADDRESS" only when set),
 // replacing any earlier file as a whole. True when written.
 bool WriteNetConfigFile(const char* path, const NetConfigFile& values);

@@ -6,6 +6,8 @@
 #include "engine/app/app.h"
 #include "game/shell/config.h"
 #include "game/shell/gamemath.h"
+#include "game/shell/savereport.h"
+#include "platform/file.h"
 #include "platform/keys.h"
 
 int32_t KeyTable[KEY_ROW_COUNT][kLocalDeviceCount];
@@ -222,9 +224,13 @@ void ScanBorder(std::FILE* f, int device) {
 }  // namespace
 
 bool ExtOptionLoadFrom(const char* path) {
-  std::FILE* f = path ? std::fopen(path, "r") : nullptr;
+  platform::FileReadStatus status;
+  std::FILE* f = platform::OpenRegularFile(path, &status);
   if (f == nullptr) {
     kiva::LogPrintf("▲外部オプションファイルのオープンに失敗しました。\n");
+    // No file is the usual case; one that is there but unusable is said.
+    if (status.fault != platform::ReadFault::Missing)
+      ReportReadRefusal(path, platform::ReadFaultText(status).c_str(), ReadFallback::Defaults);
     return false;
   }
   std::fscanf(f, "-<KeyBoard 1P>-\n");
@@ -266,7 +272,7 @@ void DebugOptionInit() {
 }
 
 bool DebugOptionLoadFrom(const char* path) {
-  std::FILE* f = path ? std::fopen(path, "r") : nullptr;
+  std::FILE* f = platform::OpenRegularFile(path, nullptr);
   if (f == nullptr) {
     kiva::LogPrintf("▲デバッグオプションファイルのオープンに失敗しました。\n");
     return false;

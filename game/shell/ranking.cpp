@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string>
 
 #include "engine/app/app.h"
 #include "game/shell/savepath.h"
@@ -39,16 +40,22 @@ void RankingSetDefaults() {
 bool RankingLoad() {
   char path[kSavePathSize];
   RankingEntry tables[kRankingTableCount][kRankingEntryCount];
-  const FileReadResult result = MakeSaveFilePath(path, sizeof path, kRankingFileName)
-                                    ? ReadFileExact(path, tables, sizeof tables)
-                                    : FileReadResult::WrongSize;
+  if (!MakeSaveFilePath(path, sizeof path, kRankingFileName)) {
+    // No save folder this run: the default tables, nothing to write.
+    RankingSetDefaults();
+    return false;
+  }
+  std::string why;
+  const FileReadResult result = ReadFileExact(path, tables, sizeof tables, &why);
   if (result == FileReadResult::Missing) {
     RankingSetDefaults();
     RankingSave();
     return false;
   }
   if (result != FileReadResult::Ok) {
+    // Kept on disk as it is until the player's next ranked save.
     kiva::LogPrintf("▲ランキングデータの読み込みに失敗しました。\n");
+    ReportReadRefusal(path, why.c_str(), ReadFallback::Defaults);
     RankingSetDefaults();
     return false;
   }

@@ -15,6 +15,7 @@
 #include "game/shell/registry.h"
 #include "game/shell/savepath.h"
 #include "game/shell/savereport.h"
+#include "platform/file.h"
 #include "platform/textcode.h"
 
 static_assert(std::endian::native == std::endian::little, "replay files are stored as the record's bytes");
@@ -89,18 +90,15 @@ void Refuse(const char* path, const char* reason) {
 // Opens a replay and reads its header after checking it against the file's
 // size. The file stays open (positioned after the header) on success.
 std::FILE* OpenChecked(const char* path, ReplayHeader* h) {
-  std::FILE* f = std::fopen(path, "rb");
+  platform::FileReadStatus status;
+  std::FILE* f = platform::OpenRegularFile(path, &status);
   if (f == nullptr) {
-    Refuse(path, "ファイルを開けません");
+    Refuse(path, status.fault == platform::ReadFault::NotRegular ? "通常のファイルではありません"
+                 : status.fault == platform::ReadFault::Missing  ? "ファイルを開けません"
+                                                                 : "ファイルを読めません");
     return nullptr;
   }
-  long size = -1;
-  if (std::fseek(f, 0, SEEK_END) == 0) size = std::ftell(f);
-  if (size < 0 || std::fseek(f, 0, SEEK_SET) != 0) {
-    std::fclose(f);
-    Refuse(path, "ファイルを読めません");
-    return nullptr;
-  }
+  const int64_t size = status.size;
   if (size < kReplayHeaderBytes || std::fread(h, 1, sizeof *h, f) != sizeof *h) {
     std::fclose(f);
     Refuse(path, "ファイルが短すぎます");
@@ -173,7 +171,8 @@ const char* ReplayCheckHeader(const ReplayHeader& h, uint64_t fileSize) {
 const char* ReplayLastError() { return g_lastError.c_str(); }
 
 int ReplayFindFreeName(char* path, size_t size) {
-  if (path == nullptr || size == 0) return -1;
+  // No save folder this run (said at start): nowhere to save.
+  if (path == nullptr || size == 0 || SavePath[0] == '\0') return -1;
   char candidate[kSavePathSize * 2];
   for (int n = 0; n < kReplayFileCount; ++n) {
     if (n < 10) {
@@ -292,6 +291,7 @@ void ReplayMakeHeader(ReplayRecord& r, const MatchSetupData& m) {
 bool ReplayList(std::vector<ReplayHeader>& headers, std::vector<std::string>& paths) {
   headers.clear();
   paths.clear();
+  if (SavePath[0] == '\0') return true;
   char folder[kSavePathSize * 2];
   std::snprintf(folder, sizeof folder, "%s\\replay", SavePath);
   ToSlashPath(folder);

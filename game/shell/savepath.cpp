@@ -10,7 +10,9 @@
 #include "game/shell/config.h"
 #include "game/shell/netconfig.h"
 #include "game/shell/ranking.h"
+#include "game/shell/savereport.h"
 #include "game/shell/sysdata.h"
+#include "platform/file.h"
 #include "platform/sysinfo.h"
 
 char SavePath[kSavePathSize];
@@ -46,6 +48,10 @@ bool JoinPath(char* out, size_t size, const char* folder, const char* name) {
 }
 
 bool MakeSaveFilePath(char* out, size_t size, const char* name) {
+  if (SavePath[0] == '\0') {
+    if (out != nullptr && size > 0) out[0] = '\0';
+    return false;
+  }
   return JoinPath(out, size, SavePath, name);
 }
 
@@ -54,23 +60,32 @@ bool SavePathInit() {
   const std::string documents = platform::GetDocumentsDirectory();
   char maker[kSavePathSize];
   char product[kSavePathSize];
-  if (!JoinPath(maker, sizeof maker, documents.c_str(), kMakerFolder)) return false;
-  if (!JoinPath(product, sizeof product, maker, kProductFolder)) return false;
-  platform::MakeDirectory(maker);
-  platform::MakeDirectory(product);
   char replay[kSavePathSize];
   char screen[kSavePathSize];
-  if (!JoinPath(replay, sizeof replay, product, "replay")) return false;
-  if (!JoinPath(screen, sizeof screen, product, "screen")) return false;
+  if (!JoinPath(maker, sizeof maker, documents.c_str(), kMakerFolder) ||
+      !JoinPath(product, sizeof product, maker, kProductFolder) ||
+      !JoinPath(replay, sizeof replay, product, "replay") || !JoinPath(screen, sizeof screen, product, "screen")) {
+    ReportNoSaveFolder((documents + "/" + kMakerFolder + "/" + kProductFolder).c_str(), ENAMETOOLONG);
+    return false;
+  }
+  // Every missing level, the documents folder included (a home may have none).
+  if (!platform::MakeDirectories(product)) {
+    ReportNoSaveFolder(product, errno);
+    return false;
+  }
   std::memcpy(SavePath, product, std::strlen(product) + 1);
+  // A sub-folder that cannot be made fails the saves into it, which say so.
   platform::MakeDirectory(replay);
   platform::MakeDirectory(screen);
+  SaveFolderAvailable();
   return true;
 }
 
+std::string SaveTempPath(const char* path) { return std::string(path != nullptr ? path : "") + ".tmp"; }
+
 bool WriteFileReplacing(const char* path, const void* data, size_t size) {
   if (path == nullptr || path[0] == '\0') return false;
-  const std::string temp = std::string(path) + ".tmp";
+  const std::string temp = SaveTempPath(path);
   std::FILE* f = std::fopen(temp.c_str(), "wb");
   if (f == nullptr) return false;
   bool ok = size == 0 || std::fwrite(data, 1, size, f) == size;
@@ -86,17 +101,18 @@ bool WriteFileReplacing(const char* path, const void* data, size_t size) {
   return ok;
 }
 
-bool IsStaleSaveTempName(const std::string& name, bool replayFolder) {
+bool IsStaleSaveTempName(const std::string& name, SaveFolderKind folder) {
   const std::string tmp = ".tmp";
   if (name.size() <= tmp.size() || name.compare(name.size() - tmp.size(), tmp.size(), tmp) != 0) return false;
   const std::string target = name.substr(0, name.size() - tmp.size());
-  if (!replayFolder) {
+  if (folder == SaveFolderKind::Main) {
     for (const char* own : kSaveFileNames)
       if (target == own) return true;
     return false;
   }
-  // "tmr2_" and three or more digits, then ".rpl".
-  const std::string head = "tmr2_", tail = ".rpl";
+  // "tmr2_" or "screen", three or more digits, then ".rpl" or ".bmp".
+  const std::string head = folder == SaveFolderKind::Replay ? "tmr2_" : "screen";
+  const std::string tail = folder == SaveFolderKind::Replay ? ".rpl" : ".bmp";
   if (target.size() < head.size() + 3 + tail.size() || target.compare(0, head.size(), head) != 0 ||
       target.compare(target.size() - tail.size(), tail.size(), tail) != 0)
     return false;
@@ -108,13 +124,18 @@ bool IsStaleSaveTempName(const std::string& name, bool replayFolder) {
 int RemoveStaleSaveTemps() {
   if (SavePath[0] == '\0') return 0;
   int removed = 0;
-  const std::string folders[2] = {SavePath, std::string(SavePath) + "/replay"};
-  for (int i = 0; i < 2; ++i) {
+  const struct {
+    std::string path;
+    SaveFolderKind kind;
+  } folders[] = {{SavePath, SaveFolderKind::Main},
+                 {std::string(SavePath) + "/replay", SaveFolderKind::Replay},
+                 {std::string(SavePath) + "/screen", SaveFolderKind::Screen}};
+  for (const auto& folder : folders) {
     std::vector<std::string> stale;
     std::error_code ec;
-    for (std::filesystem::directory_iterator it(folders[i], ec), end; !ec && it != end; it.increment(ec)) {
+    for (std::filesystem::directory_iterator it(folder.path, ec), end; !ec && it != end; it.increment(ec)) {
       const std::string name = it->path().filename().string();
-      if (IsStaleSaveTempName(name, i == 1)) stale.push_back(folders[i] + "/" + name);
+      if (IsStaleSaveTempName(name, folder.kind)) stale.push_back(folder.path + "/" + name);
     }
     for (const std::string& path : stale)
       if (platform::RemoveFile(path.c_str())) ++removed;
@@ -122,15 +143,23 @@ int RemoveStaleSaveTemps() {
   return removed;
 }
 
-FileReadResult ReadFileExact(const char* path, void* buffer, size_t size) {
-  if (path == nullptr) return FileReadResult::Missing;
-  std::FILE* f = std::fopen(path, "rb");
-  if (f == nullptr) return FileReadResult::Missing;
+FileReadResult ReadFileExact(const char* path, void* buffer, size_t size, std::string* why) {
+  if (why != nullptr) why->clear();
+  std::string bytes;
+  platform::FileReadStatus status;
   // One byte more than wanted tells a longer file from an exact one.
-  std::vector<unsigned char> bytes(size + 1);
-  const size_t got = std::fread(bytes.data(), 1, bytes.size(), f);
-  std::fclose(f);
-  if (got != size) return FileReadResult::WrongSize;
+  if (!platform::ReadRegularFile(path, &bytes, &status, size + 1)) {
+    if (status.fault == platform::ReadFault::Missing) return FileReadResult::Missing;
+    if (why != nullptr) *why = platform::ReadFaultText(status);
+    return FileReadResult::Refused;
+  }
+  if (bytes.size() != size) {
+    if (why != nullptr)
+      *why = status.size > static_cast<int64_t>(size)
+                 ? std::to_string(status.size) + " bytes, longer than its " + std::to_string(size)
+                 : "only " + std::to_string(bytes.size()) + " of its " + std::to_string(size) + " bytes";
+    return FileReadResult::WrongSize;
+  }
   if (size > 0) std::memcpy(buffer, bytes.data(), size);
   return FileReadResult::Ok;
 }

@@ -13,10 +13,12 @@ constexpr int kSavePathSize = 260;
 // The save folder (empty until SavePathInit).
 extern char SavePath[kSavePathSize];
 
-// Forms the save folder from the documents folder, creates it with its maker
-// folder and its "replay" and "screen" sub-folders (existing folders are fine;
-// failures are left to the later file operations), and stores it in SavePath.
-// Returns false, leaving SavePath empty, when the path does not fit.
+// Forms the save folder from the documents folder, creates it with every
+// missing folder above it and its "replay" and "screen" sub-folders (existing
+// folders are fine; a sub-folder that cannot be made fails the saves into it),
+// and stores it in SavePath. When the path does not fit or the folder cannot
+// be made, says so once on stderr, leaves SavePath empty and returns false:
+// the game then runs without saving.
 bool SavePathInit();
 
 // Turns every '\' of a zero-terminated path into '/', in place.
@@ -26,26 +28,35 @@ void ToSlashPath(char* path);
 // when the result does not fit in size bytes.
 bool JoinPath(char* out, size_t size, const char* folder, const char* name);
 
-// out = SavePath + "/" + name.
+// out = SavePath + "/" + name. False (out empty) with no save folder.
 bool MakeSaveFilePath(char* out, size_t size, const char* name);
+
+// The temporary file a save to path writes first: "<path>.tmp" beside it.
+std::string SaveTempPath(const char* path);
 
 // Writes size bytes to "<path>.tmp" and renames it over path, so a failed save
 // leaves the old file as it was. True when the file was replaced; on failure
 // errno holds the reason.
 bool WriteFileReplacing(const char* path, const void* data, size_t size);
 
+// The folders that hold save files: the save folder, "replay", "screen".
+enum class SaveFolderKind { Main, Replay, Screen };
+
 // True for the name of a temporary file that one of our saves leaves behind
 // when it is cut off between writing and renaming: "<save file>.tmp" in the
 // save folder ("game.cfg", "game.sys", "game.rkg", "netcfg.ini"),
-// "tmr2_<digits>.rpl.tmp" in the replay folder.
-bool IsStaleSaveTempName(const std::string& name, bool replayFolder);
+// "tmr2_<digits>.rpl.tmp" in the replay folder, "screen<digits>.bmp.tmp" in
+// the screen folder.
+bool IsStaleSaveTempName(const std::string& name, SaveFolderKind folder);
 
-// Removes those temporary files from the save folder and its replay folder;
-// nothing else is touched. Returns how many were removed. Run at start, before
-// any save.
+// Removes those temporary files from the save folder and its replay and
+// screen folders; nothing else is touched. Returns how many were removed. Run
+// at start, before any save.
 int RemoveStaleSaveTemps();
 
-enum class FileReadResult { Ok, Missing, WrongSize };
-// Reads a file that must hold exactly size bytes. Missing: it cannot be
-// opened. WrongSize: it is shorter or longer. Only on Ok is buffer written.
-FileReadResult ReadFileExact(const char* path, void* buffer, size_t size);
+enum class FileReadResult { Ok, Missing, Refused, WrongSize };
+// Reads a regular file that must hold exactly size bytes. Missing: there is
+// no such file. Refused: it is not a regular file or cannot be read.
+// WrongSize: it is shorter or longer. Only on Ok is buffer written; otherwise
+// *why (when given) says what was wrong in a few words ("" for Missing).
+FileReadResult ReadFileExact(const char* path, void* buffer, size_t size, std::string* why = nullptr);

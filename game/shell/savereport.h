@@ -5,6 +5,26 @@
 // scene or dialog that has a place to show it.
 #pragma once
 
+// Reports that the save folder at path could not be made (error: the
+// system's error number): nothing is saved this run. Said once; the saves
+// that fail afterwards count as failures with this text but print nothing
+// more, until a save folder is made again.
+const char* ReportNoSaveFolder(const char* path, int error);
+// A save folder is there (made at start): failed saves are reported one by
+// one, and the files read from now on are reported afresh.
+void SaveFolderAvailable();
+
+// What the game does instead of using a file it read.
+enum class ReadFallback {
+  Defaults,     // the defaults are used and the file is left as it is
+  Kept,         // the values in use are kept and the file is left as it is
+  PartRead,     // the values the file holds are used, the rest keep theirs
+};
+// Reports on stderr (and in the engine log) that the file at path could not
+// be used as it is: why (a few words) and what the game does instead. A line
+// already said is not said again. Returns the text written.
+const char* ReportReadRefusal(const char* path, const char* why, ReadFallback fallback);
+
 // Reports that the file at path could not be saved; error is the system's
 // error number of the failure (0: unknown). Returns the text written.
 const char* ReportSaveFailure(const char* path, int error);

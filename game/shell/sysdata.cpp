@@ -2,14 +2,22 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string>
 
 #include "engine/app/app.h"
 #include "engine/resource/qsv.h"
 #include "game/shell/savepath.h"
 #include "game/shell/savereport.h"
-#include "platform/sysinfo.h"
+#include "platform/file.h"
 
 SystemRecord SystemData;
+
+namespace {
+
+// The file: the QSV header and the record.
+constexpr size_t kSystemFileBytes = kiva::kDataFileHeaderSize + sizeof(SystemRecord);
+
+}  // namespace
 
 void SystemDataSetDefaults() {
   const int32_t head = SystemData.head;
@@ -28,11 +36,15 @@ void SystemDataSetDefaults() {
 bool SystemDataLoad() {
   char path[kSavePathSize];
   if (!MakeSaveFilePath(path, sizeof path, kSystemFileName)) {
+    // No save folder this run: the defaults, nothing to write.
     kiva::LogPrintf("▲システムデータの読み込みに失敗しました。\n");
     SystemDataSetDefaults();
     return false;
   }
-  if (!platform::FileExists(path)) {
+  std::string bytes;
+  platform::FileReadStatus status;
+  if (!platform::ReadRegularFile(path, &bytes, &status, kSystemFileBytes) &&
+      status.fault == platform::ReadFault::Missing) {
     SystemDataSetDefaults();
     SystemDataSave();
     return false;
@@ -40,10 +52,15 @@ bool SystemDataLoad() {
   // The reader leaves the buffer untouched on failure, so read into a copy
   // and take it only when it was accepted.
   SystemRecord record = SystemData;
-  if (kiva::LoadDataFile(path, &record, static_cast<int>(sizeof record), nullptr) == 0) {
+  if (status.fault != platform::ReadFault::None ||
+      kiva::DecodeDataFile(bytes.data(), bytes.size(), &record, static_cast<int>(sizeof record), nullptr) == 0) {
     // Refused, short or corrupt: play on with the defaults, but keep the file
     // as it is until the player's next real save.
     kiva::LogPrintf("▲システムデータの読み込みに失敗しました。\n");
+    const std::string why = status.fault != platform::ReadFault::None ? platform::ReadFaultText(status)
+                            : bytes.size() < kSystemFileBytes      ? "cut short or not a system data file"
+                                                                    : "not a system data file";
+    ReportReadRefusal(path, why.c_str(), ReadFallback::Defaults);
     SystemDataSetDefaults();
     return false;
   }

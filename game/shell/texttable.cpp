@@ -1,11 +1,10 @@
 #include "game/shell/texttable.h"
 
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 #include "engine/app/app.h"
+#include "platform/file.h"
 #include "platform/textcode.h"
 
 namespace {
@@ -173,11 +172,10 @@ int TextTableParse(std::string_view bytes, TextTableMap& map, TextTableLog log) 
 }
 
 bool TextTableReadFile(const char* name, std::string* bytes) {
-  bytes->clear();
-  std::ifstream in(TextTablePath(name), std::ios::binary);
-  if (!in) return false;
-  bytes->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
+  platform::FileReadStatus status;
+  if (platform::ReadRegularFile(TextTablePath(name).c_str(), bytes, &status)) return true;
+  kiva::LogPrintf("▲%s: %s\n", TextTablePath(name).c_str(), platform::ReadFaultText(status).c_str());
+  return false;
 }
 
 bool TextTableLoad(const char* name, TextTableMap& map, TextTableLog log) {

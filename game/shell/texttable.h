@@ -32,8 +32,9 @@ enum class TextTableLog { Announce, WinMessage };
 // are not of the entry form are skipped with a log line. Returns the entries
 // added.
 int TextTableParse(std::string_view bytes, TextTableMap& map, TextTableLog log);
-// The bytes of the table file of that name (TextTablePath); false when it
-// cannot be read (bytes left empty).
+// The bytes of the table file of that name (TextTablePath); false when it is
+// missing, not a regular file or cannot be read (bytes left empty, the reason
+// in the log).
 bool TextTableReadFile(const char* name, std::string* bytes);
 // Reads the table file of that name into map (emptied first). False when the
 // file cannot be read (logged; the map stays empty).

@@ -80,16 +80,52 @@ TEST_F(ConfigTest, FieldsThatSelectTableEntriesAreBroughtIntoRange) {
   EXPECT_EQ(ConfigData.fullScreen, 1);
 }
 
-TEST_F(ConfigTest, AFileOfTheWrongSizeIsNotLoadedAndInitWritesTheDefaults) {
-  for (size_t size : {size_t{0}, size_t{10}, size_t{71}, size_t{73}}) {
-    WriteBytes(SaveFile("game.cfg"), std::vector<unsigned char>(size, 0x7F));
+TEST_F(ConfigTest, AShortFileFillsTheBytesItHasALongOneItsRecordAndNeitherIsRewritten) {
+  // The saved settings with a changed music volume (offset 60) and aspect
+  // (offset 68), then cut or lengthened.
+  std::vector<unsigned char> full = DefaultConfigBytes();
+  full[60] = 3;
+  full[68] = 2;
+  struct Case {
+    size_t size;
+    int16_t bgm;     // what the music volume reads as
+    int16_t aspect;  // what the aspect reads as
+  };
+  const Case cases[] = {
+      {62, 3, 0},   // the volume is in, the aspect keeps its default
+      {61, 3, 0},   // half the volume's bytes: the high byte keeps the default's 0
+      {71, 3, 2},   // the padding's last byte missing
+      {72, 3, 2},
+      {80, 3, 2},   // read for its 72 bytes
+  };
+  for (const Case& c : cases) {
+    std::vector<unsigned char> bytes = full;
+    bytes.resize(c.size, 0x55);
+    WriteBytes(SaveFile("game.cfg"), bytes);
+    std::memset(&ConfigData, 0, sizeof ConfigData);
     ConfigDataSetDefaults();
-    ConfigData.bgmLevel = 4;
-    EXPECT_FALSE(ConfigDataLoad()) << size;
-    EXPECT_EQ(ConfigData.bgmLevel, 4) << size;  // the record is left as it was
     ConfigDataInit();
-    EXPECT_EQ(ReadBytes(SaveFile("game.cfg")), DefaultConfigBytes()) << size;
+    EXPECT_EQ(ConfigData.bgmLevel, c.bgm) << c.size;
+    EXPECT_EQ(ConfigData.aspect, c.aspect) << c.size;
+    EXPECT_EQ(ConfigData.showLaunchDialog, 1) << c.size;
+    EXPECT_EQ(ReadBytes(SaveFile("game.cfg")), bytes) << c.size;  // left as it is
   }
+  // A byte cut into a pad button gives an out-of-range value: its default.
+  std::vector<unsigned char> cut = DefaultConfigBytes();
+  cut[0] = 0x7F;
+  cut.resize(1);
+  WriteBytes(SaveFile("game.cfg"), cut);
+  ConfigDataSetDefaults();
+  ConfigData.padButton[0][0] = 0x0100;  // the kept bytes make 0x17F: out of range
+  EXPECT_TRUE(ConfigDataLoad());
+  EXPECT_EQ(ConfigData.padButton[0][0], 0);
+  // An empty file is refused and leaves the record as it was.
+  WriteBytes(SaveFile("game.cfg"), {});
+  ConfigDataSetDefaults();
+  ConfigData.bgmLevel = 4;
+  EXPECT_FALSE(ConfigDataLoad());
+  EXPECT_EQ(ConfigData.bgmLevel, 4);
+  EXPECT_TRUE(ReadBytes(SaveFile("game.cfg")).empty());
 }
 
 TEST_F(ConfigTest, ASaveThatCannotWriteReportsFailureAndKeepsTheRecord) {

@@ -161,6 +161,8 @@ TEST_F(MainLoopTest, ScreenshotsTellTheirFileOrTheirFailure) {
   const std::string out = testing::internal::GetCapturedStdout();
   EXPECT_NE(out.find("tr2: screenshot saved: " + (screen / "screen000.bmp").string()), std::string::npos) << out;
   EXPECT_NE(out.find("tr2: screenshot saved: " + (screen / "screen001.bmp").string()), std::string::npos) << out;
+  // Each was written beside its name and renamed into place.
+  for (const auto& entry : fs::directory_iterator(screen)) EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
 
   // The "screen" folder is a file now: nothing can be written under it.
   fs::remove_all(screen);
@@ -300,10 +302,13 @@ TEST_F(MainLoopTest, StartButtonTellsWhenTheSettingsCannotBeSaved) {
   const std::string err = testing::internal::GetCapturedStderr();
   setenv("TR2_DOCUMENTS_DIR", documents_.c_str(), 1);
   EXPECT_EQ(ConfigData.fullScreen, 1);  // the choice holds for this run
-  EXPECT_NE(err.find("could not save \"" + (documents_ / "not-a-folder/docs/Brackwater/TmR2体験版/game.cfg").string() +
-                     "\": Not a directory"),
+  // The save folder could not be made: the start said so once, and the
+  // dialog's message gives that reason.
+  EXPECT_NE(err.find("could not make the save folder \"" +
+                     (documents_ / "not-a-folder/docs/Brackwater/TmR2体験版").string() + "\": Not a directory"),
             std::string::npos)
       << err;
+  EXPECT_EQ(err.find("tr2: could not"), std::string::npos) << err;
   EXPECT_NE(err.find("設定を保存できませんでした"), std::string::npos) << err;
 }
 

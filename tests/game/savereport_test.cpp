@@ -28,8 +28,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr uid_t kNobody = 65534;
-
 class ReadOnlySaveFolderTest : public SaveFolderTest {
  protected:
   void TearDown() override {
@@ -40,36 +38,12 @@ class ReadOnlySaveFolderTest : public SaveFolderTest {
   }
 
   // Runs save() in a child process for which the save folder and its
-  // sub-folders are read-only (mode 0555; a test run as root drops to an
-  // unprivileged user first, since root writes anywhere). Returns the child's
-  // exit code; its stderr goes to *err.
+  // sub-folders are read-only (mode 0555). Returns the child's exit code; its
+  // stderr goes to *err.
   int RunWithReadOnlyFolder(int (*save)(), std::string* err) {
-    const fs::path errFile = documents_ / "stderr.txt";
-    const int errFd = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-    if (errFd < 0) return -1;
-    const bool root = geteuid() == 0;
-    if (root) {
-      for (const auto& entry : fs::recursive_directory_iterator(documents_))
-        if (lchown(entry.path().c_str(), kNobody, kNobody) != 0) return -1;
-      if (lchown(documents_.c_str(), kNobody, kNobody) != 0) return -1;
-    }
     for (const char* sub : {"replay", "screen", ""})
       if (chmod((fs::path(SavePath) / sub).c_str(), 0555) != 0) return -1;
-    std::fflush(stderr);
-    const pid_t pid = fork();
-    if (pid == 0) {
-      dup2(errFd, 2);
-      if (root && (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0)) _exit(100);
-      const int r = save();
-      std::fflush(stderr);
-      _exit(r);
-    }
-    close(errFd);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    std::ifstream in(errFile, std::ios::binary);
-    *err = std::string(std::istreambuf_iterator<char>(in), {});
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return RunUnprivileged(save, err);
   }
 };
 

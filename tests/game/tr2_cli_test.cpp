@@ -39,8 +39,12 @@ class Tr2CommandLine : public ::testing::Test {
   // The same with another program file, lock environment and start folder.
   int RunIn(const std::string& program, const std::string& lockEnv, const std::string& folder,
             const std::string& args, std::string* output) {
-    const std::string cmd = "cd '" + folder + "' && env " + lockEnv + " TR2_DOCUMENTS_DIR='" + dir_.string() +
-                            "' '" + program + "' " + args + " 2>&1";
+    return RunWithEnv(lockEnv + " TR2_DOCUMENTS_DIR='" + dir_.string() + "'", program, folder, args, output);
+  }
+  // The program started through env with those arguments (unsettings first).
+  static int RunWithEnv(const std::string& env, const std::string& program, const std::string& folder,
+                        const std::string& args, std::string* output) {
+    const std::string cmd = "cd '" + folder + "' && env " + env + " '" + program + "' " + args + " 2>&1";
     std::FILE* p = ::popen(cmd.c_str(), "r");
     if (p == nullptr) return -1;
     char buf[4096];
@@ -78,6 +82,48 @@ TEST_F(Tr2CommandLine, HeadlessRunStartsAndStops) {
   std::string out;
   EXPECT_EQ(Run("--headless --frames 60", &out), 0) << out;
   EXPECT_NE(out.find("tr2: headless run: 60 frames, null device, exit 0"), std::string::npos) << out;
+}
+
+TEST_F(Tr2CommandLine, AFirstStartInAHomeWithoutDocumentsWritesTheThreeSaveFiles) {
+  // A home as a fresh account has it: no Documents folder, no XDG folders.
+  const fs::path home = dir_ / "home";
+  fs::create_directories(home);
+  const std::string env = "-u TR2_DOCUMENTS_DIR -u XDG_DOCUMENTS_DIR HOME='" + home.string() + "' TR2_LOCK_DIR='" +
+                          dir_.string() + "'";
+  std::string out;
+  EXPECT_EQ(RunWithEnv(env, tr2run::Tr2Path(), dir_.string(), "--headless --frames 10", &out), 0) << out;
+  EXPECT_EQ(out.find("could not"), std::string::npos) << out;
+  const fs::path saves = home / "Documents" / "Brackwater" / "TmR2体験版";
+  ASSERT_TRUE(fs::is_directory(saves / "replay")) << out;
+  EXPECT_TRUE(fs::is_directory(saves / "screen"));
+  EXPECT_EQ(Bytes(saves / "game.cfg").size(), 72u);
+  EXPECT_EQ(Bytes(saves / "game.sys").size(), 8u + 164u);
+  EXPECT_EQ(Bytes(saves / "game.rkg").size(), 1440u);
+
+  // A home whose "Documents" is a file: said once, and the run goes on unsaved.
+  const fs::path blocked = dir_ / "blocked";
+  fs::create_directories(blocked);
+  Write(blocked / "Documents", {'x'});
+  std::string unsaved;
+  const std::string blockedEnv = "-u TR2_DOCUMENTS_DIR -u XDG_DOCUMENTS_DIR HOME='" + blocked.string() +
+                                 "' TR2_LOCK_DIR='" + dir_.string() + "'";
+  EXPECT_EQ(RunWithEnv(blockedEnv, tr2run::Tr2Path(), dir_.string(), "--headless --frames 10", &unsaved), 0)
+      << unsaved;
+  const std::string said = "tr2: could not make the save folder \"" + (blocked / "Documents" / "Brackwater" /
+                                                                        "TmR2体験版").string() +
+                           "\": Not a directory; nothing is saved this run\n";
+  EXPECT_NE(unsaved.find(said), std::string::npos) << unsaved;
+  EXPECT_EQ(unsaved.find("could not", unsaved.find(said) + said.size()), std::string::npos) << unsaved;
+  EXPECT_EQ(unsaved.find("could not"), unsaved.find(said) + 5) << unsaved;
+  EXPECT_EQ(Bytes(blocked / "Documents"), std::vector<unsigned char>{'x'});
+}
+
+TEST_F(Tr2CommandLine, ADemoRecordingClearsTheTemporaryAnInterruptedOneLeft) {
+  Write(dir_ / "demo.rpl.tmp", {'h', 'a', 'l', 'f'});
+  const std::string recorded = Record("demo.rpl");
+  EXPECT_NE(recorded.find("removed " + (dir_ / "demo.rpl.tmp").string()), std::string::npos) << recorded;
+  EXPECT_FALSE(fs::exists(dir_ / "demo.rpl.tmp"));
+  EXPECT_GT(Bytes(dir_ / "demo.rpl").size(), 108u);
 }
 
 TEST_F(Tr2CommandLine, RecordedComputerBattlePlaysBackToTheSameEnd) {

@@ -4,9 +4,14 @@
 #include <cstdio>
 #include <filesystem>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <string>
+
 #include "platform/file.h"
+#include "platform/sysinfo.h"
 
 namespace {
 
@@ -30,6 +35,70 @@ TEST(PlatformFile, BackslashPathsOpenTheFileUnderItsFolder) {
   std::fclose(r);
   EXPECT_EQ(platform::OpenFile("no\\such\\file", "rb"), nullptr);
   EXPECT_EQ(platform::OpenFile(nullptr, "rb"), nullptr);
+  fs::remove_all(dir);
+}
+
+// The one reader of the player's and the system's files: only regular files
+// are read, anything else is refused with its reason and never waited on.
+TEST(PlatformFile, OnlyRegularFilesAreReadAndEveryRefusalSaysWhy) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("tr2_read_" + std::to_string(::getpid()));
+  fs::create_directories(dir / "folder");
+  ASSERT_EQ(mkfifo((dir / "pipe").c_str(), 0600), 0);  // a pipe nobody writes to
+  {
+    std::FILE* w = std::fopen((dir / "file").c_str(), "wb");
+    ASSERT_NE(w, nullptr);
+    std::fputs("abcdef", w);
+    std::fclose(w);
+  }
+  struct Case {
+    fs::path path;
+    size_t limit;
+    bool ok;
+    const char* bytes;
+    platform::ReadFault fault;
+    const char* why;
+  };
+  const Case cases[] = {
+      {dir / "file", static_cast<size_t>(-1), true, "abcdef", platform::ReadFault::None, ""},
+      {dir / "file", 4, true, "abcd", platform::ReadFault::None, ""},
+      {dir / "none", static_cast<size_t>(-1), false, "", platform::ReadFault::Missing, "no such file"},
+      {dir / "file" / "x", static_cast<size_t>(-1), false, "", platform::ReadFault::Missing, "no such file"},
+      {dir / "folder", static_cast<size_t>(-1), false, "", platform::ReadFault::NotRegular, "not a regular file"},
+      {dir / "pipe", static_cast<size_t>(-1), false, "", platform::ReadFault::NotRegular, "not a regular file"},
+      {"", static_cast<size_t>(-1), false, "", platform::ReadFault::Missing, "no such file"},
+  };
+  for (const Case& c : cases) {
+    std::string bytes = "old";
+    platform::FileReadStatus status;
+    EXPECT_EQ(platform::ReadRegularFile(c.path.c_str(), &bytes, &status, c.limit), c.ok) << c.path;
+    EXPECT_EQ(bytes, c.bytes) << c.path;
+    EXPECT_EQ(status.fault, c.fault) << c.path;
+    EXPECT_EQ(platform::ReadFaultText(status), c.why) << c.path;
+  }
+  platform::FileReadStatus status;
+  std::FILE* f = platform::OpenRegularFile((dir / "file").c_str(), &status);
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(status.size, 6);
+  std::fclose(f);
+  EXPECT_EQ(platform::OpenRegularFile((dir / "folder").c_str(), nullptr), nullptr);
+  fs::remove_all(dir);
+}
+
+// Every missing level of a folder path is made; a level that is a file stops it.
+TEST(PlatformFile, MakingAFolderMakesEveryMissingLevel) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("tr2_mkdirs_" + std::to_string(::getpid()));
+  EXPECT_TRUE(platform::MakeDirectories((dir / "a" / "b" / "c").c_str()));
+  EXPECT_TRUE(fs::is_directory(dir / "a" / "b" / "c"));
+  EXPECT_TRUE(platform::MakeDirectories((dir.string() + "/a//b/c/").c_str()));  // all there already
+  std::FILE* w = std::fopen((dir / "f").c_str(), "wb");
+  ASSERT_NE(w, nullptr);
+  std::fclose(w);
+  errno = 0;
+  EXPECT_FALSE(platform::MakeDirectories((dir / "f" / "g").c_str()));
+  EXPECT_EQ(errno, ENOTDIR);
+  EXPECT_FALSE(platform::MakeDirectories(""));
   fs::remove_all(dir);
 }
 

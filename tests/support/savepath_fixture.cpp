@@ -1,5 +1,11 @@
 #include "support/savepath_fixture.h"
 
+#include <fcntl.h>
+#include <grp.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -32,4 +38,36 @@ std::vector<unsigned char> SaveFolderTest::ReadBytes(const std::filesystem::path
 void SaveFolderTest::WriteBytes(const std::filesystem::path& path, const std::vector<unsigned char>& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+int SaveFolderTest::RunUnprivileged(const std::function<int()>& body, std::string* err) {
+  namespace fs = std::filesystem;
+  constexpr uid_t kNobody = 65534;
+  const fs::path errFile = fs::path(documents_.string() + "-stderr.txt");
+  const int errFd = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+  if (errFd < 0) return -1;
+  const bool root = geteuid() == 0;
+  if (root) {
+    for (const auto& entry : fs::recursive_directory_iterator(documents_))
+      if (lchown(entry.path().c_str(), kNobody, kNobody) != 0) return -1;
+    if (lchown(documents_.c_str(), kNobody, kNobody) != 0) return -1;
+  }
+  std::fflush(stderr);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(errFd, 2);
+    if (root && (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0)) _exit(100);
+    const int r = body();
+    std::fflush(stderr);
+    _exit(r);
+  }
+  close(errFd);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  std::ifstream in(errFile, std::ios::binary);
+  *err = std::string(std::istreambuf_iterator<char>(in), {});
+  in.close();
+  std::error_code ec;
+  fs::remove(errFile, ec);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,12 @@ class SaveFolderTest : public ::testing::Test {
   std::filesystem::path SaveFile(const char* name) const;
   static std::vector<unsigned char> ReadBytes(const std::filesystem::path& path);
   static void WriteBytes(const std::filesystem::path& path, const std::vector<unsigned char>& bytes);
+
+  // Runs body() in a child process whose stderr goes to *err, and returns its
+  // exit code (-1 when it did not exit normally). Run as root, the child
+  // first becomes an unprivileged user that owns the documents folder, since
+  // root writes into read-only folders.
+  int RunUnprivileged(const std::function<int()>& body, std::string* err);
 
   std::filesystem::path documents_;
 };

@@ -193,7 +193,13 @@ int main(int argc, char** argv) {
   }
 
   NetConfigFile settings;
-  const bool exists = ReadNetConfigFile(path.c_str(), &settings);
+  std::string why;
+  const bool exists = ReadNetConfigFile(path.c_str(), &settings, &why);
+  if (!exists && !why.empty()) {
+    // Writing over a file that cannot be read would lose what it holds.
+    std::fprintf(stderr, "peerset: cannot read %s: %s; nothing was changed\n", path.c_str(), why.c_str());
+    return 1;
+  }
   const bool change = code != nullptr || port != nullptr || interval != nullptr || side != nullptr || bind != nullptr;
   if (!change) {
     Show(path, settings, exists);

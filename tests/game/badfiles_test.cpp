@@ -1,0 +1,378 @@
+// Bad player files: every file the game reads or writes in the save folder,
+// met missing, empty, as a folder, cut short, one byte long, full of random
+// bytes, in a read-only folder or where no file can be made. Each row checks
+// that the game goes on, what it says on stderr and what is on disk after.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "game/scenes/conversation.h"
+#include "game/shell/config.h"
+#include "game/shell/netconfig.h"
+#include "game/shell/padinput.h"
+#include "game/shell/ranking.h"
+#include "game/shell/registry.h"
+#include "game/shell/replay.h"
+#include "game/shell/savepath.h"
+#include "game/shell/sysdata.h"
+#include "game/shell/texttable.h"
+#include "support/savepath_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<unsigned char>;
+
+enum class Bad {
+  Missing,
+  Empty,
+  Folder,
+  Truncated,   // the first half of a good file
+  OneByte,     // its first byte
+  Random,      // 300 random bytes
+  ReadOnlyFolder,  // a save into a folder that cannot be written
+  Unwritable,      // a save where no file can be made (the folder is a regular file)
+  SaveOverFolder,  // a save whose target is a folder
+};
+constexpr const char* kBadNames[] = {"Missing",   "Empty",          "Folder",     "Truncated",     "OneByte",
+                                     "Random",    "ReadOnlyFolder", "Unwritable", "SaveOverFolder"};
+bool IsSave(Bad b) { return b == Bad::ReadOnlyFolder || b == Bad::Unwritable || b == Bad::SaveOverFolder; }
+
+// One file of the game: where it lies, a good copy, how the game reads it at
+// start and how it saves it, and what it says when the file cannot be used.
+struct Target {
+  const char* name;        // its path in the save folder
+  size_t madeWhenMissing;  // bytes a start writes when there is none (0: none)
+  std::function<Bytes()> good;
+  std::function<void()> load;        // as the game does at start
+  std::function<bool()> loadedDefaults;  // the game plays on with its defaults
+  std::function<bool()> save;        // null: the game never writes it
+  // What stderr says, per read condition Empty .. Random (null: nothing).
+  const char* said[5];
+  bool reportsSave;  // a failed save is said on stderr
+};
+
+std::string SavedPath(const char* name) { return std::string(SavePath) + "/" + name; }
+Bytes FileBytes(const std::string& path) {
+  std::string bytes;
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (f == nullptr) return {};
+  char block[4096];
+  for (size_t n; (n = std::fread(block, 1, sizeof block, f)) > 0;) bytes.append(block, n);
+  std::fclose(f);
+  return Bytes(bytes.begin(), bytes.end());
+}
+Bytes TextBytes(const char* text) { return Bytes(text, text + std::strlen(text)); }
+
+template <typename T>
+bool SameAs(const T& now, void (*setDefaults)(), T& record) {
+  const T held = now;
+  setDefaults();
+  const bool same = std::memcmp(&held, &record, sizeof held) == 0;
+  record = held;
+  return same;
+}
+
+ReplayRecord GoodReplay() {
+  ReplayRecord r{};
+  MatchSetupData m{};
+  m.mode = GAMEMODE_MATCH;
+  m.playType = PLAYTYPE_VS_LOCAL;
+  m.chara[0] = CHARA_PELLA;
+  m.chara[1] = CHARA_LUMEN;
+  m.controller[1] = 1;
+  m.stage = 6;
+  ReplayMakeHeader(r, m);
+  r.header.bgm = 12;
+  r.header.timeLimit = 180;
+  r.header.winMessage = 1;
+  r.keys[0].assign(50, 1);
+  r.keys[1].assign(50, 2);
+  return r;
+}
+
+int32_t g_defaultKeys[KEY_ROW_COUNT][kLocalDeviceCount];
+ReplayRecord g_loadedReplay;
+TextTableMap g_table;
+
+const char kNotRegular[] = "\": not a regular file; the defaults are used and the file is left as it is";
+
+std::vector<Target> Targets() {
+  return {
+      {"game.cfg", 72,
+       [] {
+         ConfigDataSetDefaults();
+         ConfigData.bgmLevel = 3;
+         EXPECT_TRUE(ConfigDataSave());
+         return FileBytes(SavedPath("game.cfg"));
+       },
+       [] {
+         std::memset(&ConfigData, 0, sizeof ConfigData);
+         ConfigDataSetDefaults();
+         ConfigDataInit();
+       },
+       [] { return SameAs(ConfigData, ConfigDataSetDefaults, ConfigData); },
+       [] { return ConfigDataSave(); },
+       {"\": empty file; the defaults are used", kNotRegular,
+        "\": only 36 of its 72 bytes; the values it holds are used, the others keep theirs",
+        "\": only 1 of its 72 bytes; the values it holds are used, the others keep theirs", nullptr},
+       true},
+      {"game.sys", 172,
+       [] {
+         SystemDataSetDefaults();
+         SystemData.playCount = 9;
+         EXPECT_TRUE(SystemDataSave());
+         return FileBytes(SavedPath("game.sys"));
+       },
+       [] {
+         std::memset(&SystemData, 0, sizeof SystemData);
+         SystemDataInit();
+       },
+       [] { return SameAs(SystemData, SystemDataSetDefaults, SystemData); },
+       [] { return SystemDataSave(); },
+       {"\": cut short or not a system data file; the defaults are used", kNotRegular,
+        "\": cut short or not a system data file; the defaults are used",
+        "\": cut short or not a system data file; the defaults are used",
+        "\": not a system data file; the defaults are used"},
+       true},
+      {"game.rkg", 1440,
+       [] {
+         RankingSetDefaults();
+         RankingTables[0][0].score = 123456;
+         EXPECT_TRUE(RankingSave());
+         return FileBytes(SavedPath("game.rkg"));
+       },
+       [] {
+         std::memset(RankingTables, 0, sizeof RankingTables);
+         RankingLoad();
+       },
+       [] {
+         RankingEntry held[kRankingTableCount][kRankingEntryCount];
+         std::memcpy(held, RankingTables, sizeof held);
+         RankingSetDefaults();
+         const bool same = std::memcmp(held, RankingTables, sizeof held) == 0;
+         std::memcpy(RankingTables, held, sizeof held);
+         return same;
+       },
+       [] { return RankingSave(); },
+       {"\": only 0 of its 1440 bytes; the defaults are used", kNotRegular,
+        "\": only 720 of its 1440 bytes; the defaults are used", "\": only 1 of its 1440 bytes; the defaults are used",
+        "\": only 300 of its 1440 bytes; the defaults are used"},
+       true},
+      {"netcfg.ini", 0,
+       [] {
+         NetConfigFile values;
+         values.code = "AAAAAA";
+         values.port = 7000;
+         EXPECT_TRUE(WriteNetConfigFile(SavedPath("netcfg.ini").c_str(), values));
+         return FileBytes(SavedPath("netcfg.ini"));
+       },
+       [] {
+         NetConfig.port = 1;
+         NetworkConfigLoad();
+       },
+       [] { return NetConfig.port == kNetDefaultPort && NetConfig.inputDelay == 1 && NetConfig.playSide == 0; },
+       [] {
+         NetConfigFile values;
+         return WriteNetConfigFile(SavedPath("netcfg.ini").c_str(), values);
+       },
+       {nullptr, kNotRegular, nullptr, nullptr, nullptr}, false},
+      {"exoption.txt", 0,
+       [] { return TextBytes("-<KeyBoard 1P>-\nUP\t\t= [ 38 ]\nDOWN\t\t= [ 40 ]\n-<KeyBoard 2P>-\n"); },
+       [] {
+         ExtOptionSetDefaults();
+         ExtOptionLoadFrom(SavedPath("exoption.txt").c_str());
+       },
+       [] { return std::memcmp(KeyTable, g_defaultKeys, sizeof g_defaultKeys) == 0; }, nullptr,
+       {nullptr, kNotRegular, nullptr, nullptr, nullptr}, false},
+      {"TEXT_BAD.txt", 0, [] { return TextBytes("< A > < hello >\r\n< B > < world >\r\n"); },
+       [] { TextTableLoad("TEXT_BAD", g_table, TextTableLog::WinMessage); }, [] { return g_table.empty(); }, nullptr,
+       {nullptr, nullptr, nullptr, nullptr, nullptr}, false},
+      {"TEXT_CONVERSATION00.txt", 0, [] { return TextBytes("< PELLA >< 帯あり >\r\nfirst\r\n"); },
+       [] { LoadConversationScript(0); }, [] { return ConversationActs.empty(); }, nullptr,
+       {nullptr, nullptr, nullptr, nullptr, nullptr}, false},
+      {"replay/tmr2_000.rpl", 0,
+       [] {
+         ReplayRecord r = GoodReplay();
+         EXPECT_TRUE(ReplaySave(SavedPath("replay/tmr2_000.rpl").c_str(), r));
+         return FileBytes(SavedPath("replay/tmr2_000.rpl"));
+       },
+       [] {
+         g_loadedReplay = ReplayRecord{};
+         if (!ReplayLoad(SavedPath("replay/tmr2_000.rpl").c_str(), g_loadedReplay)) {
+           EXPECT_STRNE(ReplayLastError(), "");
+         }
+       },
+       [] { return g_loadedReplay.keys[0].empty(); },
+       [] {
+         ReplayRecord r = GoodReplay();
+         return ReplaySave(SavedPath("replay/tmr2_000.rpl").c_str(), r);
+       },
+       {nullptr, nullptr, nullptr, nullptr, nullptr}, true},
+  };
+}
+
+struct Row {
+  size_t target;
+  Bad bad;
+};
+
+std::vector<Row> Rows() {
+  std::vector<Row> rows;
+  const std::vector<Target> targets = Targets();
+  for (size_t t = 0; t < targets.size(); ++t)
+    for (int b = 0; b <= static_cast<int>(Bad::SaveOverFolder); ++b)
+      if (!IsSave(static_cast<Bad>(b)) || targets[t].save) rows.push_back({t, static_cast<Bad>(b)});
+  return rows;
+}
+
+class BadPlayerFile : public SaveFolderTest, public ::testing::WithParamInterface<Row> {
+ protected:
+  void SetUp() override {
+    SaveFolderTest::SetUp();
+    previousTextFolder_ = GetTextTableFolder();
+    SetTextTableFolder(SavePath);
+    ApplicationDataInit();
+    ExtOptionSetDefaults();
+    std::memcpy(g_defaultKeys, KeyTable, sizeof g_defaultKeys);
+  }
+  void TearDown() override {
+    std::error_code ec;
+    for (const char* sub : {"", "replay"}) fs::permissions(fs::path(SavePath) / sub, fs::perms::owner_all, ec);
+    SetTextTableFolder(previousTextFolder_.c_str());
+    SaveFolderTest::TearDown();
+  }
+  std::string previousTextFolder_;
+};
+
+TEST_P(BadPlayerFile, TheGameGoesOnAndSaysWhatItDid) {
+  const Target target = Targets()[GetParam().target];
+  const Bad bad = GetParam().bad;
+  // exoption.txt, read from the program's folder, and the text tables are
+  // read from the save folder here.
+  const std::string path = SavedPath(target.name);
+  const Bytes good = target.good();
+  fs::remove(path);
+
+  Bytes placed;
+  bool folder = false;
+  switch (bad) {
+    case Bad::Missing: break;
+    case Bad::Empty: placed = {}; break;
+    case Bad::Folder:
+    case Bad::SaveOverFolder: folder = true; break;
+    case Bad::Truncated: placed.assign(good.begin(), good.begin() + static_cast<long>(good.size() / 2)); break;
+    case Bad::OneByte: placed.assign(good.begin(), good.begin() + 1); break;
+    case Bad::Random: {
+      std::mt19937 draw(7);
+      for (int i = 0; i < 300; ++i) placed.push_back(static_cast<unsigned char>(draw()));
+      break;
+    }
+    case Bad::ReadOnlyFolder: placed = good; break;
+    case Bad::Unwritable: break;
+  }
+  if (folder) {
+    fs::create_directories(path + "/inside");
+  } else if (bad != Bad::Missing && bad != Bad::Unwritable) {
+    WriteBytes(path, placed);
+  }
+  if (bad == Bad::ReadOnlyFolder) {
+    ASSERT_EQ(chmod(fs::path(path).parent_path().c_str(), 0555), 0);
+  }
+  std::string holder;  // Unwritable: the folder of the file is a regular file
+  if (bad == Bad::Unwritable) {
+    holder = fs::path(path).parent_path().string();
+    fs::remove_all(holder);
+    WriteBytes(holder, {'x'});
+  }
+
+  std::string err;
+  bool saved = false;
+  if (bad == Bad::ReadOnlyFolder) {
+    // In a process of its own, as a user the folder's mode holds back.
+    saved = RunUnprivileged([&target] { return target.save() ? 1 : 0; }, &err) != 0;
+  } else {
+    testing::internal::CaptureStderr();
+    if (IsSave(bad)) {
+      saved = target.save();
+    } else {
+      target.load();
+    }
+    err = testing::internal::GetCapturedStderr();
+  }
+  SCOPED_TRACE(std::string(target.name) + " " + kBadNames[static_cast<int>(bad)] + "\nstderr: " + err);
+
+  if (IsSave(bad)) {
+    EXPECT_FALSE(saved);
+    if (target.reportsSave) {
+      const char* reason = bad == Bad::ReadOnlyFolder ? "Permission denied"
+                           : bad == Bad::Unwritable   ? "Not a directory"
+                                                      : "Is a directory";
+      const char* kept = bad == Bad::Unwritable ? "nothing was written" : "the previous file is kept";
+      EXPECT_NE(err.find("could not save \"" + path + "\": " + reason + "; " + kept), std::string::npos);
+    } else {
+      EXPECT_EQ(err, "");
+    }
+    if (bad == Bad::Unwritable) {
+      EXPECT_EQ(FileBytes(holder), Bytes{'x'});
+    } else if (bad == Bad::SaveOverFolder) {
+      EXPECT_TRUE(fs::is_directory(path + "/inside"));
+    } else {
+      EXPECT_EQ(FileBytes(path), good);
+    }
+    EXPECT_FALSE(fs::exists(path + ".tmp"));
+    return;
+  }
+
+  // Reads.
+  if (bad == Bad::Missing) {
+    EXPECT_EQ(err, "");
+    if (target.madeWhenMissing > 0) {
+      EXPECT_EQ(fs::file_size(path), target.madeWhenMissing);
+    } else {
+      EXPECT_FALSE(fs::exists(path));
+    }
+    EXPECT_TRUE(target.loadedDefaults());
+    return;
+  }
+  const char* said = target.said[static_cast<int>(bad) - static_cast<int>(Bad::Empty)];
+  if (said == nullptr) {
+    EXPECT_EQ(err, "");
+  } else {
+    EXPECT_NE(err.find("tr2: "), std::string::npos);
+    EXPECT_NE(err.find(std::string(target.name) + said), std::string::npos);
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1);  // one line
+  }
+  // The game plays on with its defaults where the file was not usable; the
+  // file is left on disk as it was.
+  if (bad == Bad::Folder) {
+    EXPECT_TRUE(target.loadedDefaults());
+    EXPECT_TRUE(fs::is_directory(path + "/inside"));
+  } else {
+    EXPECT_EQ(FileBytes(path), placed);
+  }
+  if (bad == Bad::Empty || bad == Bad::OneByte) {
+    EXPECT_TRUE(target.loadedDefaults());
+  }
+}
+
+std::string RowName(const testing::TestParamInfo<Row>& info) {
+  std::string name = Targets()[info.param.target].name;
+  for (char& c : name)
+    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+  return name + "_" + kBadNames[static_cast<int>(info.param.bad)];
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryFile, BadPlayerFile, testing::ValuesIn(Rows()), RowName);
+
+}  // namespace
