@@ -614,9 +614,13 @@ TEST_F(NetSelectTest, LinkThatCannotBeOpenedIsADisconnectWithItsNotice) {
   // An address of no interface of this machine cannot be bound.
   std::strcpy(NetConfig.bindAddress, "192.0.2.1");
   NetConfig.playSide = 1;
+  AnnounceTable["ANNOUNCE_NET_OPEN_FAILED"] = U"通信を開始できません。通信設定を確認してください。";
   Frame();
   Tap(BUTTON_WA);
   ExpectEnded(NETSELECT_END_NO_LINK);
+  // In the message band, not over the side choice's rows.
+  EXPECT_EQ(AnnounceGetFullText(), U"通信を開始できません。通信設定を確認してください。");
+  EXPECT_EQ(AnnounceGetView().y, 230);
   ASSERT_TRUE(RunUntil([] { return !InLobby(); }));
   EXPECT_EQ(CurrentScene, SCENE_MENU);
 }

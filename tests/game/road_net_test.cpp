@@ -682,8 +682,9 @@ TEST_F(NetRoadTest, PeerClosingDuringTheKnockOutCaptionLeavesTheWinnerTheReplayA
   ASSERT_EQ(a.battles.size(), 1u);
   {
     std::istringstream s(a.battles[0]);
-    int32_t frame = 0, winner = -1, message = -1, reason = -1;
+    int32_t frame = 0, winner = -1, reason = -1;
     uint64_t hash = 0;
+    std::string message;
     s >> frame >> hash >> winner >> message >> reason;
     EXPECT_EQ(reason, END_REASON_NORMAL);
     EXPECT_EQ(winner, b.captionWinner) << a.battles[0];
