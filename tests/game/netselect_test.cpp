@@ -75,6 +75,7 @@ class NetSelectTest : public selecttest::SelectScreenTest {
     NetworkSetBindAddress("");
     NetSelectSetTimings(NetSelectTimings{});
     peer.reset();
+    AnnounceExit();  // its font goes before the device's textures
     selecttest::SelectScreenTest::TearDown();
   }
 
