@@ -47,6 +47,7 @@
 #include "game/shell/padinput.h"
 #include "game/shell/replay.h"
 #include "game/shell/sound.h"
+#include "platform/clock.h"
 
 // ---------------------------------------------------------------- state
 
@@ -86,6 +87,13 @@ constexpr int kKeyVectorWords = 12000;
 // BattleStateHash of the last battle's final frame.
 uint64_t FinalStateHash = 0;
 
+// The last GameUpdate held its frame (a wait of the link or the disconnect
+// notice): the battle did not advance.
+bool LastFrameHeld = false;
+// The battle has run a frame since its initialisation (before, a held frame
+// shows the connecting picture).
+bool FrameRan = false;
+
 // GameGetPlayerDistance's cache.
 float DistanceValue = 0.0f;
 int32_t DistanceFrame = -1;
@@ -100,7 +108,7 @@ void ReleaseHandle(T*& handle) {
 
 kiva::Texture* LoadSystemTexture(const char* key) { return kiva::CreateTextureFromPack(kSystemPack, key, 1, nullptr); }
 
-void DrawLoadingFrame(int row) {
+void DrawLoadingFrame(int row, bool announce = false) {
   Mode3DBegin();
   if (kiva::BeginScene()) {
     kiva::ClearTarget(0xff000000u);
@@ -110,6 +118,7 @@ void DrawLoadingFrame(int row) {
       const kiva::RectI src = row == 0 ? kiva::RectI{0, 0, 255, 32} : kiva::RectI{0, 32, 256, 63};
       tex->Draw(dst, 0.0f, src, 0xffffffffu, 1);
     }
+    if (announce) AnnounceDraw();
     kiva::EndScene();
   }
   Mode3DEnd();
@@ -167,6 +176,17 @@ void ChooseNextScene() {
       const bool menu = MatchSetup.playType == PLAYTYPE_NETWORK || MatchSetup.playType == PLAYTYPE_REPLAY;
       CurrentScene = menu ? 4 : 6;
     }
+  }
+}
+
+// A held frame: the last battle picture (the connecting picture before the
+// first frame) with the announcement of the wait or of the disconnect.
+void DrawHeldFrame() {
+  LastFrameHeld = true;
+  if (!FrameRan) {
+    DrawLoadingFrame(1, true);
+  } else if (GameDrawWanted == nullptr || GameDrawWanted()) {
+    GameDraw();
   }
 }
 
@@ -410,6 +430,9 @@ void GameInit() {
   kiva::SeedRandom(0);
   FadeSet(19);
   SceneNeedsInit = 0;
+  FrameRan = false;
+  NetplayReset();
+  GameInputReset();
 
   if (MatchSetup.playType == PLAYTYPE_NETWORK) {
     GameDrawConnecting();
@@ -423,11 +446,30 @@ void GameInit() {
 
 void GameUpdate() {
   if (SceneNeedsInit != 0) GameInit();
+  LastFrameHeld = false;
+
+  if (const NetHold hold = GameNetHold(); hold != NET_HOLD_NONE) {
+    // The keys are read only while a wait may be given up.
+    if (GameNetHoldStep(hold != NET_HOLD_NOTICE && GameLocalDashDown())) {
+      DrawHeldFrame();
+      return;
+    }
+    if (hold == NET_HOLD_NOTICE) {
+      // The disconnect notice has shown its time.
+      GameExit();
+      return;
+    }
+    if (hold == NET_HOLD_SYNC && GameMatchOver == 0) FadeSet(19);  // the battle fades in as it starts
+  }
 
   if (PauseIsOpen()) {
     PauseUpdate();
   } else {
-    GameGatherInputs();
+    if (!GameGatherInputs()) {
+      DrawHeldFrame();
+      return;
+    }
+    FrameRan = true;
     PlayerUpdate();
 
     EnemyUpdate();
@@ -465,7 +507,7 @@ void GameUpdate() {
   }
 
   GameRollCaptionGlitches();
-  if (GameMatchOver != 0 && !GameFinishTextRunning() && !FadeRunning()) {
+  if (GameMatchOver != 0 && !GameFinishTextRunning() && !FadeRunning() && GameNetHold() == NET_HOLD_NONE) {
     GameExit();
   } else if (GameDrawWanted == nullptr || GameDrawWanted()) {
     GameDraw();
@@ -665,6 +707,8 @@ uint64_t BattleStateHash() {
 
 uint64_t BattleFinalStateHash() { return FinalStateHash; }
 
+bool GameLastFrameHeld() { return LastFrameHeld; }
+
 HeadlessBattleResult RunBattleHeadless(const MatchSetupData& setup, BattleKeyScript script, void* context,
                                        int maxFrames) {
   HeadlessBattleResult r;
@@ -675,6 +719,12 @@ HeadlessBattleResult RunBattleHeadless(const MatchSetupData& setup, BattleKeyScr
   SetBattleKeyScript(script, context);
   while (r.frames < maxFrames) {
     GameUpdate();
+    if (GameLastFrameHeld()) {
+      // The battle waits on the link: time passes, no frame is counted.
+      ++r.heldFrames;
+      platform::GetClock()->SleepMs(1);
+      continue;
+    }
     ++r.frames;
     FadeUpdate();  // the main loop's second step of the fade
     if (SceneNeedsInit != 0) {

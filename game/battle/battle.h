@@ -42,6 +42,7 @@ uint64_t BattleFinalStateHash();
 
 struct HeadlessBattleResult {
   int frames = 0;          // battle frames updated
+  int heldFrames = 0;      // calls of GameUpdate that held the frame (network waits, disconnect notice)
   bool ended = false;      // the battle reached its own end (GameExit)
   int lastFrame = 0;       // GameFrame at the end: the frames the battle ran
   uint64_t finalHash = 0;  // BattleFinalStateHash()
@@ -49,8 +50,12 @@ struct HeadlessBattleResult {
   int overFrame = -1;      // the first frame the match was decided on (-1: never)
   std::vector<uint64_t> hashes;  // BattleStateHash after every update
 };
+// True when the last GameUpdate held its frame: the network link is waited on
+// or the disconnect notice shows; the battle drew and did not advance.
+bool GameLastFrameHeld();
 // Runs a whole battle of the setup without the main loop, at most maxFrames
-// calls of GameUpdate. Local sides read the script (when given). A battle that
+// calls of GameUpdate that advance the battle (a held call sleeps a
+// millisecond on the platform clock and is counted apart). Local sides read the script (when given). A battle that
 // has not ended by then is closed as a quit. The fade is advanced as the main
 // loop would.
 HeadlessBattleResult RunBattleHeadless(const MatchSetupData& setup, BattleKeyScript script, void* context,

@@ -14,6 +14,12 @@
 namespace {
 
 ButtonWord LastWords[2] = {0, 0};
+// The remote sides of the frame being gathered: polled already, and whether
+// the match was over before their poll. A frame held for a missing word is
+// gathered again after the wait without polling again.
+int32_t GatheredFrame = -1;
+bool RemotePolled[2] = {false, false};
+bool RemoteOverBefore[2] = {false, false};
 BattleKeyScript KeyScript = nullptr;
 void* KeyScriptContext = nullptr;
 
@@ -52,10 +58,47 @@ void GameRecordKey(int side, ButtonWord word) {
 
 ButtonWord GameLastInputWord(int side) { return (side == 0 || side == 1) ? LastWords[side] : 0; }
 
-void GameGatherInputs() {
+void GameInputReset() {
+  GatheredFrame = -1;
+  RemotePolled[0] = RemotePolled[1] = false;
+  RemoteOverBefore[0] = RemoteOverBefore[1] = false;
+}
+
+bool GameLocalDashDown() {
+  const size_t n = PlayerList.size() < 2 ? PlayerList.size() : 2;
+  for (size_t s = 0; s < n; ++s) {
+    const PlayerData& p = PlayerList[s];
+    if (p.inputSource >= CONTROLLER_NONE) continue;
+    ButtonWord word = 0;
+    ReadLocal(static_cast<int>(s), p.inputSource, &word);
+    if ((word & BUTTON_DASH) != 0) return true;
+  }
+  return false;
+}
+
+bool GameGatherInputs() {
   ButtonWord words[2] = {0, 0};
   const size_t n = PlayerList.size() < 2 ? PlayerList.size() : 2;
   const bool network = MatchSetup.playType == PLAYTYPE_NETWORK;
+
+  // 0. remote sides: the link is polled once per frame; while a word of the
+  // frame is missing the frame is held, before anything is gathered
+  if (network) {
+    if (GatheredFrame != GameFrame) {
+      GatheredFrame = GameFrame;
+      RemotePolled[0] = RemotePolled[1] = false;
+    }
+    for (size_t s = 0; s < n; ++s) {
+      if (PlayerList[s].inputSource != CONTROLLER_REMOTE) continue;
+      if (!RemotePolled[s]) {
+        RemotePolled[s] = true;
+        RemoteOverBefore[s] = GameMatchOver != 0;
+        GamePollNetPackets(static_cast<int>(s));
+      }
+      if (!RemoteOverBefore[s] && GameWaitKeyInfo(static_cast<int>(s), GameFrame)) return false;
+    }
+    GatheredFrame = -1;
+  }
 
   // 1. no input
   for (size_t s = 0; s < n; ++s) {
@@ -80,12 +123,10 @@ void GameGatherInputs() {
   if (network) {
     for (size_t s = 0; s < n; ++s) {
       if (PlayerList[s].inputSource != CONTROLLER_REMOTE) continue;
-      if (GameMatchOver != 0) {
-        GamePollNetPackets(static_cast<int>(s));
+      if (RemoteOverBefore[s]) {
         GameRecordKey(static_cast<int>(s), 0);
         continue;
       }
-      GamePollNetPackets(static_cast<int>(s));
       GameApplyKeyInfo(static_cast<int>(s), GameFrame, &words[s]);
     }
   }
@@ -132,4 +173,5 @@ void GameGatherInputs() {
   }
   // 7.
   InputDebugHook(GameFrame, words[0], words[1]);
+  return true;
 }

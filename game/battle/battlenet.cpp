@@ -1,6 +1,7 @@
 // The netplay key exchange and the opening handshake of a network battle.
 #include "game/battle/battlenet.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/app/app.h"
@@ -84,6 +85,33 @@ void StoreBlock(int side, int b, int d, ButtonWord word) {
   }
 }
 
+// The wait or notice that holds the battle's frame.
+struct HoldState {
+  NetHold kind = NET_HOLD_NONE;
+  int side = 0;             // NET_HOLD_KEYS: the side and frame of the missing word
+  int frame = 0;
+  int count = 0;            // attempts over (keys), polls made (handshake), frames left (notice)
+  uint32_t startMs = 0;     // when the wait began
+  uint32_t attemptMs = 0;   // when the current attempt began (keys)
+  bool notice = false;      // the waiting notice shows
+  bool dashWasDown = true;  // the local DASH on the last held frame
+};
+HoldState Hold;
+
+uint32_t NowMs() { return platform::GetClock()->NowMs(); }
+
+void BeginHold(NetHold kind) {
+  Hold = HoldState{};
+  Hold.kind = kind;
+  Hold.startMs = Hold.attemptMs = NowMs();
+}
+
+// The wait is over; its notice goes.
+void EndWait() {
+  if (Hold.notice) AnnounceClear();
+  Hold = HoldState{};
+}
+
 void Disconnect(int32_t cause) {
   if (Stats.endCause == NETPLAY_END_NONE) Stats.endCause = cause;
   FadeState.running = 0;
@@ -95,6 +123,9 @@ void Disconnect(int32_t cause) {
   }
   ++Stats.disconnects;
   AnnounceNetDisconnect(1);
+  Hold = HoldState{};
+  Hold.kind = NET_HOLD_NOTICE;
+  Hold.count = kNetDisconnectNoticeFrames;
 }
 
 int SyncDelayOf(const NetPacket& p) { return p.body[1] | (p.body[2] << 8); }
@@ -133,6 +164,77 @@ Handled HandlePacket(const NetPacket& p, int side, bool handshake) {
   }
 }
 
+// One step of the handshake: the polls due by the clock (one at the start
+// and one after every poll interval, the request going out again every few
+// polls), then what arrived.
+void SyncStep() {
+  const int repeat = Timings.syncRepeatPolls > 0 ? Timings.syncRepeatPolls : 1;
+  const uint32_t interval = Timings.syncPollSleepMs > 0 ? static_cast<uint32_t>(Timings.syncPollSleepMs) : 0u;
+  const uint32_t elapsed = NowMs() - Hold.startMs;
+  const int polls = Timings.syncPolls > 0 ? Timings.syncPolls : 0;
+  int due = interval > 0 ? static_cast<int>(std::min<uint32_t>(elapsed / interval, static_cast<uint32_t>(polls))) + 1
+                         : Hold.count + 1;
+  if (due > polls) due = polls;
+  const NetPacket request = MakeSyncPacket(kNetSyncRequest, GameNetInputDelay());
+  for (; Hold.count < due; ++Hold.count) {
+    if (Hold.count % repeat == 0) NetworkSendPacket(request);
+  }
+  const int remote = 1 - LocalSide;
+  NetPacket p{};
+  for (int n = 0; n < kMaxPacketsPerPoll && NetworkPendingBytes() > 0; ++n) {
+    if (!NetworkReceive(&p, kNetPacketSize)) break;
+    switch (HandlePacket(p, remote, true)) {
+      case Handled::Sync:
+        kiva::LogPrintf("●対戦開始の同期が完了しました。[%d]\n", Hold.count > 0 ? Hold.count - 1 : 0);
+        EndWait();
+        return;
+      case Handled::Quit:
+        kiva::LogPrintf("▲相手が対戦を終了しました。\n");
+        Disconnect(NETPLAY_END_PEER_QUIT);
+        return;
+      case Handled::SyncMismatch:
+        Disconnect(NETPLAY_END_DELAY_MISMATCH);
+        return;
+      case Handled::Other:
+        break;
+    }
+  }
+  if (Hold.count >= polls && elapsed >= interval * static_cast<uint32_t>(polls)) {
+    kiva::LogPrintf("▲対戦開始の同期に応答がありませんでした。\n");
+    Disconnect(NETPLAY_END_NO_ANSWER);
+  }
+}
+
+// One step of the wait for a missing word: what arrived, one datagram at a
+// time until the word is there; then the attempts that the clock has ended,
+// a resend request after every third.
+void KeysStep() {
+  NetPacket p{};
+  for (int n = 0; n < kMaxPacketsPerPoll && NetworkIsOpen() && NetworkPendingBytes() > 0; ++n) {
+    if (!NetworkReceive(&p, kNetPacketSize)) break;
+    if (HandlePacket(p, Hold.side, false) == Handled::Quit) {
+      kiva::LogPrintf("▲相手が対戦を終了しました。\n");
+      Disconnect(NETPLAY_END_PEER_QUIT);
+      return;
+    }
+    if (KeyAt(Hold.side, Hold.frame) != BUTTON_NOT_RECEIVED) {
+      EndWait();
+      return;
+    }
+  }
+  const int every = Timings.requestEvery > 0 ? Timings.requestEvery : 1;
+  const uint32_t slice = Timings.receiveWaitMs > 0 ? static_cast<uint32_t>(Timings.receiveWaitMs) : 0u;
+  while (Hold.count < Timings.waitAttempts && NowMs() - Hold.attemptMs >= slice) {
+    if (Hold.count % every == every - 1) GameRequestKeyInfo(GameFrame);
+    ++Hold.count;
+    Hold.attemptMs += slice;
+  }
+  if (Hold.count >= Timings.waitAttempts) {
+    kiva::LogPrintf("▲キー情報[%d]を受信できませんでした。\n", Hold.frame);
+    Disconnect(NETPLAY_END_NO_KEYS);
+  }
+}
+
 }  // namespace
 
 void NetplaySetTimings(const NetplayTimings& timings) { Timings = timings; }
@@ -143,6 +245,7 @@ const NetplayStats& NetplayGetStats() { return Stats; }
 
 void NetplayReset() {
   Stats = NetplayStats{};
+  Hold = HoldState{};
   LocalSide = ClampSide(NetConfig.playSide);
 }
 
@@ -174,35 +277,9 @@ bool GameNetStartSync() {
   for (int i = 0; i < kMaxStaleDrain && NetworkPendingBytes() > 0; ++i) {
     if (!NetworkReceive(&p, kNetPacketSize)) break;
   }
-
-  const NetPacket request = MakeSyncPacket(kNetSyncRequest, d);
-  const int repeat = Timings.syncRepeatPolls > 0 ? Timings.syncRepeatPolls : 1;
-  const int remote = 1 - LocalSide;
-  platform::Clock* clock = platform::GetClock();
-  for (int poll = 0; poll < Timings.syncPolls; ++poll) {
-    if (poll % repeat == 0) NetworkSendPacket(request);
-    for (int n = 0; n < kMaxPacketsPerPoll && NetworkPendingBytes() > 0; ++n) {
-      if (!NetworkReceive(&p, kNetPacketSize)) break;
-      switch (HandlePacket(p, remote, true)) {
-        case Handled::Sync:
-          kiva::LogPrintf("●対戦開始の同期が完了しました。[%d]\n", poll);
-          return true;
-        case Handled::Quit:
-          kiva::LogPrintf("▲相手が対戦を終了しました。\n");
-          Disconnect(NETPLAY_END_PEER_QUIT);
-          return false;
-        case Handled::SyncMismatch:
-          Disconnect(NETPLAY_END_DELAY_MISMATCH);
-          return false;
-        case Handled::Other:
-          break;
-      }
-    }
-    if (Timings.syncPollSleepMs > 0) clock->SleepMs(static_cast<uint32_t>(Timings.syncPollSleepMs));
-  }
-  kiva::LogPrintf("▲対戦開始の同期に応答がありませんでした。\n");
-  Disconnect(NETPLAY_END_NO_ANSWER);
-  return false;
+  BeginHold(NET_HOLD_SYNC);
+  SyncStep();
+  return Hold.kind == NET_HOLD_NONE && GameMatchOver == 0;
 }
 
 bool GamePollNetPackets(int side) {
@@ -226,11 +303,7 @@ bool GamePollNetPackets(int side) {
 }
 
 bool GameApplyKeyInfo(int side, int frame, ButtonWord* out) {
-  ButtonWord word = KeyAt(side, frame);
-  if (word == BUTTON_NOT_RECEIVED && frame >= GameNetInputDelay() && GameMatchOver == 0 && InsideKeys(side, frame, 1)) {
-    GameWaitKeyInfo(side, frame);
-    word = KeyAt(side, frame);
-  }
+  const ButtonWord word = KeyAt(side, frame);
   if (word != BUTTON_NOT_RECEIVED) kiva::LogPrintf("・キー情報[%d]を適用しました。P[%d]K[%d]\n", frame, side, word);
   if (out != nullptr) *out = word;
   return true;
@@ -301,39 +374,52 @@ void GameResendKeyInfo(int frame) {
 }
 
 bool GameWaitKeyInfo(int side, int frame) {
+  if (KeyAt(side, frame) != BUTTON_NOT_RECEIVED || frame < GameNetInputDelay() || GameMatchOver != 0 ||
+      !InsideKeys(side, frame, 1)) {
+    return false;
+  }
   ++Stats.waits;
-  platform::Clock* clock = platform::GetClock();
-  const int every = Timings.requestEvery > 0 ? Timings.requestEvery : 1;
-  const uint32_t slice = Timings.receiveWaitMs > 0 ? static_cast<uint32_t>(Timings.receiveWaitMs) : 0u;
-  NetPacket p{};
-  bool quit = false;
-  for (int attempt = 0; attempt < Timings.waitAttempts && !quit; ++attempt) {
-    // One attempt lasts one receive wait, however many datagrams arrive in it.
-    const uint32_t start = clock->NowMs();
-    for (;;) {
-      const uint32_t elapsed = clock->NowMs() - start;
-      NetworkState.receiveWaitMs = elapsed >= slice ? 0 : static_cast<int>(slice - elapsed);
-      if (!NetworkState.open || !NetworkReceive(&p, kNetPacketSize)) break;
-      if (HandlePacket(p, side, false) == Handled::Quit) {
-        quit = true;
+  BeginHold(NET_HOLD_KEYS);
+  Hold.side = side;
+  Hold.frame = frame;
+  KeysStep();
+  return Hold.kind == NET_HOLD_KEYS;
+}
+
+NetHold GameNetHold() { return Hold.kind; }
+
+bool GameNetWaitNoticeShown() { return Hold.notice; }
+
+bool GameNetHoldStep(bool dashDown) {
+  const bool pressed = dashDown && !Hold.dashWasDown;
+  Hold.dashWasDown = dashDown;
+  switch (Hold.kind) {
+    case NET_HOLD_NOTICE:
+      if (--Hold.count <= 0) Hold = HoldState{};
+      break;
+    case NET_HOLD_SYNC:
+    case NET_HOLD_KEYS:
+      if (Hold.notice && pressed) {
+        kiva::LogPrintf("▲対戦相手を待つのをやめました。\n");
+        Disconnect(NETPLAY_END_LOCAL);
         break;
       }
-      if (KeyAt(side, frame) != BUTTON_NOT_RECEIVED) {
-        NetworkState.receiveWaitMs = kNetworkReceiveWaitMs;
-        return true;
+      if (Hold.kind == NET_HOLD_SYNC) {
+        SyncStep();
+      } else {
+        KeysStep();
       }
-      if (clock->NowMs() - start >= slice) break;
-    }
-    if (!quit && attempt % every == every - 1) GameRequestKeyInfo(GameFrame);
+      if ((Hold.kind == NET_HOLD_SYNC || Hold.kind == NET_HOLD_KEYS) && !Hold.notice &&
+          NowMs() - Hold.startMs >= kNetWaitNoticeMs) {
+        const int32_t params[kAnnounceParamCount] = {0, 1, 2, -1};
+        AnnounceSet("ANNOUNCE_NET_WAIT", params);
+        Hold.notice = true;
+      }
+      break;
+    case NET_HOLD_NONE:
+      break;
   }
-  NetworkState.receiveWaitMs = kNetworkReceiveWaitMs;
-  if (quit) {
-    kiva::LogPrintf("▲相手が対戦を終了しました。\n");
-  } else {
-    kiva::LogPrintf("▲キー情報[%d]を受信できませんでした。\n", frame);
-  }
-  Disconnect(quit ? NETPLAY_END_PEER_QUIT : NETPLAY_END_NO_KEYS);
-  return false;
+  return Hold.kind != NET_HOLD_NONE;
 }
 
 void GameNetDisconnect() { Disconnect(NETPLAY_END_LOCAL); }

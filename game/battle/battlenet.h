@@ -11,6 +11,14 @@
 // whose remote word is missing waits for it, asking for a resend now and then,
 // until it arrives or the peer is given up.
 //
+// No wait stops the frame loop: while the handshake or a missing word is
+// waited for, the battle holds its frame (it draws, the window keeps reading
+// its events, the battle does not advance) and each held frame takes one step
+// of the wait, timed on the platform clock. A held frame reads the local
+// DASH: pressed while the waiting notice shows, it gives the peer up at once.
+// A match that ends on a lost or quitting peer holds its last picture with the
+// disconnect notice for a while before the battle leaves.
+//
 // The exchange keeps both machines' key vectors equal:
 //  - the first word written for a frame wins; a later different word for the
 //    same frame is dropped and logged;
@@ -29,13 +37,14 @@
 #include "game/shell/tables.h"
 #include "game/shell/udplink.h"
 
-// The waits of the exchange. The game uses the defaults; tests shorten them.
+// The waits of the exchange, on the platform clock. The game uses the
+// defaults; tests shorten them or run them on a clock of their own.
 struct NetplayTimings {
   int receiveWaitMs = 5000;  // one attempt of the wait for a missing word
   int waitAttempts = 10;     // attempts before the peer is given up
   int requestEvery = 3;      // a resend request after every third attempt
   int syncPolls = 1000;      // polls of the opening handshake
-  int syncPollSleepMs = 16;  // sleep between two handshake polls
+  int syncPollSleepMs = 16;  // time between two handshake polls
   int syncRepeatPolls = 30;  // the handshake request goes out again this often
 };
 void NetplaySetTimings(const NetplayTimings& timings);
@@ -67,9 +76,30 @@ struct NetplayStats {
   int32_t endCause = NETPLAY_END_NONE;
 };
 const NetplayStats& NetplayGetStats();
-// Clears the counters and the remembered local side (the play side of the
-// network settings).
+// Clears the counters, the hold and the remembered local side (the play side
+// of the network settings).
 void NetplayReset();
+
+// What holds the battle's frame.
+enum NetHold : int32_t {
+  NET_HOLD_NONE = 0,
+  NET_HOLD_SYNC = 1,    // the opening handshake
+  NET_HOLD_KEYS = 2,    // a missing remote word
+  NET_HOLD_NOTICE = 3,  // the disconnect notice, before the battle leaves
+};
+// Frames the disconnect notice shows before the battle leaves.
+constexpr int kNetDisconnectNoticeFrames = 120;
+// A wait shows its notice (and DASH gives up) once it has lasted this long.
+constexpr uint32_t kNetWaitNoticeMs = 500;
+NetHold GameNetHold();
+// One held frame: takes what the link brought, moves the wait on by the
+// platform clock, counts the notice's frames down. dashDown: the local DASH
+// now (a press while the waiting notice shows gives the peer up). True while
+// the frame stays held; false once the wait is over (the frame may run) or
+// the notice has shown its time (the battle leaves).
+bool GameNetHoldStep(bool dashDown);
+// True while a wait shows its waiting notice.
+bool GameNetWaitNoticeShown();
 
 // Type 29, the handshake: byte 1 is 0 for a request and 1 for an answer,
 // bytes 2..3 the sender's input delay.
@@ -79,14 +109,16 @@ NetPacket MakeSyncPacket(uint8_t kind, int inputDelay);
 
 // The input delay d (frames, 1..30).
 int GameNetInputDelay();
-// The opening handshake; true when the peer answered with the same input
-// delay. A failure has ended the match (GameMatchOver, end reason 2) and told
-// the peer (quit).
+// Begins the opening handshake and takes its first step; the battle holds its
+// frames (NET_HOLD_SYNC) until the peer answers with the same input delay.
+// True when the peer has answered already. A failure ends the match
+// (GameMatchOver, end reason 2) and tells the peer (quit): a peer still
+// waiting for this machine then stops at once.
 bool GameNetStartSync();
 // Reads every waiting datagram; false when the peer quit.
 bool GamePollNetPackets(int side);
-// The side's word for the frame from its key vector (waits while missing).
-// Always true.
+// The side's word for the frame from its key vector (the not-received marker
+// while missing: GameWaitKeyInfo waits for it first). Always true.
 bool GameApplyKeyInfo(int side, int frame, ButtonWord* out);
 // Stores the words of a key-information datagram into the side's key vector.
 // False when the datagram was dropped as a whole.
@@ -97,10 +129,14 @@ void GameSendKeyInfo(int side, ButtonWord word);
 void GameRequestKeyInfo(int frame);
 // Answers a resend request from the local side's key vector.
 void GameResendKeyInfo(int frame);
-// Waits for the missing word of the frame; false after giving up (which has
-// ended the match).
+// Waits for the side's word of the frame when it is missing and can still
+// come (a frame from d on, inside the key vector, the match not over): begins
+// the wait (NET_HOLD_KEYS) and takes its first step. True while the wait goes
+// on: the battle holds its frame and GameNetHoldStep goes on with it. False
+// when no wait is needed or the wait is over: the word arrived, or the peer
+// was given up (which has ended the match).
 bool GameWaitKeyInfo(int side, int frame);
 // Ends a network match on a lost or quitting peer: the match is over with
 // end reason 2, a quit goes to the peer, the link closes and the disconnect
-// announcement shows.
+// announcement shows (NET_HOLD_NOTICE).
 void GameNetDisconnect();

@@ -15,6 +15,7 @@
 #include "game/shell/music.h"
 #include "game/shell/netconfig.h"
 #include "game/shell/sysdata.h"
+#include "platform/clock.h"
 #include "platform/udp.h"
 
 NetLobbyData NetLobby{};
@@ -43,10 +44,12 @@ int PadSlot() {
 
 bool Pressed(int32_t state) { return ScenePressed(state); }
 
-void Announce(const char* key, int y = kAnnounceY) {
+void Announce(const char* key, int y = kAnnounceY, const char* fill = nullptr) {
   int32_t params[kAnnounceParamCount] = {y, 1, 2, -1};
-  AnnounceSet(key, params);
+  AnnounceSet(key, params, fill);
 }
+
+uint32_t NowMs() { return platform::GetClock()->NowMs(); }
 
 // ---------------------------------------------------------------- the link
 
@@ -107,6 +110,8 @@ bool OpenLink() {
   ClearResends();
   NetLobby.silentFrames = 0;
   NetLobby.met = false;
+  NetLobby.quietSinceMs = NowMs();
+  NetLobby.noAnswerShown = NetLobby.noAnswerTold = false;
   NetworkSetBindAddress(NetConfig.bindAddress);
   if (NetworkOpen(NetConfig.peerAddress, NetConfig.port)) return true;
   std::fprintf(stderr, "tr2: network: the link to %s port %d could not be opened%s%s (netcfg.ini, peerset)\n",
@@ -117,14 +122,14 @@ bool OpenLink() {
 
 // The three ways the lobby ends on its own: the notice, the dim and five
 // seconds, then the fade to the title.
-void EndLobby(const char* notice, int32_t cause) {
+void EndLobby(const char* notice, int32_t cause, int y = 0) {
   SelectWorkData& w = SelectWork;
   w.subState = NETSELECT_STATE_TO_MENU;
   w.stateTimer = 0;
   w.disconnected = true;
   CloseLink();
   if (NetLobby.endCause == NETSELECT_END_NONE) NetLobby.endCause = cause;
-  Announce(notice, 0);
+  Announce(notice, y);
   SelectPlaySound(SCENE_SE_REFUSED);
 }
 
@@ -164,6 +169,12 @@ void AnnounceStep(int32_t state) {
     case NETSELECT_STATE_RETURN_WAIT:
       Announce("ANNOUNCE_NET_RETURN");
       break;
+    case NETSELECT_STATE_ORDER:
+      Announce("ANNOUNCE_NET_CONNECT");
+      break;
+    case NETSELECT_STATE_CONFIG_WAIT:
+      Announce("ANNOUNCE_NET_ACCEPT");
+      break;
     default:
       Announce("ANNOUNCE_SELECT_CHARA");
       break;
@@ -192,7 +203,33 @@ void ReadOne() {
   if (!NetworkReceive(&p, kNetPacketSize)) return;  // a failed read is tried again next frame
   ++NetLobby.received;
   NetLobby.silentFrames = 0;
+  NetLobby.quietSinceMs = NowMs();
+  if (NetLobby.noAnswerShown) {
+    NetLobby.noAnswerShown = false;
+    AnnounceStep(SelectWork.subState);
+  }
   NetSelectHandlePacket(p);
+}
+
+// Before the machines meet the lobby waits without limit (the other may
+// start late), but says when nothing has come from the peer for a while:
+// a wrong address or port looks just like that.
+void NoAnswerStep() {
+  NetLobbyData& n = NetLobby;
+  const int32_t s = SelectWork.subState;
+  if (s != NETSELECT_STATE_ORDER && s != NETSELECT_STATE_CONFIG_WAIT) return;
+  if (SelectWork.disconnected || !NetworkIsOpen() || n.noAnswerShown) return;
+  if (NowMs() - n.quietSinceMs < static_cast<uint32_t>(std::max(Timings.noAnswerMs, 0))) return;
+  char where[kIpTextSize + 8];
+  std::snprintf(where, sizeof where, "%s:%d", NetConfig.peerAddress, NetConfig.port);
+  Announce("ANNOUNCE_NET_NO_ANSWER", kAnnounceY, where);
+  n.noAnswerShown = true;
+  if (!n.noAnswerTold) {
+    n.noAnswerTold = true;
+    std::fprintf(stderr, "tr2: network: no answer from %s yet; still waiting (DASH leaves; netcfg.ini, peerset)\n",
+                 where);
+  }
+  kiva::LogPrintf("▲ロビー: %s から応答がありません。\n", where);
 }
 
 // Reads one datagram; true when the lobby moved on or ended (the caller's
@@ -226,7 +263,7 @@ void NetSelectUpdateConnect() {
   } else if (Pressed(b.wa)) {
     if (NetConfig.playSide == 1) {
       if (!OpenLink()) {
-        EndLobby("ANNOUNCE_NET_OPEN_FAILED", NETSELECT_END_NO_LINK);
+        EndLobby("ANNOUNCE_NET_OPEN_FAILED", NETSELECT_END_NO_LINK, kAnnounceY);
         return;
       }
       w.subState = NETSELECT_STATE_ORDER;
@@ -282,7 +319,7 @@ void NetSelectUpdateAccept() {
   }
   if (Pressed(b.wa) && w.settingsRow == NETSELECT_ROW_START) {
     if (!OpenLink()) {
-      EndLobby("ANNOUNCE_NET_OPEN_FAILED", NETSELECT_END_NO_LINK);
+      EndLobby("ANNOUNCE_NET_OPEN_FAILED", NETSELECT_END_NO_LINK, kAnnounceY);
       return;
     }
     w.subState = NETSELECT_STATE_CONFIG_WAIT;
@@ -860,6 +897,7 @@ void NetSelectUpdateWithInput(ButtonWord word) {
       break;
   }
   ResendStep();
+  NoAnswerStep();
   if (w.disconnected) NetSelectUpdateDisconnected();
   PanelFades();
   const bool leave = SceneLeaveReady(w.subState) && !w.disconnected;

@@ -67,6 +67,22 @@ void EncodeFullText() {
   if (static_cast<size_t>(chars) < g_state.fullText.size()) g_state.fullText.resize(static_cast<size_t>(chars));
 }
 
+// Puts the text (ASCII shown full-width) in the place of each "＠".
+void FillPlaceholders(std::u32string& text, const char* fill) {
+  std::u32string wide;
+  for (const char* c = fill; *c != '\0'; ++c) {
+    const auto u = static_cast<unsigned char>(*c);
+    if (u > 0x20 && u < 0x7F) {
+      wide.push_back(static_cast<char32_t>(0xFF01 + (u - 0x21)));
+    } else {
+      wide.push_back(u == ' ' ? U'\u3000' : static_cast<char32_t>(u));
+    }
+  }
+  for (size_t at = text.find(U'＠'); at != std::u32string::npos; at = text.find(U'＠', at + wide.size())) {
+    text.replace(at, 1, wide);
+  }
+}
+
 }  // namespace
 
 TextTableMap AnnounceTable;
@@ -96,7 +112,7 @@ void AnnounceExit() {
 
 bool AnnounceLoadTable() { return TextTableLoad("TEXT_ANNOUNCE", AnnounceTable, TextTableLog::Announce); }
 
-bool AnnounceSet(const char* key, const int32_t* params) {
+bool AnnounceSet(const char* key, const int32_t* params, const char* fill) {
   ClearTexts();
   g_state.visible = true;
   g_state.alpha = 0.0f;
@@ -121,6 +137,7 @@ bool AnnounceSet(const char* key, const int32_t* params) {
   }
   g_state.fullText = it->second;
   if (params != nullptr) AnnounceReplaceTokens(g_state.fullText, params);
+  if (fill != nullptr) FillPlaceholders(g_state.fullText, fill);
   EncodeFullText();
   g_state.fontBuffer = kiva::CreateFontBuffer(g_state.fullBytes);
   g_state.fontBuffer->Build();

@@ -23,8 +23,10 @@ extern TextTableMap AnnounceTable;
 void AnnounceInit();
 void AnnounceExit();
 bool AnnounceLoadTable();
-// params: null, or kAnnounceParamCount ints. Returns the visible flag.
-bool AnnounceSet(const char* key, const int32_t* params = nullptr);
+// params: null, or kAnnounceParamCount ints. fill: null, or a text that
+// takes the place of each "＠" of the sentence, its ASCII characters shown in
+// their full-width forms like the rest of the line. Returns the visible flag.
+bool AnnounceSet(const char* key, const int32_t* params = nullptr, const char* fill = nullptr);
 void AnnounceClear();
 bool AnnounceNetDisconnect(int show);
 // Replaces the "＊" placeholders of text by full-width digits when the kind

@@ -15,13 +15,16 @@
 #include <thread>
 #include <vector>
 
+#include "game/battle/battle.h"
 #include "game/battle/battlenet.h"
+#include "game/shell/announce.h"
 #include "game/shell/fade.h"
 #include "game/shell/mainloop.h"
 #include "game/shell/netconfig.h"
 #include "game/shell/padinput.h"
 #include "game/shell/replay.h"
 #include "game/shell/udplink.h"
+#include "platform/clock.h"
 #include "platform/udp.h"
 #include "support/battle_fixture.h"
 #include "support/udp_peer.h"
@@ -66,6 +69,17 @@ NetplayTimings SurvivorTimings() {
   t.syncPolls = PatientTimings().syncPolls;
   return t;
 }
+
+// The clock of the waits, moved by the test: a frame of the paced game is
+// 16 ms; a sleep of the headless battle moves it by its length.
+struct FrameClock : platform::Clock {
+  FrameClock() { platform::SetClock(this); }
+  ~FrameClock() override { platform::SetClock(nullptr); }
+  uint32_t NowMs() override { return now; }
+  void SleepMs(uint32_t ms) override { now += ms; }
+  void Frame() { now += 16; }
+  uint32_t now = 1000;
+};
 
 // Generous bound for the events the tests wait on; reached only when
 // something is broken.
@@ -549,14 +563,34 @@ TEST_F(NetplayLinkTest, PollStoresKeysAndStopsAtAQuit) {
 }
 
 TEST_F(NetplayLinkTest, MissingWordIsWaitedForThenGivenUp) {
+  // The waits run on a clock of the test's: one step per frame of 16 ms.
+  FrameClock clock;
+  NetplaySetTimings(NetplayTimings{});
   RawSocket peer(kAddrB, port);
   // Arrives while waiting: the wait ends with the word.
+  EXPECT_TRUE(GameWaitKeyInfo(1, 30));
+  EXPECT_EQ(GameNetHold(), NET_HOLD_KEYS);
+  clock.Frame();
+  EXPECT_TRUE(GameNetHoldStep(false));
   ASSERT_TRUE(peer.Send(kAddrA, port, FromKeyInfoPacket(KeyInfo(30, 0x11, 0x22, 0x33))));
+  clock.Frame();
+  EXPECT_FALSE(GameNetHoldStep(false));
+  EXPECT_EQ(GameNetHold(), NET_HOLD_NONE);
   ButtonWord w = 0;
   EXPECT_TRUE(GameApplyKeyInfo(1, 30, &w));
   EXPECT_EQ(w, 0x11);
   EXPECT_EQ(NetplayGetStats().waits, 1);
-  // Never arrives: three resend requests, then a quit and the end.
+  // Never arrives: ten waits of 5 s, a resend request after the third, sixth
+  // and ninth, then a quit and the end; every step in between is a frame.
+  EXPECT_TRUE(GameWaitKeyInfo(1, 33));
+  int frames = 0;
+  while (GameNetHold() == NET_HOLD_KEYS && frames < 10000) {
+    clock.Frame();
+    GameNetHoldStep(false);
+    ++frames;
+  }
+  EXPECT_EQ(frames, (50000 + 15) / 16);
+  EXPECT_EQ(GameNetHold(), NET_HOLD_NOTICE);
   EXPECT_TRUE(GameApplyKeyInfo(1, 33, &w));
   EXPECT_EQ(w, BUTTON_NOT_RECEIVED);
   EXPECT_EQ(GameMatchOver, 1);
@@ -568,53 +602,199 @@ TEST_F(NetplayLinkTest, MissingWordIsWaitedForThenGivenUp) {
     EXPECT_EQ(NetPacketFrame(got[static_cast<size_t>(i)]), 30);
   }
   EXPECT_EQ(got[3].type, kNetQuit);
+  // The notice shows its frames, then the hold ends.
+  for (int i = 1; i < kNetDisconnectNoticeFrames; ++i) ASSERT_TRUE(GameNetHoldStep(false)) << i;
+  EXPECT_FALSE(GameNetHoldStep(false));
 }
 
 TEST_F(NetplayLinkTest, WaitAnswersResendRequestsSoBothSidesMeet) {
   // The peer lost our block and waits for it, as we wait for its block: the
   // request it sends while we wait is answered at once.
+  FrameClock clock;
+  NetplaySetTimings(NetplayTimings{});
   RawSocket peer(kAddrB, port);
-  NetplaySetTimings(PatientTimings());  // the answer comes from a thread
   for (int f = 30; f < 33; ++f) ReplayData.keys[0][f] = 0x21;
+  EXPECT_TRUE(GameWaitKeyInfo(1, 30));
   ASSERT_TRUE(peer.Send(kAddrA, port, MakeKeyRequestPacket(30)));
-  std::thread answer([&] {
-    NetPacket p{};
-    if (peer.Receive(&p, static_cast<int>(std::chrono::milliseconds(kEventDeadline).count())) &&
-        p.type == kNetKeyInfo) {
-      peer.Send(kAddrA, port, FromKeyInfoPacket(KeyInfo(30, 0x12, 0x22, 0x32)));
-    }
-  });
+  clock.Frame();
+  EXPECT_TRUE(GameNetHoldStep(false));
+  const std::vector<NetPacket> resent = Collect(peer, 1);
+  ASSERT_EQ(resent.size(), 1u);
+  EXPECT_EQ(ToKeyInfoPacket(resent[0]).words[0], 0x21);
+  ASSERT_TRUE(peer.Send(kAddrA, port, FromKeyInfoPacket(KeyInfo(30, 0x12, 0x22, 0x32))));
+  clock.Frame();
+  EXPECT_FALSE(GameNetHoldStep(false));
   ButtonWord w = 0;
   GameApplyKeyInfo(1, 30, &w);
-  answer.join();
   EXPECT_EQ(w, 0x12);
   EXPECT_EQ(NetplayGetStats().resends, 1);
   EXPECT_EQ(GameMatchOver, 0);
 }
 
+TEST_F(NetplayLinkTest, DashGivesUpTheWaitOnlyWhenPressedWhileTheNoticeShows) {
+  FrameClock clock;
+  NetplaySetTimings(NetplayTimings{});
+  RawSocket peer(kAddrB, port);
+  const uint32_t start = clock.now;
+  EXPECT_TRUE(GameWaitKeyInfo(1, 30));
+  // DASH held from before the wait (a dash in play) gives nothing up, nor does
+  // a press before the notice shows.
+  int frames = 0;
+  for (; frames < 20; ++frames) {
+    clock.Frame();
+    ASSERT_TRUE(GameNetHoldStep(true));
+  }
+  ASSERT_TRUE(GameNetHoldStep(false));
+  for (; clock.now - start < kNetWaitNoticeMs; ++frames) {
+    clock.Frame();
+    ASSERT_TRUE(GameNetHoldStep(frames % 2 == 0));
+  }
+  ASSERT_TRUE(GameNetHoldStep(false));
+  EXPECT_TRUE(GameNetWaitNoticeShown());
+  EXPECT_EQ(GameMatchOver, 0);
+  // A press now: given up at once, the peer told.
+  EXPECT_TRUE(GameNetHoldStep(true));
+  EXPECT_EQ(GameNetHold(), NET_HOLD_NOTICE);
+  EXPECT_EQ(GameMatchOver, 1);
+  EXPECT_EQ(NetplayGetStats().endCause, NETPLAY_END_LOCAL);
+  const std::vector<NetPacket> got = Collect(peer, 1);
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].type, kNetQuit);
+}
+
 // ---------------------------------------------------------------- handshake
 
-TEST_F(NetplayTest, SilentPeerIsGivenUpAfterThePolls) {
+TEST_F(NetplayTest, SilentPeerIsGivenUpAfterThePollsWhileTheFramesGoOn) {
+  // 1000 polls 16 ms apart on the clock, the request going out every 30th;
+  // every held frame of the headless battle moves the clock by 1 ms.
+  FrameClock clock;
+  NetplaySetTimings(NetplayTimings{});
   RawSocket peer(kAddrB, port);
   ASSERT_TRUE(OpenLink(0, "127.0.0.2"));
+  const uint32_t start = clock.now;
   NetScript s;
   const HeadlessBattleResult r = RunNet(0, &s);
   EXPECT_TRUE(r.ended);
-  EXPECT_LE(r.frames, 2);
+  EXPECT_LE(r.frames, 1);  // the battle never advanced: only its leaving frame
+  EXPECT_EQ(r.heldFrames, 16000 + 1 + kNetDisconnectNoticeFrames - 1);
+  EXPECT_EQ(clock.now - start, 16000u + kNetDisconnectNoticeFrames);
   EXPECT_EQ(r.nextScene, 4);  // a network match that ends early goes to the title
   EXPECT_EQ(GameEndReason, END_REASON_QUIT);
   EXPECT_EQ(NetplayGetStats().endCause, NETPLAY_END_NO_ANSWER);
   EXPECT_EQ(NetplayGetStats().disconnects, 1);
   EXPECT_FALSE(NetworkIsOpen());
-  const NetplayTimings t = ShortTimings();
-  const std::vector<NetPacket> got = Collect(peer, static_cast<size_t>(t.syncPolls / t.syncRepeatPolls + 1));
-  ASSERT_EQ(got.size(), static_cast<size_t>(t.syncPolls / t.syncRepeatPolls + 1));
+  const size_t requests = (1000 + 29) / 30;
+  const std::vector<NetPacket> got = Collect(peer, requests + 1);
+  ASSERT_EQ(got.size(), requests + 1);
   for (size_t i = 0; i + 1 < got.size(); ++i) {
     EXPECT_EQ(got[i].type, kNetStartSync);
     EXPECT_EQ(got[i].body[0], kNetSyncRequest);
     EXPECT_EQ(got[i].body[1], 1);  // the input delay
   }
+  // The peer that may still wait for this machine is told.
   EXPECT_EQ(got.back().type, kNetQuit);
+}
+
+// This machine against a peer played by the test frame by frame: it answers
+// the handshake and each block until it dies (as a killed process would) at
+// the given block frame. Every frame is 16 ms of the clock.
+struct FramePeer {
+  RawSocket socket;
+  int deathFrame;
+  explicit FramePeer(uint16_t port, int death) : socket(kAddrB, port), deathFrame(death) {}
+  void Serve(uint16_t port) const {
+    NetPacket p{};
+    while (socket.Receive(&p, 0)) {
+      if (p.type == kNetStartSync && p.body[0] == kNetSyncRequest) {
+        socket.Send(kAddrA, port, MakeSyncPacket(kNetSyncAnswer, 1));
+      } else if (p.type == kNetKeyInfo && NetPacketFrame(p) < deathFrame) {
+        socket.Send(kAddrA, port, FromKeyInfoPacket(KeyInfo(NetPacketFrame(p), 0, 0, 0)));
+      } else if (p.type == kNetKeyRequest) {
+        ++requests;
+      } else if (p.type == kNetQuit) {
+        ++quits;
+      }
+    }
+  }
+  mutable int requests = 0, quits = 0;
+};
+
+int g_draws = 0;
+bool CountDraw() {
+  ++g_draws;
+  return true;
+}
+
+TEST_F(NetplayTest, KilledPeerMidBattleLeavesTheSurvivorDrawingThenShowsTheDisconnect) {
+  FrameClock clock;
+  NetplaySetTimings(NetplayTimings{});
+  ASSERT_TRUE(OpenLink(0, "127.0.0.2"));
+  constexpr int kDeath = 300;
+  const FramePeer peer(port, kDeath);
+  MatchSetup = NetSetup(0);
+  CurrentScene = 2;
+  SceneNeedsInit = 1;
+  NetScript script;
+  SetBattleKeyScript(&NetScript::Read, &script);
+  g_draws = 0;
+  GameDrawWanted = &CountDraw;
+  AnnounceTable["ANNOUNCE_NET_WAIT"] = U"対戦相手の応答を待っています…";
+  AnnounceTable["ANNOUNCE_NET_DISCONNECT"] = U"接続が切れました。";
+  // Phases of the survivor, frame by frame.
+  int handshakeFrames = 0, waitFrames = 0, waitDraws = 0, noticeFrames = 0, noticeDraws = 0;
+  uint32_t waitStart = 0, waitEnd = 0;
+  int noticeFrom = -1;  // wait frame on which the waiting notice showed
+  uint64_t hashAtWait = 0;
+  bool advancedInWait = false, disconnectShown = true;
+  for (int i = 0; i < 20000; ++i) {
+    clock.Frame();
+    const NetHold before = GameNetHold();
+    const int drawsBefore = g_draws;
+    const int frameBefore = GameFrame;
+    GameUpdate();
+    FadeUpdate();
+    peer.Serve(port);
+    if (SceneNeedsInit != 0) break;
+    const NetHold now = GameNetHold();
+    if (i > 0 && before == NET_HOLD_SYNC) ++handshakeFrames;
+    if (now == NET_HOLD_KEYS) {
+      if (waitFrames == 0) {
+        waitStart = clock.now;
+        hashAtWait = BattleStateHash();
+        EXPECT_EQ(GameFrame, kDeath);
+      }
+      ++waitFrames;
+      waitDraws += g_draws - drawsBefore;
+      advancedInWait = advancedInWait || GameFrame != frameBefore || BattleStateHash() != hashAtWait;
+      if (noticeFrom < 0 && GameNetWaitNoticeShown()) {
+        noticeFrom = waitFrames;
+        EXPECT_EQ(AnnounceGetFullText(), U"対戦相手の応答を待っています…");
+      }
+    } else if (now == NET_HOLD_NOTICE) {
+      if (noticeFrames == 0) waitEnd = clock.now;
+      ++noticeFrames;
+      noticeDraws += g_draws - drawsBefore;
+      disconnectShown = disconnectShown && AnnounceGetView().visible && AnnounceGetFullText() == U"接続が切れました。";
+    }
+  }
+  GameDrawWanted = nullptr;
+  SetBattleKeyScript(nullptr, nullptr);
+  EXPECT_LE(handshakeFrames, 1);
+  // The wait: ten attempts of 5 s, each frame drawn, the battle standing still.
+  EXPECT_EQ(waitEnd - waitStart, 50000u);
+  EXPECT_EQ(waitFrames, 50000 / 16);
+  EXPECT_EQ(waitDraws, waitFrames);
+  EXPECT_FALSE(advancedInWait);
+  EXPECT_EQ(noticeFrom, static_cast<int>((kNetWaitNoticeMs + 15) / 16) + 1);
+  EXPECT_EQ(peer.requests, 3);
+  EXPECT_EQ(peer.quits, 1);
+  // The disconnect notice shows its frames, drawn over the last picture; then the title.
+  EXPECT_EQ(noticeFrames, kNetDisconnectNoticeFrames);
+  EXPECT_EQ(noticeDraws, noticeFrames);
+  EXPECT_TRUE(disconnectShown);
+  EXPECT_EQ(NetplayGetStats().endCause, NETPLAY_END_NO_KEYS);
+  EXPECT_EQ(SceneNeedsInit, 1);
+  EXPECT_EQ(CurrentScene, 4);
 }
 
 // A fake peer in a child process: throws away what waits, answers the

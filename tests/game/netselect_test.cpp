@@ -26,9 +26,11 @@
 #include "game/shell/mode3d.h"
 #include "game/shell/music.h"
 #include "game/shell/netconfig.h"
+#include "game/shell/announce.h"
 #include "game/shell/sound.h"
 #include "game/shell/sysdata.h"
 #include "game/shell/udplink.h"
+#include "platform/clock.h"
 #include "support/select_fixture.h"
 #include "support/udp_peer.h"
 
@@ -73,6 +75,7 @@ class NetSelectTest : public selecttest::SelectScreenTest {
     NetworkSetBindAddress("");
     NetSelectSetTimings(NetSelectTimings{});
     peer.reset();
+    AnnounceExit();  // its font goes before the device's textures
     selecttest::SelectScreenTest::TearDown();
   }
 
@@ -458,6 +461,76 @@ TEST_F(NetSelectTest, QuitFromThePeerEndsEveryStepWithTheDisconnect) {
   EXPECT_EQ(CurrentScene, SCENE_MENU);
 }
 
+// Before the two machines meet, the lobby waits on without limit, but once
+// five seconds of the clock pass without a word from the peer it names the
+// address and port it listens to, in its message band and once on stderr.
+TEST_F(NetSelectTest, SilentPeerAddressIsNamedAfterFiveSecondsWhileTheWaitGoesOn) {
+  struct : platform::Clock {
+    uint32_t NowMs() override { return now; }
+    void SleepMs(uint32_t ms) override { now += ms; }
+    uint32_t now = 7;
+  } clock;
+  platform::SetClock(&clock);
+  auto frames = [&](int n) {
+    for (int i = 0; i < n; ++i) {
+      clock.now += 16;
+      Frame();
+    }
+  };
+  for (const int side : {0, 1}) {
+    SCOPED_TRACE(side == 0 ? "accepting, waiting to be joined" : "connecting");
+    std::u32string named;
+    for (const char c : "127.0.0.3:" + std::to_string(port)) named.push_back(static_cast<char32_t>(0xFF01 + (c - 0x21)));
+    named += U"から応答がありません。待ち続けています…";
+    AnnounceTable["ANNOUNCE_NET_NO_ANSWER"] = U"＠から応答がありません。待ち続けています…";
+    AnnounceTable["ANNOUNCE_NET_ACCEPT"] = U"対戦相手の接続を待っています…";
+    AnnounceTable["ANNOUNCE_NET_CONNECT"] = U"対戦相手に接続しています…";
+    if (side == 0) {
+      AcceptingToWait();
+    } else {
+      NetConfig.playSide = 1;
+      MatchSetup.controller[0] = CONTROLLER_REMOTE;
+      MatchSetup.controller[1] = 0;
+      Frame();
+      Tap(BUTTON_WA);
+      ASSERT_EQ(State(), NETSELECT_STATE_ORDER);
+    }
+    const int32_t waiting = State();
+    const std::u32string own = AnnounceGetFullText();
+    testing::internal::CaptureStderr();
+    frames(5000 / 16);  // 4992 ms after the frame that opened the link
+    EXPECT_FALSE(NetLobby.noAnswerShown);
+    EXPECT_EQ(AnnounceGetFullText(), own);
+    frames(1);
+    EXPECT_TRUE(NetLobby.noAnswerShown);
+    EXPECT_EQ(AnnounceGetFullText(), named);
+    EXPECT_EQ(AnnounceGetView().y, 230);  // the message band
+    frames(3000);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(State(), waiting);
+    EXPECT_FALSE(SelectWork.disconnected);
+    const std::string told = "no answer from 127.0.0.3:" + std::to_string(port);
+    EXPECT_NE(err.find(told), std::string::npos) << err;
+    EXPECT_EQ(err.find(told), err.rfind(told)) << "told more than once:\n" << err;
+    if (side == 0) {
+      // A word from the peer puts the step's own notice back.
+      PeerSend(MakeLobbyHello(1));
+      ASSERT_TRUE(RunUntil([] { return !NetLobby.noAnswerShown; }));
+      EXPECT_EQ(AnnounceGetFullText(), own);
+      EXPECT_EQ(State(), waiting);
+    }
+    // DASH leaves the wait as before.
+    Tap(BUTTON_DASH);
+    EXPECT_EQ(State(), side == 0 ? NETSELECT_STATE_SETTINGS : NETSELECT_STATE_SIDE);
+    EXPECT_FALSE(NetworkIsOpen());
+    if (side == 0) {
+      TearDown();
+      SetUp();
+    }
+  }
+  platform::SetClock(nullptr);
+}
+
 // ---------------------------------------------------------------- ways out
 
 TEST_F(NetSelectTest, DashInEveryWaitOpensTheQuitConfirmation) {
@@ -542,9 +615,13 @@ TEST_F(NetSelectTest, LinkThatCannotBeOpenedIsADisconnectWithItsNotice) {
   // An address of no interface of this machine cannot be bound.
   std::strcpy(NetConfig.bindAddress, "192.0.2.1");
   NetConfig.playSide = 1;
+  AnnounceTable["ANNOUNCE_NET_OPEN_FAILED"] = U"通信を開始できません。通信設定を確認してください。";
   Frame();
   Tap(BUTTON_WA);
   ExpectEnded(NETSELECT_END_NO_LINK);
+  // In the message band, not over the side choice's rows.
+  EXPECT_EQ(AnnounceGetFullText(), U"通信を開始できません。通信設定を確認してください。");
+  EXPECT_EQ(AnnounceGetView().y, 230);
   ASSERT_TRUE(RunUntil([] { return !InLobby(); }));
   EXPECT_EQ(CurrentScene, SCENE_MENU);
 }

@@ -40,6 +40,7 @@
 #include "game/scenes/netselect.h"
 #include "game/scenes/result.h"
 #include "game/scenes/selectstate.h"
+#include "game/shell/announce.h"
 #include "game/shell/mainloop.h"
 #include "game/shell/netconfig.h"
 #include "game/shell/padinput.h"
@@ -86,6 +87,11 @@ struct Machine {
   int fightStart = -1;
   std::deque<ButtonWord> queue;
   bool confirmSeen = false;  // the tour's settings confirmation was shown
+  // The connecting side closes its window during the knock-out caption, once
+  // the accepting side shows its caption too (it leaves this file).
+  bool quitInCaption = false;
+  fs::path captionFile;
+  bool noticeSeen = false;
 
   void Press(ButtonWord b) {
     queue.push_back(b);
@@ -291,6 +297,26 @@ int32_t SubStateOf(int32_t id) {
   }
 }
 
+// The knock-out caption of the quit test, both machines in it together: the
+// accepting side marks that it is in its caption and then lets its battle run
+// only when a datagram waits (the peer's quit arrives during the caption);
+// the connecting side holds its caption until the mark is there, then closes
+// its window. True when this frame's battle update is held back.
+bool HoldForTheCaption() {
+  Machine& m = g_m;
+  static const auto deadline = std::chrono::steady_clock::now() + kDeadline;
+  if (GameMatchOver == 0 || !GameFinishTextRunning() || std::chrono::steady_clock::now() > deadline) return false;
+  if (!m.quitInCaption) {
+    if (!fs::exists(m.captionFile)) std::ofstream(m.captionFile) << "caption\n";
+    return NetworkIsOpen() && NetworkPendingBytes() == 0;
+  }
+  if (!fs::exists(m.captionFile)) return true;
+  const int winner = PlayerList.size() >= 2 && PlayerList[0].life > PlayerList[1].life ? 0 : 1;
+  m.report << "quit-in-caption " << GameFrame << " " << winner << "\n";
+  kiva::RequestExit();
+  return true;
+}
+
 template <int Id>
 void Wrapped() {
   Machine& m = g_m;
@@ -332,7 +358,17 @@ void Wrapped() {
     NetworkSetBindAddress(NetConfig.bindAddress);
     NetworkOpen(NetConfig.peerAddress, NetConfig.port);
   }
+  if (Id == SCENE_BATTLE && !entering && !m.captionFile.empty() && HoldForTheCaption()) {
+    m.report.flush();
+    return;
+  }
   g_original[Id]();
+  if (Id == SCENE_NETSELECT && SelectWork.disconnected && !m.noticeSeen) {
+    m.noticeSeen = true;
+    const auto it = AnnounceTable.find("ANNOUNCE_NET_DISCONNECT");
+    const bool shown = it != AnnounceTable.end() && AnnounceGetFullText() == it->second;
+    m.report << "lobby-notice " << (shown ? "disconnect" : "other") << "\n";
+  }
   if (entering && Id == SCENE_BATTLE) {
     // Time up soon, alike on both machines; the replay keeps the same limit.
     GameTimer = kBattleSeconds;
@@ -365,6 +401,7 @@ struct MachinePlan {
   int battles;
   fs::path root;   // documents, lock and report
   fs::path shots;  // the picture tour (OpenGL) into this folder
+  fs::path captionFile = {};  // the knock-out quit: the file both watch
 };
 
 std::string Dotted(uint32_t a) {
@@ -393,6 +430,8 @@ std::string Dotted(uint32_t a) {
   g_m.side = p.side;
   g_m.battles = p.battles;
   g_m.shots = p.shots;
+  g_m.captionFile = p.captionFile;
+  g_m.quitInCaption = !p.captionFile.empty() && p.side == 1;
   g_m.report.open(p.root / "report.txt");
   NetplayTimings t;
   t.receiveWaitMs = 20;
@@ -404,6 +443,7 @@ std::string Dotted(uint32_t a) {
   NetplaySetTimings(t);
   NetSelectTimings lobby;
   lobby.silenceFrames = 1 << 30;
+  lobby.noAnswerMs = 1 << 30;
   NetSelectSetTimings(lobby);
   kiva::ResetApplicationState();
   platform::SetMessageBoxesEnabled(false);
@@ -442,6 +482,9 @@ struct MachineReport {
   std::vector<int32_t> visits;
   std::vector<std::string> battles;  // frame, final state, winner, message, end reason
   std::vector<int> lobbyEnds;
+  std::vector<std::string> notices;
+  bool quitInCaption = false;
+  int captionWinner = -1;  // the winner the quitting side saw
   int saved = -1;
   std::vector<fs::path> replays;
   std::vector<std::string> pictures, errors;
@@ -467,6 +510,14 @@ MachineReport ReadReport(const fs::path& root) {
       int c = 0;
       s >> c;
       r.lobbyEnds.push_back(c);
+    } else if (word == "lobby-notice") {
+      std::string what;
+      s >> what;
+      r.notices.push_back(what);
+    } else if (word == "quit-in-caption") {
+      int frame = 0;
+      s >> frame >> r.captionWinner;
+      r.quitInCaption = true;
     } else if (word == "saved") {
       s >> r.saved;
     } else if (word == "picture") {
@@ -499,12 +550,12 @@ class NetRoadTest : public ::testing::Test {
   }
 
   // Both machines to their close; with the proxy between them when given.
-  void Run(int battles, const udppeer::ProxyOptions* proxy) {
+  void Run(int battles, const udppeer::ProxyOptions* proxy, bool quitInCaption = false) {
     const uint32_t addr[2] = {udppeer::kAddrA, udppeer::kAddrB};
     pid_t pids[2];
     for (int side = 0; side < 2; ++side) {
       MachinePlan p{side, addr[side], proxy != nullptr ? udppeer::kAddrC : addr[1 - side], port, battles,
-                    root / (side == 0 ? "accepting" : "connecting")};
+                    root / (side == 0 ? "accepting" : "connecting"), {}, quitInCaption ? root / "caption" : fs::path()};
       std::fflush(nullptr);
       pids[side] = fork();
       ASSERT_GE(pids[side], 0);
@@ -582,23 +633,27 @@ class NetRoadTest : public ::testing::Test {
     ASSERT_GE(b.size(), kReplayHeaderBytes + keys);
     EXPECT_TRUE(a.compare(kReplayHeaderBytes, keys, b, kReplayHeaderBytes, keys) == 0)
         << "the two saved replays' key words differ";
-    if (tr2run::Tr2Path().empty()) return;
-    for (int i = 0; i < 2; ++i) {
-      std::string output;
-      const int rc = tr2run::RunTr2("--replay " + tr2run::Quote(reports[i].replays[0].string()),
-                                   (root / ("play" + std::to_string(i))).string(), &output);
-      EXPECT_EQ(rc, 0) << output;
-      int32_t frame = -1;
-      uint64_t hash = 0;
-      if (tr2run::ReadBattleEnd(output, "replay", &frame, &hash) && !reports[i].battles.empty()) {
-        std::istringstream s(reports[i].battles[0]);
-        int32_t liveFrame = -2;
-        uint64_t liveHash = 0;
-        s >> liveFrame >> liveHash;
-        EXPECT_EQ(frame, liveFrame);
-        EXPECT_EQ(hash, liveHash);
-      }
-    }
+    for (int i = 0; i < 2; ++i) CheckReplayPlaysToTheEnd(i);
+  }
+
+  // `tr2 --replay` plays the machine's saved replay to the end its first
+  // battle had: the same last frame and final state.
+  void CheckReplayPlaysToTheEnd(int i) {
+    if (tr2run::Tr2Path().empty() || reports[i].replays.empty()) return;
+    std::string output;
+    const int rc = tr2run::RunTr2("--replay " + tr2run::Quote(reports[i].replays[0].string()),
+                                 (root / ("play" + std::to_string(i))).string(), &output);
+    EXPECT_EQ(rc, 0) << output;
+    int32_t frame = -1;
+    uint64_t hash = 0;
+    ASSERT_TRUE(tr2run::ReadBattleEnd(output, "replay", &frame, &hash)) << output;
+    ASSERT_FALSE(reports[i].battles.empty());
+    std::istringstream s(reports[i].battles[0]);
+    int32_t liveFrame = -2;
+    uint64_t liveHash = 0;
+    s >> liveFrame >> liveHash;
+    EXPECT_EQ(frame, liveFrame);
+    EXPECT_EQ(hash, liveHash);
   }
 
   uint16_t port = 0;
@@ -610,6 +665,35 @@ class NetRoadTest : public ::testing::Test {
 TEST_F(NetRoadTest, TwoMachinesFromTheTitleThroughTwoBattlesAndBack) {
   Run(2, nullptr);
   CheckRoad(2);
+}
+
+TEST_F(NetRoadTest, PeerClosingDuringTheKnockOutCaptionLeavesTheWinnerTheReplayAndTheDisconnect) {
+  Run(1, nullptr, true);
+  const MachineReport& a = reports[0];
+  const MachineReport& b = reports[1];
+  // The connecting side closed its window in the caption.
+  EXPECT_TRUE(b.quitInCaption);
+  EXPECT_EQ(b.visits, (std::vector<int32_t>{SCENE_LOGO, SCENE_MENU, SCENE_NETSELECT, SCENE_BATTLE}));
+  // The accepting side kept the match: its result, its replay, then the
+  // lobby with the disconnect notice, and the title.
+  EXPECT_TRUE(a.errors.empty()) << a.errors.front();
+  EXPECT_EQ(a.visits, (std::vector<int32_t>{SCENE_LOGO, SCENE_MENU, SCENE_NETSELECT, SCENE_BATTLE, SCENE_RESULT,
+                                            SCENE_NETSELECT, SCENE_MENU}));
+  ASSERT_EQ(a.battles.size(), 1u);
+  {
+    std::istringstream s(a.battles[0]);
+    int32_t frame = 0, winner = -1, reason = -1;
+    uint64_t hash = 0;
+    std::string message;
+    s >> frame >> hash >> winner >> message >> reason;
+    EXPECT_EQ(reason, END_REASON_NORMAL);
+    EXPECT_EQ(winner, b.captionWinner) << a.battles[0];
+  }
+  EXPECT_EQ(a.saved, 0);
+  ASSERT_EQ(a.replays.size(), 1u);
+  EXPECT_EQ(a.lobbyEnds, (std::vector<int>{NETSELECT_END_NONE, NETSELECT_END_NO_LINK}));
+  EXPECT_EQ(a.notices, std::vector<std::string>{"disconnect"});
+  CheckReplayPlaysToTheEnd(0);
 }
 
 TEST_F(NetRoadTest, LossyLinkStillReachesTheBattleAndTheResultOnBothSides) {

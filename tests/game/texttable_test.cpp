@@ -125,6 +125,7 @@ class AnnounceTest : public TextTableTest {
                                     Sjis("残り＊＊秒") + " >\r\n" + "< MANY > < " +
                                     Sjis("＊＊＊＊＊＊＊＊＊＊＊＊") + " >\r\n" +
                                     "< ANNOUNCE_NET_DISCONNECT > < " + Sjis("切断されました") + " >\r\n" +
+                                    "< WHERE > < " + Sjis("＠から応答がありません（＠）") + " >\r\n" +
                                     "< DUMMY > < DUMMY >\r\n[EOF]\r\n");
     AnnounceInit();
   }
@@ -180,6 +181,16 @@ TEST_F(AnnounceTest, PlaceholdersTakeTheGivenDigitsOnlyForKindTwo) {
   EXPECT_EQ(v.kind, 1);
   EXPECT_EQ(v.align, 1);
   EXPECT_EQ(v.duration, -1);
+}
+
+TEST_F(AnnounceTest, GivenTextTakesEveryAtSignInFullWidthForms) {
+  const int32_t params[kAnnounceParamCount] = {230, 1, 2, -1};
+  ASSERT_TRUE(AnnounceSet("WHERE", params, "127.0.0.2:14142"));
+  EXPECT_EQ(AnnounceGetFullText(), U"１２７．０．０．２：１４１４２から応答がありません（１２７．０．０．２：１４１４２）");
+  EXPECT_EQ(AnnounceGetView().fullChars, 2 * 15 + 12);
+  // Without a text the sign stays.
+  ASSERT_TRUE(AnnounceSet("WHERE", params));
+  EXPECT_EQ(AnnounceGetFullText(), U"＠から応答がありません（＠）");
 }
 
 TEST_F(AnnounceTest, MoreThanTenPlaceholdersKeepTheRestAndBadDigitsStay) {
