@@ -435,7 +435,7 @@ void SetCursorVisible(bool visible) {
 
 // ---------------------------------------------------------------- message box
 
-void ShowMessageBox(const char* caption, const char* text, uint32_t iconFlags) {
+void ShowMessageBox(const char* caption, const char* text, uint32_t /*iconFlags*/) {
   const char* c = caption != nullptr ? caption : "";
   const char* t = text != nullptr ? text : "";
   std::fprintf(stderr, "[%s] %s\n", c, t);
@@ -444,7 +444,6 @@ void ShowMessageBox(const char* caption, const char* text, uint32_t iconFlags) {
   // Drawn by the dialogs, in their font: the window system's own box draws
   // the text in the fonts of the process's locale, which on most systems
   // hold no Japanese.
-  (void)iconFlags;
   RunMessageBox(c, t);
 }
 
