@@ -12,6 +12,7 @@
 #include "game/shell/datacheck.h"
 #include "game/shell/mainloop.h"
 #include "platform/gfx/nulldev.h"
+#include "platform/stopsignal.h"
 #include "platform/sysinfo.h"
 #include "platform/window.h"
 
@@ -193,8 +194,16 @@ int main(int argc, char** argv) {
   options.maxFrames = g_options.frames >= 0 ? g_options.frames : (g_options.headless ? 180 : -1);
   SetMainLoopOptions(options);
 
+  // From here on SIGINT and SIGTERM close whatever is open (the launch
+  // dialog, a message box, the window) and the run ends in order.
+  platform::InstallStopSignalHandlers();
   const kiva::GameCallbacks game{OnEngineInit, MainLoop};
   int code = kiva::EngineMain(game, argc, argv);
+  if (const int stopped = platform::StopExitCode()) {
+    std::printf("tr2: stopped by %s after %ld frames, exit %d\n", platform::StopSignalName(), GetMainLoopFrames(),
+                stopped);
+    return stopped;
+  }
   if (IsLaunchCancelled()) {
     std::printf("tr2: launch options closed, not started\n");
     return -1;

@@ -6,12 +6,14 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <mutex>
 #include <vector>
 
+#include "platform/library.h"
 #include "platform/mixerlib.h"
 
 namespace platform {
@@ -286,6 +288,36 @@ void CloseMixer() {
   g_mix.valid = false;
 }
 
+// ALSA's library prints its own errors on stderr (a dozen lines when there
+// is no card); its handler is set to one that says nothing. SDL loads the
+// same library when it tries its ALSA driver, so the handler holds there;
+// the library stays loaded for that. Without the library nothing is needed.
+using AlsaErrorHandler = void (*)(const char* file, int line, const char* function, int err, const char* fmt, ...);
+void QuietAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+void QuietSoundLibraryOnce() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  Library* alsa = OpenLibrary("libasound.so.2");
+  if (alsa == nullptr) return;
+  using SetHandler = int (*)(AlsaErrorHandler);
+  if (auto set = reinterpret_cast<SetHandler>(LibrarySymbol(alsa, "snd_lib_error_set_handler"))) {
+    set(QuietAlsaError);
+  } else {
+    CloseLibrary(alsa);
+  }
+}
+
+// The game runs silently without a device; the player is told once.
+void ReportNoDeviceOnce() {
+  static bool told = false;
+  if (told) return;
+  told = true;
+  std::fprintf(stderr, "platform: no sound device found (%s); the game runs without sound\n", SDL_GetError());
+  std::fflush(stderr);
+}
+
 bool FileIsRegular(const std::string& path) {
   struct stat st;
   return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
@@ -325,8 +357,12 @@ bool AudioOpen(int channels) {
       return false;
     }
   }
+  QuietSoundLibraryOnce();
   if (SDL_WasInit(SDL_INIT_AUDIO) == 0) {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+      ReportNoDeviceOnce();
+      return false;
+    }
     g.startedSubsystem = true;
   }
   g_mixer->Init(MIX_INIT_OGG);
@@ -334,6 +370,7 @@ bool AudioOpen(int channels) {
   if (!g.channels) g.channels = std::make_unique<ChannelState[]>(kMaxChannels);
   g.channelCount = channels;
   if (!OpenMixer(kOutputRate, AUDIO_S16SYS, kOutputChannels)) {
+    ReportNoDeviceOnce();
     g_mixer->Quit();
     if (g.startedSubsystem) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     g.startedSubsystem = false;

@@ -7,9 +7,11 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/fontsys.h"
+#include "platform/stopsignal.h"
 #include "platform/window.h"
 
 namespace platform {
@@ -76,7 +78,7 @@ SystemFontInfo g_fontInfo{};
 
 // ---------------------------------------------------------------- text
 
-// UTF-8 code points of text.
+// The characters of UTF-8 text: what is drawn and measured.
 std::vector<uint32_t> CodePoints(const std::string& s) {
   std::vector<uint32_t> out;
   for (size_t i = 0; i < s.size();) {
@@ -504,6 +506,13 @@ intptr_t RunModalDialog(const DialogTemplate& t, DialogProc proc) {
       g_script(&d, turn++);
       if (d.ended) break;
     }
+    if (StopSignalNumber() != 0) {
+      // A stop signal closes the dialog as its close box does (the
+      // procedure says with what); one that stays open ends with 0.
+      CloseDialogBox(&d);
+      if (!d.ended) EndDialog(&d, 0);
+      break;
+    }
     SDL_Event e;
     if (video) {
       if (g_script == nullptr ? SDL_WaitEventTimeout(&e, 50) != 0 : SDL_PollEvent(&e) != 0) {
@@ -667,6 +676,64 @@ int GetDialogTextHeight() {
 }
 
 void SetDialogScript(DialogScript script) { g_script = script; }
+bool HasDialogScript() { return g_script != nullptr; }
+
+// ---------------------------------------------------------------- message box
+
+namespace {
+
+constexpr int kMessageTextId = 65535;  // the static text, as the window system numbers one without an id
+
+intptr_t MessageBoxProc(Dialog* d, uint32_t message, uintptr_t wParam, intptr_t /*lParam*/) {
+  switch (message) {
+    case WM_INITDIALOG:
+      CentreDialog(d);
+      return 1;
+    case WM_COMMAND: {
+      const int id = static_cast<int>(wParam & 0xFFFF);
+      if (id == IDOK || id == IDCANCEL) EndDialog(d, IDOK);
+      return 1;
+    }
+    case WM_CLOSE_DIALOG:
+      EndDialog(d, IDOK);
+      return 1;
+    default:
+      return 0;
+  }
+}
+
+}  // namespace
+
+bool RunMessageBox(const char* caption, const char* text) {
+  const std::string body = text != nullptr ? text : "";
+  const int lines = static_cast<int>(SplitLines(body).size());
+  // In dialog units; the layout widens and heightens them for the text.
+  const int textHigh = 10 * lines;
+  const DialogItem items[] = {
+      {kMessageTextId, DialogItemKind::Static, body.c_str(), 10, 10, 180, textHigh},
+      {IDOK, DialogItemKind::DefaultButton, "OK", 75, 18 + textHigh, 50, 14},
+  };
+  const DialogTemplate box{caption != nullptr ? caption : "", 200, 40 + textHigh, items,
+                           static_cast<int>(sizeof items / sizeof items[0])};
+  // Modal to every dialog open under it.
+  std::vector<std::pair<Dialog*, bool>> under;
+  for (Dialog* open : g_open) {
+    under.emplace_back(open, open->enabled);
+    open->enabled = false;
+  }
+  const intptr_t result = RunModalDialog(box, MessageBoxProc);
+  for (const auto& [open, enabled] : under) open->enabled = enabled;
+  return result >= 0;
+}
+
+std::vector<DialogGlyph> DialogTextGlyphs(const char* utf8) {
+  std::vector<DialogGlyph> out;
+  OpenFont();
+  for (uint32_t cp : CodePoints(utf8 != nullptr ? utf8 : ""))
+    out.push_back(DialogGlyph{static_cast<char32_t>(cp), g_font != nullptr && SystemFontHasGlyph(g_font, cp)});
+  CloseFont();
+  return out;
+}
 
 void ClickDialogItem(Dialog* d, int id) {
   Item* it = d != nullptr ? d->Find(id) : nullptr;

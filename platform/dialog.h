@@ -7,6 +7,8 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace platform {
 
@@ -18,6 +20,7 @@ constexpr uint32_t WM_COMMAND = 0x0111;
 // WM_COMMAND: wParam = id | notification << 16.
 constexpr uint32_t BN_CLICKED = 0;
 constexpr uint32_t CBN_SELCHANGE = 1;
+constexpr int IDOK = 1;
 constexpr int IDCANCEL = 2;
 
 enum class DialogItemKind { Button, DefaultButton, CheckBox, RadioButton, GroupBox, ComboBox, Static, MultiLineEdit };
@@ -75,6 +78,24 @@ bool HasDialogWindow(Dialog* dialog);
 // cannot be read.
 bool DrawDialogBitmapFile(Dialog* dialog, const char* path, int x, int y);
 
+// ---- message box ----
+// A message box drawn as a dialog of its own, in the dialogs' font: the
+// caption, the text (one line per '\n') and an "OK" button, centred on the
+// screen. The open dialogs take no input while it shows. Returns when it is
+// closed (OK, Enter, Escape, its close box or a stop signal); false when it
+// cannot be shown, as RunModalDialog.
+bool RunMessageBox(const char* caption, const char* text);
+
+// ---- text ----
+// What the dialogs draw of a UTF-8 text: its characters in order, each with
+// whether the dialogs' font has a glyph for it (false for every character
+// when no font is installed: a box is drawn instead).
+struct DialogGlyph {
+  char32_t character;
+  bool drawn;
+};
+std::vector<DialogGlyph> DialogTextGlyphs(const char* utf8);
+
 // ---- layout ----
 // Dialog units grow from 1.5 x 1.625 pixels as far as needed for every item's
 // text (measured in the dialog's font) to fit its item; the whole dialog
@@ -92,6 +113,7 @@ int GetDialogTextHeight();
 // when no window can be shown, and the loop never waits.
 using DialogScript = void (*)(Dialog* dialog, int turn);
 void SetDialogScript(DialogScript script);
+bool HasDialogScript();
 // What a mouse click on the item does: check boxes toggle, radio buttons
 // check, then WM_COMMAND (BN_CLICKED). Hidden or disabled items ignore it.
 void ClickDialogItem(Dialog* dialog, int id);

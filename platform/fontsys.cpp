@@ -188,6 +188,10 @@ bool RenderSlot(SystemFont* font, uint32_t codePoint, int format) {
 
 }  // namespace
 
+bool SystemFontHasGlyph(SystemFont* font, uint32_t codePoint) {
+  return font != nullptr && font->face != nullptr && FT_Get_Char_Index(font->face, codePoint) != 0;
+}
+
 uint32_t GetSystemGlyph(SystemFont* font, uint32_t codePoint, int format, GlyphMetrics* metrics,
                         uint8_t* buffer, uint32_t bufferSize) {
   if (font == nullptr || font->face == nullptr) return UINT32_MAX;

@@ -44,6 +44,9 @@ enum GlyphFormat { GLYPH_MONO = 0, GLYPH_GRAY17 = 1 };
 // when buffer is given and bufferSize holds it all. UINT32_MAX on failure.
 uint32_t GetSystemGlyph(SystemFont* font, uint32_t codePoint, int format, GlyphMetrics* metrics,
                         uint8_t* buffer, uint32_t bufferSize);
+// True when the font has a glyph of its own for the code point (not the
+// replacement box).
+bool SystemFontHasGlyph(SystemFont* font, uint32_t codePoint);
 // A = left bearing, B = black-box width, C = advance - A - B. 1 on success.
 int GetSystemCharABC(SystemFont* font, uint32_t codePoint, int32_t* a, uint32_t* b, int32_t* c);
 

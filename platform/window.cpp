@@ -11,7 +11,9 @@
 #include <strings.h>
 
 #include "platform/audio.h"
+#include "platform/dialog.h"
 #include "platform/keys.h"
+#include "platform/stopsignal.h"
 
 namespace platform {
 
@@ -31,6 +33,7 @@ bool g_boxesEnabled = true;
 int g_videoRefs = 0;
 SDL_Window* g_window = nullptr;
 bool g_cursorVisible = true;
+bool g_stopPosted = false;  // the stop signal's WM_CLOSE went into the queue
 
 // ---------------------------------------------------------------- text
 // UTF-8 -> CP932, one character at a time so a character CP932 cannot hold
@@ -155,6 +158,12 @@ void TranslateEvent(const SDL_Event& e) {
 }
 
 void PumpWindowEvents() {
+  // A stop signal closes the window as its close box does, once.
+  if (StopSignalNumber() == 0) {
+    g_stopPosted = false;
+  } else if (!g_stopPosted) {
+    g_stopPosted = PostMessage(WM_CLOSE, 0, 0);
+  }
   if (SDL_WasInit(SDL_INIT_EVENTS) == 0) return;
   SDL_Event e;
   while (SDL_PollEvent(&e) != 0) TranslateEvent(e);
@@ -241,6 +250,7 @@ void ClearMessageQueue() {
   std::lock_guard<std::mutex> lock(g_queueLock);
   g_queue.head = 0;
   g_queue.count = 0;
+  g_stopPosted = false;
 }
 
 int GetQueuedMessageCount() {
@@ -290,6 +300,9 @@ bool InitVideo() {
   // A second window the game may open (a dialog) must not end the program
   // when the last one closes; closing is a message of the main window.
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+  // SIGINT and SIGTERM are the program's own (platform/stopsignal): SDL's
+  // handlers would turn them into a quit event that a dialog never reads.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   bool started = false;
   if (g_videoRefs == 0 && !g_headless) {
     if (const char* first = ChooseVideoDriver(false, std::getenv("SDL_VIDEODRIVER"), std::getenv("DISPLAY"))) {
@@ -422,19 +435,16 @@ void SetCursorVisible(bool visible) {
 
 // ---------------------------------------------------------------- message box
 
-void ShowMessageBox(const char* caption, const char* text, uint32_t iconFlags) {
+void ShowMessageBox(const char* caption, const char* text, uint32_t /*iconFlags*/) {
   const char* c = caption != nullptr ? caption : "";
   const char* t = text != nullptr ? text : "";
   std::fprintf(stderr, "[%s] %s\n", c, t);
   std::fflush(stderr);
-  if (!DisplayExists()) return;
-  Uint32 flags = SDL_MESSAGEBOX_INFORMATION;
-  switch (iconFlags & 0xF0u) {
-    case 0x10: flags = SDL_MESSAGEBOX_ERROR; break;
-    case 0x30: flags = SDL_MESSAGEBOX_WARNING; break;
-    default: break;
-  }
-  SDL_ShowSimpleMessageBox(flags, c, t, nullptr);
+  if (!DisplayExists() && !(g_boxesEnabled && !g_headless && HasDialogScript())) return;
+  // Drawn by the dialogs, in their font: the window system's own box draws
+  // the text in the fonts of the process's locale, which on most systems
+  // hold no Japanese.
+  RunMessageBox(c, t);
 }
 
 void SetMessageBoxesEnabled(bool enabled) { g_boxesEnabled = enabled; }

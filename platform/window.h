@@ -107,9 +107,11 @@ void SetCursorVisible(bool visible);
 
 // ---------------------------------------------------------------- message box
 // Icon flags as the Windows message box numbers them (0x10 error, 0x30
-// warning, 0x40 information). The text always goes to stderr; a box is shown
-// only when a display exists (never headless, never on the dummy or offscreen
-// drivers, never while boxes are disabled). Returns when the box is closed.
+// warning, 0x40 information); the box itself shows no icon. The text always
+// goes to stderr; a box (RunMessageBox of platform/dialog) is shown only when
+// a display exists or a dialog script runs the dialogs (never headless, never
+// on the dummy or offscreen drivers without a script, never while boxes are
+// disabled). Returns when the box is closed.
 void ShowMessageBox(const char* caption, const char* text, uint32_t iconFlags);
 // Tests and unattended runs switch the boxes off (stderr only).
 void SetMessageBoxesEnabled(bool enabled);

@@ -20,6 +20,7 @@
 #include "engine/sprite/sprite.h"
 #include "platform/clock.h"
 #include "platform/instance_lock.h"
+#include "platform/stopsignal.h"
 #include "platform/sysinfo.h"
 #include "platform/window.h"
 
@@ -349,7 +350,9 @@ int EngineMain(const GameCallbacks& game, int argc, char** argv) {
 
   // 2. The game sets its options.
   if (game.init != nullptr) game.init();
-  if (g.exitRequested != 0) {
+  // A stop signal received by now (in the launch dialog) ends the run as a
+  // request to exit does.
+  if (g.exitRequested != 0 || platform::StopSignalNumber() != 0) {
     platform::ClearMessageQueue();
     return 0;
   }
@@ -392,8 +395,9 @@ int EngineMain(const GameCallbacks& game, int argc, char** argv) {
     if (!started) failed = true;
   }
 
-  // 6. and 7. The game's main routine.
-  if (!failed) {
+  // 6. and 7. The game's main routine (not when a stop signal came while the
+  // window and the services started).
+  if (!failed && platform::StopSignalNumber() == 0) {
     LogPrintf("\n-------------------------->> Start Application <<--------------------------\n\n");
     g.lastFrameTime = platform::GetClock()->NowMs();
     if (game.main != nullptr) game.main(argc, argv);

@@ -122,8 +122,14 @@ void MenuUpdateConfig() {
     BgmRequest(0, false, false);
   }
   if (ScenePressed(b.wa) && Menu.configCursor == CONFIG_ITEM_EXIT) {
-    ConfigDataSave();
-    MenuEnterMain(SCENE_SE_CONFIRM);
+    if (ConfigDataSave()) {
+      MenuEnterMain(SCENE_SE_CONFIRM);
+    } else {
+      // The settings hold for this run; the help line says they were not
+      // kept (stderr says why) until the cursor moves.
+      MenuEnterMain(SCENE_SE_REFUSED);
+      MenuAnnounce("ANNOUNCE_CONFIG_SAVE_FAILED");
+    }
     return;
   }
   if (ScenePressed(b.wa) && Menu.configCursor == CONFIG_ITEM_CONTROLLER) {

@@ -93,6 +93,9 @@ void MenuEnterAfterArcadeRun() {
   } else {
     Menu.state = MENU_NAME_ENTRY;
   }
+  // The unlocks and counts of the run hold for this run only: the help line
+  // of the unlock notices (or of the name entry) says so.
+  if (ArcadeCourse.recordSaveFailed) MenuAnnounce("ANNOUNCE_RECORD_SAVE_FAILED");
 }
 
 void MenuEnterRankingView(float side) {
@@ -125,8 +128,12 @@ void MenuUpdateRankingEntry() {
     ++Menu.nameCursor;
     if (Menu.nameCursor >= kRankingNameLength) {
       MenuEnterRankingView(1.0f);
-      PlaySoundEffect(SCENE_SE_CONFIRM);
-      RankingSave();
+      if (RankingSave()) {
+        PlaySoundEffect(SCENE_SE_CONFIRM);
+      } else {
+        PlaySoundEffect(SCENE_SE_REFUSED);
+        MenuAnnounce("ANNOUNCE_RANKING_SAVE_FAILED");
+      }
       return;
     }
   }

@@ -41,6 +41,7 @@ void ArcadeCourseBuild(int c) {
   a.steps.clear();
   a.pool.clear();
   a.unlockNotices.clear();
+  a.recordSaveFailed = false;
   a.chara = c;
   a.continues = 0;
   a.totalScore = 0;
@@ -155,5 +156,5 @@ void ArcadeCheckUnlocks() {
     *r.target = 1;
     a.unlockNotices.push_back(r.notice);
   }
-  SystemDataSave();
+  a.recordSaveFailed = !SystemDataSave();
 }

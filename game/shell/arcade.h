@@ -31,6 +31,7 @@ struct ArcadeCourseData {
   int32_t totalScore = 0;
   int32_t rankPlace = 10;  // 0..9, 10 not ranked
   std::vector<int32_t> unlockNotices;  // 1000 + CharaId, 2000 + background id, 3000 + track
+  bool recordSaveFailed = false;       // the unlock check could not save "game.sys"
 };
 extern ArcadeCourseData ArcadeCourse;
 
@@ -43,7 +44,8 @@ void ArcadeCourseAddScore(int score);
 // The background id of the step just entered (battle: its stage;
 // conversation: its background), -1 when none.
 int ArcadeCourseStepStage();
-// The unlock rules on SystemData; fills unlockNotices and saves "game.sys".
+// The unlock rules on SystemData; fills unlockNotices and saves "game.sys"
+// (recordSaveFailed tells whether that failed).
 void ArcadeCheckUnlocks();
 // The end of a run: CurrentScene 4, the ranking place, the unlock check.
 void ArcadeCourseFinish();

@@ -914,7 +914,8 @@ TEST_F(DataFolderTest, FailureTextsOfTheGameArePresent) {
   TextTableMap map;
   ASSERT_TRUE(TextTableLoad("TEXT_ANNOUNCE", map, TextTableLog::Announce));
   SetTextTableFolder("data/text");
-  for (const char* key : {"ANNOUNCE_RESULT_SAVE_FAILED", "ANNOUNCE_MEMORY_REFUSED", "ANNOUNCE_NET_DISCONNECT",
+  for (const char* key : {"ANNOUNCE_RESULT_SAVE_FAILED", "ANNOUNCE_CONFIG_SAVE_FAILED", "ANNOUNCE_RANKING_SAVE_FAILED",
+                          "ANNOUNCE_RECORD_SAVE_FAILED", "ANNOUNCE_MEMORY_REFUSED", "ANNOUNCE_NET_DISCONNECT",
                           "ANNOUNCE_NET_DISCONFORMITY", "ANNOUNCE_NET_SAMESIDE", "ANNOUNCE_NET_OPEN_FAILED",
                           "ANNOUNCE_NET_WAIT", "ANNOUNCE_NET_NO_ANSWER"}) {
     const auto it = map.find(key);

@@ -90,6 +90,27 @@ TEST_F(ConfigMenuTest, EverySettingChangesAndSurvivesARestartThroughTheSave) {
   ExpectTheChangedSettings();
 }
 
+// A "game.cfg" that cannot be written: EXIT still leaves (the settings hold
+// for this run), and the help line of the main menu says they were not kept
+// until the cursor moves; stderr says why.
+TEST_F(ConfigMenuTest, AFailedSaveIsShownOnLeaving) {
+  KeysAsAnnouncements({"ANNOUNCE_CONFIG_SAVE_FAILED"});
+  ToConfig();
+  Press(BUTTON_RIGHT);  // full screen
+  BreakSaveFolder();
+  Press(BUTTON_DASH);
+  testing::internal::CaptureStderr();
+  Press(BUTTON_WA);
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(Menu.state, MENU_MAIN);
+  EXPECT_EQ(Announced(), "ANNOUNCE_CONFIG_SAVE_FAILED");
+  EXPECT_NE(err.find(std::string("could not save \"") + SavePath + "/game.cfg\": Not a directory"), std::string::npos)
+      << err;
+  EXPECT_EQ(ConfigData.fullScreen, 0);
+  Press(BUTTON_RIGHT);
+  EXPECT_NE(Announced(), "ANNOUNCE_CONFIG_SAVE_FAILED");
+}
+
 // Values stop at their limits; the cursor neither wraps nor changes a value
 // on the CONTROLLER and EXIT rows.
 TEST_F(ConfigMenuTest, ValuesAndCursorStopAtTheirLimits) {

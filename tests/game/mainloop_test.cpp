@@ -1,6 +1,7 @@
 // The main loop, the scene state machine, the key hook and the launch dialog.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +17,8 @@
 #include "game/shell/registry.h"
 #include "game/shell/savepath.h"
 #include "platform/dialog.h"
+#include "platform/instance_lock.h"
+#include "platform/stopsignal.h"
 #include "platform/window.h"
 #include "support/savepath_fixture.h"
 
@@ -117,6 +120,32 @@ TEST_F(MainLoopTest, HeadlessRunStartsModulesRunsScenesToCloseAndStopsModules) {
                  "3Dmode Init start", init("Network"), init("Announce"), init("Comment"), init("SoundEffect"),
                  init("Bgm"), init("Fade"), "\"loading\"", "3Dmode Exit start", exit("Network"), exit("Fade"),
                  exit("Announce"), exit("Comment"), exit("SoundEffect"), exit("Bgm"), "Exit Application"});
+}
+
+// ---------------------------------------------------------------- stop signals
+
+void InterruptOnTheThirdFrame() {
+  static int frames = 0;
+  if (SceneNeedsInit != 0) frames = 0;
+  SceneNeedsInit = 0;
+  if (++frames == 3) std::raise(SIGINT);
+}
+
+// Ctrl+C in a scene: the window closes on the next frame, every module shuts
+// down, the lock is free and the save files are whole.
+TEST_F(MainLoopTest, AStopSignalInASceneEndsTheRunInOrder) {
+  platform::InstallStopSignalHandlers();
+  g_saved[SCENE_LOGO] = InterruptOnTheThirdFrame;
+  EXPECT_EQ(RunGame(100000), 0);
+  EXPECT_EQ(GetMainLoopFrames(), 3);
+  EXPECT_EQ(platform::StopExitCode(), 130);
+  platform::RemoveStopSignalHandlers();
+  ExpectInOrder({"Start Application", "3Dmode Exit start", "->> Bgm Exit start", "Exit Application"});
+  EXPECT_EQ(ReadBytes(SaveFile("game.cfg")).size(), 72u);
+  EXPECT_EQ(ReadBytes(SaveFile("game.sys")).size(), 172u);
+  EXPECT_EQ(ReadBytes(SaveFile("game.rkg")).size(), 1440u);
+  platform::InstanceLock next;
+  EXPECT_TRUE(next.Acquire("Tempest Rondo 2 ver1.0 Trial"));
 }
 
 TEST_F(MainLoopTest, FrameLimitStopsTheLoop) {
@@ -345,6 +374,39 @@ TEST_F(MainLoopTest, ClosingTheDialogEndsWithoutWindowOrConfiguration) {
   const std::vector<unsigned char> cfg = ReadBytes(SaveFile("game.cfg"));
   ASSERT_EQ(cfg.size(), 72u);
   EXPECT_EQ(cfg[56], 0) << "full-screen flag";
+}
+
+// SIGTERM while the launch dialog is open (with a choice changed): the
+// dialog closes, nothing starts, "game.cfg" keeps what it held and the lock
+// was never taken.
+void TerminateInTheDialog(platform::Dialog* d, int turn) {
+  if (turn == 0) platform::ClickDialogItem(d, 113);
+  if (turn == 1) std::raise(SIGTERM);
+  if (turn > 1) g_notes.push_back("still open");
+}
+
+TEST_F(MainLoopTest, AStopSignalInTheLaunchDialogEndsTheRunWithTheFilesWhole) {
+  ApplicationDataInit();
+  ConfigDataSetDefaults();
+  ConfigData.seLevel = 3;
+  ASSERT_TRUE(ConfigDataSave());
+  const std::vector<unsigned char> before = ReadBytes(SaveFile("game.cfg"));
+  g_notes.clear();
+  platform::SetDialogScript(TerminateInTheDialog);
+  platform::InstallStopSignalHandlers();
+  MainLoopOptions options;
+  SetMainLoopOptions(options);
+  kiva::SetLogFileName(log_.c_str());
+  char arg0[] = "tr2";
+  char* argv[] = {arg0, nullptr};
+  EXPECT_EQ(kiva::EngineMain(kiva::GameCallbacks{OnEngineInit, MainLoop}, 1, argv), 0);
+  EXPECT_EQ(platform::StopExitCode(), 143);
+  platform::RemoveStopSignalHandlers();
+  EXPECT_EQ(g_notes, std::vector<std::string>{});
+  EXPECT_EQ(Log().find("Start Application"), std::string::npos);
+  EXPECT_EQ(ReadBytes(SaveFile("game.cfg")), before);
+  platform::InstanceLock next;
+  EXPECT_TRUE(next.Acquire("Tempest Rondo 2 ver1.0 Trial"));
 }
 
 TEST_F(MainLoopTest, InformationDialogAndFailedNetworkProgramKeepTheDialogOpen) {

@@ -12,6 +12,7 @@
 
 #include "game/scenes/rankingview.h"
 #include "game/shell/savepath.h"
+#include "game/shell/sysdata.h"
 #include "support/menu_fixture.h"
 
 namespace {
@@ -31,7 +32,8 @@ class RankingViewTest : public menutest::MenuFixture {
     ArcadeCourse.totalScore = score;
     ArcadeCourse.rankPlace = RankingInsert(1, score, 3);
     ArcadeCourse.unlockNotices = std::move(notices);
-    fs::remove(RankingFile());
+    std::error_code ec;  // a broken save folder has nothing to remove
+    fs::remove(RankingFile(), ec);
     CurrentScene = SCENE_RESULT;
     Enter(SCENE_RESULT);
   }
@@ -124,6 +126,49 @@ TEST_F(RankingViewTest, UnlockNoticesShowOneCaptionEachBeforeTheNameEntry) {
   EXPECT_EQ(Menu.nameCursor, 0);
   EXPECT_EQ(Announced(), "ANNOUNCE_RANKIN");
   EXPECT_FLOAT_EQ(Menu.levels.band, 1.0f);
+}
+
+// An arcade end whose "game.sys" cannot be saved: the unlock notices say so
+// on their help line; the name entry then asks for the name, and a ranking
+// that cannot be saved says so on the ranking view.
+TEST_F(RankingViewTest, FailedSavesOfTheRunAreShownOnTheirScreens) {
+  KeysAsAnnouncements({"ANNOUNCE_RECORD_SAVE_FAILED", "ANNOUNCE_RANKING_SAVE_FAILED"});
+  SystemDataSetDefaults();
+  SystemData.playCount = 15;  // opens a stage
+  BreakSaveFolder();
+  testing::internal::CaptureStderr();
+  ArcadeCheckUnlocks();
+  std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(ArcadeCourse.recordSaveFailed);
+  EXPECT_NE(err.find(std::string("could not save \"") + SavePath + "/game.sys\""), std::string::npos) << err;
+  const std::vector<int32_t> notices = ArcadeCourse.unlockNotices;
+  ASSERT_FALSE(notices.empty());
+  EndArcadeRun(9500, notices);
+  ASSERT_EQ(Menu.state, MENU_UNLOCK);
+  EXPECT_EQ(Announced(), "ANNOUNCE_RECORD_SAVE_FAILED");
+  Frames(40);
+  for (size_t i = 0; i < notices.size(); ++i) Press(BUTTON_WA);
+  ASSERT_EQ(Menu.state, MENU_NAME_ENTRY);
+  EXPECT_EQ(Announced(), "ANNOUNCE_RANKIN");
+  for (int i = 0; i < 6; ++i) Press(BUTTON_WA);
+  testing::internal::CaptureStderr();
+  Press(BUTTON_WA);
+  err = testing::internal::GetCapturedStderr();
+  ASSERT_EQ(Menu.state, MENU_RANKING);
+  EXPECT_EQ(Announced(), "ANNOUNCE_RANKING_SAVE_FAILED");
+  EXPECT_NE(err.find(std::string("could not save \"") + SavePath + "/game.rkg\""), std::string::npos) << err;
+  EXPECT_EQ(RankingTables[1][1].score, 9500);  // kept for this run
+  SystemDataSetDefaults();
+}
+
+// A run without unlocks whose record could not be saved: the name entry's
+// help line says so.
+TEST_F(RankingViewTest, AFailedRecordSaveWithoutUnlocksShowsOnTheNameEntry) {
+  KeysAsAnnouncements({"ANNOUNCE_RECORD_SAVE_FAILED"});
+  ArcadeCourse.recordSaveFailed = true;
+  EndArcadeRun(100);
+  ASSERT_EQ(Menu.state, MENU_NAME_ENTRY);
+  EXPECT_EQ(Announced(), "ANNOUNCE_RECORD_SAVE_FAILED");
 }
 
 TEST(UnlockCaption, RowByCodeRange) {

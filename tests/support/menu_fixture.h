@@ -4,7 +4,10 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -16,6 +19,7 @@
 #include "game/shell/config.h"
 #include "game/shell/netconfig.h"
 #include "game/shell/ranking.h"
+#include "game/shell/savepath.h"
 #include "support/scene_fixture.h"
 
 namespace menutest {
@@ -49,6 +53,7 @@ class MenuFixture : public scenetest::SceneTest {
     ArcadeCourse.totalScore = 0;
     ArcadeCourse.rankPlace = kRankingNotRanked;
     ArcadeCourse.unlockNotices.clear();
+    ArcadeCourse.recordSaveFailed = false;
     MatchSetup = MatchSetupData{};
     MatchSetup.colour[0] = 1;
     MatchSetup.bgm = 7;
@@ -89,6 +94,13 @@ class MenuFixture : public scenetest::SceneTest {
   static std::string Announced() {
     const std::u32string& t = AnnounceGetFullText();
     return std::string(t.begin(), t.end());
+  }
+  // Every save fails from here on (the next test's set-up makes the folder
+  // again): the save folder lies under a plain file, which stops root too.
+  static void BreakSaveFolder() {
+    const std::filesystem::path file = std::filesystem::path(SavePath) / "not-a-folder";
+    std::ofstream(file) << "x";
+    std::snprintf(SavePath, sizeof SavePath, "%s/saves", file.c_str());
   }
   // A raw button of a pad: one frame down, one frame up.
   static void PressPad(int pad, int raw) {

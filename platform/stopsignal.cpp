@@ -1,0 +1,52 @@
+#include "platform/stopsignal.h"
+
+#include <csignal>
+#include <signal.h>
+
+namespace platform {
+
+namespace {
+
+constexpr int kStopSignals[] = {SIGINT, SIGTERM};
+
+volatile sig_atomic_t g_received = 0;
+bool g_installed = false;
+struct sigaction g_previous[2];
+
+void OnStopSignal(int signal) {
+  if (g_received == 0) g_received = signal;
+}
+
+}  // namespace
+
+void InstallStopSignalHandlers() {
+  if (g_installed) return;
+  g_received = 0;
+  struct sigaction action {};
+  action.sa_handler = OnStopSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  for (int i = 0; i < 2; ++i) sigaction(kStopSignals[i], &action, &g_previous[i]);
+  g_installed = true;
+}
+
+void RemoveStopSignalHandlers() {
+  if (!g_installed) return;
+  for (int i = 0; i < 2; ++i) sigaction(kStopSignals[i], &g_previous[i], nullptr);
+  g_installed = false;
+  g_received = 0;
+}
+
+int StopSignalNumber() { return g_received; }
+
+int StopExitCode() { return g_received != 0 ? 128 + g_received : 0; }
+
+const char* StopSignalName() {
+  switch (g_received) {
+    case SIGINT: return "SIGINT";
+    case SIGTERM: return "SIGTERM";
+    default: return "";
+  }
+}
+
+}  // namespace platform

@@ -1,0 +1,24 @@
+// The stop signals: SIGINT (Ctrl+C) and SIGTERM end the program in order. The
+// handler only notes the signal; the dialog loops and the window's message
+// pump look at it and close what is open, so a save in progress finishes,
+// the single-copy lock is released and the program reports 128 + the signal
+// as its exit code.
+#pragma once
+
+namespace platform {
+
+// Installs the handler of SIGINT and SIGTERM (interrupted system calls go on).
+// Until then, and after RemoveStopSignalHandlers, the signals end the process
+// at once as usual.
+void InstallStopSignalHandlers();
+// Puts back what the signals did before InstallStopSignalHandlers and forgets
+// a signal received.
+void RemoveStopSignalHandlers();
+// The first stop signal received since the handlers were installed, or 0.
+int StopSignalNumber();
+// 128 + StopSignalNumber(), or 0 when no stop signal arrived.
+int StopExitCode();
+// "SIGINT", "SIGTERM", or "" when no stop signal arrived.
+const char* StopSignalName();
+
+}  // namespace platform
