@@ -2,7 +2,7 @@
 # Runs the test programs that draw through OpenGL (Mesa's llvmpipe) over and
 # over on a loaded machine, to show that none of them fails now and then:
 # every program that takes under 15 seconds runs 200 times, every case of a
-# longer program 10 times, several at once, while the project is built from
+# longer program 10 times, several programs at once, while the project is built from
 # scratch beside them. Each run gets its own heap layout
 # (TR2_TEST_HEAP_SHIFT), since a fault at exit can hang on where the
 # driver's allocations land. Not part of the test command: it takes about an
@@ -84,7 +84,9 @@ run_one() {
   local shift=$1 prog=$2 filter=$3
   local log
   log="$OUT/run-$(basename "$prog")-${filter//[^A-Za-z0-9]/_}-$shift.log"
-  if TR2_TEST_HEAP_SHIFT=$shift "$prog" --gtest_filter="$filter" >"$log" 2>&1; then
+  # Runs of one program take turns, as under CTest: its cases write their
+  # pictures and folders under fixed names.
+  if TR2_TEST_HEAP_SHIFT=$shift flock "$OUT/$(basename "$prog").lock" "$prog" --gtest_filter="$filter" >"$log" 2>&1; then
     rm -f "$log"
   else
     echo "FAILED (exit $?): $(basename "$prog") --gtest_filter=$filter with TR2_TEST_HEAP_SHIFT=$shift, log $log"
@@ -93,6 +95,9 @@ run_one() {
 export -f run_one
 export OUT
 
+# The runs of the programs interleaved (run 1 of each, then run 2, ...), so the
+# parallel slots hold different programs.
+sort -s -n -k1,1 "$jobs_file" -o "$jobs_file"
 total=$(wc -l <"$jobs_file")
 failures=$(xargs -P "$JOBS" -L 1 bash -c 'run_one "$@"' _ <"$jobs_file" | tee "$OUT/failures.txt" | wc -l)
 echo "repeat-gl-tests: $total runs, $failures failed (logs in $OUT)"

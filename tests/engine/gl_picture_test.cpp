@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "engine/app/app.h"
 #include "engine/app/math.h"
 #include "engine/gfx/camera.h"
@@ -162,7 +164,7 @@ class GLPictureTest : public ::testing::Test {
 
   void SetUp() override {
     if (!skip_.empty()) GTEST_SKIP() << skip_;
-    dir_ = std::filesystem::temp_directory_path() / "kiva_gl_picture_test";
+    dir_ = std::filesystem::temp_directory_path() / ("kiva_gl_picture_test_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir_);
     QpkWriter writer;
     std::vector<uint8_t> bgra(16 * 16 * 4);
