@@ -84,9 +84,11 @@ run_one() {
   local shift=$1 prog=$2 filter=$3
   local log
   log="$OUT/run-$(basename "$prog")-${filter//[^A-Za-z0-9]/_}-$shift.log"
-  # Runs of one program take turns, as under CTest: its cases write their
-  # pictures and folders under fixed names.
-  if TR2_TEST_HEAP_SHIFT=$shift flock "$OUT/$(basename "$prog").lock" "$prog" --gtest_filter="$filter" >"$log" 2>&1; then
+  # The cases of a long program take turns, as under CTest: they save their
+  # pictures under fixed names. The short programs keep to folders of their own.
+  local lock=/dev/null
+  [[ $filter == "*" ]] || lock="$OUT/$(basename "$prog").lock"
+  if TR2_TEST_HEAP_SHIFT=$shift flock "$lock" "$prog" --gtest_filter="$filter" >"$log" 2>&1; then
     rm -f "$log"
   else
     echo "FAILED (exit $?): $(basename "$prog") --gtest_filter=$filter with TR2_TEST_HEAP_SHIFT=$shift, log $log"
