@@ -86,9 +86,9 @@ run_one() {
   log="$OUT/run-$(basename "$prog")-${filter//[^A-Za-z0-9]/_}-$shift.log"
   # The cases of a long program take turns, as under CTest: they save their
   # pictures under fixed names. The short programs keep to folders of their own.
-  local lock=/dev/null
-  [[ $filter == "*" ]] || lock="$OUT/$(basename "$prog").lock"
-  if TR2_TEST_HEAP_SHIFT=$shift flock "$lock" "$prog" --gtest_filter="$filter" >"$log" 2>&1; then
+  local turns=()
+  [[ $filter == "*" ]] || turns=(flock "$OUT/$(basename "$prog").lock")
+  if TR2_TEST_HEAP_SHIFT=$shift "${turns[@]}" "$prog" --gtest_filter="$filter" >"$log" 2>&1; then
     rm -f "$log"
   else
     echo "FAILED (exit $?): $(basename "$prog") --gtest_filter=$filter with TR2_TEST_HEAP_SHIFT=$shift, log $log"
