@@ -30,6 +30,7 @@
 #include "game/shell/fade.h"
 #include "game/shell/mainloop.h"
 #include "game/shell/mode3d.h"
+#include "platform/sysinfo.h"
 #include "platform/window.h"
 #include "support/engine_run.h"
 
@@ -177,7 +178,10 @@ struct RimPixel {
 std::vector<RimPixel> RimOf(const PoseEntry& pose, std::string* why) {
   std::vector<RimPixel> rim;
   kiva::ImageLoader* loader = kiva::CreateImageLoader();
-  const char* message = loader->LoadFromPack(pose.pack, pose.key, nullptr);
+  // The pack beside the program (its data is linked there), wherever the
+  // test is started from.
+  const std::string pack = (std::filesystem::path(platform::GetExecutableDirectory()) / pose.pack).string();
+  const char* message = loader->LoadFromPack(pack.c_str(), pose.key, nullptr);
   const uint8_t* px = nullptr;
   int pitch = 0, w = 0, h = 0;
   loader->GetPixels(&px, &pitch);
