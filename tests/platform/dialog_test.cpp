@@ -12,6 +12,7 @@
 #include "game/shell/datacheck.h"
 #include "game/shell/mainloop.h"
 #include "game/shell/registry.h"
+#include "game/shell/texttable.h"
 #include "platform/dialog.h"
 #include "platform/fontsys.h"
 #include "platform/stopsignal.h"
@@ -19,25 +20,7 @@
 
 namespace {
 
-std::string Utf8Of(char32_t c) {
-  std::string out;
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-  return out;
-}
+std::string Utf8Of(char32_t c) { return WideToUtf8(std::u32string_view(&c, 1)); }
 
 // What the player reads of a text the dialogs draw, and the characters that
 // would show as the font's empty box.
