@@ -53,7 +53,10 @@ fi
 
 # One line a run: heap shift, program, case filter ("*" for the whole program).
 jobs_file="$OUT/runs.txt"
-: >"$jobs_file"
+short_file="$OUT/short.txt"
+long_file="$OUT/long.txt"
+: >"$short_file"
+: >"$long_file"
 for prog in "${programs[@]}"; do
   # A program that CTest runs one case at a time (its cases each need a
   # process of their own, like the arcade routes that start the game twice)
@@ -67,13 +70,13 @@ for prog in "${programs[@]}"; do
     took=$(( $(date +%s) - start ))
   fi
   if (( took < LIMIT )); then
-    for ((i = 1; i <= SHORT; ++i)); do echo "$i $prog *" >>"$jobs_file"; done
+    for ((i = 1; i <= SHORT; ++i)); do echo "$i $prog *" >>"$short_file"; done
     echo "$(basename "$prog"): ${took} s, $SHORT runs"
   else
     cases=$("$prog" --gtest_list_tests | awk '/^[^ ]/ {suite=$1} /^  / {print suite $1}' | grep -v DISABLED_ || true)
     n=0
     for c in $cases; do
-      for ((i = 1; i <= LONG; ++i)); do echo "$i $prog $c" >>"$jobs_file"; done
+      for ((i = 1; i <= LONG; ++i)); do echo "$i $prog $c" >>"$long_file"; done
       n=$((n + 1))
     done
     echo "$(basename "$prog"): $n cases, $LONG runs each"
@@ -97,9 +100,9 @@ run_one() {
 export -f run_one
 export OUT
 
-# The runs of the programs interleaved (run 1 of each, then run 2, ...), so the
-# parallel slots hold different programs.
-sort -s -n -k1,1 "$jobs_file" -o "$jobs_file"
+# The short programs' runs first, then the long cases', each interleaved
+# (run 1 of each, then run 2, ...) so the parallel slots hold different programs.
+{ sort -s -n -k1,1 "$short_file"; sort -s -n -k1,1 "$long_file"; } >"$jobs_file"
 total=$(wc -l <"$jobs_file")
 failures=$(xargs -P "$JOBS" -L 1 bash -c 'run_one "$@"' _ <"$jobs_file" | tee "$OUT/failures.txt" | wc -l)
 echo "repeat-gl-tests: $total runs, $failures failed (logs in $OUT)"
