@@ -12,7 +12,8 @@
 #                                                 built by scripts/test.sh)
 # Settings: TR2_REPEAT_SHORT (200), TR2_REPEAT_LONG (10), TR2_REPEAT_JOBS (6),
 # TR2_REPEAT_LOAD_JOBS (2; 0 runs no build beside), TR2_REPEAT_OUT (a new
-# temporary folder; the logs of failed runs are kept there).
+# temporary folder; the logs of failed runs are kept there), TR2_REPEAT_ONLY
+# (a pattern: only the programs whose names match it).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD=${1:-build-test}
@@ -26,13 +27,20 @@ mkdir -p "$OUT"
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 unset DISPLAY WAYLAND_DISPLAY || true
 
-# The programs that make an OpenGL context: their sources ask for one.
+# The programs that make an OpenGL context: their sources ask for one
+# (TR2_REPEAT_ONLY, a pattern, keeps only the programs whose names match it).
+# The runs of a program that saves pictures under fixed names in the build's
+# screens folder take turns, as CTest's resource locks make them.
 programs=()
+declare -A turns
 for src in $(grep -lE 'offscreen|OpenGl|GlPicture|DeviceKind::Gl' tests/*/*_test.cpp | sort); do
   rel=${src#tests/}
   prog="$BUILD/tests/$(dirname "$rel")_$(basename "$rel" .cpp)"
+  [[ $(basename "$prog") =~ ${TR2_REPEAT_ONLY:-.} ]] || continue
   [[ -x $prog ]] || { echo "repeat-gl-tests: $prog is not built (run scripts/test.sh first)" >&2; exit 2; }
   programs+=("$prog")
+  turns[$prog]=0
+  if grep -qE 'ScreenPicturePath|"screens"' "$src"; then turns[$prog]=1; fi
 done
 
 # A from-scratch build beside the runs keeps every core busy (no compiler
@@ -70,13 +78,13 @@ for prog in "${programs[@]}"; do
     took=$(( $(date +%s) - start ))
   fi
   if (( took < LIMIT )); then
-    for ((i = 1; i <= SHORT; ++i)); do echo "$i $prog *" >>"$short_file"; done
+    for ((i = 1; i <= SHORT; ++i)); do echo "$i $prog * ${turns[$prog]}" >>"$short_file"; done
     echo "$(basename "$prog"): ${took} s, $SHORT runs"
   else
     cases=$("$prog" --gtest_list_tests | awk '/^[^ ]/ {suite=$1} /^  / {print suite $1}' | grep -v DISABLED_ || true)
     n=0
     for c in $cases; do
-      for ((i = 1; i <= LONG; ++i)); do echo "$i $prog $c" >>"$long_file"; done
+      for ((i = 1; i <= LONG; ++i)); do echo "$i $prog $c ${turns[$prog]}" >>"$long_file"; done
       n=$((n + 1))
     done
     echo "$(basename "$prog"): $n cases, $LONG runs each"
@@ -84,13 +92,11 @@ for prog in "${programs[@]}"; do
 done
 
 run_one() {
-  local shift=$1 prog=$2 filter=$3
+  local shift=$1 prog=$2 filter=$3 take_turns=$4
   local log
   log="$OUT/run-$(basename "$prog")-${filter//[^A-Za-z0-9]/_}-$shift.log"
-  # The cases of a long program take turns, as under CTest: they save their
-  # pictures under fixed names. The short programs keep to folders of their own.
   local turns=()
-  [[ $filter == "*" ]] || turns=(flock "$OUT/$(basename "$prog").lock")
+  if [[ $take_turns == 1 ]]; then turns=(flock "$OUT/$(basename "$prog").lock"); fi
   if TR2_TEST_HEAP_SHIFT=$shift "${turns[@]}" "$prog" --gtest_filter="$filter" >"$log" 2>&1; then
     rm -f "$log"
   else
