@@ -78,6 +78,14 @@ ConfigRead ReadConfigFile() {
   return ConfigRead::Whole;
 }
 
+// ReadConfigFile with the log's line on how it went.
+ConfigRead LoadConfigFile() {
+  const ConfigRead read = ReadConfigFile();
+  kiva::LogPrintf(read == ConfigRead::Whole || read == ConfigRead::Part ? "●コンフィグファイルを読み込みました。\n"
+                                                                        : "▲コンフィグファイルの読み込みに失敗しました。\n");
+  return read;
+}
+
 }  // namespace
 
 void ConfigDataSetDefaults() {
@@ -98,13 +106,8 @@ void ConfigDataSetDefaults() {
 }
 
 bool ConfigDataLoad() {
-  const ConfigRead read = ReadConfigFile();
-  if (read != ConfigRead::Whole && read != ConfigRead::Part) {
-    kiva::LogPrintf("▲コンフィグファイルの読み込みに失敗しました。\n");
-    return false;
-  }
-  kiva::LogPrintf("●コンフィグファイルを読み込みました。\n");
-  return true;
+  const ConfigRead read = LoadConfigFile();
+  return read == ConfigRead::Whole || read == ConfigRead::Part;
 }
 
 bool ConfigDataSave() {
@@ -131,10 +134,7 @@ void ConfigDataInit() {
   // load of a run reads over the defaults, a later one over the settings in
   // use.
   if (!g_settingsSet) ConfigDataSetDefaults();
-  const ConfigRead read = ReadConfigFile();
-  kiva::LogPrintf(read == ConfigRead::Whole || read == ConfigRead::Part ? "●コンフィグファイルを読み込みました。\n"
-                                                                        : "▲コンフィグファイルの読み込みに失敗しました。\n");
-  if (read == ConfigRead::Missing) {
+  if (LoadConfigFile() == ConfigRead::Missing) {
     ConfigDataSetDefaults();
     ConfigDataSave();
   }
