@@ -6,7 +6,7 @@
 # scratch beside them. Each run gets its own heap layout
 # (TR2_TEST_HEAP_SHIFT), since a fault at exit can hang on where the
 # driver's allocations land. Not part of the test command: it takes about an
-# hour on 8 cores.
+# hour and a half on 8 cores.
 #
 #   bash scripts/repeat-gl-tests.sh [BUILD]     (BUILD: build-test by default,
 #                                                 built by scripts/test.sh)
