@@ -21,17 +21,55 @@ bool g_settingsSet = false;
 
 constexpr int kDefaultVolume = 10;
 
+constexpr const char* kControlNames[kPadMappedControls] = {"WA", "WB", "SP", "DASH", "HYPER", "GUARD", "PAUSE"};
+
+// The file on disk was there but could not be read: the next save keeps it
+// aside before replacing it.
+bool g_fileRefused = false;
+// The file the last save could not write ("" when it succeeded): a later
+// load that finds no file there knows why, and does not try and tell again.
+std::string g_unsavedPath;
+
+// The record of the default settings.
+ConfigRecord DefaultConfig() {
+  ConfigRecord c{};
+  for (int d = 0; d < 2; ++d) {
+    for (int k = 0; k < kPadMappedControls; ++k) c.padButton[d][k] = k;
+  }
+  c.fullScreen = 0;
+  c.fullColourScreen = 1;
+  c.fullColourTexture = 1;
+  c.showLaunchDialog = 1;
+  c.bgmLevel = kDefaultVolume;
+  c.seLevel = kDefaultVolume;
+  c.noTimeLimit = 0;
+  c.aspect = 0;
+  c.padding = 0;
+  return c;
+}
+
 // Fields that later select a table entry are kept in range; a value outside
-// it takes its default.
-void SanitizeConfig(ConfigRecord& c) {
+// it takes its default, and the file at path is named on stderr with it.
+template <typename T>
+void KeepInRange(const char* path, const std::string& key, T& value, int low, int high, T fallback,
+                 const char* what) {
+  if (value >= low && value <= high) return;
+  const std::string why = std::string("is not ") + what + " (" + std::to_string(low) + ".." + std::to_string(high) + ")";
+  ReportValueReplaced(path, key.c_str(), std::to_string(value), why.c_str(), std::to_string(fallback));
+  value = fallback;
+}
+
+void SanitizeConfig(const char* path, ConfigRecord& c) {
+  const ConfigRecord defaults = DefaultConfig();
   for (int d = 0; d < 2; ++d) {
     for (int k = 0; k < kPadMappedControls; ++k) {
-      if (c.padButton[d][k] < 0 || c.padButton[d][k] >= kPadButtonCount) c.padButton[d][k] = k;
+      const std::string key = "padButton[" + std::to_string(d) + "][" + kControlNames[k] + "]";
+      KeepInRange(path, key, c.padButton[d][k], 0, kPadButtonCount - 1, defaults.padButton[d][k], "a pad button");
     }
   }
-  if (c.bgmLevel < 0 || c.bgmLevel > kVolumeLevelMax) c.bgmLevel = kDefaultVolume;
-  if (c.seLevel < 0 || c.seLevel > kVolumeLevelMax) c.seLevel = kDefaultVolume;
-  if (c.aspect < 0 || c.aspect >= kAspectCount) c.aspect = 0;
+  KeepInRange(path, "bgmLevel", c.bgmLevel, 0, kVolumeLevelMax, defaults.bgmLevel, "a volume level");
+  KeepInRange(path, "seLevel", c.seLevel, 0, kVolumeLevelMax, defaults.seLevel, "a volume level");
+  KeepInRange(path, "aspect", c.aspect, 0, kAspectCount - 1, defaults.aspect, "an aspect");
 }
 
 // How a load went.
@@ -43,14 +81,6 @@ enum class ConfigRead {
   NoFolder,  // no save folder this run
 };
 
-bool HoldsDefaults(const ConfigRecord& c) {
-  const ConfigRecord held = ConfigData;
-  ConfigDataSetDefaults();
-  const bool same = std::memcmp(&c, &ConfigData, sizeof c) == 0;
-  ConfigData = held;
-  return same;
-}
-
 // Reads "game.cfg" over the record: the bytes the file has (its first 72 at
 // most) replace the record's, the rest keep theirs, and every field is
 // range-checked. A file that cannot be used is said on stderr.
@@ -60,15 +90,23 @@ ConfigRead ReadConfigFile() {
   std::string bytes;
   platform::FileReadStatus status;
   const bool read = platform::ReadRegularFile(path, &bytes, &status, sizeof(ConfigRecord));
-  if (!read && status.fault == platform::ReadFault::Missing) return ConfigRead::Missing;
-  if (!read || bytes.empty()) {
+  if (!read && status.fault == platform::ReadFault::Missing) {
+    g_fileRefused = false;
+    return ConfigRead::Missing;
+  }
+  g_fileRefused = !read || bytes.empty();
+  if (g_fileRefused) {
     const std::string why = read ? std::string("empty file") : platform::ReadFaultText(status);
-    ReportReadRefusal(path, why.c_str(), HoldsDefaults(ConfigData) ? ReadFallback::Defaults : ReadFallback::Kept);
+    // The first load of a run leaves the defaults; a later one keeps the
+    // settings in use, and says so when they are not the defaults.
+    const ConfigRecord defaults = DefaultConfig();
+    const bool holdsDefaults = std::memcmp(&ConfigData, &defaults, sizeof defaults) == 0;
+    ReportReadRefusal(path, why.c_str(), holdsDefaults ? ReadFallback::Defaults : ReadFallback::Kept);
     return ConfigRead::Refused;
   }
   ConfigRecord record = ConfigData;
   std::memcpy(&record, bytes.data(), bytes.size());
-  SanitizeConfig(record);
+  SanitizeConfig(path, record);
   ConfigData = record;
   if (bytes.size() < sizeof record) {
     const std::string why = "only " + std::to_string(bytes.size()) + " of its " + std::to_string(sizeof record) + " bytes";
@@ -89,19 +127,7 @@ ConfigRead LoadConfigFile() {
 }  // namespace
 
 void ConfigDataSetDefaults() {
-  std::memset(&ConfigData, 0, sizeof ConfigData);
-  for (int d = 0; d < 2; ++d) {
-    for (int k = 0; k < kPadMappedControls; ++k) ConfigData.padButton[d][k] = k;
-  }
-  ConfigData.fullScreen = 0;
-  ConfigData.fullColourScreen = 1;
-  ConfigData.fullColourTexture = 1;
-  ConfigData.showLaunchDialog = 1;
-  ConfigData.bgmLevel = kDefaultVolume;
-  ConfigData.seLevel = kDefaultVolume;
-  ConfigData.noTimeLimit = 0;
-  ConfigData.aspect = 0;
-  ConfigData.padding = 0;
+  ConfigData = DefaultConfig();
   g_settingsSet = true;
 }
 
@@ -117,12 +143,18 @@ bool ConfigDataSave() {
     ReportSaveFailure(kConfigFileName, ENAMETOOLONG);
     return false;
   }
+  g_unsavedPath = path;
+  if (!KeepRefusedFileAside(path, &g_fileRefused)) {
+    kiva::LogPrintf("▲コンフィグファイルの保存に失敗しました。\n");
+    return false;
+  }
   if (!WriteFileReplacing(path, &ConfigData, sizeof ConfigData)) {
     const int error = errno;
     kiva::LogPrintf("▲コンフィグファイルの保存に失敗しました。\n");
     ReportSaveFailure(path, error);
     return false;
   }
+  g_unsavedPath.clear();
   kiva::LogPrintf("●コンフィグファイルを保存しました。\n");
   return true;
 }
@@ -134,9 +166,16 @@ void ConfigDataInit() {
   // load of a run reads over the defaults, a later one over the settings in
   // use.
   if (!g_settingsSet) ConfigDataSetDefaults();
+  char path[kSavePathSize];
   if (LoadConfigFile() == ConfigRead::Missing) {
-    ConfigDataSetDefaults();
-    ConfigDataSave();
+    if (MakeSaveFilePath(path, sizeof path, kConfigFileName) && g_unsavedPath == path) {
+      // Missing because the last save could not write it (said then): the
+      // settings in use stay, and the same save is not tried and told again.
+      kiva::LogPrintf("▲コンフィグファイルは保存できなかったため、現在の設定を使います。\n");
+    } else {
+      ConfigDataSetDefaults();
+      ConfigDataSave();
+    }
   }
   kiva::LogPrintf("-------------------------->> ConfigData Init orver <<--------------------------\n");
 }

@@ -27,8 +27,9 @@ constexpr const char kConfigFileName[] = "game.cfg";
 extern ConfigRecord ConfigData;
 
 // Loads "game.cfg" (the first load of a run over the defaults); when there is
-// no such file, takes the defaults and saves them. A file that cannot be used
-// is said on stderr and left on disk as it is.
+// no such file, takes the defaults and saves them, unless the file is missing
+// because the last save of it failed (said then): the settings in use stay.
+// A file that cannot be used is said on stderr and left on disk as it is.
 void ConfigDataInit();
 // Reads "game.cfg" over the record: a file of 72 bytes or more gives its
 // first 72, a shorter one fills only the bytes it has and the rest of the
@@ -36,9 +37,11 @@ void ConfigDataInit();
 // missing, empty, unreadable or not regular file leaves the record as it was
 // (said on stderr unless missing) and returns false. Fields that select table
 // entries (pad buttons, volume levels, aspect) are brought back to their
-// defaults when out of range.
+// defaults when out of range, each named on stderr.
 bool ConfigDataLoad();
-// Writes the record (through a temporary file). False when it could not.
+// Writes the record (through a temporary file). A file there that the last
+// load could not read is kept aside first (KeepRefusedFileAside). False when
+// it could not.
 bool ConfigDataSave();
 // Puts the default settings into the record.
 void ConfigDataSetDefaults();

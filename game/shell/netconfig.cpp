@@ -47,8 +47,12 @@ int AlphabetIndex(char c) {
 
 // ---- private-profile reading ----
 
-bool IniFindValue(const std::string& text, const char* section, const char* key, std::string* value) {
-  bool inSection = false;
+namespace {
+
+// Calls f with every line of an INI text that is neither empty nor a
+// comment, trimmed, until f returns false.
+template <typename F>
+void ForEachIniLine(const std::string& text, F f) {
   size_t pos = 0;
   // A UTF-8 byte-order mark before the first line is not part of it.
   if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) pos = 3;
@@ -58,24 +62,52 @@ bool IniFindValue(const std::string& text, const char* section, const char* key,
     const std::string line = Trim(text.substr(pos, end - pos));
     pos = end + 1;
     if (line.empty() || line[0] == ';' || line[0] == '#') continue;
-    if (line[0] == '[') {
-      const size_t close = line.find(']');
+    if (!f(line)) return;
+  }
+}
+
+// For a section line ("[NAME]"): true, with its name.
+bool SectionLine(const std::string& line, std::string* name) {
+  if (line[0] != '[') return false;
+  const size_t close = line.find(']');
+  *name = close != std::string::npos ? Trim(line.substr(1, close - 1)) : std::string();
+  return true;
+}
+
+}  // namespace
+
+bool IniFindValue(const std::string& text, const char* section, const char* key, std::string* value) {
+  bool inSection = false;
+  bool found = false;
+  ForEachIniLine(text, [&](const std::string& line) {
+    std::string name;
+    if (SectionLine(line, &name)) {
       if (inSection) return false;  // the section ended without the key
-      inSection = close != std::string::npos && EqualNoCase(Trim(line.substr(1, close - 1)), section);
-      continue;
+      inSection = EqualNoCase(name, section);
+      return true;
     }
-    if (!inSection) continue;
+    if (!inSection) return true;
     const size_t eq = line.find('=');
-    if (eq == std::string::npos) continue;
-    if (!EqualNoCase(Trim(line.substr(0, eq)), key)) continue;
+    if (eq == std::string::npos || !EqualNoCase(Trim(line.substr(0, eq)), key)) return true;
     std::string v = Trim(line.substr(eq + 1));
     if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front()) {
       v = v.substr(1, v.size() - 2);
     }
     *value = v;
-    return true;
-  }
-  return false;
+    found = true;
+    return false;
+  });
+  return found;
+}
+
+bool IniHasSection(const std::string& text, const char* section) {
+  bool found = false;
+  ForEachIniLine(text, [&](const std::string& line) {
+    std::string name;
+    found = SectionLine(line, &name) && EqualNoCase(name, section);
+    return !found;
+  });
+  return found;
 }
 
 int IniParseInt(const std::string& value) {
@@ -96,6 +128,16 @@ int IniParseInt(const std::string& value) {
   return static_cast<int>(n);
 }
 
+bool IniIsWholeNumber(const std::string& value) {
+  const std::string v = Trim(value);
+  size_t i = v.empty() || (v[0] != '-' && v[0] != '+') ? 0 : 1;
+  if (i == v.size()) return false;
+  for (; i < v.size(); ++i) {
+    if (v[i] < '0' || v[i] > '9') return false;
+  }
+  return true;
+}
+
 // ---- the settings file ----
 
 bool ReadNetConfigFile(const char* path, NetConfigFile* out, std::string* why) {
@@ -107,13 +149,19 @@ bool ReadNetConfigFile(const char* path, NetConfigFile* out, std::string* why) {
     if (why != nullptr && status.fault != platform::ReadFault::Missing) *why = platform::ReadFaultText(status);
     return false;
   }
+  out->hasSection = IniHasSection(text, kNetConfigSection);
   std::string v;
   if (IniFindValue(text, kNetConfigSection, kNetKeyCode, &v)) {
     out->code = v.substr(0, kNetCodeValueMax);
   }
-  if (IniFindValue(text, kNetConfigSection, kNetKeyPort, &v)) out->port = IniParseInt(v);
-  if (IniFindValue(text, kNetConfigSection, kNetKeyInterval, &v)) out->interval = IniParseInt(v);
-  if (IniFindValue(text, kNetConfigSection, kNetKeyPlaySide, &v)) out->playSide = IniParseInt(v);
+  auto number = [&text, &v](const char* key, int* value, std::optional<std::string>* found) {
+    if (!IniFindValue(text, kNetConfigSection, key, &v)) return;
+    *found = v;
+    *value = IniParseInt(v);
+  };
+  number(kNetKeyPort, &out->port, &out->portText);
+  number(kNetKeyInterval, &out->interval, &out->intervalText);
+  number(kNetKeyPlaySide, &out->playSide, &out->playSideText);
   if (IniFindValue(text, kNetConfigSection, kNetKeyBindAddress, &v)) out->bindAddress = v;
   return true;
 }
@@ -148,13 +196,40 @@ void NetworkConfigSetDefaults() {
   NetConfig.bindAddress[0] = '\0';
 }
 
+namespace {
+
+// One of the numbers of the file as the link and the key exchange can use it:
+// a value out of [low, high] gives fallback; either, and a value that is not
+// a whole number, is said on stderr with the value used.
+int CheckedNumber(const char* path, const char* key, const std::string& found, int value, int low, int high,
+                  int fallback) {
+  const bool inRange = value >= low && value <= high;
+  const int used = inRange ? value : fallback;
+  if (!inRange || !IniIsWholeNumber(found)) {
+    const std::string why = !IniIsWholeNumber(found) ? "is not a whole number"
+                                                     : "is out of range (" + std::to_string(low) + ".." +
+                                                           std::to_string(high) + ")";
+    ReportValueReplaced(path, key, found, why.c_str(), std::to_string(used));
+  }
+  return used;
+}
+
+}  // namespace
+
 bool NetworkConfigLoadFile(const char* path) {
   kiva::LogPrintf("-------------------------->> NetworkConfig load start <<--------------------------\n");
   NetworkConfigSetDefaults();
   NetConfigFile file;
   std::string why;
-  if (!ReadNetConfigFile(path, &file, &why) && !why.empty())
-    ReportReadRefusal(platform::NativePath(path).c_str(), why.c_str(), ReadFallback::Defaults);
+  const std::string shownPath = platform::NativePath(path);
+  const bool read = ReadNetConfigFile(path, &file, &why);
+  if (!read && !why.empty()) {
+    ReportReadRefusal(shownPath.c_str(), why.c_str(), ReadFallback::Defaults);
+  } else if (read && !file.hasSection) {
+    // Not the file the settings program writes (text without the section,
+    // or not text at all): nothing in it is used.
+    ReportReadRefusal(shownPath.c_str(), "no [BODY] section", ReadFallback::Defaults);
+  }
 
   kiva::LogPrintf("●IPCODE=%s\n", file.code.c_str());
   const std::string code = file.code.substr(0, kConnectionCodeLength);
@@ -166,14 +241,20 @@ bool NetworkConfigLoadFile(const char* path) {
 
   kiva::LogPrintf("●PORT=%d\n●DELAY=%d\n", file.port, file.interval);
   // Values the link and the key exchange cannot use take their defaults.
-  NetConfig.port = (file.port >= 1 && file.port <= 65535) ? file.port : kNetDefaultPort;
-  NetConfig.inputDelay = (file.interval >= 0 && file.interval <= kNetMaxInterval) ? file.interval + 1 : 1;
-  NetConfig.playSide = (file.playSide == 0 || file.playSide == 1) ? file.playSide : 0;
+  const char* p = shownPath.c_str();
+  if (file.portText)
+    NetConfig.port = CheckedNumber(p, kNetKeyPort, *file.portText, file.port, 1, 65535, kNetDefaultPort);
+  if (file.intervalText)
+    NetConfig.inputDelay = CheckedNumber(p, kNetKeyInterval, *file.intervalText, file.interval, 0, kNetMaxInterval, 0) + 1;
+  if (file.playSideText)
+    NetConfig.playSide = CheckedNumber(p, kNetKeyPlaySide, *file.playSideText, file.playSide, 0, 1, 0);
   uint32_t bind = 0;
   if (ParseIpAddress(file.bindAddress.c_str(), &bind)) {
     FormatIpAddress(bind, NetConfig.bindAddress);
   } else if (!file.bindAddress.empty()) {
     kiva::LogPrintf("▲BIND ADDRESS=%s は使えません。\n", file.bindAddress.c_str());
+    ReportValueReplaced(p, kNetKeyBindAddress, file.bindAddress, "is not an IPv4 address such as 127.0.0.1",
+                        "every interface");
   }
   return true;
 }

@@ -17,6 +17,7 @@
 // left by 4 (so its symbol is always 'A', 'Q', 'g' or 'w').
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 
 constexpr int kNetDefaultPort = 14142;
@@ -55,12 +56,19 @@ struct NetConfigFile {
   int interval = 0;
   int playSide = 0;
   std::string bindAddress;  // "BIND ADDRESS"
+  bool hasSection = false;  // the file holds a "BODY" section
+  // The texts of the three numbers as found (none when the key is missing).
+  std::optional<std::string> portText;
+  std::optional<std::string> intervalText;
+  std::optional<std::string> playSideText;
 };
 
 // Fills NetConfig from "netcfg.ini" in the save folder. A missing file or key
-// gives the defaults; a value out of range gives its default; a file that is
-// there but cannot be read (a folder, unreadable) gives the defaults and is
-// said on stderr. Always true.
+// gives the defaults. A value that is not a whole number or is out of range,
+// and a file without a "BODY" section or that is there but cannot be read (a
+// folder, unreadable), are said on stderr with what is used instead: the
+// default of an out-of-range value, the number a value starts with when it
+// is in range, the defaults for a file. Always true.
 bool NetworkConfigLoad();
 // The same from the file at path ('\' is read as '/').
 bool NetworkConfigLoadFile(const char* path);
@@ -81,10 +89,15 @@ bool WriteNetConfigFile(const char* path, const NetConfigFile& values);
 // quotes around a value; lines starting with ';' or '#' are comments. The
 // first match counts. False when the section or key is missing.
 bool IniFindValue(const std::string& text, const char* section, const char* key, std::string* value);
+// True when the text holds the section.
+bool IniHasSection(const std::string& text, const char* section);
 // A value read as an integer: optional spaces and sign, then decimal digits up
 // to the first other character; no digits reads as 0; saturates at the int
 // range.
 int IniParseInt(const std::string& value);
+// True when the value is exactly one integer as IniParseInt reads it: an
+// optional sign and decimal digits, with spaces only around them.
+bool IniIsWholeNumber(const std::string& value);
 
 // ---- connection codes and addresses ----
 // Each character's position in the alphabet; a character outside it, or the

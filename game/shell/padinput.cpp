@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "engine/app/app.h"
 #include "game/shell/config.h"
@@ -202,23 +203,51 @@ constexpr const char* kKeyLines[KEY_ROW_INPUT_BORDER] = {
     "GUARD\t= [ %x ]\n", "HYPER\t= [ %x ]\n", "PAUSE\t= [ %x ]\n",
 };
 
+constexpr const char* kKeyNames[KEY_ROW_INPUT_BORDER] = {"UP", "DOWN", "LEFT", "RIGHT", "WA",   "WB",
+                                                         "SP", "DASH", "GUARD", "HYPER", "PAUSE"};
+constexpr const char* kDeviceNames[kLocalDeviceCount] = {"1P", "2P"};
+
+// The pad's axes reach -65535..65535: a threshold outside 1..65535 leaves the
+// pad's directions never or always pushed.
+constexpr int32_t kInputBorderMax = 65535;
+
+std::string Hex(unsigned int value) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%X", value);
+  return text;
+}
+
 // The format strings are fixed tables above; the scan itself is the format's
 // own matching (a blank matches any run of white space).
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
-void ScanKeys(std::FILE* f, int device) {
+void ScanKeys(const char* path, std::FILE* f, int device) {
   for (int row = 0; row < KEY_ROW_INPUT_BORDER; ++row) {
     unsigned int code = 0;
-    if (std::fscanf(f, kKeyLines[row], &code) == 1 && IsVirtualKeyCode(code)) {
+    if (std::fscanf(f, kKeyLines[row], &code) != 1) continue;
+    if (IsVirtualKeyCode(code)) {
       KeyTable[row][device] = static_cast<int32_t>(code);
+    } else {
+      const std::string key = std::string(kKeyNames[row]) + " (" + kDeviceNames[device] + ")";
+      ReportValueReplaced(path, key.c_str(), Hex(code), "is not a key code (1..FE)",
+                          Hex(static_cast<unsigned int>(KeyTable[row][device])));
     }
   }
 }
 #pragma GCC diagnostic pop
 
-void ScanBorder(std::FILE* f, int device) {
+void ScanBorder(const char* path, std::FILE* f, int device) {
   int value = 0;
-  if (std::fscanf(f, "InputBorder\t= [ %d ]\n", &value) == 1) KeyTable[KEY_ROW_INPUT_BORDER][device] = value;
+  if (std::fscanf(f, "InputBorder\t= [ %d ]\n", &value) != 1) return;
+  // Taken as it is (the player may mean to switch the pad's directions
+  // off), but said.
+  KeyTable[KEY_ROW_INPUT_BORDER][device] = value;
+  if (value < 1 || value > kInputBorderMax) {
+    const std::string key = std::string("InputBorder (") + kDeviceNames[device] + ")";
+    const char* why = value < 1 ? "is below 1: the resting pad counts as pushed every way"
+                                : "is beyond the pad's axes (65535): its directions never count";
+    ReportValueReplaced(path, key.c_str(), std::to_string(value), why, std::to_string(value));
+  }
 }
 
 }  // namespace
@@ -234,13 +263,13 @@ bool ExtOptionLoadFrom(const char* path) {
     return false;
   }
   std::fscanf(f, "-<KeyBoard 1P>-\n");
-  ScanKeys(f, 0);
+  ScanKeys(path, f, 0);
   std::fscanf(f, "-<KeyBoard 2P>-\n");
-  ScanKeys(f, 1);
+  ScanKeys(path, f, 1);
   std::fscanf(f, "-<GameController 1P>-\n");
-  ScanBorder(f, 0);
+  ScanBorder(path, f, 0);
   std::fscanf(f, "-<GameController 2P>-\n");
-  ScanBorder(f, 1);
+  ScanBorder(path, f, 1);
   std::fscanf(f, "-<System>-\n");
   std::fclose(f);
   kiva::LogPrintf("●外部オプションを適用しました。\n");

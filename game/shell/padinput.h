@@ -90,8 +90,10 @@ bool IsInputToward(const ButtonStates& states, float angle);
 // Key bindings: defaults, then "exoption.txt" from the current folder.
 void ExtOptionInit();
 void ExtOptionSetDefaults();
-// True when the file was read. An item that does not match, and a key that is
-// not a virtual-key code (1..254), keeps its default.
+// True when the file was read. An item that does not match keeps its
+// default; a key that is not a virtual-key code (1..254) keeps it too, and a
+// threshold outside 1..65535 (the pad's axes) is taken: both are said on
+// stderr with the file's full path ("exoption.txt" lies beside the program).
 bool ExtOptionLoad();
 bool ExtOptionLoadFrom(const char* path);
 

@@ -7,10 +7,14 @@
 #include "engine/app/app.h"
 #include "game/shell/savepath.h"
 #include "game/shell/savereport.h"
+#include "platform/file.h"
 
 RankingEntry RankingTables[kRankingTableCount][kRankingEntryCount];
 
 namespace {
+
+// The file on disk was there but refused: the next save keeps it aside.
+bool g_fileRefused = false;
 
 void SanitizeRanking(RankingEntry (&tables)[kRankingTableCount][kRankingEntryCount]) {
   for (auto& table : tables) {
@@ -45,20 +49,29 @@ bool RankingLoad() {
     RankingSetDefaults();
     return false;
   }
-  std::string why;
-  const FileReadResult result = ReadFileExact(path, tables, sizeof tables, &why);
-  if (result == FileReadResult::Missing) {
+  // The record's 1440 bytes: a longer file gives its first 1440, as the
+  // other save files do.
+  std::string bytes;
+  platform::FileReadStatus status;
+  const bool read = platform::ReadRegularFile(path, &bytes, &status, sizeof tables);
+  if (!read && status.fault == platform::ReadFault::Missing) {
+    g_fileRefused = false;
     RankingSetDefaults();
     RankingSave();
     return false;
   }
-  if (result != FileReadResult::Ok) {
-    // Kept on disk as it is until the player's next ranked save.
+  g_fileRefused = !read || bytes.size() != sizeof tables;
+  if (g_fileRefused) {
+    // Kept on disk as it is; the player's next ranked save keeps it aside.
     kiva::LogPrintf("▲ランキングデータの読み込みに失敗しました。\n");
+    const std::string why = !read ? platform::ReadFaultText(status)
+                                  : "only " + std::to_string(bytes.size()) + " of its " +
+                                        std::to_string(sizeof tables) + " bytes";
     ReportReadRefusal(path, why.c_str(), ReadFallback::Defaults);
     RankingSetDefaults();
     return false;
   }
+  std::memcpy(tables, bytes.data(), sizeof tables);
   SanitizeRanking(tables);
   std::memcpy(RankingTables, tables, sizeof tables);
   kiva::LogPrintf("●ランキングデータを読み込みました。\n");
@@ -70,6 +83,10 @@ bool RankingSave() {
   if (!MakeSaveFilePath(path, sizeof path, kRankingFileName)) {
     kiva::LogPrintf("▲ランキングデータの保存に失敗しました。\n");
     ReportSaveFailure(kRankingFileName, ENAMETOOLONG);
+    return false;
+  }
+  if (!KeepRefusedFileAside(path, &g_fileRefused)) {
+    kiva::LogPrintf("▲ランキングデータの保存に失敗しました。\n");
     return false;
   }
   if (!WriteFileReplacing(path, RankingTables, sizeof RankingTables)) {

@@ -24,10 +24,11 @@ constexpr const char kRankingFileName[] = "game.rkg";
 extern RankingEntry RankingTables[kRankingTableCount][kRankingEntryCount];
 static_assert(sizeof(RankingTables) == 1440, "game.rkg holds 1440 bytes");
 
-// Reads "game.rkg". A missing file gives the default tables, which are saved.
-// A file of another size gives the defaults and is left untouched. Letters
-// outside 0..45 read as blanks and characters outside 0..18 as 0. True only
-// when the file was read.
+// Reads "game.rkg": its first 1440 bytes. A missing file gives the default
+// tables, which are saved. A shorter or unreadable file gives the defaults and
+// is left untouched until the next save, which keeps it aside first
+// (KeepRefusedFileAside). Letters outside 0..45 read as blanks and characters
+// outside 0..18 as 0. True only when the file was read.
 bool RankingLoad();
 // Writes the tables (through a temporary file). False when it could not.
 bool RankingSave();

@@ -101,6 +101,38 @@ bool WriteFileReplacing(const char* path, const void* data, size_t size) {
   return ok;
 }
 
+bool KeepRefusedFileAside(const char* path, bool* refused) {
+  if (refused == nullptr || !*refused || path == nullptr) return true;
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::file_status status = fs::symlink_status(path, ec);
+  if (ec || !fs::is_regular_file(status) || fs::file_size(path, ec) == 0 || ec) {
+    // Nothing the player could lose is there (any more).
+    *refused = false;
+    return true;
+  }
+  constexpr int kKeptCopies = 1000;
+  for (int n = 0; n < kKeptCopies; ++n) {
+    const std::string kept = std::string(path) + ".bad" + (n == 0 ? "" : "." + std::to_string(n));
+    const fs::file_status keptStatus = fs::symlink_status(kept, ec);
+    if (fs::exists(keptStatus)) continue;
+    if (ec && ec != std::errc::no_such_file_or_directory) {
+      ReportRefusedFileKept(path, "", ec.value());
+      return false;
+    }
+    if (!platform::RenameFile(path, kept.c_str())) {
+      ReportRefusedFileKept(path, "", errno);
+      return false;
+    }
+    platform::SyncFolderOf(path);
+    ReportRefusedFileKept(path, kept, 0);
+    *refused = false;
+    return true;
+  }
+  ReportRefusedFileKept(path, "", EEXIST);
+  return false;
+}
+
 bool IsStaleSaveTempName(const std::string& name, SaveFolderKind folder) {
   const std::string tmp = ".tmp";
   if (name.size() <= tmp.size() || name.compare(name.size() - tmp.size(), tmp.size(), tmp) != 0) return false;

@@ -39,6 +39,17 @@ std::string SaveTempPath(const char* path);
 // errno holds the reason.
 bool WriteFileReplacing(const char* path, const void* data, size_t size);
 
+// Before a save replaces a file that was refused when it was read (cannot be
+// read, cut short, not what it should be), the file is moved to
+// "<path>.bad", or to "<path>.bad.1", "<path>.bad.2", ... when that name is
+// taken (no earlier copy is overwritten), and one line on stderr says where.
+// *refused is the loader's note that the file on disk was refused; it is
+// cleared once the file is kept. Nothing is moved when *refused is false or
+// when no regular file with bytes in it is there any more. False (said on
+// stderr as a failed save) when the file cannot be moved: the save must then
+// leave it in place.
+bool KeepRefusedFileAside(const char* path, bool* refused);
+
 // The folders that hold save files: the save folder, "replay", "screen".
 enum class SaveFolderKind { Main, Replay, Screen };
 

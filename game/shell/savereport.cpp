@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <set>
 #include <string>
 
@@ -16,9 +17,46 @@ bool g_noSaveFolder = false;  // said once: no save of this run can be made
 std::string g_lastRead;
 std::set<std::string> g_readsSaid;
 
+std::string g_program = "tr2";
+
 void Say(const std::string& text) {
-  std::fprintf(stderr, "tr2: %s\n", text.c_str());
+  std::fprintf(stderr, "%s: %s\n", g_program.c_str(), text.c_str());
   std::fflush(stderr);
+}
+
+// A line about a file read, said once (a file read twice in a run is told
+// about once).
+const char* SayReadOnce(std::string text) {
+  g_lastRead = std::move(text);
+  if (g_readsSaid.insert(g_lastRead).second) {
+    Say(g_lastRead);
+    kiva::LogPrintf("▲読み込めません: %s\n", g_lastRead.c_str());
+  }
+  return g_lastRead.c_str();
+}
+
+// A value as found in a file, fit for one line: printable ASCII as it is,
+// other bytes as \0 or \xNN, at most 40 characters of it.
+std::string Shown(const std::string& value) {
+  constexpr size_t kMaxShown = 40;
+  std::string out;
+  for (size_t i = 0; i < value.size(); ++i) {
+    if (i == kMaxShown) {
+      out += "...";
+      break;
+    }
+    const unsigned char c = static_cast<unsigned char>(value[i]);
+    if (c == '\0') {
+      out += "\\0";
+    } else if (c < 0x20 || c >= 0x7F || c == '"' || c == '\\') {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02X", c);
+      out += hex;
+    } else {
+      out.push_back(static_cast<char>(c));
+    }
+  }
+  return out;
 }
 
 }  // namespace
@@ -50,13 +88,43 @@ const char* ReportReadRefusal(const char* path, const char* why, ReadFallback fa
       instead = "the values it holds are used, the others keep theirs";
       break;
   }
-  g_lastRead = std::string(lead) + " \"" + (path != nullptr ? path : "") + "\": " +
-               (why != nullptr && why[0] != '\0' ? why : "unknown error") + "; " + instead;
-  if (g_readsSaid.insert(g_lastRead).second) {
-    Say(g_lastRead);
-    kiva::LogPrintf("▲読み込めません: %s\n", g_lastRead.c_str());
+  return SayReadOnce(std::string(lead) + " \"" + FullPathOf(path) + "\": " +
+                     (why != nullptr && why[0] != '\0' ? why : "unknown error") + "; " + instead);
+}
+
+const char* ReportValueReplaced(const char* path, const char* key, const std::string& found, const char* why,
+                                const std::string& used) {
+  return SayReadOnce("\"" + FullPathOf(path) + "\": " + (key != nullptr ? key : "") + " \"" + Shown(found) + "\" " +
+                     (why != nullptr ? why : "cannot be used") + "; " + used + " is used");
+}
+
+const char* ReportRefusedFileKept(const char* path, const std::string& keptAs, int error) {
+  static std::string kept;
+  const std::string file = FullPathOf(path);
+  if (keptAs.empty()) {
+    // The save does not happen: a failure like any other.
+    ++g_count;
+    g_last = "could not save \"" + file + "\": the file there could not be read and cannot be kept aside (" +
+             (error != 0 ? std::strerror(error) : "unknown error") + "); it is not replaced";
+    Say(g_last);
+    kiva::LogPrintf("▲保存に失敗しました: %s\n", g_last.c_str());
+    return g_last.c_str();
   }
-  return g_lastRead.c_str();
+  kept = "\"" + file + "\" could not be read when it was loaded: it is kept as \"" + FullPathOf(keptAs.c_str()) +
+         "\" and the save writes a new one";
+  Say(kept);
+  kiva::LogPrintf("●読み込めなかったファイルを残しました: %s\n", kept.c_str());
+  return kept.c_str();
+}
+
+void SetReportProgramName(const char* name) { g_program = name != nullptr && name[0] != '\0' ? name : "tr2"; }
+
+std::string FullPathOf(const char* path) {
+  const std::string given = path != nullptr ? path : "";
+  if (given.empty() || given[0] == '/') return given;
+  std::error_code ec;
+  const std::filesystem::path full = std::filesystem::absolute(given, ec);
+  return ec ? given : full.string();
 }
 
 const char* ReportSaveFailure(const char* path, int error) {

@@ -4,6 +4,7 @@
 // file; this module says so on stderr, always, and keeps the text for the
 // scene or dialog that has a place to show it.
 #pragma once
+#include <string>
 
 // Reports that the save folder at path could not be made (error: the
 // system's error number): nothing is saved this run. Said once; the saves
@@ -24,6 +25,28 @@ enum class ReadFallback {
 // be used as it is: why (a few words) and what the game does instead. A line
 // already said is not said again. Returns the text written.
 const char* ReportReadRefusal(const char* path, const char* why, ReadFallback fallback);
+
+// Reports on stderr (and in the engine log) that a value read from the file at
+// path is not used as it was found, or is used although it does not make
+// sense: the key it was read for, the value as found (bytes that are not
+// printable shown as \0 or \xNN, long values cut), what is wrong with it
+// (a few words) and the value used instead. Every reader of a player's file
+// says so through here, one line per value. A line already said is not said
+// again. Returns the text written.
+const char* ReportValueReplaced(const char* path, const char* key, const std::string& found, const char* why,
+                                const std::string& used);
+
+// Reports that a file that could not be read was kept as keptAs before a save
+// replaced it (keptAs empty: it could not be kept, error being the system's
+// error number, and the save does not replace it). Returns the text written.
+const char* ReportRefusedFileKept(const char* path, const std::string& keptAs, int error);
+
+// The name that starts every line ("tr2" unless a tool sets its own).
+void SetReportProgramName(const char* name);
+
+// The path as the player finds the file: made absolute against the current
+// folder when it is relative ("exoption.txt" is read beside the program).
+std::string FullPathOf(const char* path);
 
 // Reports that the file at path could not be saved; error is the system's
 // error number of the failure (0: unknown). Returns the text written.

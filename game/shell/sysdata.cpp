@@ -17,6 +17,9 @@ namespace {
 // The file: the QSV header and the record.
 constexpr size_t kSystemFileBytes = kiva::kDataFileHeaderSize + sizeof(SystemRecord);
 
+// The file on disk was there but refused: the next save keeps it aside.
+bool g_fileRefused = false;
+
 }  // namespace
 
 void SystemDataSetDefaults() {
@@ -45,6 +48,7 @@ bool SystemDataLoad() {
   platform::FileReadStatus status;
   if (!platform::ReadRegularFile(path, &bytes, &status, kSystemFileBytes) &&
       status.fault == platform::ReadFault::Missing) {
+    g_fileRefused = false;
     SystemDataSetDefaults();
     SystemDataSave();
     return false;
@@ -52,8 +56,9 @@ bool SystemDataLoad() {
   // The reader leaves the buffer untouched on failure, so read into a copy
   // and take it only when it was accepted.
   SystemRecord record = SystemData;
-  if (status.fault != platform::ReadFault::None ||
-      kiva::DecodeDataFile(bytes.data(), bytes.size(), &record, static_cast<int>(sizeof record), nullptr) == 0) {
+  g_fileRefused = status.fault != platform::ReadFault::None ||
+                  kiva::DecodeDataFile(bytes.data(), bytes.size(), &record, static_cast<int>(sizeof record), nullptr) == 0;
+  if (g_fileRefused) {
     // Refused, short or corrupt: play on with the defaults, but keep the file
     // as it is until the player's next real save.
     kiva::LogPrintf("▲システムデータの読み込みに失敗しました。\n");
@@ -74,6 +79,10 @@ bool SystemDataSave() {
   if (!MakeSaveFilePath(path, sizeof path, kSystemFileName)) {
     kiva::LogPrintf("▲システムデータの保存に失敗しました。\n");
     ReportSaveFailure(kSystemFileName, ENAMETOOLONG);
+    return false;
+  }
+  if (!KeepRefusedFileAside(path, &g_fileRefused)) {
+    kiva::LogPrintf("▲システムデータの保存に失敗しました。\n");
     return false;
   }
   if (kiva::SaveDataFile(path, &SystemData, static_cast<int>(sizeof SystemData), nullptr) == 0) {

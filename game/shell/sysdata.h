@@ -31,7 +31,8 @@ void SystemDataInit();
 // Reads "game.sys". A missing file gives the defaults, which are saved at
 // once. A file the reader refuses (wrong signature, length or size) also
 // gives the defaults but is left on disk untouched until the next
-// SystemDataSave. True only when the record was read.
+// SystemDataSave, which keeps it aside first (KeepRefusedFileAside). A longer
+// file gives the record at its start. True only when the record was read.
 bool SystemDataLoad();
 // Writes the record through the engine's QSV writer. False when it could not.
 bool SystemDataSave();

@@ -1,7 +1,10 @@
 // Bad player files: every file the game reads or writes in the save folder,
 // met missing, empty, as a folder, cut short, one byte long, full of random
-// bytes, in a read-only folder or where no file can be made. Each row checks
-// that the game goes on, what it says on stderr and what is on disk after.
+// bytes, unreadable, one byte too long, in a read-only folder or where no
+// file can be made. Each row checks that the game goes on, what it says on
+// stderr and what is on disk after, and that a save after a refused read
+// keeps the refused file aside. A second table gives every value the readers
+// replace, or take although it makes no sense, and the line that says so.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -40,13 +43,18 @@ enum class Bad {
   Truncated,   // the first half of a good file
   OneByte,     // its first byte
   Random,      // 300 random bytes
+  Unreadable,  // a good file that cannot be read (mode 000)
+  Long,        // a good file and one byte more
   ReadOnlyFolder,  // a save into a folder that cannot be written
   Unwritable,      // a save where no file can be made (the folder is a regular file)
   SaveOverFolder,  // a save whose target is a folder
 };
-constexpr const char* kBadNames[] = {"Missing",   "Empty",          "Folder",     "Truncated",     "OneByte",
-                                     "Random",    "ReadOnlyFolder", "Unwritable", "SaveOverFolder"};
+constexpr const char* kBadNames[] = {"Missing", "Empty",      "Folder",         "Truncated",  "OneByte",       "Random",
+                                     "Unreadable", "Long",    "ReadOnlyFolder", "Unwritable", "SaveOverFolder"};
 bool IsSave(Bad b) { return b == Bad::ReadOnlyFolder || b == Bad::Unwritable || b == Bad::SaveOverFolder; }
+constexpr unsigned Of(Bad b) { return 1u << static_cast<int>(b); }
+// The read conditions whose file a save afterwards keeps aside.
+constexpr unsigned kRefusedContent = Of(Bad::Truncated) | Of(Bad::OneByte) | Of(Bad::Random) | Of(Bad::Unreadable);
 
 // One file of the game: where it lies, a good copy, how the game reads it at
 // start and how it saves it, and what it says when the file cannot be used.
@@ -57,9 +65,11 @@ struct Target {
   std::function<void()> load;        // as the game does at start
   std::function<bool()> loadedDefaults;  // the game plays on with its defaults
   std::function<bool()> save;        // null: the game never writes it
-  // What stderr says, per read condition Empty .. Random (null: nothing).
-  const char* said[5];
+  // What stderr says, per read condition Empty .. Unreadable (null: nothing).
+  const char* said[6];
   bool reportsSave;  // a failed save is said on stderr
+  unsigned keptAside;  // the read conditions whose file the next save keeps as NAME.bad
+  size_t randomLines;  // lines said for random bytes (one per value replaced)
 };
 
 std::string SavedPath(const char* name) { return std::string(SavePath) + "/" + name; }
@@ -106,6 +116,10 @@ ReplayRecord g_loadedReplay;
 TextTableMap g_table;
 
 const char kNotRegular[] = "\": not a regular file; the defaults are used and the file is left as it is";
+const char kUnreadable[] = "\": Permission denied; the defaults are used and the file is left as it is";
+const char kNoSection[] = "\": no [BODY] section; the defaults are used and the file is left as it is";
+// 300 random bytes read as settings: each field out of its range is said.
+constexpr size_t kRandomConfigLines = 17;
 
 std::vector<Target> Targets() {
   return {
@@ -125,8 +139,9 @@ std::vector<Target> Targets() {
        [] { return ConfigDataSave(); },
        {"\": empty file; the defaults are used", kNotRegular,
         "\": only 36 of its 72 bytes; the values it holds are used, the others keep theirs",
-        "\": only 1 of its 72 bytes; the values it holds are used, the others keep theirs", nullptr},
-       true},
+        "\": only 1 of its 72 bytes; the values it holds are used, the others keep theirs",
+        "\": padButton[0][WA] \"", kUnreadable},
+       true, Of(Bad::Unreadable), kRandomConfigLines},
       {"game.sys", 172,
        [] {
          SystemDataSetDefaults();
@@ -143,8 +158,8 @@ std::vector<Target> Targets() {
        {"\": cut short or not a system data file; the defaults are used", kNotRegular,
         "\": cut short or not a system data file; the defaults are used",
         "\": cut short or not a system data file; the defaults are used",
-        "\": not a system data file; the defaults are used"},
-       true},
+        "\": not a system data file; the defaults are used", kUnreadable},
+       true, kRefusedContent, 1},
       {"game.rkg", 1440,
        [] {
          RankingSetDefaults();
@@ -167,8 +182,8 @@ std::vector<Target> Targets() {
        [] { return RankingSave(); },
        {"\": only 0 of its 1440 bytes; the defaults are used", kNotRegular,
         "\": only 720 of its 1440 bytes; the defaults are used", "\": only 1 of its 1440 bytes; the defaults are used",
-        "\": only 300 of its 1440 bytes; the defaults are used"},
-       true},
+        "\": only 300 of its 1440 bytes; the defaults are used", kUnreadable},
+       true, kRefusedContent, 1},
       {"netcfg.ini", 0,
        [] {
          NetConfigFile values;
@@ -186,7 +201,7 @@ std::vector<Target> Targets() {
          NetConfigFile values;
          return WriteNetConfigFile(SavedPath("netcfg.ini").c_str(), values);
        },
-       {nullptr, kNotRegular, nullptr, nullptr, nullptr}, false},
+       {kNoSection, kNotRegular, nullptr, kNoSection, kNoSection, kUnreadable}, false, 0, 1},
       {"exoption.txt", 0,
        [] { return TextBytes("-<KeyBoard 1P>-\nUP\t\t= [ 38 ]\nDOWN\t\t= [ 40 ]\n-<KeyBoard 2P>-\n"); },
        [] {
@@ -194,13 +209,13 @@ std::vector<Target> Targets() {
          ExtOptionLoadFrom(SavedPath("exoption.txt").c_str());
        },
        [] { return std::memcmp(KeyTable, g_defaultKeys, sizeof g_defaultKeys) == 0; }, nullptr,
-       {nullptr, kNotRegular, nullptr, nullptr, nullptr}, false},
+       {nullptr, kNotRegular, nullptr, nullptr, nullptr, kUnreadable}, false, 0, 1},
       {"TEXT_BAD.txt", 0, [] { return TextBytes("< A > < hello >\r\n< B > < world >\r\n"); },
        [] { TextTableLoad("TEXT_BAD", g_table, TextTableLog::WinMessage); }, [] { return g_table.empty(); }, nullptr,
-       {nullptr, nullptr, nullptr, nullptr, nullptr}, false},
+       {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}, false, 0, 1},
       {"TEXT_CONVERSATION00.txt", 0, [] { return TextBytes("< PELLA >< 帯あり >\r\nfirst\r\n"); },
        [] { LoadConversationScript(0); }, [] { return ConversationActs.empty(); }, nullptr,
-       {nullptr, nullptr, nullptr, nullptr, nullptr}, false},
+       {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}, false, 0, 1},
       {"replay/tmr2_000.rpl", 0,
        [] {
          ReplayRecord r = GoodReplay();
@@ -218,7 +233,7 @@ std::vector<Target> Targets() {
          ReplayRecord r = GoodReplay();
          return ReplaySave(SavedPath("replay/tmr2_000.rpl").c_str(), r);
        },
-       {nullptr, nullptr, nullptr, nullptr, nullptr}, true},
+       {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}, true, 0, 1},
   };
 }
 
@@ -278,6 +293,11 @@ TEST_P(BadPlayerFile, TheGameGoesOnAndSaysWhatItDid) {
       for (int i = 0; i < 300; ++i) placed.push_back(static_cast<unsigned char>(draw()));
       break;
     }
+    case Bad::Unreadable: placed = good; break;
+    case Bad::Long:
+      placed = good;
+      placed.push_back('\n');
+      break;
     case Bad::ReadOnlyFolder: placed = good; break;
     case Bad::Unwritable: break;
   }
@@ -289,6 +309,9 @@ TEST_P(BadPlayerFile, TheGameGoesOnAndSaysWhatItDid) {
   if (bad == Bad::ReadOnlyFolder) {
     ASSERT_EQ(chmod(fs::path(path).parent_path().c_str(), 0555), 0);
   }
+  if (bad == Bad::Unreadable) {
+    ASSERT_EQ(chmod(path.c_str(), 0), 0);
+  }
   std::string holder;  // Unwritable: the folder of the file is a regular file
   if (bad == Bad::Unwritable) {
     holder = fs::path(path).parent_path().string();
@@ -298,9 +321,30 @@ TEST_P(BadPlayerFile, TheGameGoesOnAndSaysWhatItDid) {
 
   std::string err;
   bool saved = false;
+  // After a read, the save the player makes next (where the game saves the
+  // file); its stderr is apart.
+  const bool saveAfterRead = !IsSave(bad) && bad != Bad::Missing && bad != Bad::Folder && target.save != nullptr;
+  std::string saveErr;
+  Bytes afterLoad;
   if (bad == Bad::ReadOnlyFolder) {
     // In a process of its own, as a user the folder's mode holds back.
     saved = RunUnprivileged([&target] { return target.save() ? 1 : 0; }, &err) != 0;
+  } else if (bad == Bad::Unreadable) {
+    // Read and saved by a user the file's mode holds back; the two parts of
+    // stderr are told apart by a marker line.
+    RunUnprivileged(
+        [&target, saveAfterRead] {
+          target.load();
+          std::fprintf(stderr, "--save--\n");
+          if (saveAfterRead) target.save();
+          return 0;
+        },
+        &err);
+    const size_t marker = err.find("--save--\n");
+    ASSERT_NE(marker, std::string::npos) << err;
+    saveErr = err.substr(marker + 9);
+    err.resize(marker);
+    afterLoad = placed;  // the file's mode keeps it from being looked at by the user
   } else {
     testing::internal::CaptureStderr();
     if (IsSave(bad)) {
@@ -309,8 +353,15 @@ TEST_P(BadPlayerFile, TheGameGoesOnAndSaysWhatItDid) {
       target.load();
     }
     err = testing::internal::GetCapturedStderr();
+    if (!IsSave(bad) && !folder) afterLoad = FileBytes(path);
+    if (saveAfterRead) {
+      testing::internal::CaptureStderr();
+      target.save();
+      saveErr = testing::internal::GetCapturedStderr();
+    }
   }
-  SCOPED_TRACE(std::string(target.name) + " " + kBadNames[static_cast<int>(bad)] + "\nstderr: " + err);
+  SCOPED_TRACE(std::string(target.name) + " " + kBadNames[static_cast<int>(bad)] + "\nstderr: " + err +
+               "\nstderr of the save: " + saveErr);
 
   if (IsSave(bad)) {
     EXPECT_FALSE(saved);
@@ -345,24 +396,59 @@ TEST_P(BadPlayerFile, TheGameGoesOnAndSaysWhatItDid) {
     EXPECT_TRUE(target.loadedDefaults());
     return;
   }
-  const char* said = target.said[static_cast<int>(bad) - static_cast<int>(Bad::Empty)];
-  if (said == nullptr) {
+  if (bad == Bad::Long) {
+    // Read for the bytes of the record (or the text) it holds, as the good
+    // file is read, and left as it is.
     EXPECT_EQ(err, "");
+    EXPECT_EQ(afterLoad, placed);
+    const bool longGaveDefaults = target.loadedDefaults();
+    if (target.madeWhenMissing > 0) {
+      EXPECT_FALSE(longGaveDefaults);
+    }
+    WriteBytes(path, good);
+    target.load();
+    EXPECT_EQ(longGaveDefaults, target.loadedDefaults());
+    WriteBytes(path, placed);
   } else {
-    EXPECT_NE(err.find("tr2: "), std::string::npos);
-    EXPECT_NE(err.find(std::string(target.name) + said), std::string::npos);
-    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1);  // one line
+    const char* said = target.said[static_cast<int>(bad) - static_cast<int>(Bad::Empty)];
+    if (said == nullptr) {
+      EXPECT_EQ(err, "");
+    } else {
+      // One line per thing said, each naming the file.
+      const size_t lines = bad == Bad::Random ? target.randomLines : 1;
+      EXPECT_NE(err.find(std::string(target.name) + said), std::string::npos);
+      EXPECT_EQ(static_cast<size_t>(std::count(err.begin(), err.end(), '\n')), lines);
+      for (size_t at = 0; at < err.size(); at = err.find('\n', at) + 1) {
+        const std::string line = err.substr(at, err.find('\n', at) - at);
+        EXPECT_EQ(line.rfind("tr2: ", 0), 0u) << line;
+        EXPECT_NE(line.find("\"" + path + "\""), std::string::npos) << line;
+      }
+    }
+    // The game plays on with its defaults where the file was not usable; the
+    // file is left on disk as it was.
+    if (bad == Bad::Folder) {
+      EXPECT_TRUE(target.loadedDefaults());
+      EXPECT_TRUE(fs::is_directory(path + "/inside"));
+    } else {
+      EXPECT_EQ(afterLoad, placed);
+    }
+    if (bad == Bad::Empty || bad == Bad::OneByte) {
+      EXPECT_TRUE(target.loadedDefaults());
+    }
   }
-  // The game plays on with its defaults where the file was not usable; the
-  // file is left on disk as it was.
-  if (bad == Bad::Folder) {
-    EXPECT_TRUE(target.loadedDefaults());
-    EXPECT_TRUE(fs::is_directory(path + "/inside"));
+  if (!saveAfterRead) return;
+  // The next save keeps a refused file beside itself, and says where; a file
+  // that was read (or holds nothing) is simply replaced.
+  const std::string bad0 = path + ".bad";
+  if ((target.keptAside & Of(bad)) != 0) {
+    EXPECT_EQ(FileBytes(bad0), placed);
+    EXPECT_NE(saveErr.find("\"" + path + "\" could not be read when it was loaded: it is kept as \"" + bad0 + "\""),
+              std::string::npos);
+    EXPECT_EQ(std::count(saveErr.begin(), saveErr.end(), '\n'), 1);
+    EXPECT_EQ(fs::file_size(path), target.madeWhenMissing) << "the save writes the file anew";
   } else {
-    EXPECT_EQ(FileBytes(path), placed);
-  }
-  if (bad == Bad::Empty || bad == Bad::OneByte) {
-    EXPECT_TRUE(target.loadedDefaults());
+    EXPECT_FALSE(fs::exists(bad0));
+    EXPECT_EQ(saveErr.find(".bad"), std::string::npos);
   }
 }
 

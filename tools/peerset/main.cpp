@@ -7,8 +7,10 @@
 //   peerset --decode CODE                       prints the address
 //
 // The file is "netcfg.ini" in the game's save folder unless --file names
-// another. Settings that are not given keep the values in the file. The exit
-// code is 0 on success, 1 when the file cannot be written, 2 on bad input.
+// another. Settings that are not given keep the values in the file; a file
+// without the "BODY" section is kept aside as "netcfg.ini.bad" before a new
+// one is written. The exit code is 0 on success, 1 when the file cannot be
+// written, 2 on bad input.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +18,7 @@
 
 #include "game/shell/netconfig.h"
 #include "game/shell/savepath.h"
+#include "game/shell/savereport.h"
 
 namespace {
 
@@ -120,6 +123,7 @@ void Show(const std::string& path, const NetConfigFile& f, bool exists) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  SetReportProgramName("peerset");
   const char* file = nullptr;
   const char* code = nullptr;
   const char* port = nullptr;
@@ -210,6 +214,10 @@ int main(int argc, char** argv) {
   if (interval != nullptr) settings.interval = intervalValue;
   if (side != nullptr) settings.playSide = sideValue;
   if (bind != nullptr) settings.bindAddress = bindValue;
+  // A file without the settings' section (not one this program wrote) is
+  // kept aside rather than written over.
+  bool foreign = exists && !settings.hasSection;
+  if (!KeepRefusedFileAside(path.c_str(), &foreign)) return 1;
   if (!WriteNetConfigFile(path.c_str(), settings)) {
     std::fprintf(stderr, "peerset: cannot write %s\n", path.c_str());
     return 1;
