@@ -1,6 +1,7 @@
 #include "game/scenes/result.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 
@@ -23,6 +24,7 @@
 #include "game/shell/music.h"
 #include "game/shell/ranking.h"
 #include "game/shell/replay.h"
+#include "game/shell/savereport.h"
 #include "game/shell/sound.h"
 #include "game/shell/sysdata.h"
 #include "game/shell/texttable.h"
@@ -62,8 +64,14 @@ void SaveReplay() {
   } else {
     PlaySoundEffect(SCENE_SE_REFUSED);
     kiva::LogPrintf("▲リプレイを保存できませんでした。\n");
-    // ReplaySave told stderr why; a full folder is told here.
-    if (number < 0) std::fprintf(stderr, "tr2: could not save the replay: every number from 000 to 999 is taken\n");
+    // ReplaySave told stderr why; a full folder is told here. With no save
+    // folder this run (said at start) or no path that fits, the failure is
+    // counted and told as every other save's.
+    if (number == kReplayNumbersTaken) {
+      std::fprintf(stderr, "tr2: could not save the replay: every number from 000 to 999 is taken\n");
+    } else if (number == kReplayNoName) {
+      ReportSaveFailure("replay/tmr2_000.rpl", ENAMETOOLONG);
+    }
     // The save hint gives way to the failure, which a machine without sound
     // would not hear.
     Announce("ANNOUNCE_RESULT_SAVE_FAILED", 1, 3);

@@ -16,6 +16,7 @@
 #include "game/shell/savepath.h"
 #include "game/shell/savereport.h"
 #include "platform/file.h"
+#include "platform/sysinfo.h"
 #include "platform/textcode.h"
 
 static_assert(std::endian::native == std::endian::little, "replay files are stored as the record's bytes");
@@ -112,6 +113,22 @@ std::FILE* OpenChecked(const char* path, ReplayHeader* h) {
   return f;
 }
 
+// The trailer's first bytes: its empty line and the start of its rule. As a
+// pair of key words (0x0A0D, 0x2D2D) they set bits that no control has, so
+// no pair of recorded keys looks like them.
+constexpr unsigned char kTrailerStart[4] = {'\r', '\n', '-', '-'};
+
+const char* CheckKeysEndBeforeTrailer(const ReplayHeader& h, const std::vector<unsigned char>& words) {
+  for (size_t at = 0; at + 4 <= words.size(); at += 4) {
+    if (std::memcmp(words.data() + at, kTrailerStart, sizeof kTrailerStart) != 0) continue;
+    static char reason[160];
+    std::snprintf(reason, sizeof reason, "フレーム数がキーデータの終わりを超えています (frameCount = %d, keys for %zu frames)",
+                  h.frameCount, at / 4);
+    return reason;
+  }
+  return nullptr;
+}
+
 bool HasReplayExtension(const std::string& name) {
   if (name.size() < 4) return false;
   std::string ext = name.substr(name.size() - 4);
@@ -172,7 +189,7 @@ const char* ReplayLastError() { return g_lastError.c_str(); }
 
 int ReplayFindFreeName(char* path, size_t size) {
   // No save folder this run (said at start): nowhere to save.
-  if (path == nullptr || size == 0 || SavePath[0] == '\0') return -1;
+  if (path == nullptr || size == 0 || SavePath[0] == '\0') return kReplayNoName;
   char candidate[kSavePathSize * 2];
   for (int n = 0; n < kReplayFileCount; ++n) {
     if (n < 10) {
@@ -183,16 +200,14 @@ int ReplayFindFreeName(char* path, size_t size) {
       std::snprintf(candidate, sizeof candidate, "%s\\replay\\tmr2_%d.rpl", SavePath, n);
     }
     ToSlashPath(candidate);
-    std::FILE* f = std::fopen(candidate, "rb");
-    if (f != nullptr) {
-      std::fclose(f);
-      continue;
-    }
-    if (std::strlen(candidate) + 1 > size) return -1;
+    // Whatever lies there (a replay that cannot be read, a pipe) takes the
+    // number: it is looked at, never opened.
+    if (platform::FileExists(candidate)) continue;
+    if (std::strlen(candidate) + 1 > size) return kReplayNoName;
     std::memcpy(path, candidate, std::strlen(candidate) + 1);
     return n;
   }
-  return -1;
+  return kReplayNumbersTaken;
 }
 
 bool ReplaySave(const char* path, ReplayRecord& r) {
@@ -252,6 +267,12 @@ bool ReplayLoad(const char* path, ReplayRecord& r) {
   std::fclose(f);
   if (!ok) {
     Refuse(source, "キーデータを読めません");
+    return false;
+  }
+  // The keys end where the text trailer begins: a frame count that reaches
+  // into it would play the trailer's bytes as keys.
+  if (const char* reason = CheckKeysEndBeforeTrailer(h, words)) {
+    Refuse(source, reason);
     return false;
   }
   r.header = h;

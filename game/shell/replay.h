@@ -60,9 +60,12 @@ extern ReplayRecord ReplayData;
 extern const char GameModeNames[10][20];
 extern const char DifficultyNames[10][20];
 
-// The first number 0..999 whose file cannot be opened; its path (with '/')
-// goes into path (size bytes). -1 when all exist or the path does not fit
-// (path untouched).
+constexpr int kReplayNumbersTaken = -1;  // every number from 000 to 999 is taken
+constexpr int kReplayNoName = -2;        // no save folder, or the path does not fit
+// The first number 0..999 with no file of its name (a name that is there is
+// taken whatever it is: it is never opened); its path (with '/') goes into
+// path (size bytes). kReplayNumbersTaken or kReplayNoName (path untouched)
+// when there is none.
 int ReplayFindFreeName(char* path, size_t size);
 
 // Writes the record: header (with today's date, also stored into r, and the
@@ -72,7 +75,8 @@ bool ReplaySave(const char* path, ReplayRecord& r);
 
 // Reads a saved record. False, with r untouched and ReplayLastError() telling
 // why (also logged), when the file cannot be read, is not a replay, is shorter
-// than its frame count says, or holds a header value out of its range.
+// than its frame count says, has a frame count that reaches into its text
+// trailer, or holds a header value out of its range.
 bool ReplayLoad(const char* path, ReplayRecord& r);
 
 // Why the last ReplayLoad (or the last file ReplayList skipped) was refused.
