@@ -2,6 +2,7 @@
 
 #include <csignal>
 #include <signal.h>
+#include <unistd.h>
 
 namespace platform {
 
@@ -13,8 +14,19 @@ volatile sig_atomic_t g_received = 0;
 bool g_installed = false;
 struct sigaction g_previous[2];
 
+// Async-signal-safe: a flag, or write and _exit.
 void OnStopSignal(int signal) {
-  if (g_received == 0) g_received = signal;
+  if (g_received == 0) {
+    g_received = signal;
+    return;
+  }
+  // A second stop while the first one is being handled: the player wants out
+  // now. A save cut off here leaves only its temporary file, which the next
+  // start removes; the single-copy lock goes with the process.
+  static const char kLine[] = "tr2: stopped at once by a second stop signal\n";
+  ssize_t written = write(STDERR_FILENO, kLine, sizeof kLine - 1);
+  (void)written;
+  _exit(128 + signal);
 }
 
 }  // namespace
@@ -24,7 +36,9 @@ void InstallStopSignalHandlers() {
   g_received = 0;
   struct sigaction action {};
   action.sa_handler = OnStopSignal;
+  // The other stop signal waits while the handler runs.
   sigemptyset(&action.sa_mask);
+  for (int other : kStopSignals) sigaddset(&action.sa_mask, other);
   action.sa_flags = SA_RESTART;
   for (int i = 0; i < 2; ++i) sigaction(kStopSignals[i], &action, &g_previous[i]);
   g_installed = true;

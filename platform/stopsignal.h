@@ -2,7 +2,8 @@
 // handler only notes the signal; the dialog loops and the window's message
 // pump look at it and close what is open, so a save in progress finishes,
 // the single-copy lock is released and the program reports 128 + the signal
-// as its exit code.
+// as its exit code. A second stop signal while the first is being handled
+// ends the program at once, with 128 + that second signal.
 #pragma once
 
 namespace platform {
