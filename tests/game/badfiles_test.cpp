@@ -27,6 +27,7 @@
 #include "game/shell/registry.h"
 #include "game/shell/replay.h"
 #include "game/shell/savepath.h"
+#include "game/shell/savereport.h"
 #include "game/shell/sysdata.h"
 #include "game/shell/texttable.h"
 #include "support/savepath_fixture.h"
@@ -460,5 +461,173 @@ std::string RowName(const testing::TestParamInfo<Row>& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryFile, BadPlayerFile, testing::ValuesIn(Rows()), RowName);
+
+// ---------------------------------------------------------------- values
+
+Bytes ConfigWith(void (*change)(ConfigRecord&)) {
+  ConfigDataSetDefaults();
+  ConfigRecord c = ConfigData;
+  change(c);
+  const auto* p = reinterpret_cast<const unsigned char*>(&c);
+  return Bytes(p, p + sizeof c);
+}
+Bytes Text(const std::string& text) { return Bytes(text.begin(), text.end()); }
+
+// A value the game does not use as it was found, or uses although it makes
+// no sense: one line names the file (its full path), the key, the value
+// found and the value used. Rows without a line are values read as they are.
+struct ValueRow {
+  const char* what;
+  const char* file;
+  std::function<Bytes()> bytes;
+  std::string said;  // what follows the file's quoted path ("": nothing is said)
+  std::function<bool()> inUse;  // the value the game goes on with
+};
+
+void LoadAsTheGameDoes(const std::string& file) {
+  if (file == "game.cfg") {
+    ConfigDataSetDefaults();
+    ConfigDataInit();
+  } else if (file == "netcfg.ini") {
+    NetworkConfigLoad();
+  } else {
+    ExtOptionSetDefaults();
+    ExtOptionLoadFrom(SavedPath(file.c_str()).c_str());
+  }
+}
+
+const char kBody[] = "[BODY]\nPLAYMATE CODE=fwAAAQ\n";
+const char kKeyboard1P[] =
+    "-<KeyBoard 1P>-\nUP\t= [ 26 ]\nDOWN\t= [ 28 ]\nLEFT\t= [ 25 ]\nRIGHT\t= [ 27 ]\nWA\t= [ 5A ]\nWB\t= [ 58 ]\n"
+    "SP\t= [ 41 ]\nDASH\t= [ 56 ]\nGUARD\t= [ 53 ]\nHYPER\t= [ 43 ]\nPAUSE\t= [ 54 ]\n";
+std::string Keyboards() { return std::string(kKeyboard1P) + "-<KeyBoard 2P>-\n" + (kKeyboard1P + 16); }
+const char kNoBody[] = "\": no [BODY] section; the defaults are used and the file is left as it is";
+
+std::vector<ValueRow> ValueRows() {
+  auto netDefaults = [] { return NetConfig.port == kNetDefaultPort && NetConfig.inputDelay == 1 && NetConfig.playSide == 0; };
+  return {
+      {"music volume 57", "game.cfg", [] { return ConfigWith([](ConfigRecord& c) { c.bgmLevel = 57; }); },
+       "\": bgmLevel \"57\" is not a volume level (0..10); 10 is used", [] { return ConfigData.bgmLevel == 10; }},
+      {"sound volume -1", "game.cfg", [] { return ConfigWith([](ConfigRecord& c) { c.seLevel = -1; }); },
+       "\": seLevel \"-1\" is not a volume level (0..10); 10 is used", [] { return ConfigData.seLevel == 10; }},
+      {"aspect 3", "game.cfg", [] { return ConfigWith([](ConfigRecord& c) { c.aspect = 3; }); },
+       "\": aspect \"3\" is not an aspect (0..2); 0 is used", [] { return ConfigData.aspect == 0; }},
+      {"pad button 16", "game.cfg", [] { return ConfigWith([](ConfigRecord& c) { c.padButton[1][6] = 16; }); },
+       "\": padButton[1][PAUSE] \"16\" is not a pad button (0..15); 6 is used",
+       [] { return ConfigData.padButton[1][6] == 6; }},
+      {"pad button 15", "game.cfg", [] { return ConfigWith([](ConfigRecord& c) { c.padButton[0][0] = 15; }); }, "",
+       [] { return ConfigData.padButton[0][0] == 15; }},
+      {"port 99999", "netcfg.ini", [] { return Text(std::string(kBody) + "PORT=99999\n"); },
+       "\": PORT \"99999\" is out of range (1..65535); 14142 is used", [] { return NetConfig.port == 14142; }},
+      {"port 0", "netcfg.ini", [] { return Text(std::string(kBody) + "PORT=0\n"); },
+       "\": PORT \"0\" is out of range (1..65535); 14142 is used", [] { return NetConfig.port == 14142; }},
+      {"a NUL inside the port", "netcfg.ini", [] { return Text(std::string(kBody) + "PORT=14" + '\0' + "142\n"); },
+       "\": PORT \"14\\0142\" is not a whole number; 14 is used", [] { return NetConfig.port == 14; }},
+      {"port 65535", "netcfg.ini", [] { return Text(std::string(kBody) + "PORT=65535\n"); }, "",
+       [] { return NetConfig.port == 65535; }},
+      {"interval 30", "netcfg.ini", [] { return Text(std::string(kBody) + "INTERVAL=30\n"); },
+       "\": INTERVAL \"30\" is out of range (0..29); 0 is used", [] { return NetConfig.inputDelay == 1; }},
+      {"interval -1", "netcfg.ini", [] { return Text(std::string(kBody) + "INTERVAL=-1\n"); },
+       "\": INTERVAL \"-1\" is out of range (0..29); 0 is used", [] { return NetConfig.inputDelay == 1; }},
+      {"interval 5", "netcfg.ini", [] { return Text(std::string(kBody) + "INTERVAL= 5 \n"); }, "",
+       [] { return NetConfig.inputDelay == 6; }},
+      {"play side 2", "netcfg.ini", [] { return Text(std::string(kBody) + "PLAYSIDE=2\n"); },
+       "\": PLAYSIDE \"2\" is out of range (0..1); 0 is used", [] { return NetConfig.playSide == 0; }},
+      {"bind address 999.1.1.1", "netcfg.ini", [] { return Text(std::string(kBody) + "BIND ADDRESS=999.1.1.1\n"); },
+       "\": BIND ADDRESS \"999.1.1.1\" is not an IPv4 address such as 127.0.0.1; every interface is used",
+       [] { return NetConfig.bindAddress[0] == '\0'; }},
+      {"binary", "netcfg.ini",
+       [] {
+         std::mt19937 draw(11);
+         Bytes b;
+         for (int i = 0; i < 300; ++i) b.push_back(static_cast<unsigned char>(draw()));
+         return b;
+       },
+       kNoBody, netDefaults},
+      {"8 MB without a section", "netcfg.ini", [] { return Bytes(8u << 20, 'x'); }, kNoBody, netDefaults},
+      {"keys without a section", "netcfg.ini", [] { return Text("PORT=7000\nINTERVAL=3\n"); }, kNoBody, netDefaults},
+      {"threshold 2147483647", "exoption.txt",
+       [] { return Text(Keyboards() + "-<GameController 1P>-\nInputBorder\t= [ 2147483647 ]\n"); },
+       "\": InputBorder (1P) \"2147483647\" is beyond the pad's axes (65535): its directions never count; "
+       "2147483647 is used",
+       [] { return KeyTable[KEY_ROW_INPUT_BORDER][0] == 2147483647; }},
+      {"threshold 0", "exoption.txt",
+       [] {
+         return Text(Keyboards() + "-<GameController 1P>-\nInputBorder\t= [ 60536 ]\n-<GameController 2P>-\n"
+                                   "InputBorder\t= [ 0 ]\n");
+       },
+       "\": InputBorder (2P) \"0\" is below 1: the resting pad counts as pushed every way; 0 is used",
+       [] { return KeyTable[KEY_ROW_INPUT_BORDER][1] == 0; }},
+      {"threshold 65535", "exoption.txt",
+       [] { return Text(Keyboards() + "-<GameController 1P>-\nInputBorder\t= [ 65535 ]\n"); }, "",
+       [] { return KeyTable[KEY_ROW_INPUT_BORDER][0] == 65535; }},
+      {"key 1FF", "exoption.txt", [] { return Text("-<KeyBoard 1P>-\nUP\t= [ 1FF ]\n"); },
+       "\": UP (1P) \"1FF\" is not a key code (1..FE); 26 is used", [] { return KeyTable[KEY_ROW_UP][0] == 0x26; }},
+  };
+}
+
+class ValueReplaced : public BadPlayerFile {};
+
+TEST_F(ValueReplaced, EachValueNamesFileKeyFoundAndUsed) {
+  for (const ValueRow& row : ValueRows()) {
+    SCOPED_TRACE(row.what);
+    SaveFolderAvailable();  // each row as at a start of its own: lines said before are said again
+    const std::string path = SavedPath(row.file);
+    const Bytes bytes = row.bytes();
+    WriteBytes(path, bytes);
+    testing::internal::CaptureStderr();
+    LoadAsTheGameDoes(row.file);
+    const std::string err = testing::internal::GetCapturedStderr();
+    if (row.said.empty()) {
+      EXPECT_EQ(err, "");
+    } else {
+      EXPECT_EQ(err.rfind("tr2: ", 0), 0u) << err;
+      EXPECT_NE(err.find("\"" + path + row.said + "\n"), std::string::npos) << err;
+      EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    }
+    EXPECT_TRUE(row.inUse());
+    EXPECT_EQ(FileBytes(path), bytes);  // the file is left as it is
+    fs::remove(path);
+  }
+}
+
+// exoption.txt is read beside the program (the current folder): its line
+// names it by its full path all the same.
+TEST_F(ValueReplaced, TheKeyBindingsFileIsNamedByItsFullPath) {
+  const fs::path before = fs::current_path();
+  fs::current_path(SavePath);
+  WriteBytes("exoption.txt", Text(Keyboards() + "-<GameController 1P>-\nInputBorder\t= [ -5 ]\n"));
+  testing::internal::CaptureStderr();
+  ExtOptionInit();
+  const std::string err = testing::internal::GetCapturedStderr();
+  fs::current_path(before);
+  EXPECT_NE(err.find("tr2: \"" + SavedPath("exoption.txt") + "\": InputBorder (1P) \"-5\""), std::string::npos)
+      << err;
+}
+
+// A refused file kept aside never replaces an earlier one: the next name is
+// taken, and the line says which.
+TEST_F(ValueReplaced, AKeptFileNeverReplacesAnEarlierOne) {
+  const std::string path = SavedPath("game.rkg");
+  const Bytes first(300, 'a');
+  const Bytes second(200, 'b');
+  WriteBytes(path + ".bad", Text("kept by hand"));
+  for (int n = 1; n <= 2; ++n) {
+    const Bytes& bytes = n == 1 ? first : second;
+    WriteBytes(path, bytes);
+    RankingLoad();
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(RankingSave());
+    const std::string err = testing::internal::GetCapturedStderr();
+    const std::string kept = path + ".bad." + std::to_string(n);
+    EXPECT_NE(err.find("it is kept as \"" + kept + "\""), std::string::npos) << err;
+    EXPECT_EQ(FileBytes(kept), bytes);
+  }
+  EXPECT_EQ(FileBytes(path + ".bad"), Text("kept by hand"));
+  // A file that was read is replaced without a copy.
+  RankingLoad();
+  EXPECT_TRUE(RankingSave());
+  EXPECT_FALSE(fs::exists(path + ".bad.3"));
+}
 
 }  // namespace

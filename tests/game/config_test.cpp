@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <vector>
@@ -135,6 +138,62 @@ TEST_F(ConfigTest, ASaveThatCannotWriteReportsFailureAndKeepsTheRecord) {
   EXPECT_FALSE(ConfigDataSave());
   EXPECT_EQ(ConfigData.seLevel, 5);
   EXPECT_FALSE(ConfigDataLoad());
+}
+
+// A file refused on the second load of a run: the settings in use stay, and
+// the line says so (not that the defaults are used).
+TEST_F(ConfigTest, ARefusalOnTheSecondLoadSaysTheSettingsInUseAreKept) {
+  std::vector<unsigned char> bytes = DefaultConfigBytes();
+  bytes[60] = 3;  // music volume 3
+  WriteBytes(SaveFile("game.cfg"), bytes);
+  ConfigDataSetDefaults();
+  ConfigDataInit();
+  ASSERT_EQ(ConfigData.bgmLevel, 3);
+  std::filesystem::remove(SaveFile("game.cfg"));
+  std::filesystem::create_directory(SaveFile("game.cfg"));
+  testing::internal::CaptureStderr();
+  ConfigDataInit();
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(ConfigData.bgmLevel, 3);
+  EXPECT_NE(err.find("game.cfg\": not a regular file; the values in use are kept and the file is left as it is"),
+            std::string::npos)
+      << err;
+  EXPECT_EQ(err.find("defaults"), std::string::npos) << err;
+}
+
+// A start in a save folder that cannot be written: the first load writes the
+// defaults and that failure is said; the second load of the start finds no
+// file for that reason and neither tries nor says it again. A save the player
+// asks for afterwards is tried and said again.
+TEST_F(ConfigTest, ADefaultsSaveThatFailedIsSaidOncePerStart) {
+  ASSERT_EQ(chmod(SavePath, 0555), 0);
+  std::string err;
+  const int code = RunUnprivileged(
+      [] {
+        ConfigDataSetDefaults();
+        ConfigDataInit();
+        ConfigData.bgmLevel = 4;  // the launch dialog's choice, not saved
+        std::fprintf(stderr, "--second--\n");
+        ConfigDataInit();
+        const bool kept = ConfigData.bgmLevel == 4;
+        std::fprintf(stderr, "--player--\n");
+        const bool saved = ConfigDataSave();
+        return kept && !saved ? 0 : 1;
+      },
+      &err);
+  chmod(SavePath, 0755);
+  EXPECT_EQ(code, 0) << err;
+  const size_t second = err.find("--second--");
+  const size_t player = err.find("--player--");
+  ASSERT_NE(second, std::string::npos) << err;
+  ASSERT_NE(player, std::string::npos) << err;
+  auto saysSave = [&err](size_t from, size_t to) {
+    const size_t at = err.find("could not save", from);
+    return at != std::string::npos && at < to;
+  };
+  EXPECT_TRUE(saysSave(0, second)) << err;
+  EXPECT_FALSE(saysSave(second, player)) << err;
+  EXPECT_TRUE(saysSave(player, err.size())) << err;
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -140,8 +142,67 @@ TEST_F(ReplayTest, NewReplaysTakeTheFirstFreeNumber) {
   EXPECT_EQ(std::filesystem::path(path).filename(), "tmr2_016.rpl");
   // A buffer too small for the path is left alone.
   char tiny[8] = "keep";
-  EXPECT_EQ(ReplayFindFreeName(tiny, sizeof tiny), -1);
+  EXPECT_EQ(ReplayFindFreeName(tiny, sizeof tiny), kReplayNoName);
   EXPECT_STREQ(tiny, "keep");
+}
+
+// A name that is there takes its number, whatever lies there: the probe
+// never opens it, so a pipe cannot hold the save up and a replay that cannot
+// be read is not taken for a free number (and replaced).
+TEST_F(ReplayTest, TheNameProbeNeverOpensWhatLiesThere) {
+  ASSERT_EQ(mkfifo(ReplayFile("tmr2_000.rpl").c_str(), 0644), 0);
+  std::filesystem::create_directory(ReplayFile("tmr2_001.rpl"));
+  ReplayRecord r = SampleRecord(5);
+  const std::vector<unsigned char> kept = {'k', 'e', 'p', 't'};
+  WriteBytes(ReplayFile("tmr2_002.rpl"), kept);
+  ASSERT_EQ(chmod(ReplayFile("tmr2_002.rpl").c_str(), 0), 0);
+  // As a user the mode holds back (root reads any file).
+  std::string err;
+  const int number = RunUnprivileged(
+      [] {
+        char path[kSavePathSize];
+        const int n = ReplayFindFreeName(path, sizeof path);
+        return n >= 0 && std::filesystem::path(path).filename() == "tmr2_003.rpl" ? n : 99;
+      },
+      &err);
+  EXPECT_EQ(number, 3) << err;
+  EXPECT_EQ(ReadBytes(ReplayFile("tmr2_002.rpl")), kept);
+  // With no save folder there is no name, and that is not "every number taken".
+  const std::string held = SavePath;
+  SavePath[0] = '\0';
+  char path[kSavePathSize] = "keep";
+  EXPECT_EQ(ReplayFindFreeName(path, sizeof path), kReplayNoName);
+  EXPECT_STREQ(path, "keep");
+  std::snprintf(SavePath, sizeof SavePath, "%s", held.c_str());
+}
+
+// The keys end where the text trailer begins: a frame count that reaches
+// into it, by one frame or many, is refused and named; one that ends on the
+// trailer or before it is read.
+TEST_F(ReplayTest, AFrameCountThatReachesIntoTheTrailerIsRefused) {
+  ReplayRecord r = SampleRecord(20);
+  const std::string path = Save(r);
+  const std::vector<unsigned char> valid = ReadBytes(path);
+  ASSERT_GT(valid.size(), 108u + 20 * 4 + 100);
+  struct Case {
+    int32_t frames;
+    bool read;
+  };
+  for (const Case& c : {Case{21, false}, Case{22, false}, Case{40, false}, Case{20, true}, Case{19, true}}) {
+    SCOPED_TRACE(c.frames);
+    std::vector<unsigned char> bytes = valid;
+    std::memcpy(bytes.data() + 68, &c.frames, 4);
+    WriteBytes(path, bytes);
+    ReplayRecord out{};
+    EXPECT_EQ(ReplayLoad(path.c_str(), out), c.read) << ReplayLastError();
+    if (c.read) {
+      EXPECT_EQ(out.keys[0].size(), static_cast<size_t>(c.frames));
+    } else {
+      EXPECT_NE(std::string(ReplayLastError()).find("frameCount = " + std::to_string(c.frames)), std::string::npos)
+          << ReplayLastError();
+      EXPECT_TRUE(out.keys[0].empty());
+    }
+  }
 }
 
 TEST_F(ReplayTest, TheListHoldsAtMostOneHundredInNameOrder) {
