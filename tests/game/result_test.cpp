@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdlib>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -19,6 +21,9 @@
 #include "game/shell/charparam.h"
 #include "game/shell/ranking.h"
 #include "game/shell/replay.h"
+#include "game/shell/savereport.h"
+#include "game/shell/texttable.h"
+#include "platform/textcode.h"
 #include "game/shell/sysdata.h"
 #include "support/scene_fixture.h"
 
@@ -111,6 +116,47 @@ TEST_F(ResultTest, AFailedSaveShowsInTheSaveHint) {
   Press(BUTTON_HYPER);
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
   AnnounceExit();  // the banner's font goes before the services end
+}
+
+// The saved replay is confirmed on the banner with its number in the three
+// placeholders of the data's own text (CP932 on disk, as the game reads it).
+TEST_F(ResultTest, TheSavedReplayIsAnnouncedWithItsNumber) {
+  std::ifstream manifest(std::string(std::getenv("TR2_SOURCE_DIR")) + "/data/manifest.txt");
+  std::string line;
+  std::string text;
+  while (std::getline(manifest, line))
+    if (line.rfind("line ANNOUNCE_RESULT_REPLAY \"", 0) == 0) text = line.substr(29, line.size() - 30);
+  ASSERT_FALSE(text.empty());
+  const std::string table = "< ANNOUNCE_RESULT_REPLAY > < " + platform::Utf8ToCp932(text) + " >\r\n[EOF]\r\n";
+  ASSERT_EQ(TextTableParse(table, AnnounceTable, TextTableLog::Announce), 1);
+  for (int n = 0; n < 123; ++n) std::ofstream(ReplayFile(n)) << "taken";
+  Enter();
+  Press(BUTTON_HYPER);
+  ASSERT_EQ(ResultScene.savedNumber, 123);
+  EXPECT_EQ(AnnounceGetFullText(), U"リプレイを保存しました。（ファイル番号　１２３）");
+  AnnounceExit();
+}
+
+// With no save folder this run (said at start), HYPER fails without a
+// second word on stderr, and never as "every number is taken".
+TEST_F(ResultTest, WithNoSaveFolderHyperSaysNothingMore) {
+  AnnounceTable["ANNOUNCE_RESULT_SAVE_FAILED"] = U"リプレイを保存できませんでした。";
+  const std::string held = SavePath;
+  testing::internal::CaptureStderr();
+  ReportNoSaveFolder("/nowhere", EACCES);
+  testing::internal::GetCapturedStderr();
+  SavePath[0] = '\0';
+  Enter();
+  testing::internal::CaptureStderr();
+  Press(BUTTON_HYPER);
+  const std::string err = testing::internal::GetCapturedStderr();
+  std::snprintf(SavePath, sizeof SavePath, "%s", held.c_str());
+  SaveFolderAvailable();
+  EXPECT_EQ(err, "");
+  EXPECT_EQ(ResultScene.replaySaved, 1);
+  EXPECT_EQ(ResultScene.savedNumber, -1);
+  EXPECT_EQ(AnnounceGetFullText(), U"リプレイを保存できませんでした。");
+  AnnounceExit();
 }
 
 TEST_F(ResultTest, AReplayPlaybackIsNeverSavedAgain) {

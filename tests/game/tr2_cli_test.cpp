@@ -301,15 +301,22 @@ TEST_F(Tr2CommandLine, DamagedReplaysAreRefusedWithTheReason) {
     const char* what;
     size_t offset;  // an int of the header, or SIZE_MAX for a non-replay
     int32_t value;
-    const char* says;
+    std::string says;
   };
   Record("demo.rpl");
   const std::vector<unsigned char> valid = Bytes(dir_ / "demo.rpl");
+  // The keys end where the text trailer begins: counts one frame and twenty
+  // frames beyond them reach into it.
+  const int32_t stored = IntAt(valid, 68);
   for (const Case& c : {Case{"not a replay", SIZE_MAX, 0, "refused"},
                         Case{"winner INT_MAX", 76, 2147483647, "winner = 2147483647"},
                         Case{"time limit 0", 72, 0, "timeLimit = 0"},
                         Case{"handicap 9", 32, 9, "handicap[0] = 9"},
-                        Case{"frame count past the end", 68, 100000, "frameCount = 100000"}}) {
+                        Case{"frame count past the end", 68, 100000, "frameCount = 100000"},
+                        Case{"frame count one into the trailer", 68, stored + 1,
+                             "frameCount = " + std::to_string(stored + 1)},
+                        Case{"frame count deep into the trailer", 68, stored + 20,
+                             "frameCount = " + std::to_string(stored + 20)}}) {
     SCOPED_TRACE(c.what);
     std::vector<unsigned char> bytes = valid;
     if (c.offset == SIZE_MAX) {

@@ -1,0 +1,61 @@
+// The stop signals: the first one is noted and the program winds down in
+// order; a second one while that goes on ends the program at once.
+#include "platform/stopsignal.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <string>
+
+namespace {
+
+// Runs the pair of signals in a child process; returns its exit code (-1
+// when it did not exit) and its stderr in *err.
+int RaiseTwice(int first, int second, std::string* err) {
+  int pipeFds[2];
+  if (pipe(pipeFds) != 0) return -1;
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(pipeFds[1], 2);
+    close(pipeFds[0]);
+    platform::InstallStopSignalHandlers();
+    std::raise(first);
+    if (platform::StopSignalNumber() != first) _exit(1);  // the first is only noted
+    std::raise(second);
+    _exit(2);  // still running after the second
+  }
+  close(pipeFds[1]);
+  char block[256];
+  for (ssize_t n; (n = read(pipeFds[0], block, sizeof block)) > 0;) err->append(block, static_cast<size_t>(n));
+  close(pipeFds[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(StopSignal, ASecondStopSignalEndsTheProgramAtOnce) {
+  const int pairs[][2] = {{SIGINT, SIGINT}, {SIGINT, SIGTERM}, {SIGTERM, SIGINT}, {SIGTERM, SIGTERM}};
+  for (const auto& pair : pairs) {
+    SCOPED_TRACE(std::to_string(pair[0]) + " then " + std::to_string(pair[1]));
+    std::string err;
+    EXPECT_EQ(RaiseTwice(pair[0], pair[1], &err), 128 + pair[1]);
+    EXPECT_EQ(err, "tr2: stopped at once by a second stop signal\n");
+  }
+}
+
+// While the handler runs, the other stop signal waits.
+TEST(StopSignal, TheHandlerHoldsTheOtherStopSignalBack) {
+  platform::InstallStopSignalHandlers();
+  struct sigaction action {};
+  ASSERT_EQ(sigaction(SIGINT, nullptr, &action), 0);
+  EXPECT_EQ(sigismember(&action.sa_mask, SIGTERM), 1);
+  ASSERT_EQ(sigaction(SIGTERM, nullptr, &action), 0);
+  EXPECT_EQ(sigismember(&action.sa_mask, SIGINT), 1);
+  platform::RemoveStopSignalHandlers();
+}
+
+}  // namespace
