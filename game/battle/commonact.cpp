@@ -26,14 +26,11 @@ EffectData* CommonEffect(int code, int sub, const float pos[3], float angle, con
 }
 
 bool RunLogic(int code, PlayerData* p) {
-  if (code < 0 || code >= kActionCodeCount || ActionLogicTable[code] == nullptr) return true;
-  return ActionLogicTable[code](p);
+  const ActionLogicFn run = KindSlot(ActionLogicTable, code);
+  return run != nullptr ? run(p) : true;
 }
 
-void RunDraw(int code, PlayerData* p) {
-  if (code < 0 || code >= kActionCodeCount || ActionDrawTable[code] == nullptr) return;
-  ActionDrawTable[code](p);
-}
+void RunDraw(int code, PlayerData* p) { CallKindSlot(ActionDrawTable, code, p); }
 
 void FaceOpponent(PlayerData* p, const PlayerData* o) {
   p->facing = p->aim = p->pos[0] < o->pos[0] ? 0.0f : kPi;

@@ -220,9 +220,7 @@ HudLifeBar HudGetLifeBar(const PlayerData& p, int k) {
 
 void PlayerDraw() {
   for (PlayerData& p : PlayerList) {
-    if (p.action < 0 || p.action >= kActionCodeCount) continue;
-    ActionDrawFn fn = ActionDrawTable[p.action];
-    if (fn != nullptr) fn(&p);
+    CallKindSlot(ActionDrawTable, p.action, &p);
   }
 }
 

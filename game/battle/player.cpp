@@ -27,12 +27,9 @@ bool IsCommonCooling(int action) {
 // CharaId without selectors (no character) gets the common selector, so the
 // fighter still stands, dashes and shields.
 SelectActionFn SelectorOf(const PlayerData& p) {
-  SelectActionFn fn = nullptr;
-  if (p.chara >= 0 && p.chara < kCharaCount) {
-    fn = p.controlScheme == 1 ? SelectActionTableB[p.chara] : SelectActionTableA[p.chara];
-  }
-  if (fn == nullptr) return &CommonSelectAction;
-  return fn;
+  const SelectActionFn fn =
+      p.controlScheme == 1 ? KindSlot(SelectActionTableB, p.chara) : KindSlot(SelectActionTableA, p.chara);
+  return fn != nullptr ? fn : &CommonSelectAction;
 }
 
 }  // namespace
@@ -352,9 +349,7 @@ void UpdateOne(PlayerData& p) {
 
   // 5. conditions
   for (int slot = 0; slot < kConditionSlotCount; ++slot) {
-    if (p.conditionOn[slot] == 1 && ConditionTable[slot] != nullptr) {
-      ConditionTable[slot](&p);
-    }
+    if (p.conditionOn[slot] == 1) CallKindSlot(ConditionTable, slot, &p);
   }
 
   // 6. heat

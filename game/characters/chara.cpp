@@ -141,8 +141,8 @@ int CharaSetFrameCount(int colourSlot, ActionCode code) {
 // ---------------------------------------------------------------- actions
 
 bool CharaRunAction(PlayerData* p, ActionCode code) {
-  if (!InActionTable(code) || ActionLogicTable[code] == nullptr) return true;
-  return ActionLogicTable[code](p);
+  const ActionLogicFn run = KindSlot(ActionLogicTable, code);
+  return run != nullptr ? run(p) : true;
 }
 
 bool CharaStartAction(PlayerData* p, ActionCode code) {
@@ -416,23 +416,23 @@ bool CharaSelectChoosing(PlayerData* p, const CharaSpecialCodes& specials, const
 // ---------------------------------------------------------------- creates
 
 int CharaBeam(const PlayerData* p, int code, const float pos[3], float angle, int startAge) {
-  if (!InCharaTable(p->chara)) return -1;
-  return BeamCreateTable[p->chara](code, pos, angle, p->serial, startAge, p->side);
+  const BeamCreateFn create = KindSlot(BeamCreateTable, p->chara);
+  return create != nullptr ? create(code, pos, angle, p->serial, startAge, p->side) : -1;
 }
 
 int CharaLaser(const PlayerData* p, int code, const float pos[3], float angle) {
-  if (!InCharaTable(p->chara)) return -1;
-  return LaserCreateTable[p->chara](code, pos, angle, p->serial, p->side, p->colourSlot);
+  const LaserCreateFn create = KindSlot(LaserCreateTable, p->chara);
+  return create != nullptr ? create(code, pos, angle, p->serial, p->side, p->colourSlot) : -1;
 }
 
 int CharaMissile(const PlayerData* p, int code, const float pos[3], float angle) {
-  if (!InCharaTable(p->chara)) return -1;
-  return MissileCreateTable[p->chara](code, pos, angle, p->serial, 0, p->side, p->colourSlot);
+  const MissileCreateFn create = KindSlot(MissileCreateTable, p->chara);
+  return create != nullptr ? create(code, pos, angle, p->serial, 0, p->side, p->colourSlot) : -1;
 }
 
 int CharaFlash(const PlayerData* p, int code, const float pos[3], float angle) {
-  if (!InCharaTable(p->chara)) return -1;
-  return FlashCreateTable[p->chara](code, pos, angle, p->serial, 0, p->side);
+  const FlashCreateFn create = KindSlot(FlashCreateTable, p->chara);
+  return create != nullptr ? create(code, pos, angle, p->serial, 0, p->side) : -1;
 }
 
 int CharaFlashAhead(const PlayerData* p, float distance, int code, float angle) {
@@ -442,17 +442,18 @@ int CharaFlashAhead(const PlayerData* p, float distance, int code, float angle) 
 }
 
 EffectData* CharaOwnEffect(const PlayerData* p, int code, int sub, const float pos[3], float angle) {
-  if (!InCharaTable(p->chara)) return nullptr;
-  return EffectCreateTable[p->chara](code, sub, pos, angle, p->serial, 0, p->side);
+  const EffectCreateFn create = KindSlot(EffectCreateTable, p->chara);
+  return create != nullptr ? create(code, sub, pos, angle, p->serial, 0, p->side) : nullptr;
 }
 
 EffectData* CharaCommonEffect(const PlayerData* p, int code, int sub, const float pos[3], float angle) {
-  return EffectCreateTable[CHARA_NONE](code, sub, pos, angle, p->serial, 0, p->side);
+  const EffectCreateFn create = KindSlot(EffectCreateTable, CHARA_NONE);
+  return create != nullptr ? create(code, sub, pos, angle, p->serial, 0, p->side) : nullptr;
 }
 
 int CharaEnemy(const PlayerData* p, int variant) {
-  if (!InCharaTable(p->chara)) return -1;
-  return EnemyCreateTable[p->chara](variant, p->serial, p->side, p->colourSlot);
+  const EnemyCreateFn create = KindSlot(EnemyCreateTable, p->chara);
+  return create != nullptr ? create(variant, p->serial, p->side, p->colourSlot) : -1;
 }
 
 EnemyData* CharaNewEnemy(const PlayerData* p, int variant) {
@@ -654,7 +655,7 @@ CpuInputFn CharaCpuGenerator(int chara, int difficulty) {
   int level = difficulty;
   if (level < DIFFICULTY_EASY) level = DIFFICULTY_EASY;
   if (level > DIFFICULTY_HARD) level = DIFFICULTY_HARD;
-  return CpuInputTable[chara * 4 + level];
+  return KindSlot(CpuInputTable, chara * 4 + level);
 }
 
 void CharaCpuRenew(ButtonWord& key, int period) {

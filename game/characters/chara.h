@@ -234,7 +234,8 @@ bool CharaSelectChoosing(PlayerData* p, const CharaSpecialCodes& specials, const
 // ---------------------------------------------------------------- creates
 
 // Through the fighter's own CharaId slots, with its serial, side and colour
-// slot; start age (unless given) and delay 0. Results as the slots give them.
+// slot; start age (unless given) and delay 0. Results as the slots give them;
+// an empty slot makes nothing (-1 or null).
 int CharaBeam(const PlayerData* p, int code, const float pos[3], float angle, int startAge = 0);
 int CharaLaser(const PlayerData* p, int code, const float pos[3], float angle);
 int CharaMissile(const PlayerData* p, int code, const float pos[3], float angle);

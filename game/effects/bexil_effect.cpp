@@ -41,8 +41,8 @@ bool UpdateBlast(EffectData& e) {
   }
   if (e.age >= 2 && e.age <= 40) {
     const int code = (e.age - 2) % 3 == 0 ? 200 : 210;
-    if (FlashCreateTable[CHARA_BEXIL] != nullptr) {
-      (void)FlashCreateTable[CHARA_BEXIL](code, e.position, e.angle, e.ownerKey, 0, kBothSides);
+    if (const FlashCreateFn create = KindSlot(FlashCreateTable, CHARA_BEXIL)) {
+      (void)create(code, e.position, e.angle, e.ownerKey, 0, kBothSides);
     }
   }
   if (e.age <= 10) {

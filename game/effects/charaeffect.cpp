@@ -55,23 +55,24 @@ EffectData *CharaEffectCreate(int kind, const CharaEffectInit *table, size_t cou
 // ---------------------------------------------------------------- update helpers
 
 EffectData *CharaEffectSpawnEffect(const EffectData &e, int kind, int code, int sub, const float pos[3], float angle) {
-  if (kind < 0 || kind >= kCharaCount || EffectCreateTable[kind] == nullptr) return nullptr;
-  return EffectCreateTable[kind](code, sub, pos, angle, e.ownerKey, 0, e.side);
+  const EffectCreateFn create = KindSlot(EffectCreateTable, kind);
+  return create != nullptr ? create(code, sub, pos, angle, e.ownerKey, 0, e.side) : nullptr;
 }
 
 int CharaEffectSpawnFlash(const EffectData &e, int kind, int code, const float pos[3], float angle) {
-  if (kind < 0 || kind >= kCharaCount || FlashCreateTable[kind] == nullptr) return -1;
-  return FlashCreateTable[kind](code, pos, angle, e.ownerKey, 0, e.side);
+  const FlashCreateFn create = KindSlot(FlashCreateTable, kind);
+  return create != nullptr ? create(code, pos, angle, e.ownerKey, 0, e.side) : -1;
 }
 
 void CharaEffectScatter(int kind, int code, int sub, const float pos[3], float spread, int count, int firstDelay,
                         int delayStep, int ownerKey, int side) {
-  if (kind < 0 || kind >= kCharaCount || EffectCreateTable[kind] == nullptr) return;
+  const EffectCreateFn create = KindSlot(EffectCreateTable, kind);
+  if (create == nullptr) return;
   for (int i = 0; i < count; ++i) {
     float at[3] = {pos[0], pos[1], pos[2]};
     at[0] += kiva::RandFloat(-spread, spread);
     at[1] += kiva::RandFloat(-spread, spread);
-    EffectCreateTable[kind](code, sub, at, 0.0f, ownerKey, firstDelay - delayStep * i, side);
+    create(code, sub, at, 0.0f, ownerKey, firstDelay - delayStep * i, side);
   }
 }
 

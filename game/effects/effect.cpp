@@ -115,10 +115,9 @@ void EffectUpdate() {
       ++it;
       continue;
     }
-    const EffectUpdateFn update = (e.kind >= 0 && e.kind < kCharaCount) ? EffectUpdateTable[e.kind] : nullptr;
     // The successor is read only after the slot ran, so records it appended
-    // are reached in this pass.
-    if (update != nullptr && !update(e)) {
+    // are reached in this pass. A kind without an update slot ends here.
+    if (!CallKindSlot(EffectUpdateTable, e.kind, e)) {
       it = EffectList.Erase(it);
     } else {
       ++it;
@@ -129,9 +128,7 @@ void EffectUpdate() {
 void EffectDraw(int layer) {
   for (const EffectData &e : EffectList) {
     if (e.layer != layer || e.age < 0) continue;
-    if (e.kind < 0 || e.kind >= kCharaCount) continue;
-    const EffectDrawFn draw = EffectDrawTable[e.kind];
-    if (draw != nullptr) draw(e, layer);
+    CallKindSlot(EffectDrawTable, e.kind, e, layer);
   }
 }
 

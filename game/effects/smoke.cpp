@@ -20,8 +20,6 @@ constexpr int kFadeAfter = 10;
 constexpr float kDrift = 2.0f;
 constexpr float kJitter = 2.0f;
 
-bool KnownKind(int kind) { return kind >= 0 && kind < kCharaCount; }
-
 // Frame of the six-frame set for an age: 0, 1, 0, 3, 2, 3, then 4 and 5 in turn.
 int RotorSmokeFrame(int age) { return std::min(2 * (age / 3), 4) + age % 2; }
 
@@ -58,8 +56,7 @@ void SmokeUpdate() {
       ++it;
       continue;
     }
-    const SmokeUpdateFn update = KnownKind(puff.kind) ? SmokeUpdateTable[puff.kind] : nullptr;
-    if (update == nullptr || !update(&puff)) {
+    if (!CallKindSlot(SmokeUpdateTable, puff.kind, &puff)) {
       it = SmokeList.Erase(it);
     } else {
       ++it;
@@ -69,9 +66,8 @@ void SmokeUpdate() {
 
 void SmokeDraw(int layer) {
   for (SmokeData& puff : SmokeList) {
-    if (puff.layer != layer || puff.age < 0 || !KnownKind(puff.kind)) continue;
-    const SmokeDrawFn draw = SmokeDrawTable[puff.kind];
-    if (draw != nullptr) draw(&puff, layer);
+    if (puff.layer != layer || puff.age < 0) continue;
+    CallKindSlot(SmokeDrawTable, puff.kind, &puff, layer);
   }
   kiva::SetBlendMode(kiva::BlendNormal);
 }

@@ -242,8 +242,7 @@ void WhipUpdate() {
   for (size_t i = 0; i < WhipList.size();) {
     WhipData& whip = WhipList[i];
     whip.age += 1;
-    const bool known = whip.kind >= 0 && whip.kind < kCharaCount && WhipUpdateTable[whip.kind] != nullptr;
-    if (known && WhipUpdateTable[whip.kind](&whip)) {
+    if (CallKindSlot(WhipUpdateTable, whip.kind, &whip)) {
       ++i;
     } else {
       WhipList.erase(WhipList.begin() + static_cast<std::ptrdiff_t>(i));
@@ -252,10 +251,7 @@ void WhipUpdate() {
 }
 
 void WhipDraw() {
-  for (WhipData& whip : WhipList) {
-    if (whip.kind < 0 || whip.kind >= kCharaCount || WhipDrawTable[whip.kind] == nullptr) continue;
-    WhipDrawTable[whip.kind](&whip);
-  }
+  for (WhipData& whip : WhipList) CallKindSlot(WhipDrawTable, whip.kind, &whip);
 }
 
 void WhipLoadVariant(int colourSlot, int variant, const char* pack, const char* key) {

@@ -12,8 +12,11 @@
 // that have no such kinds, the reflect slots of the missiles that do not
 // reflect, the computer player of difficulty SPECIAL, the conditions 0, 5 and 6
 // and the action codes that carry sprite sets only. A caller that can meet an
-// empty entry tests it before calling.
+// empty entry reads it through KindSlot (below) and, finding none, does
+// nothing: a create makes nothing (-1 or null), an update ends its record
+// (the record is not kept), a draw or any other call does not run.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <utility>
 
@@ -215,20 +218,21 @@ extern EnemyUpdateFn EnemyUpdateTable[kCharaCount];
 extern EnemyDrawFn EnemyDrawTable[kCharaCount];
 extern EnemyOnDestroyFn EnemyOnDestroyTable[kCharaCount];
 
-// ---------------------------------------------------------------- reading by kind
+// ---------------------------------------------------------------- reading a slot
 
-// The entry of a table indexed by CharaId for a fighter's or record's kind;
-// null for a kind outside the table or an empty entry.
-template <typename Fn>
-Fn KindSlot(Fn (&table)[kCharaCount], int kind) {
-  return kind >= 0 && kind < kCharaCount ? table[kind] : nullptr;
+// The one test of a slot: the entry `index` of a table (the CharaId of a
+// fighter or of a record's kind, an ActionCode, a condition slot, a computer
+// player's slot); null for an index outside the table or an empty entry.
+template <typename Fn, size_t N>
+Fn KindSlot(Fn (&table)[N], int index) {
+  return index >= 0 && static_cast<size_t>(index) < N ? table[index] : nullptr;
 }
 
 // Calls the entry of a record's kind. Records are made by their own kind's
 // create, so the entry is there; were it empty, nothing would run and the
 // result would be false (the record is not kept).
-template <typename R, typename... P, typename... A>
-R CallKindSlot(R (*(&table)[kCharaCount])(P...), int kind, A&&... args) {
+template <size_t N, typename R, typename... P, typename... A>
+R CallKindSlot(R (*(&table)[N])(P...), int kind, A&&... args) {
   const auto fn = KindSlot(table, kind);
   if (fn == nullptr) return R();
   return fn(std::forward<A>(args)...);

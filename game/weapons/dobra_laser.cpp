@@ -107,8 +107,10 @@ void DobraLaserDraw(LaserShot& laser) {
     float p[3];
     WorldToScreen(laser.segments[i].pos, p);
     DrawArenaQuad(tex, p, 100.0f, t, src, laser.angle, WhiteAlpha(a), kiva::BlendNormal);
-    // The glow over it: three quarters of the body, across and along.
-    DrawArenaQuad(tex, p, 75.0f, 0.75f * t, src, laser.angle, WhiteAlpha(64), kiva::BlendAdd);
+    // The glow over it: as wide as the body plus 0.75 screen pixels (added
+    // after the zoom division), three quarters of its length.
+    DrawScreenQuad(tex, p, ScreenSize(100.0f) + 0.75f, ScreenSize(0.75f * t), src, laser.angle, WhiteAlpha(64),
+                   kiva::BlendAdd);
   }
 }
 

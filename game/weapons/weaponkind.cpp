@@ -58,7 +58,8 @@ EffectData* WeaponEffect(CharaId chara, int code, int sub, const float pos[3], f
 
 EffectData* WeaponEffectDelayed(CharaId chara, int code, int sub, const float pos[3], float angle, int ownerKey,
                                 int delay, int side) {
-  return EffectCreateTable[chara](code, sub, pos, angle, ownerKey, delay, side);
+  const EffectCreateFn create = KindSlot(EffectCreateTable, chara);
+  return create != nullptr ? create(code, sub, pos, angle, ownerKey, delay, side) : nullptr;
 }
 
 EffectData* WeaponScatterEffect(CharaId chara, int code, int sub, const float centre[3], float d, float angle,
@@ -70,7 +71,8 @@ EffectData* WeaponScatterEffect(CharaId chara, int code, int sub, const float ce
 }
 
 int WeaponFlash(CharaId chara, int code, const float pos[3], float angle, int ownerKey, int side) {
-  return FlashCreateTable[chara](code, pos, angle, ownerKey, 0, side);
+  const FlashCreateFn create = KindSlot(FlashCreateTable, chara);
+  return create != nullptr ? create(code, pos, angle, ownerKey, 0, side) : -1;
 }
 
 EffectData* CommonPuff(int first, int sub, const float pos[3], float base, float spread, int ownerKey, int side) {
@@ -80,7 +82,8 @@ EffectData* CommonPuff(int first, int sub, const float pos[3], float base, float
 }
 
 int WeaponBeam(CharaId chara, int code, const float pos[3], float angle, int ownerKey, int side) {
-  return BeamCreateTable[chara](code, pos, angle, ownerKey, 0, side);
+  const BeamCreateFn create = KindSlot(BeamCreateTable, chara);
+  return create != nullptr ? create(code, pos, angle, ownerKey, 0, side) : -1;
 }
 
 // ---------------------------------------------------------------- movement and steering

@@ -180,6 +180,7 @@ struct NoExtra {
 // colour slot. A side other than 1 or 2 reads 0.
 int SideColour(int side, int column);
 // EffectCreateTable[chara](code, sub, pos, angle, ownerKey, 0, side); chara 0 is the common set.
+// These creates make nothing (null or -1) through an empty slot.
 EffectData* WeaponEffect(CharaId chara, int code, int sub, const float pos[3], float angle, int ownerKey, int side);
 // The same with a delay (a negative delay keeps the effect dormant that long).
 EffectData* WeaponEffectDelayed(CharaId chara, int code, int sub, const float pos[3], float angle, int ownerKey,

@@ -95,9 +95,24 @@ TEST_F(LumenCpuRulesTest, NormalRules) {
        Sometimes},
       {"7 Laser at 400", false, 1020, At(400, [](PlayerData&, PlayerData& o) { o.action = ACTION_DASH; }),
        KeyIs(HYPER), Never},
+      {"7 Laser at 200", false, 1020, At(200, [](PlayerData&, PlayerData& o) { o.action = ACTION_DASH; }),
+       KeyIs(HYPER), Never},
       // 8. Frames 36 to 50 of her Laser: DASH every third frame (the cancel), nothing between.
       {"8 Laser cancel", false, 1040, At(300, [](PlayerData& me, PlayerData&) { Doing(me, 310, 36); }), KeyIs(DASH)},
       {"8 Laser between", false, 1040, At(300, [](PlayerData& me, PlayerData&) { Doing(me, 310, 37); }), KeyIs(0)},
+      {"8 Laser cancel at 50 (the last)", false, 1040, At(300, [](PlayerData& me, PlayerData&) { Doing(me, 310, 50); }),
+       KeyIs(0)},
+      // Outside frames 36 to 50 rule 6's SwordD at a far downed opponent stays.
+      {"8 no Laser rule at 35", false, 1040, At(450, [](PlayerData& me, PlayerData& o) {
+         Doing(me, 310, 35);
+         o.action = kDown;
+       }),
+       KeyIs(WB | SP)},
+      {"8 no Laser rule at 51", false, 1040, At(450, [](PlayerData& me, PlayerData& o) {
+         Doing(me, 310, 51);
+         o.action = kDown;
+       }),
+       KeyIs(WB | SP)},
       {"8 Laser held at a far downed opponent", false, 1040, At(450, [](PlayerData& me, PlayerData& o) {
          Doing(me, 310, 36);
          o.action = kDown;
@@ -106,6 +121,8 @@ TEST_F(LumenCpuRulesTest, NormalRules) {
       // 9. Close to an acting opponent: SwordA (WA + SP), or Slash (SP + HYPER) early in 300 frames with a stock.
       {"9 SwordA at a downed opponent", false, 1040, At(150, [](PlayerData&, PlayerData& o) { o.action = kDown; }),
        KeyIs(WA | SP)},
+      {"9 SwordD kept at 200", false, 1040, At(200, [](PlayerData&, PlayerData& o) { o.action = kDown; }),
+       KeyIs(WB | SP)},
       {"9 Slash", false, 1200, At(150, [](PlayerData& me, PlayerData& o) {
          o.action = ACTION_DASH;
          me.hyper = 1.0f;
@@ -274,6 +291,8 @@ TEST_F(CorviCpuRulesTest, NormalRules) {
       // 6. Close to an acting, open opponent: AltSub (WB + SP), or the WB special early in 300 frames.
       {"6 AltSub at a downed opponent", false, 1040, At(150, [](PlayerData&, PlayerData& o) { o.action = kDown; }),
        KeyIs(WB | SP)},
+      {"6 no AltSub at 200", false, 1040, At(200, [](PlayerData&, PlayerData& o) { o.action = kDown; }),
+       KeyIs(WB | SP), Never},
       {"6 WB special", false, 1200, At(150, [](PlayerData& me, PlayerData& o) {
          o.action = ACTION_DASH;
          me.hyper = 1.0f;
@@ -288,6 +307,11 @@ TEST_F(CorviCpuRulesTest, NormalRules) {
       {"7 not with one stock", false, 1021, At(500, [](PlayerData& me, PlayerData& o) {
          o.action = kDown;
          me.hyper = 1.0f;
+       }),
+       KeyIs(DASH | HYPER), Never},
+      {"7 not at 400", false, 1021, At(400, [](PlayerData& me, PlayerData& o) {
+         o.action = kDown;
+         me.hyper = 1.5f;
        }),
        KeyIs(DASH | HYPER), Never},
       // 8. The hyper attempt nearer than 300.
@@ -354,6 +378,9 @@ TEST_F(JessaCpuRulesTest, CloseRangeAndChainRules) {
       {"7 SwingDash", false, 1042, At(150, [](PlayerData&, PlayerData& o) { o.action = kDown; }),
        KeyIs(DASH | SP | WA)},
       {"7 SP + WB close", false, 1042, At(100, [](PlayerData&, PlayerData& o) { o.action = kDown; }), KeyIs(SP | WB)},
+      {"7 SP + WB at 120", false, 1042, At(120, [](PlayerData&, PlayerData& o) { o.action = kDown; }), KeyIs(SP | WB)},
+      {"7 not at 200", false, 1042, At(200, [](PlayerData&, PlayerData& o) { o.action = kDown; }),
+       KeyIs(DASH | SP | WA), Never},
       {"7 SP special", false, 1041, At(150, [](PlayerData& me, PlayerData& o) {
          o.action = kDown;
          me.hyper = 1.0f;
@@ -369,6 +396,8 @@ TEST_F(JessaCpuRulesTest, CloseRangeAndChainRules) {
        KeyIs(DASH | SP | WA)},
       {"8 not at 360", false, 1044, At(360, [](PlayerData&, PlayerData& o) { o.action = kDown; }),
        KeyIs(DASH | SP | WA), Never},
+      {"8 not at 100: 7's SP + WB stays", false, 1044, At(100, [](PlayerData&, PlayerData& o) { o.action = kDown; }),
+       KeyIs(SP | WB)},
       // 9. TambourineAlt at frame 14 after a hit: let go.
       {"9 TambourineAlt frame 14", false, 1040, At(300, [](PlayerData& me, PlayerData&) {
          Doing(me, 353, 14);
@@ -487,6 +516,17 @@ void IdleDwarf(PlayerData& me, PlayerData&) {
   EnemyList.push_back(d);
 }
 
+// In `mode`, 350 left of the arena centre, the opponent `d` to the right in
+// the first frame of a move.
+Set OffCentre(float d, int mode) {
+  return At(d, [d, mode](PlayerData& me, PlayerData& o) {
+    me.cpuMode = mode;
+    me.pos[0] = -350.0f;
+    o.pos[0] = -350.0f + d;
+    o.action = kOpenAction;
+  });
+}
+
 TEST_F(FenwyCpuRulesTest, NormalRules) {
   ExpectRules({
       // 1. Energy A below 0.4: WA is let go.
@@ -509,25 +549,15 @@ TEST_F(FenwyCpuRulesTest, NormalRules) {
        KeyIs(WA), Never},
       // 5. Early in the opponent's move, on (t / 10) % 3 == 1, now and then: DwarfSpecial (SP + HYPER) in mode 2
       // between 200 and 400, or near the arena centre; else Special1 (HYPER).
-      {"5 DwarfSpecial in mode 2", false, 1000, At(300, [](PlayerData& me, PlayerData& o) {
-         me.cpuMode = 2;
-         o.action = kOpenAction;
-       }),
-       KeyIs(SP | HYPER), Sometimes},
+      {"5 DwarfSpecial in mode 2", false, 1000, OffCentre(300, 2), KeyIs(SP | HYPER), Sometimes},
+      {"5 Special1 in mode 2 at 400", false, 1000, OffCentre(400, 2), KeyIs(HYPER), Sometimes},
+      {"5 no DwarfSpecial in mode 2 at 400", false, 1000, OffCentre(400, 2), KeyIs(SP | HYPER), Never},
+      {"5 Special1 in mode 2 at 200", false, 1000, OffCentre(200, 2), KeyIs(HYPER), Sometimes},
+      {"5 no DwarfSpecial in mode 2 at 200", false, 1000, OffCentre(200, 2), KeyIs(SP | HYPER), Never},
       {"5 DwarfSpecial near the centre", false, 1000,
        At(300, [](PlayerData&, PlayerData& o) { o.action = kOpenAction; }), KeyIs(SP | HYPER), Sometimes},
-      {"5 Special1 away from the centre", false, 1000, At(300, [](PlayerData& me, PlayerData& o) {
-         me.pos[0] = -350.0f;
-         o.pos[0] = -50.0f;
-         o.action = kOpenAction;
-       }),
-       KeyIs(HYPER), Sometimes},
-      {"5 no DwarfSpecial away from the centre", false, 1000, At(300, [](PlayerData& me, PlayerData& o) {
-         me.pos[0] = -350.0f;
-         o.pos[0] = -50.0f;
-         o.action = kOpenAction;
-       }),
-       KeyIs(SP | HYPER), Never},
+      {"5 Special1 away from the centre", false, 1000, OffCentre(300, 1), KeyIs(HYPER), Sometimes},
+      {"5 no DwarfSpecial away from the centre", false, 1000, OffCentre(300, 1), KeyIs(SP | HYPER), Never},
       {"5 not late in the opponent's move", false, 1000, At(300, [](PlayerData&, PlayerData& o) {
          o.action = kOpenAction;
          o.actionFrame = 21;
@@ -536,6 +566,8 @@ TEST_F(FenwyCpuRulesTest, NormalRules) {
       // 6. Close to an acting, open opponent: Impact (WA + SP), or Special2 (DASH + HYPER) early in 300 with a stock.
       {"6 Impact at a downed opponent", false, 1040, At(150, [](PlayerData&, PlayerData& o) { o.action = kDown; }),
        KeyIs(WA | SP)},
+      {"6 no Impact at 200", false, 1040, At(200, [](PlayerData&, PlayerData& o) { o.action = kDown; }),
+       KeyIs(WA | SP), Never},
       {"6 Special2", false, 1200, At(150, [](PlayerData& me, PlayerData& o) {
          me.hyper = 1.0f;
          o.action = kOpenAction;

@@ -300,6 +300,38 @@ TEST_F(QuillBattleTest, KnockBackEndsARunOutJammingInItsFirstFrame) {
   Finish();
 }
 
+// Her knock-back step runs in the knock-back frames that neither burst out
+// nor dash out: a jamming whose time has run out stays on through a burst
+// or cancel-dash frame, and ends in a plain knock-back frame.
+TEST_F(QuillBattleTest, KnockBackStepSkipsTheBurstAndTheCancelDashFrames) {
+  struct Row {
+    const char* name;
+    ButtonWord keys;  // pressed in knock-back frame 15, the first that may dash out
+    int action;       // her action after that frame
+    bool jamming;
+  };
+  const Row rows[] = {
+      {"plain frame", 0, ACTION_KNOCKBACK, false},
+      {"recovery burst", GUARD, ACTION_SHIELD_PUSH, true},
+      {"cancel dash", DASH, ACTION_DASH, true},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    Begin(0, 300, 1);
+    PlayerStartKnockback(&P(), 0.0f, 2.0f);
+    Run(15);
+    ASSERT_EQ(P().action, ACTION_KNOCKBACK);
+    ASSERT_EQ(P().actionFrame, 15);
+    P().charaState = 1;  // jamming, its time run out
+    P().charaState2 = 0;
+    Keys(15, 16, r.keys);
+    Run(1);
+    EXPECT_EQ(P().action, r.action);
+    EXPECT_EQ(QuillIsJamming(&P()), r.jamming);
+    Finish();
+  }
+}
+
 TEST_F(QuillBattleTest, RocksHangTetheredThenLaunchTogetherAtTheOpponent) {
   Begin(0, 300, 0);
   Keys(0, 1, WB);

@@ -1,10 +1,11 @@
 // Weapon draws as the screen gets them: one table of (kind, angle, zoom) and
 // the quads one element of the weapon hands the recording textures, each
-// with its rectangle (half sizes in arena units divided by the camera zoom
-// around the element's screen point, edges truncated), turn, colour and blend.
+// with its rectangle (half sizes in arena units divided by the camera zoom,
+// plus any screen pixels added after that division, around the element's
+// screen point, edges truncated), turn, colour and blend.
 // A turned quad turns by minus the weapon's angle (the screen's y runs down),
 // so a diagonal row tells a quad that turns the wrong way; a zoom other than 1
-// tells a size that is not divided by it.
+// tells a size that is not divided by it, or pixels that are.
 //
 // Rows: DOBRA's waving streams (lasers 100 and 150), her beams (mines,
 // blades, caltraps) and FENWY's ring (laser 100).
@@ -39,6 +40,7 @@ struct Quad {
   bool turned;     // turned by minus the weapon's angle; else drawn upright
   uint32_t colour; // ARGB
   int blend;       // 1 normal, 2 add
+  float widthPixels = 0.0f;  // screen pixels added to halfW after the zoom division
 };
 
 struct Row {
@@ -72,18 +74,29 @@ int SheetOf(const Row& r) {
 const std::vector<Row>& Rows() {
   static const std::vector<Row> rows = {
       // Stream 100: the body (100, T) at alpha 72, normal; the glow over it
-      // (75, 0.75 T) at alpha 64, additive. T = 15 |i - 20| + 240, opening
-      // over the first ten ages and closing (with the body's alpha) after 100.
-      // The animation frame is ((age + 2 i) div 2) mod 4.
+      // (100 + 0.75 screen pixels, 0.75 T) at alpha 64, additive.
+      // T = 15 |i - 20| + 240, opening over the first ten ages and closing
+      // (with the body's alpha) after 100. The animation frame is
+      // ((age + 2 i) div 2) mod 4.
       {"StreamMiddleDiagonal", Kind::DobraLaser, 100, 0.6f, 1.0f, 20, 1.0f, 20,
-       {{2, 100.0f, 240.0f, kWhole, true, 0x48FFFFFFu, 1}, {2, 75.0f, 180.0f, kWhole, true, 0x40FFFFFFu, 2}}},
+       {{2, 100.0f, 240.0f, kWhole, true, 0x48FFFFFFu, 1},
+        {2, 100.0f, 180.0f, kWhole, true, 0x40FFFFFFu, 2, 0.75f}}},
+      {"StreamMiddleZoom05", Kind::DobraLaser, 100, 0.6f, 0.5f, 20, 1.0f, 20,
+       {{2, 100.0f, 240.0f, kWhole, true, 0x48FFFFFFu, 1},
+        {2, 100.0f, 180.0f, kWhole, true, 0x40FFFFFFu, 2, 0.75f}}},
       {"StreamEndOpeningZoom2", Kind::DobraLaser, 100, -2.4f, 2.0f, 5, 1.0f, 39,
-       {{1, 100.0f, 262.5f, kWhole, true, 0x48FFFFFFu, 1}, {1, 75.0f, 196.875f, kWhole, true, 0x40FFFFFFu, 2}}},
+       {{1, 100.0f, 262.5f, kWhole, true, 0x48FFFFFFu, 1},
+        {1, 100.0f, 196.875f, kWhole, true, 0x40FFFFFFu, 2, 0.75f}}},
       {"StreamFirstPointClosingZoom065", Kind::DobraLaser, 100, 2.3f, 0.65f, 110, 1.0f, 0,
-       {{3, 100.0f, 270.0f, kWhole, true, 0x24FFFFFFu, 1}, {3, 75.0f, 202.5f, kWhole, true, 0x40FFFFFFu, 2}}},
+       {{3, 100.0f, 270.0f, kWhole, true, 0x24FFFFFFu, 1},
+        {3, 100.0f, 202.5f, kWhole, true, 0x40FFFFFFu, 2, 0.75f}}},
       // Stream 150: T = 1.5 (i - 20)^2 + 180, body alpha 48.
       {"HyperStreamDiagonalZoom2", Kind::DobraLaser, 150, -0.9f, 2.0f, 50, 1.0f, 30,
-       {{3, 100.0f, 330.0f, kWhole, true, 0x30FFFFFFu, 1}, {3, 75.0f, 247.5f, kWhole, true, 0x40FFFFFFu, 2}}},
+       {{3, 100.0f, 330.0f, kWhole, true, 0x30FFFFFFu, 1},
+        {3, 100.0f, 247.5f, kWhole, true, 0x40FFFFFFu, 2, 0.75f}}},
+      {"HyperStreamZoom05", Kind::DobraLaser, 150, -0.9f, 0.5f, 50, 1.0f, 30,
+       {{3, 100.0f, 330.0f, kWhole, true, 0x30FFFFFFu, 1},
+        {3, 100.0f, 247.5f, kWhole, true, 0x40FFFFFFu, 2, 0.75f}}},
       // Mines: an upright sphere of colour column 2, glow 30 and core 15 times
       // the scale.
       {"ThrownMineZoom2", Kind::DobraBeam, 110, 0.7f, 2.0f, 3, 3.0f, 0,
@@ -190,7 +203,7 @@ TEST_P(WeaponDrawTable, QuadsOfTheElement) {
     const Quad& want = r.quads[k];
     const QuadRecorder::Quad& got = log_[first + k];
     EXPECT_EQ(got.texture, TextureOf(want.texture));
-    const float hw = want.halfW / r.zoom;
+    const float hw = want.halfW / r.zoom + want.widthPixels;
     const float hh = want.halfH / r.zoom;
     EXPECT_EQ(got.dst.left, static_cast<int32_t>(p[0] - hw));
     EXPECT_EQ(got.dst.top, static_cast<int32_t>(p[1] - hh));
