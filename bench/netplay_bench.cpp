@@ -40,9 +40,7 @@ void BM_NetplayFrame(benchmark::State& state) {
   NetworkConfigSetDefaults();
   NetConfig.inputDelay = d;
   NetConfig.playSide = kLocal;
-  NetplayTimings timings;
-  timings.receiveWaitMs = 1000;
-  NetplaySetTimings(timings);
+  NetplaySetTimings(NetplayTimings{});
   NetplayReset();
   NetworkLink peer;
   const uint16_t port = FreePort();

@@ -38,25 +38,28 @@ using udppeer::RawSocket;
 constexpr int kBattleFrames = 20000;
 
 // Timings for a peer that never answers: the give-up comes soon and the
-// datagrams sent until then can be counted exactly.
+// datagrams sent until then can be counted exactly (a missing word is asked
+// for again after 60, 120 and 180 ms and given up at 200 ms).
 NetplayTimings ShortTimings() {
   NetplayTimings t;
-  t.receiveWaitMs = 20;
-  t.waitAttempts = 10;
-  t.requestEvery = 3;
+  t.giveUpMs = 200;
+  t.decidedGiveUpMs = 200;
+  t.resendFirstMs = 60;
+  t.resendEveryMs = 60;
   t.syncPolls = 300;
-  t.syncPollSleepMs = 2;
+  t.syncPollMs = 2;
   t.syncRepeatPolls = 10;
   return t;
 }
 
 // Timings for a peer that does answer, in another process or thread that a
 // fully loaded machine may leave unscheduled for seconds: the same short
-// slices (a lost word is asked for again after 60 ms), but a minute of them
-// before the peer is given up. A test waits on the answer, never on the time.
+// requests (a lost word is asked for again every 60 ms), but a minute before
+// the peer is given up. A test waits on the answer, never on the time.
 NetplayTimings PatientTimings() {
   NetplayTimings t = ShortTimings();
-  t.waitAttempts = 3000;   // 60 s of 20 ms waits for a missing word
+  t.giveUpMs = 60000;
+  t.decidedGiveUpMs = 60000;
   t.syncPolls = 30000;     // 60 s of 2 ms polls for the handshake
   return t;
 }
@@ -562,49 +565,68 @@ TEST_F(NetplayLinkTest, PollStoresKeysAndStopsAtAQuit) {
   EXPECT_EQ(got[0].type, kNetQuit);
 }
 
-TEST_F(NetplayLinkTest, MissingWordIsWaitedForThenGivenUp) {
+TEST_F(NetplayLinkTest, MissingWordIsAskedForAgainSoonAndOftenThenGivenUp) {
   // The waits run on a clock of the test's: one step per frame of 16 ms.
   FrameClock clock;
   NetplaySetTimings(NetplayTimings{});
+  const NetplayTimings t;
   RawSocket peer(kAddrB, port);
   // Arrives while waiting: the wait ends with the word.
   EXPECT_TRUE(GameWaitKeyInfo(1, 30));
-  EXPECT_EQ(GameNetHold(), NET_HOLD_KEYS);
+  EXPECT_EQ(GameNetState(), NET_STATE_WAITING);
   clock.Frame();
-  EXPECT_TRUE(GameNetHoldStep(false));
+  EXPECT_EQ(GameNetStep(nullptr), NET_FRAME_HOLD);
   ASSERT_TRUE(peer.Send(kAddrA, port, FromKeyInfoPacket(KeyInfo(30, 0x11, 0x22, 0x33))));
   clock.Frame();
-  EXPECT_FALSE(GameNetHoldStep(false));
-  EXPECT_EQ(GameNetHold(), NET_HOLD_NONE);
+  EXPECT_EQ(GameNetStep(nullptr), NET_FRAME_RUN);
+  EXPECT_EQ(GameNetState(), NET_STATE_LOCKSTEP);
   ButtonWord w = 0;
   EXPECT_TRUE(GameApplyKeyInfo(1, 30, &w));
   EXPECT_EQ(w, 0x11);
   EXPECT_EQ(NetplayGetStats().waits, 1);
-  // Never arrives: ten waits of 5 s, a resend request after the third, sixth
-  // and ninth, then a quit and the end; every step in between is a frame.
+  EXPECT_EQ(NetplayGetStats().requests, 0);
+  // Never arrives: asked for again once it has been missing a few frames'
+  // time and then at the short interval, until 50 s have passed; then a quit
+  // and the end. Every step in between is a frame.
+  GameFrame = 33;
+  const uint32_t start = clock.now;
   EXPECT_TRUE(GameWaitKeyInfo(1, 33));
+  std::vector<uint32_t> asked;  // ms into the wait of each request
   int frames = 0;
-  while (GameNetHold() == NET_HOLD_KEYS && frames < 10000) {
+  while (GameNetState() == NET_STATE_WAITING && frames < 10000) {
     clock.Frame();
-    GameNetHoldStep(false);
+    const int before = NetplayGetStats().requests;
+    GameNetStep(nullptr);
+    if (NetplayGetStats().requests != before) asked.push_back(clock.now - start);
     ++frames;
   }
   EXPECT_EQ(frames, (50000 + 15) / 16);
-  EXPECT_EQ(GameNetHold(), NET_HOLD_NOTICE);
+  ASSERT_FALSE(asked.empty());
+  EXPECT_GE(asked[0], static_cast<uint32_t>(t.resendFirstMs));
+  EXPECT_LT(asked[0], static_cast<uint32_t>(t.resendFirstMs) + 16);
+  for (size_t i = 1; i < asked.size(); ++i) {
+    const uint32_t gap = asked[i] - asked[i - 1];
+    ASSERT_GE(gap, static_cast<uint32_t>(t.resendEveryMs)) << i;
+    ASSERT_LT(gap, static_cast<uint32_t>(t.resendEveryMs) + 16) << i;
+  }
+  EXPECT_GT(asked.back() + t.resendEveryMs + 16, 50000u);
+  EXPECT_EQ(GameNetState(), NET_STATE_NOTICE);
   EXPECT_TRUE(GameApplyKeyInfo(1, 33, &w));
   EXPECT_EQ(w, BUTTON_NOT_RECEIVED);
   EXPECT_EQ(GameMatchOver, 1);
+  EXPECT_EQ(GameEndReason, END_REASON_QUIT);
   EXPECT_EQ(NetplayGetStats().endCause, NETPLAY_END_NO_KEYS);
-  const std::vector<NetPacket> got = Collect(peer, 4);
-  ASSERT_EQ(got.size(), 4u);
-  for (int i = 0; i < 3; ++i) {
-    EXPECT_EQ(got[static_cast<size_t>(i)].type, kNetKeyRequest);
-    EXPECT_EQ(NetPacketFrame(got[static_cast<size_t>(i)]), 30);
+  EXPECT_EQ(NetplayGetStats().longestWaitMs, 50000u);
+  const std::vector<NetPacket> got = Collect(peer, asked.size() + 1);
+  ASSERT_EQ(got.size(), asked.size() + 1);
+  for (size_t i = 0; i + 1 < got.size(); ++i) {
+    ASSERT_EQ(got[i].type, kNetKeyRequest);
+    ASSERT_EQ(NetPacketFrame(got[i]), 33);
   }
-  EXPECT_EQ(got[3].type, kNetQuit);
-  // The notice shows its frames, then the hold ends.
-  for (int i = 1; i < kNetDisconnectNoticeFrames; ++i) ASSERT_TRUE(GameNetHoldStep(false)) << i;
-  EXPECT_FALSE(GameNetHoldStep(false));
+  EXPECT_EQ(got.back().type, kNetQuit);
+  // The notice shows its frames, then the battle leaves.
+  for (int i = 1; i < kNetDisconnectNoticeFrames; ++i) ASSERT_EQ(GameNetStep(nullptr), NET_FRAME_HOLD) << i;
+  EXPECT_EQ(GameNetStep(nullptr), NET_FRAME_LEAVE);
 }
 
 TEST_F(NetplayLinkTest, WaitAnswersResendRequestsSoBothSidesMeet) {
@@ -617,13 +639,13 @@ TEST_F(NetplayLinkTest, WaitAnswersResendRequestsSoBothSidesMeet) {
   EXPECT_TRUE(GameWaitKeyInfo(1, 30));
   ASSERT_TRUE(peer.Send(kAddrA, port, MakeKeyRequestPacket(30)));
   clock.Frame();
-  EXPECT_TRUE(GameNetHoldStep(false));
+  EXPECT_EQ(GameNetStep(nullptr), NET_FRAME_HOLD);
   const std::vector<NetPacket> resent = Collect(peer, 1);
   ASSERT_EQ(resent.size(), 1u);
   EXPECT_EQ(ToKeyInfoPacket(resent[0]).words[0], 0x21);
   ASSERT_TRUE(peer.Send(kAddrA, port, FromKeyInfoPacket(KeyInfo(30, 0x12, 0x22, 0x32))));
   clock.Frame();
-  EXPECT_FALSE(GameNetHoldStep(false));
+  EXPECT_EQ(GameNetStep(nullptr), NET_FRAME_RUN);
   ButtonWord w = 0;
   GameApplyKeyInfo(1, 30, &w);
   EXPECT_EQ(w, 0x12);
@@ -631,35 +653,58 @@ TEST_F(NetplayLinkTest, WaitAnswersResendRequestsSoBothSidesMeet) {
   EXPECT_EQ(GameMatchOver, 0);
 }
 
-TEST_F(NetplayLinkTest, DashGivesUpTheWaitOnlyWhenPressedWhileTheNoticeShows) {
+// The local DASH of the give-up tests, read by the exchange.
+bool g_dash = false;
+bool DashDown() { return g_dash; }
+
+// A fighting player presses DASH all the time: it gives the peer up only as
+// the notice says, once the way out is offered (the notice up for a few
+// seconds), by a press that begins after that and is held for a second.
+TEST_F(NetplayLinkTest, DashGivesUpOnlyWhenPressedAfterTheOfferAndHeldForASecond) {
   FrameClock clock;
   NetplaySetTimings(NetplayTimings{});
   RawSocket peer(kAddrB, port);
+  AnnounceTable["ANNOUNCE_NET_WAIT"] = U"対戦相手の応答を待っています…";
+  AnnounceTable["ANNOUNCE_NET_WAIT_QUIT"] = U"対戦相手の応答を待っています…　ＤＡＳＨを１秒押し続けると対戦をやめます。";
   const uint32_t start = clock.now;
+  const uint32_t offer = kNetWaitNoticeMs + kNetGiveUpOfferMs;
+  auto frame = [&clock](bool dash) {
+    clock.Frame();
+    g_dash = dash;
+    return GameNetStep(&DashDown);
+  };
   EXPECT_TRUE(GameWaitKeyInfo(1, 30));
-  // DASH held from before the wait (a dash in play) gives nothing up, nor does
-  // a press before the notice shows.
+  // Up to the offer: DASH held, then tapped, then held again; the notice
+  // shows without the way out.
   int frames = 0;
-  for (; frames < 20; ++frames) {
-    clock.Frame();
-    ASSERT_TRUE(GameNetHoldStep(true));
+  for (; clock.now - start + 16 < offer; ++frames) {
+    const bool dash = frames < 40 || (frames < 120 && frames % 6 < 2) || frames >= 150;
+    ASSERT_EQ(frame(dash), NET_FRAME_HOLD) << frames;
+    if (clock.now - start >= kNetWaitNoticeMs) ASSERT_EQ(AnnounceGetFullText(), U"対戦相手の応答を待っています…");
   }
-  ASSERT_TRUE(GameNetHoldStep(false));
-  for (; clock.now - start < kNetWaitNoticeMs; ++frames) {
-    clock.Frame();
-    ASSERT_TRUE(GameNetHoldStep(frames % 2 == 0));
-  }
-  ASSERT_TRUE(GameNetHoldStep(false));
-  EXPECT_TRUE(GameNetWaitNoticeShown());
+  EXPECT_EQ(GameNet().Notice(), NET_NOTICE_WAIT);
+  // Held on from before the offer for two seconds past it: the press began
+  // too early.
+  const uint32_t offered = clock.now - start + 16;
+  while (clock.now - start < offered + 2000) ASSERT_EQ(frame(true), NET_FRAME_HOLD);
+  EXPECT_EQ(GameNet().Notice(), NET_NOTICE_GIVE_UP);
+  EXPECT_EQ(AnnounceGetFullText(), U"対戦相手の応答を待っています…　ＤＡＳＨを１秒押し続けると対戦をやめます。");
+  // Released, then taps of less than a second.
+  for (int i = 0; i < 200; ++i) ASSERT_EQ(frame(i % 60 < 55 ? i % 60 >= 10 : false), NET_FRAME_HOLD) << i;
+  ASSERT_EQ(frame(false), NET_FRAME_HOLD);
   EXPECT_EQ(GameMatchOver, 0);
-  // A press now: given up at once, the peer told.
-  EXPECT_TRUE(GameNetHoldStep(true));
-  EXPECT_EQ(GameNetHold(), NET_HOLD_NOTICE);
+  EXPECT_EQ(NetplayGetStats().endCause, NETPLAY_END_NONE);
+  // A press held for a second: given up, the peer told.
+  const uint32_t pressed = clock.now + 16;
+  for (int i = 0; i < 300 && GameNetState() == NET_STATE_WAITING; ++i) frame(true);
+  EXPECT_GE(clock.now - pressed, kNetGiveUpHoldMs);
+  EXPECT_LT(clock.now - pressed, kNetGiveUpHoldMs + 16);
+  EXPECT_EQ(GameNetState(), NET_STATE_NOTICE);
   EXPECT_EQ(GameMatchOver, 1);
   EXPECT_EQ(NetplayGetStats().endCause, NETPLAY_END_LOCAL);
-  const std::vector<NetPacket> got = Collect(peer, 1);
-  ASSERT_EQ(got.size(), 1u);
-  EXPECT_EQ(got[0].type, kNetQuit);
+  std::vector<NetPacket> got = Collect(peer, 1);
+  ASSERT_FALSE(got.empty());
+  EXPECT_EQ(got.back().type, kNetQuit);
 }
 
 // ---------------------------------------------------------------- handshake
@@ -728,6 +773,7 @@ bool CountDraw() {
 TEST_F(NetplayTest, KilledPeerMidBattleLeavesTheSurvivorDrawingThenShowsTheDisconnect) {
   FrameClock clock;
   NetplaySetTimings(NetplayTimings{});
+  const NetplayTimings t;
   ASSERT_TRUE(OpenLink(0, "127.0.0.2"));
   constexpr int kDeath = 300;
   const FramePeer peer(port, kDeath);
@@ -739,25 +785,26 @@ TEST_F(NetplayTest, KilledPeerMidBattleLeavesTheSurvivorDrawingThenShowsTheDisco
   g_draws = 0;
   GameDrawWanted = &CountDraw;
   AnnounceTable["ANNOUNCE_NET_WAIT"] = U"対戦相手の応答を待っています…";
+  AnnounceTable["ANNOUNCE_NET_WAIT_QUIT"] = U"対戦相手の応答を待っています…　ＤＡＳＨを１秒押し続けると対戦をやめます。";
   AnnounceTable["ANNOUNCE_NET_DISCONNECT"] = U"接続が切れました。";
   // Phases of the survivor, frame by frame.
   int handshakeFrames = 0, waitFrames = 0, waitDraws = 0, noticeFrames = 0, noticeDraws = 0;
   uint32_t waitStart = 0, waitEnd = 0;
-  int noticeFrom = -1;  // wait frame on which the waiting notice showed
+  int noticeFrom = -1, offerFrom = -1;  // wait frames on which the waiting notice and the way out showed
   uint64_t hashAtWait = 0;
   bool advancedInWait = false, disconnectShown = true;
   for (int i = 0; i < 20000; ++i) {
     clock.Frame();
-    const NetHold before = GameNetHold();
+    const NetState before = GameNetState();
     const int drawsBefore = g_draws;
     const int frameBefore = GameFrame;
     GameUpdate();
     FadeUpdate();
     peer.Serve(port);
     if (SceneNeedsInit != 0) break;
-    const NetHold now = GameNetHold();
-    if (i > 0 && before == NET_HOLD_SYNC) ++handshakeFrames;
-    if (now == NET_HOLD_KEYS) {
+    const NetState now = GameNetState();
+    if (i > 0 && before == NET_STATE_HANDSHAKE) ++handshakeFrames;
+    if (now == NET_STATE_WAITING) {
       if (waitFrames == 0) {
         waitStart = clock.now;
         hashAtWait = BattleStateHash();
@@ -766,11 +813,15 @@ TEST_F(NetplayTest, KilledPeerMidBattleLeavesTheSurvivorDrawingThenShowsTheDisco
       ++waitFrames;
       waitDraws += g_draws - drawsBefore;
       advancedInWait = advancedInWait || GameFrame != frameBefore || BattleStateHash() != hashAtWait;
-      if (noticeFrom < 0 && GameNetWaitNoticeShown()) {
+      if (noticeFrom < 0 && GameNet().Notice() == NET_NOTICE_WAIT) {
         noticeFrom = waitFrames;
         EXPECT_EQ(AnnounceGetFullText(), U"対戦相手の応答を待っています…");
       }
-    } else if (now == NET_HOLD_NOTICE) {
+      if (offerFrom < 0 && GameNet().Notice() == NET_NOTICE_GIVE_UP) {
+        offerFrom = waitFrames;
+        EXPECT_EQ(AnnounceGetFullText(), U"対戦相手の応答を待っています…　ＤＡＳＨを１秒押し続けると対戦をやめます。");
+      }
+    } else if (now == NET_STATE_NOTICE) {
       if (noticeFrames == 0) waitEnd = clock.now;
       ++noticeFrames;
       noticeDraws += g_draws - drawsBefore;
@@ -780,13 +831,16 @@ TEST_F(NetplayTest, KilledPeerMidBattleLeavesTheSurvivorDrawingThenShowsTheDisco
   GameDrawWanted = nullptr;
   SetBattleKeyScript(nullptr, nullptr);
   EXPECT_LE(handshakeFrames, 1);
-  // The wait: ten attempts of 5 s, each frame drawn, the battle standing still.
+  // The wait: 50 s, each frame drawn, the battle standing still; the frame
+  // asked for again all along.
   EXPECT_EQ(waitEnd - waitStart, 50000u);
   EXPECT_EQ(waitFrames, 50000 / 16);
   EXPECT_EQ(waitDraws, waitFrames);
   EXPECT_FALSE(advancedInWait);
   EXPECT_EQ(noticeFrom, static_cast<int>((kNetWaitNoticeMs + 15) / 16) + 1);
-  EXPECT_EQ(peer.requests, 3);
+  EXPECT_EQ(offerFrom, static_cast<int>((kNetWaitNoticeMs + kNetGiveUpOfferMs + 15) / 16) + 1);
+  EXPECT_EQ(peer.requests, NetplayGetStats().requests);
+  EXPECT_GE(peer.requests, (50000 - t.resendFirstMs) / (t.resendEveryMs + 16));
   EXPECT_EQ(peer.quits, 1);
   // The disconnect notice shows its frames, drawn over the last picture; then the title.
   EXPECT_EQ(noticeFrames, kNetDisconnectNoticeFrames);
