@@ -234,12 +234,11 @@ bool NetSession::Drain(int side) {
   DrainLink(*b_.link, kMaxPacketsPerPoll, [&](const NetPacket& p) {
     switch (Handle(p, side)) {
       case Handled::Quit:
-        kiva::LogPrintf("▲相手が対戦を終了しました。\n");
-        Lose(NETPLAY_END_PEER_QUIT, false);
+        PeerQuit();
         quit = true;
         return false;
       case Handled::SyncMismatch:
-        Lose(NETPLAY_END_DELAY_MISMATCH, true);
+        Lose(NETPLAY_END_DELAY_MISMATCH);
         return false;
       case Handled::Sync:
         if (state_ == NET_STATE_HANDSHAKE) {
@@ -261,7 +260,7 @@ void NetSession::StartSync() {
   kiva::LogPrintf("○対戦開始の同期を開始します。間隔[%d]\n", delay_);
   if (!Open()) {
     kiva::LogPrintf("▲通信回線が開かれていません。\n");
-    Lose(NETPLAY_END_NO_LINK, true);
+    Lose(NETPLAY_END_NO_LINK);
     return;
   }
   // Whatever waits now belongs to an earlier match or the lobby.
@@ -289,17 +288,21 @@ void NetSession::HandshakeStep(NetDashFn dashDown) {
   }
   if (polls_ >= polls && elapsed >= interval * static_cast<uint32_t>(polls)) {
     kiva::LogPrintf("▲対戦開始の同期に応答がありませんでした。\n");
-    Lose(NETPLAY_END_NO_ANSWER, true);
+    Lose(NETPLAY_END_NO_ANSWER);
     return;
   }
   NoticeStep(elapsed, dashDown);
 }
 
+// True when the side's word of the frame is missing and the frame needs it:
+// a frame from d on (the first d frames press nothing), inside the key
+// vector, the match not over.
+bool NetSession::Missing(int side, int frame) const {
+  return Word(side, frame) == BUTTON_NOT_RECEIVED && frame >= delay_ && !Over() && InsideKeys(side, frame, 1);
+}
+
 bool NetSession::Wait(int side, int frame) {
-  if ((state_ != NET_STATE_IDLE && state_ != NET_STATE_LOCKSTEP) || Word(side, frame) != BUTTON_NOT_RECEIVED ||
-      frame < delay_ || Over() || !InsideKeys(side, frame, 1)) {
-    return false;
-  }
+  if ((state_ != NET_STATE_IDLE && state_ != NET_STATE_LOCKSTEP) || !Missing(side, frame)) return false;
   ++stats_.waits;
   state_ = NET_STATE_WAITING;
   waitSide_ = side;
@@ -323,7 +326,7 @@ void NetSession::WaitStep(NetDashFn dashDown) {
   const int limit = Decided() ? Timings.decidedGiveUpMs : Timings.giveUpMs;
   if (waited >= static_cast<uint32_t>(std::max(limit, 0))) {
     kiva::LogPrintf("▲キー情報[%d]を受信できませんでした。\n", waitFrame_);
-    Lose(NETPLAY_END_NO_KEYS, true);
+    Lose(NETPLAY_END_NO_KEYS);
     return;
   }
   if (waited >= nextRequestMs_) {
@@ -357,7 +360,7 @@ void NetSession::NoticeStep(uint32_t waited, NetDashFn dashDown) {
   }
   if (now - dashSinceMs_ < kNetGiveUpHoldMs) return;
   kiva::LogPrintf("▲対戦相手を待つのをやめました。\n");
-  Lose(NETPLAY_END_LOCAL, true);
+  Lose(NETPLAY_END_LOCAL);
 }
 
 void NetSession::SetNotice(NetNotice notice) {
@@ -376,31 +379,64 @@ void NetSession::EndWait() {
   dashUp_ = dashHeld_ = false;
 }
 
-// The peer is gone: it quit, it did not answer, or this machine gave it up.
-// The link closes, the peer told unless it quit itself. Once the match is
-// decided it stands: the exchange is over and the battle plays its end
-// alone. Before, the match ends with the disconnect notice.
-void NetSession::Lose(int32_t cause, bool tellPeer) {
-  if (state_ == NET_STATE_NOTICE || state_ == NET_STATE_DONE) return;
-  if (stats_.endCause == NETPLAY_END_NONE) stats_.endCause = cause;
-  const bool decided = Decided();
-  if (Open()) {
-    if (tellPeer || !decided) NetworkSendPacket(*b_.link, MakeNetPacket(kNetQuit));
-    NetworkClose(*b_.link);
-  }
-  EndWait();
-  if (decided) {
-    kiva::LogPrintf("○勝敗は決しているため、対戦の結果を残します。\n");
-    state_ = NET_STATE_OVER;
-    return;
-  }
+// The link closes, the peer told (a quit) unless it has quit itself.
+void NetSession::CloseLink(bool tellPeer) {
+  if (!Open()) return;
+  if (tellPeer) NetworkSendPacket(*b_.link, MakeNetPacket(kNetQuit));
+  NetworkClose(*b_.link);
+}
+
+// The match ends on a lost peer: the disconnect notice, then the battle leaves.
+void NetSession::EndOnLostPeer() {
   ++stats_.disconnects;
   state_ = NET_STATE_NOTICE;
   noticeFrames_ = kNetDisconnectNoticeFrames;
   if (b_.onLost != nullptr) b_.onLost();
 }
 
-void NetSession::GiveUp() { Lose(NETPLAY_END_LOCAL, true); }
+// The match is decided: it stands without the peer, the battle playing its
+// end alone.
+void NetSession::KeepMatch() {
+  kiva::LogPrintf("○勝敗は決しているため、対戦の結果を残します。\n");
+  state_ = NET_STATE_OVER;
+}
+
+// This machine gives the peer up: it did not answer, it plays another input
+// delay, or the player left. The peer is told.
+void NetSession::Lose(int32_t cause) {
+  if (state_ == NET_STATE_NOTICE || state_ == NET_STATE_DONE) return;
+  if (stats_.endCause == NETPLAY_END_NONE) stats_.endCause = cause;
+  CloseLink(true);
+  EndWait();
+  if (Decided()) {
+    KeepMatch();
+  } else {
+    EndOnLostPeer();
+  }
+}
+
+// The peer quit. Once the match is decided it stands. Before, the frames
+// whose remote words have come still run (the peer may have quit on a frame
+// this machine has not reached yet, the knock-out among them); the first
+// frame without its word ends the match (LEFT). A quit during the handshake
+// ends it at once.
+void NetSession::PeerQuit() {
+  if (state_ == NET_STATE_NOTICE || state_ == NET_STATE_DONE) return;
+  kiva::LogPrintf("▲相手が対戦を終了しました。\n");
+  if (stats_.endCause == NETPLAY_END_NONE) stats_.endCause = NETPLAY_END_PEER_QUIT;
+  const bool decided = Decided();
+  CloseLink(!decided);
+  EndWait();
+  if (decided) {
+    KeepMatch();
+  } else if (state_ == NET_STATE_HANDSHAKE) {
+    EndOnLostPeer();
+  } else {
+    state_ = NET_STATE_LEFT;
+  }
+}
+
+void NetSession::GiveUp() { Lose(NETPLAY_END_LOCAL); }
 
 NetFrame NetSession::Step(NetDashFn dashDown) {
   const int remote = 1 - local_;
@@ -420,7 +456,13 @@ NetFrame NetSession::Step(NetDashFn dashDown) {
   if (state_ == NET_STATE_HANDSHAKE) HandshakeStep(dashDown);
   if (state_ == NET_STATE_WAITING) WaitStep(dashDown);
   if (state_ == NET_STATE_LOCKSTEP && Over()) state_ = NET_STATE_OVER;
-  if (state_ == NET_STATE_LOCKSTEP) Wait(remote, Frame());
+  if (state_ == NET_STATE_LEFT && Decided()) KeepMatch();
+  if (state_ == NET_STATE_LOCKSTEP) {
+    Wait(remote, Frame());
+  } else if (state_ == NET_STATE_LEFT && Missing(remote, Frame())) {
+    kiva::LogPrintf("▲キー情報[%d]は届かないため対戦を終了します。\n", Frame());
+    EndOnLostPeer();
+  }
   const bool held = state_ == NET_STATE_HANDSHAKE || state_ == NET_STATE_WAITING || state_ == NET_STATE_NOTICE;
   return lastFrame_ = held ? NET_FRAME_HOLD : NET_FRAME_RUN;
 }

@@ -14,6 +14,10 @@
 //   HANDSHAKE  the opening handshake; the battle holds its frames
 //   LOCKSTEP   keys are exchanged and every remote word needed has come
 //   WAITING    a remote word is missing; the battle holds its frames
+//   LEFT       the peer quit before the match was decided: the frames whose
+//              remote words have come still run (the peer may have quit on
+//              the knock-out, which this machine has not reached yet); the
+//              first frame without its word ends the match
 //   OVER       the exchange has ended with the match decided (the match is
 //              over, or the peer left after the knock-out): frames run without
 //              remote words and the result stands
@@ -113,9 +117,10 @@ enum NetState : int32_t {
   NET_STATE_HANDSHAKE = 1,
   NET_STATE_LOCKSTEP = 2,
   NET_STATE_WAITING = 3,
-  NET_STATE_OVER = 4,
-  NET_STATE_NOTICE = 5,
-  NET_STATE_DONE = 6,
+  NET_STATE_LEFT = 4,
+  NET_STATE_OVER = 5,
+  NET_STATE_NOTICE = 6,
+  NET_STATE_DONE = 7,
 };
 
 // What a frame does, by the exchange.
@@ -210,8 +215,13 @@ class NetSession {
   void NoticeStep(uint32_t waited, NetDashFn dashDown);
   void SetNotice(NetNotice notice);
   void BeginWait(int side, int frame);
+  bool Missing(int side, int frame) const;
   void EndWait();
-  void Lose(int32_t cause, bool tellPeer);
+  void CloseLink(bool tellPeer);
+  void EndOnLostPeer();
+  void KeepMatch();
+  void Lose(int32_t cause);
+  void PeerQuit();
 
   NetBinding b_;
   NetplayStats stats_;

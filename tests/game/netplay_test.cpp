@@ -17,6 +17,7 @@
 
 #include "game/battle/battle.h"
 #include "game/battle/battlenet.h"
+#include "game/battle/player.h"
 #include "game/shell/announce.h"
 #include "game/shell/fade.h"
 #include "game/shell/mainloop.h"
@@ -26,7 +27,9 @@
 #include "game/shell/udplink.h"
 #include "platform/clock.h"
 #include "platform/udp.h"
+#include "game/battle/replaycheck.h"
 #include "support/battle_fixture.h"
+#include "support/lossy_link.h"
 #include "support/udp_peer.h"
 
 namespace {
@@ -549,20 +552,29 @@ TEST_F(NetplayLinkTest, ResendAnswersFromTheLocalSideWithinTheWindow) {
   EXPECT_EQ(NetplayGetStats().dropped, 2);
 }
 
-TEST_F(NetplayLinkTest, PollStoresKeysAndStopsAtAQuit) {
+// A quit from the peer before the match is decided: the frames whose remote
+// words came before it still run (the peer may have quit on a frame this
+// machine has not reached yet), and the first frame without its word ends
+// the match with the disconnect.
+TEST_F(NetplayLinkTest, PollStoresKeysAndStopsAtAQuitThenTheFramesWithWordsRunOut) {
   RawSocket peer(kAddrB, port);
   ASSERT_TRUE(peer.Send(kAddrA, port, FromKeyInfoPacket(KeyInfo(33, 0x11, 0x22, 0x33))));
   ASSERT_TRUE(peer.Send(kAddrA, port, MakeNetPacket(kNetQuit)));
-  ASSERT_TRUE(PollUntil([] { return GameMatchOver == 1; }));
+  ASSERT_TRUE(PollUntil([] { return !NetworkIsOpen(); }));
   EXPECT_EQ(Key(1, 33), 0x11);
-  EXPECT_EQ(GameMatchOver, 1);
-  EXPECT_EQ(GameEndReason, END_REASON_QUIT);
-  EXPECT_FALSE(NetworkIsOpen());
+  EXPECT_EQ(GameNetState(), NET_STATE_LEFT);
   EXPECT_EQ(NetplayGetStats().endCause, NETPLAY_END_PEER_QUIT);
-  EXPECT_EQ(NetplayGetStats().disconnects, 1);
   const std::vector<NetPacket> got = Collect(peer, 1);
   ASSERT_EQ(got.size(), 1u);
   EXPECT_EQ(got[0].type, kNetQuit);
+  for (GameFrame = 27; GameFrame < 36; ++GameFrame) ASSERT_EQ(GameNetStep(nullptr), NET_FRAME_RUN) << GameFrame;
+  EXPECT_EQ(GameMatchOver, 0);
+  EXPECT_EQ(NetplayGetStats().disconnects, 0);
+  EXPECT_EQ(GameNetStep(nullptr), NET_FRAME_HOLD);
+  EXPECT_EQ(GameNetState(), NET_STATE_NOTICE);
+  EXPECT_EQ(GameMatchOver, 1);
+  EXPECT_EQ(GameEndReason, END_REASON_QUIT);
+  EXPECT_EQ(NetplayGetStats().disconnects, 1);
 }
 
 TEST_F(NetplayLinkTest, MissingWordIsAskedForAgainSoonAndOftenThenGivenUp) {
@@ -1021,6 +1033,315 @@ TEST_F(NetplayTest, KilledPeerIsGivenUp) {
   EXPECT_EQ(r[0].head.stats.endCause, NETPLAY_END_NO_KEYS);
   EXPECT_EQ(r[0].head.stats.requests, 3);
   EXPECT_LT(r[0].head.frames, 700);
+}
+
+// ---------------------------------------------------------------- one process, a lossy link
+
+// This machine's battle (side 1: the game's exchange on 127.0.0.1) against
+// the exchange of the other machine (side 2 on 127.0.0.2, lossylink::Peer)
+// through a relay on 127.0.0.3 that loses a seeded share of the key
+// datagrams, all in one process on the test's clock: each tick is a frame of
+// 16 ms of both machines. The other machine's battle is not run: a battle of
+// the same keys without the network (the reference) gives the frames on which
+// its match is decided and over, and the state in which both battles end.
+class NetplayLossyTest : public NetplayTest {
+ protected:
+  static constexpr int kDelay = 2;
+  static constexpr int kTicks = 60000;  // only against a hang
+
+  void SetUp() override {
+    NetplayTest::SetUp();
+    port = udppeer::FreeLoopbackPort();
+    ASSERT_NE(port, 0);
+  }
+
+  // The words both sides sample; side 2's fighter has the least life, so
+  // that the match ends by a knock-out.
+  static ButtonWord Sampled(int side, int frame) { return NetScript::Word(side, frame); }
+  static MatchSetupData LossySetup() {
+    MatchSetupData m = NetSetup(0);
+    m.handicap[1] = 0;
+    return m;
+  }
+
+  struct Reference {
+    int decided = -1;  // the first frame that begins with the match decided (the knock-out)
+    int over = -1;     // ... with the match over
+    int last = 0;
+    uint64_t hash = 0;
+    int winner = -1;
+    std::vector<ButtonWord> keys[2];
+  };
+  // The words the exchange applies: each sampled word on the d frames of the
+  // block d frames on, nothing during the first d frames or once the match
+  // is over.
+  static ButtonWord Applied(void* self, int side, int frame) {
+    auto* r = static_cast<Reference*>(self);
+    if (GameMatchState == 2 && r->decided < 0) r->decided = frame;
+    if (GameMatchOver != 0) return 0;
+    if (frame < kDelay) return BUTTON_NOT_RECEIVED;
+    return Sampled(side, frame / kDelay * kDelay - kDelay);
+  }
+  static Reference RunReference() {
+    Reference r;
+    MatchSetupData m = LossySetup();
+    m.playType = PLAYTYPE_VS_LOCAL;
+    m.controller[0] = 0;
+    m.controller[1] = 1;
+    const HeadlessBattleResult run = RunBattleHeadless(m, &Applied, &r, kBattleFrames);
+    EXPECT_TRUE(run.ended);
+    EXPECT_EQ(GameEndReason, END_REASON_NORMAL);
+    EXPECT_GT(r.decided, 0);
+    EXPECT_LT(r.decided, run.overFrame);
+    EXPECT_GT(GameTimer, 0) << "the match ended by time, not by a knock-out";
+    r.over = run.overFrame;
+    r.last = run.lastFrame;
+    r.hash = run.finalHash;
+    r.winner = ResultData.winner;
+    r.keys[0] = ReplayData.keys[0];
+    r.keys[1] = ReplayData.keys[1];
+    return r;
+  }
+
+  struct LiveOptions {
+    int lossPct = 0;
+    uint32_t seed = 1;
+    int peerQuit = -1;    // the other machine quits on this frame of its own
+    int peerDeath = -1;   // ... stops on it, as a killed process (-1: never)
+    int stallFrame = -1;  // ... stands still on it for stallMs (a loaded machine)
+    uint32_t stallMs = 0;
+    bool peerAhead = false;  // ... runs as far ahead as the lockstep lets it (two frames a tick)
+    // This machine's DASH while it holds a frame (ms into the hold).
+    bool (*dash)(uint32_t heldMs) = nullptr;
+  };
+  struct Live {
+    bool ended = false;
+    int lastFrame = 0;
+    uint64_t hash = 0;
+    int32_t nextScene = 0, endReason = 0;
+    int winner = -1;
+    NetplayStats stats, peerStats;
+    std::vector<ButtonWord> peerKeys[2];
+    int peerFrame = 0;
+    int lost = 0;
+    ReplayRecord replay;
+  };
+
+  // The key script of this machine: the sampled words, and DASH while a
+  // frame is held.
+  struct LiveScript {
+    const FrameClock* clock = nullptr;
+    bool (*dash)(uint32_t) = nullptr;
+    uint32_t heldSince = 0;
+    static ButtonWord Read(void* self, int side, int frame) {
+      auto* s = static_cast<LiveScript*>(self);
+      if (GameNetState() == NET_STATE_WAITING) {
+        return s->dash != nullptr && s->dash(s->clock->now - s->heldSince) ? BUTTON_DASH : 0;
+      }
+      return Sampled(side, frame);
+    }
+  };
+
+  Live RunLive(const Reference& ref, const LiveOptions& o) {
+    Live out;
+    FrameClock clock;
+    NetplaySetTimings(NetplayTimings{});
+    NetConfigSetup(kDelay, 0);
+    lossylink::Relay relay(port, o.lossPct, o.seed);
+    EXPECT_TRUE(relay.Ok());
+    if (NetworkIsOpen()) NetworkClose();  // an earlier run's, kept for its lobby
+    EXPECT_TRUE(OpenLink(0, "127.0.0.3"));
+    lossylink::Peer peer;
+    peer.decidedFrame = ref.decided;
+    peer.overFrame = ref.over;
+    EXPECT_TRUE(peer.Start(port, kDelay, &Sampled));
+    MatchSetup = LossySetup();
+    CurrentScene = 2;
+    SceneNeedsInit = 1;
+    LiveScript script{&clock, o.dash};
+    SetBattleKeyScript(&LiveScript::Read, &script);
+    bool peerStopped = false, peerQuit = false;
+    uint32_t stallUntil = 0;
+    bool wasHeld = false;
+    // After this machine's battle has ended, the other machine goes on for
+    // a few frames past its stall.
+    for (int tick = 0; tick < kTicks && (!out.ended || (stallUntil != 0 && clock.now < stallUntil + 160)); ++tick) {
+      clock.Frame();
+      if (!out.ended) {
+        GameUpdate();
+        FadeUpdate();
+        out.ended = SceneNeedsInit != 0;
+        const bool held = GameLastFrameHeld();
+        if (held && !wasHeld) script.heldSince = clock.now;
+        wasHeld = held;
+      }
+      relay.Pump();
+      if (peer.frame == o.peerDeath && !peerStopped) {
+        peerStopped = true;
+        NetworkClose(peer.link);
+      }
+      if (peer.frame == o.stallFrame && stallUntil == 0) stallUntil = clock.now + o.stallMs;
+      if (!peerStopped && clock.now >= stallUntil) {
+        if (peer.frame == o.peerQuit && !peerQuit) {
+          peerQuit = true;
+          peer.net.GiveUp();
+        }
+        if (peer.Tick() == NET_FRAME_RUN && o.peerAhead && peer.frame != o.peerQuit) {
+          relay.Pump();
+          peer.Tick();
+        }
+      }
+      relay.Pump();
+    }
+    SetBattleKeyScript(nullptr, nullptr);
+    EXPECT_TRUE(out.ended) << "the battle did not end";
+    out.lastFrame = GameFrame;
+    out.hash = BattleFinalStateHash();
+    out.nextScene = CurrentScene;
+    out.endReason = GameEndReason;
+    out.winner = ResultData.winner;
+    out.stats = NetplayGetStats();
+    out.peerStats = peer.net.Stats();
+    out.peerKeys[0] = peer.keys[0];
+    out.peerKeys[1] = peer.keys[1];
+    out.peerFrame = peer.frame;
+    out.lost = relay.lost;
+    out.replay = ReplayData;
+    return out;
+  }
+
+  // The replay this machine kept plays back to the end it recorded.
+  static void ExpectReplayPlays(const ReplayRecord& replay) {
+    const ReplayRecord kept = replay;
+    const BattleOutcome played = PlayReplayHeadless(kept);
+    EXPECT_EQ(ReplayDifferences(kept.header, played), "");
+  }
+};
+
+class NetplayLossTest : public NetplayLossyTest, public ::testing::WithParamInterface<int> {};
+
+// Both machines end with the same battle as the reference, each key word the
+// same on both, however many key datagrams the link loses (the copies that
+// later datagrams carry and the resend answers alike); at 3 % no frame is
+// held for as long as a second.
+TEST_P(NetplayLossTest, WholeBattleThroughALossyLinkEndsAlikeOnBothMachines) {
+  const int loss = GetParam();
+  const Reference ref = RunReference();
+  if (HasFatalFailure()) return;
+  LiveOptions o;
+  o.lossPct = loss;
+  o.seed = 7u + static_cast<uint32_t>(loss);
+  const Live live = RunLive(ref, o);
+  EXPECT_GT(live.lost, 0);
+  EXPECT_EQ(live.endReason, END_REASON_NORMAL);
+  EXPECT_EQ(live.nextScene, 3);
+  EXPECT_EQ(live.stats.endCause, NETPLAY_END_NONE);
+  EXPECT_EQ(live.peerStats.endCause, NETPLAY_END_NONE);
+  EXPECT_EQ(live.lastFrame, ref.last);
+  EXPECT_EQ(live.hash, ref.hash);
+  EXPECT_EQ(live.winner, ref.winner);
+  for (int side = 0; side < 2; ++side) {
+    ASSERT_EQ(live.replay.keys[side].size(), ref.keys[side].size());
+    for (size_t f = 0; f < ref.keys[side].size(); ++f) {
+      ASSERT_EQ(live.replay.keys[side][f], ref.keys[side][f]) << "side " << side << " frame " << f;
+      // The other machine applies the same words up to the end of its match.
+      if (static_cast<int>(f) < ref.over) ASSERT_EQ(live.peerKeys[side][f], ref.keys[side][f]) << "side " << side << " frame " << f;
+    }
+  }
+  EXPECT_GT(live.stats.waits, 0);
+  if (loss <= 3) {
+    EXPECT_LT(live.stats.longestWaitMs, 1000u);
+    EXPECT_LT(live.peerStats.longestWaitMs, 1000u);
+  }
+  std::printf("loss %d%%, %d frames (knock-out at %d): %d datagrams lost, waits %d / %d, longest %u / %u ms, "
+              "requests %d / %d\n",
+              loss, ref.last, ref.decided, live.lost, live.stats.waits, live.peerStats.waits, live.stats.longestWaitMs,
+              live.peerStats.longestWaitMs, live.stats.requests, live.peerStats.requests);
+}
+
+INSTANTIATE_TEST_SUITE_P(Loss, NetplayLossTest, ::testing::Values(1, 3, 10));
+
+// The other machine leaves once the match is decided: on the knock-out frame
+// (its own, which may come before this machine's), in the middle of the
+// knock-out caption, after the match is over, or killed in the caption
+// without a word. Each time this machine keeps the winner, its result and a
+// replay that plays back to the end it recorded.
+TEST_F(NetplayLossyTest, PeerLeavingFromTheKnockOutOnLeavesTheResultAndTheReplay) {
+  const Reference ref = RunReference();
+  if (HasFatalFailure()) return;
+  struct Case {
+    const char* what;
+    int quit, death;
+    bool ahead;
+    int32_t cause;
+  } cases[] = {
+      {"quit on the knock-out frame", ref.decided, -1, false, NETPLAY_END_PEER_QUIT},
+      {"quit on its knock-out frame, ahead of this machine", ref.decided, -1, true, NETPLAY_END_PEER_QUIT},
+      {"quit in the caption", ref.decided + 60, -1, false, NETPLAY_END_PEER_QUIT},
+      {"quit after the match is over", ref.over + 10, -1, false, NETPLAY_END_PEER_QUIT},
+      {"killed in the caption", -1, ref.decided + 60, false, NETPLAY_END_NO_KEYS},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LiveOptions o;
+    o.peerQuit = c.quit;
+    o.peerDeath = c.death;
+    o.peerAhead = c.ahead;
+    const Live live = RunLive(ref, o);
+    EXPECT_EQ(live.endReason, END_REASON_NORMAL);
+    EXPECT_EQ(live.nextScene, 3);
+    EXPECT_EQ(live.winner, ref.winner);
+    EXPECT_EQ(live.stats.endCause, c.cause);
+    EXPECT_EQ(live.stats.disconnects, 0);
+    EXPECT_EQ(live.replay.header.winner, ref.winner);
+    EXPECT_EQ(live.replay.header.frameCount, live.lastFrame);
+    ExpectReplayPlays(live.replay);
+    if (c.death >= 0) {
+      // A silent peer is waited for a few seconds at most once the match is decided.
+      EXPECT_GE(live.stats.longestWaitMs, static_cast<uint32_t>(NetplayTimings{}.decidedGiveUpMs));
+      EXPECT_LT(live.stats.longestWaitMs, static_cast<uint32_t>(NetplayTimings{}.decidedGiveUpMs) + 32);
+    }
+  }
+}
+
+// DASH, pressed all the time in play, held and tapped through a 3 s stall of
+// the other machine: the match goes on and ends as the reference.
+bool DashHeldThenTapped(uint32_t heldMs) { return heldMs < 1500 || (heldMs / 100) % 3 == 0; }
+
+TEST_F(NetplayLossyTest, DashHeldAndTappedThroughAThreeSecondStallKeepsTheMatch) {
+  const Reference ref = RunReference();
+  if (HasFatalFailure()) return;
+  LiveOptions o;
+  o.stallFrame = 600;
+  o.stallMs = 3000;
+  o.dash = &DashHeldThenTapped;
+  const Live live = RunLive(ref, o);
+  EXPECT_GE(live.stats.longestWaitMs, 2900u);
+  EXPECT_EQ(live.stats.endCause, NETPLAY_END_NONE);
+  EXPECT_EQ(live.endReason, END_REASON_NORMAL);
+  EXPECT_EQ(live.hash, ref.hash);
+}
+
+// The deliberate way out: DASH let go, then pressed once the notice offers
+// the way out and held for a second. The other machine is told and ends too.
+bool DashAfterTheOffer(uint32_t heldMs) { return heldMs >= kNetWaitNoticeMs + kNetGiveUpOfferMs + 200; }
+
+TEST_F(NetplayLossyTest, DashPressedAfterTheOfferAndHeldGivesTheStalledPeerUp) {
+  const Reference ref = RunReference();
+  if (HasFatalFailure()) return;
+  LiveOptions o;
+  o.stallFrame = 600;
+  o.stallMs = 8000;
+  o.dash = &DashAfterTheOffer;
+  const Live live = RunLive(ref, o);
+  EXPECT_EQ(live.stats.endCause, NETPLAY_END_LOCAL);
+  EXPECT_EQ(live.endReason, END_REASON_QUIT);
+  EXPECT_EQ(live.nextScene, 4);
+  const uint32_t givenUp = kNetWaitNoticeMs + kNetGiveUpOfferMs + 200 + kNetGiveUpHoldMs;
+  EXPECT_GE(live.stats.longestWaitMs, givenUp);
+  EXPECT_LT(live.stats.longestWaitMs, givenUp + 32);
+  // The other machine, back after its stall, finds the quit.
+  EXPECT_EQ(live.peerStats.endCause, NETPLAY_END_PEER_QUIT);
 }
 
 }  // namespace
