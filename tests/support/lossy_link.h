@@ -77,10 +77,12 @@ struct Peer {
   int overFrame = 1 << 30;
   WordFn word = nullptr;
 
-  // Its link from 127.0.0.2 to the relay, and its exchange's handshake begun.
+  // Its link from 127.0.0.2 (side 2; side 1: 127.0.0.1) to the relay, and
+  // its exchange's handshake begun.
   bool Start(uint16_t port, int delay, WordFn words) {
     word = words;
-    if (!NetworkSetBindAddress(link, "127.0.0.2") || !NetworkOpen(link, "127.0.0.3", port)) return false;
+    const char* bind = side == 0 ? "127.0.0.1" : "127.0.0.2";
+    if (!NetworkSetBindAddress(link, bind) || !NetworkOpen(link, "127.0.0.3", port)) return false;
     for (auto& k : keys) k.assign(kKeyWords, BUTTON_NOT_RECEIVED);
     NetBinding b;
     b.link = &link;
