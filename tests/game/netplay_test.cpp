@@ -1304,44 +1304,48 @@ TEST_F(NetplayLossyTest, PeerLeavingFromTheKnockOutOnLeavesTheResultAndTheReplay
   }
 }
 
-// DASH, pressed all the time in play, held and tapped through a 3 s stall of
-// the other machine: the match goes on and ends as the reference.
+// DASH while the other machine stands still (a loaded machine), the waiting
+// notice up: held and tapped, as in a fight, through a stall of 3 s, the
+// match goes on and ends as the reference; let go, then pressed once the
+// notice offers the way out and held for a second, the other machine is
+// given up and told (it finds the quit once it runs again).
 bool DashHeldThenTapped(uint32_t heldMs) { return heldMs < 1500 || (heldMs / 100) % 3 == 0; }
+constexpr uint32_t kPressedAt = kNetWaitNoticeMs + kNetGiveUpOfferMs + 200;
+bool DashAfterTheOffer(uint32_t heldMs) { return heldMs >= kPressedAt; }
 
-TEST_F(NetplayLossyTest, DashHeldAndTappedThroughAThreeSecondStallKeepsTheMatch) {
+TEST_F(NetplayLossyTest, DashThroughAStallOfTheOtherMachineGivesUpOnlyHeldAfterTheOffer) {
   const Reference ref = RunReference();
   if (HasFatalFailure()) return;
-  LiveOptions o;
-  o.stallFrame = 600;
-  o.stallMs = 3000;
-  o.dash = &DashHeldThenTapped;
-  const Live live = RunLive(ref, o);
-  EXPECT_GE(live.stats.longestWaitMs, 2900u);
-  EXPECT_EQ(live.stats.endCause, NETPLAY_END_NONE);
-  EXPECT_EQ(live.endReason, END_REASON_NORMAL);
-  EXPECT_EQ(live.hash, ref.hash);
-}
-
-// The deliberate way out: DASH let go, then pressed once the notice offers
-// the way out and held for a second. The other machine is told and ends too.
-bool DashAfterTheOffer(uint32_t heldMs) { return heldMs >= kNetWaitNoticeMs + kNetGiveUpOfferMs + 200; }
-
-TEST_F(NetplayLossyTest, DashPressedAfterTheOfferAndHeldGivesTheStalledPeerUp) {
-  const Reference ref = RunReference();
-  if (HasFatalFailure()) return;
-  LiveOptions o;
-  o.stallFrame = 600;
-  o.stallMs = 8000;
-  o.dash = &DashAfterTheOffer;
-  const Live live = RunLive(ref, o);
-  EXPECT_EQ(live.stats.endCause, NETPLAY_END_LOCAL);
-  EXPECT_EQ(live.endReason, END_REASON_QUIT);
-  EXPECT_EQ(live.nextScene, 4);
-  const uint32_t givenUp = kNetWaitNoticeMs + kNetGiveUpOfferMs + 200 + kNetGiveUpHoldMs;
-  EXPECT_GE(live.stats.longestWaitMs, givenUp);
-  EXPECT_LT(live.stats.longestWaitMs, givenUp + 32);
-  // The other machine, back after its stall, finds the quit.
-  EXPECT_EQ(live.peerStats.endCause, NETPLAY_END_PEER_QUIT);
+  struct Case {
+    const char* what;
+    uint32_t stallMs;
+    bool (*dash)(uint32_t);
+    bool givenUp;
+  } cases[] = {
+      {"held and tapped through 3 s", 3000, &DashHeldThenTapped, false},
+      {"pressed after the offer and held", 8000, &DashAfterTheOffer, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LiveOptions o;
+    o.stallFrame = 600;
+    o.stallMs = c.stallMs;
+    o.dash = c.dash;
+    const Live live = RunLive(ref, o);
+    if (!c.givenUp) {
+      EXPECT_GE(live.stats.longestWaitMs, c.stallMs - 100);
+      EXPECT_EQ(live.stats.endCause, NETPLAY_END_NONE);
+      EXPECT_EQ(live.endReason, END_REASON_NORMAL);
+      EXPECT_EQ(live.hash, ref.hash);
+      continue;
+    }
+    EXPECT_EQ(live.stats.endCause, NETPLAY_END_LOCAL);
+    EXPECT_EQ(live.endReason, END_REASON_QUIT);
+    EXPECT_EQ(live.nextScene, 4);
+    EXPECT_GE(live.stats.longestWaitMs, kPressedAt + kNetGiveUpHoldMs);
+    EXPECT_LT(live.stats.longestWaitMs, kPressedAt + kNetGiveUpHoldMs + 32);
+    EXPECT_EQ(live.peerStats.endCause, NETPLAY_END_PEER_QUIT);
+  }
 }
 
 }  // namespace

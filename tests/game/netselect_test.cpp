@@ -45,6 +45,15 @@ constexpr int kWaitMs = 60000;
 
 using selecttest::g_sounds;
 
+// The platform clock while it lives, moved by the test.
+struct TestClock : platform::Clock {
+  TestClock() { platform::SetClock(this); }
+  ~TestClock() override { platform::SetClock(nullptr); }
+  uint32_t NowMs() override { return now; }
+  void SleepMs(uint32_t ms) override { now += ms; }
+  uint32_t now = 7;
+};
+
 class NetSelectTest : public selecttest::SelectScreenTest {
  protected:
   void SetUp() override {
@@ -465,12 +474,7 @@ TEST_F(NetSelectTest, QuitFromThePeerEndsEveryStepWithTheDisconnect) {
 // five seconds of the clock pass without a word from the peer it names the
 // address and port it listens to, in its message band and once on stderr.
 TEST_F(NetSelectTest, SilentPeerAddressIsNamedAfterFiveSecondsWhileTheWaitGoesOn) {
-  struct : platform::Clock {
-    uint32_t NowMs() override { return now; }
-    void SleepMs(uint32_t ms) override { now += ms; }
-    uint32_t now = 7;
-  } clock;
-  platform::SetClock(&clock);
+  TestClock clock;
   auto frames = [&](int n) {
     for (int i = 0; i < n; ++i) {
       clock.now += 16;
@@ -528,7 +532,6 @@ TEST_F(NetSelectTest, SilentPeerAddressIsNamedAfterFiveSecondsWhileTheWaitGoesOn
       SetUp();
     }
   }
-  platform::SetClock(nullptr);
 }
 
 // A peer sends its messages 100 of its own frames apart: every 1.7 s at 60
@@ -537,12 +540,7 @@ TEST_F(NetSelectTest, SilentPeerAddressIsNamedAfterFiveSecondsWhileTheWaitGoesOn
 // says so when three of them have gone missing in that rhythm (and never
 // before 5 s).
 TEST_F(NetSelectTest, NoAnswerNoticeCountsThePeersMissedMessagesInItsOwnRhythm) {
-  struct : platform::Clock {
-    uint32_t NowMs() override { return now; }
-    void SleepMs(uint32_t ms) override { now += ms; }
-    uint32_t now = 7;
-  } clock;
-  platform::SetClock(&clock);
+  TestClock clock;
   struct Case {
     uint32_t everyMs;   // the peer's rhythm
     uint32_t silentMs;  // the notice once it has been silent this long
@@ -583,7 +581,6 @@ TEST_F(NetSelectTest, NoAnswerNoticeCountsThePeersMissedMessagesInItsOwnRhythm) 
     TearDown();
     SetUp();
   }
-  platform::SetClock(nullptr);
 }
 
 // ---------------------------------------------------------------- ways out
