@@ -6,12 +6,16 @@
 // actually applied with (-1 when any frame got another word).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+
 #include "game/battle/battlenet.h"
 #include "game/battle/player.h"
 #include "game/shell/netconfig.h"
 #include "game/shell/padinput.h"
 #include "game/shell/replay.h"
 #include "game/shell/udplink.h"
+#include "platform/clock.h"
+#include "tests/support/lossy_link.h"
 
 namespace {
 
@@ -40,9 +44,7 @@ void BM_NetplayFrame(benchmark::State& state) {
   NetworkConfigSetDefaults();
   NetConfig.inputDelay = d;
   NetConfig.playSide = kLocal;
-  NetplayTimings timings;
-  timings.receiveWaitMs = 1000;
-  NetplaySetTimings(timings);
+  NetplaySetTimings(NetplayTimings{});
   NetplayReset();
   NetworkLink peer;
   const uint16_t port = FreePort();
@@ -106,5 +108,83 @@ void BM_NetplayPollIdle(benchmark::State& state) {
   NetworkSetBindAddress(nullptr);
 }
 BENCHMARK(BM_NetplayPollIdle);
+
+// Stall time against loss: a whole match of three minutes (10800 frames) of
+// two machines' exchanges through a relay that loses the given share of the
+// key datagrams (blocks, copies and resend answers alike), on a clock of 16 ms
+// frames. One iteration is one match, with a seed of its own. Counters:
+// longest_stall_ms, the longest wait of either machine for a missing word
+// over all matches; held_pct, the share of the time the machines held their
+// frames; stalls_per_min, waits longer than 100 ms per minute of play;
+// requests_per_min, resend requests per minute.
+struct BenchClock : platform::Clock {
+  uint32_t NowMs() override { return now; }
+  void SleepMs(uint32_t ms) override { now += ms; }
+  uint32_t now = 1000;
+};
+
+ButtonWord MatchWord(int side, int frame) { return static_cast<ButtonWord>((frame * 37 + side * 101 + 11) & 0x3FF); }
+
+void BM_NetplayLossyMatch(benchmark::State& state) {
+  constexpr int kMatchFrames = 10800;
+  const int loss = static_cast<int>(state.range(0));
+  BenchClock clock;
+  platform::SetClock(&clock);
+  NetplaySetTimings(NetplayTimings{});
+  uint32_t longest = 0;
+  int64_t held = 0, frames = 0, stalls = 0, requests = 0;
+  uint32_t seed = 1;
+  for (auto _ : state) {
+    const uint16_t port = FreePort();
+    lossylink::Relay relay(port, loss, seed++);
+    lossylink::Peer machines[2];
+    bool started = relay.Ok();
+    for (int side = 0; side < 2 && started; ++side) {
+      machines[side].side = side;
+      machines[side].overFrame = kMatchFrames;
+      machines[side].decidedFrame = kMatchFrames;
+      started = machines[side].Start(port, 2, &MatchWord);
+    }
+    if (!started) {
+      state.SkipWithError("loopback links could not be opened");
+      break;
+    }
+    uint32_t waitStart[2] = {0, 0};
+    bool waiting[2] = {false, false};
+    // A machine at the end goes on answering until the other is there too.
+    for (int tick = 0; tick < 20 * kMatchFrames && (machines[0].frame < kMatchFrames || machines[1].frame < kMatchFrames);
+         ++tick) {
+      clock.now += 16;
+      for (lossylink::Peer& m : machines) {
+        const bool before = m.net.State() == NET_STATE_WAITING;
+        const NetFrame f = m.Tick();
+        relay.Pump();
+        held += f == NET_FRAME_HOLD && m.frame < kMatchFrames ? 1 : 0;
+        const int i = m.side;
+        if (!before && m.net.State() == NET_STATE_WAITING) {
+          waiting[i] = true;
+          waitStart[i] = clock.now;
+        } else if (waiting[i] && m.net.State() != NET_STATE_WAITING) {
+          waiting[i] = false;
+          if (clock.now - waitStart[i] > 100) ++stalls;
+        }
+      }
+    }
+    for (const lossylink::Peer& m : machines) {
+      longest = std::max(longest, m.net.Stats().longestWaitMs);
+      requests += m.net.Stats().requests;
+    }
+    frames += 2 * kMatchFrames;
+  }
+  const double minutes = static_cast<double>(frames) / 2.0 / 3600.0;
+  state.counters["longest_stall_ms"] = longest;
+  state.counters["held_pct"] = frames > 0 ? 100.0 * static_cast<double>(held) / static_cast<double>(held + frames) : 0.0;
+  state.counters["stalls_per_min"] = minutes > 0 ? static_cast<double>(stalls) / minutes : 0.0;
+  state.counters["requests_per_min"] = minutes > 0 ? static_cast<double>(requests) / minutes : 0.0;
+  state.SetItemsProcessed(frames);
+  NetplaySetTimings(NetplayTimings{});
+  platform::SetClock(nullptr);
+}
+BENCHMARK(BM_NetplayLossyMatch)->Arg(0)->Arg(1)->Arg(3)->Arg(10)->Arg(20)->Iterations(4)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -87,13 +87,6 @@ constexpr int kKeyVectorWords = 12000;
 // BattleStateHash of the last battle's final frame.
 uint64_t FinalStateHash = 0;
 
-// The last GameUpdate held its frame (a wait of the link or the disconnect
-// notice): the battle did not advance.
-bool LastFrameHeld = false;
-// The battle has run a frame since its initialisation (before, a held frame
-// shows the connecting picture).
-bool FrameRan = false;
-
 // GameGetPlayerDistance's cache.
 float DistanceValue = 0.0f;
 int32_t DistanceFrame = -1;
@@ -180,10 +173,9 @@ void ChooseNextScene() {
 }
 
 // A held frame: the last battle picture (the connecting picture before the
-// first frame) with the announcement of the wait or of the disconnect.
+// first frame has run) with the announcement of the wait or of the disconnect.
 void DrawHeldFrame() {
-  LastFrameHeld = true;
-  if (!FrameRan) {
+  if (GameFrame == 0) {
     DrawLoadingFrame(1, true);
   } else if (GameDrawWanted == nullptr || GameDrawWanted()) {
     GameDraw();
@@ -430,9 +422,7 @@ void GameInit() {
   kiva::SeedRandom(0);
   FadeSet(19);
   SceneNeedsInit = 0;
-  FrameRan = false;
   NetplayReset();
-  GameInputReset();
 
   if (MatchSetup.playType == PLAYTYPE_NETWORK) {
     GameDrawConnecting();
@@ -446,30 +436,24 @@ void GameInit() {
 
 void GameUpdate() {
   if (SceneNeedsInit != 0) GameInit();
-  LastFrameHeld = false;
 
-  if (const NetHold hold = GameNetHold(); hold != NET_HOLD_NONE) {
-    // The keys are read only while a wait may be given up.
-    if (GameNetHoldStep(hold != NET_HOLD_NOTICE && GameLocalDashDown())) {
-      DrawHeldFrame();
-      return;
+  if (MatchSetup.playType == PLAYTYPE_NETWORK) {
+    switch (GameNetStep(&GameLocalDashDown)) {
+      case NET_FRAME_HOLD:
+        DrawHeldFrame();
+        return;
+      case NET_FRAME_LEAVE:
+        GameExit();
+        return;
+      case NET_FRAME_RUN:
+        break;
     }
-    if (hold == NET_HOLD_NOTICE) {
-      // The disconnect notice has shown its time.
-      GameExit();
-      return;
-    }
-    if (hold == NET_HOLD_SYNC && GameMatchOver == 0) FadeSet(19);  // the battle fades in as it starts
   }
 
   if (PauseIsOpen()) {
     PauseUpdate();
   } else {
-    if (!GameGatherInputs()) {
-      DrawHeldFrame();
-      return;
-    }
-    FrameRan = true;
+    GameGatherInputs();
     PlayerUpdate();
 
     EnemyUpdate();
@@ -507,7 +491,7 @@ void GameUpdate() {
   }
 
   GameRollCaptionGlitches();
-  if (GameMatchOver != 0 && !GameFinishTextRunning() && !FadeRunning() && GameNetHold() == NET_HOLD_NONE) {
+  if (GameMatchOver != 0 && !GameFinishTextRunning() && !FadeRunning() && GameNetState() != NET_STATE_NOTICE) {
     GameExit();
   } else if (GameDrawWanted == nullptr || GameDrawWanted()) {
     GameDraw();
@@ -707,7 +691,7 @@ uint64_t BattleStateHash() {
 
 uint64_t BattleFinalStateHash() { return FinalStateHash; }
 
-bool GameLastFrameHeld() { return LastFrameHeld; }
+bool GameLastFrameHeld() { return GameNet().LastFrame() == NET_FRAME_HOLD; }
 
 HeadlessBattleResult RunBattleHeadless(const MatchSetupData& setup, BattleKeyScript script, void* context,
                                        int maxFrames) {

@@ -1,8 +1,6 @@
 // Battle input gathering.
 #include "game/battle/battleinput.h"
 
-#include "game/characters/chara.h"
-
 #include "game/battle/battlenet.h"
 #include "game/battle/commonact.h"
 #include "game/battle/player.h"
@@ -14,12 +12,6 @@
 namespace {
 
 ButtonWord LastWords[2] = {0, 0};
-// The remote sides of the frame being gathered: polled already, and whether
-// the match was over before their poll. A frame held for a missing word is
-// gathered again after the wait without polling again.
-int32_t GatheredFrame = -1;
-bool RemotePolled[2] = {false, false};
-bool RemoteOverBefore[2] = {false, false};
 BattleKeyScript KeyScript = nullptr;
 void* KeyScriptContext = nullptr;
 
@@ -58,12 +50,6 @@ void GameRecordKey(int side, ButtonWord word) {
 
 ButtonWord GameLastInputWord(int side) { return (side == 0 || side == 1) ? LastWords[side] : 0; }
 
-void GameInputReset() {
-  GatheredFrame = -1;
-  RemotePolled[0] = RemotePolled[1] = false;
-  RemoteOverBefore[0] = RemoteOverBefore[1] = false;
-}
-
 bool GameLocalDashDown() {
   const size_t n = PlayerList.size() < 2 ? PlayerList.size() : 2;
   for (size_t s = 0; s < n; ++s) {
@@ -76,29 +62,10 @@ bool GameLocalDashDown() {
   return false;
 }
 
-bool GameGatherInputs() {
+void GameGatherInputs() {
   ButtonWord words[2] = {0, 0};
   const size_t n = PlayerList.size() < 2 ? PlayerList.size() : 2;
   const bool network = MatchSetup.playType == PLAYTYPE_NETWORK;
-
-  // 0. remote sides: the link is polled once per frame; while a word of the
-  // frame is missing the frame is held, before anything is gathered
-  if (network) {
-    if (GatheredFrame != GameFrame) {
-      GatheredFrame = GameFrame;
-      RemotePolled[0] = RemotePolled[1] = false;
-    }
-    for (size_t s = 0; s < n; ++s) {
-      if (PlayerList[s].inputSource != CONTROLLER_REMOTE) continue;
-      if (!RemotePolled[s]) {
-        RemotePolled[s] = true;
-        RemoteOverBefore[s] = GameMatchOver != 0;
-        GamePollNetPackets(static_cast<int>(s));
-      }
-      if (!RemoteOverBefore[s] && GameWaitKeyInfo(static_cast<int>(s), GameFrame)) return false;
-    }
-    GatheredFrame = -1;
-  }
 
   // 1. no input
   for (size_t s = 0; s < n; ++s) {
@@ -117,13 +84,13 @@ bool GameGatherInputs() {
     words[s] = work;
     GameRecordKey(static_cast<int>(s), work);
   }
-  // 3. remote (keys are exchanged until the match is over; after that a
-  // remote side reads nothing, as the local sides do, but the link is still
-  // polled: a resend request is answered and a quit arrives)
+  // 3. remote (the exchange has brought the frame's word, or it can no
+  // longer come: the marker then applies as no buttons; once the match is
+  // over a remote side reads nothing, as the local sides do)
   if (network) {
     for (size_t s = 0; s < n; ++s) {
       if (PlayerList[s].inputSource != CONTROLLER_REMOTE) continue;
-      if (RemoteOverBefore[s]) {
+      if (GameMatchOver != 0) {
         GameRecordKey(static_cast<int>(s), 0);
         continue;
       }
@@ -141,14 +108,9 @@ bool GameGatherInputs() {
     } else if (!network) {
       ReadLocal(static_cast<int>(s), p.inputSource, &word);
     } else {
-      const int d = GameNetInputDelay() < 1 ? 1 : GameNetInputDelay();
-      if (GameFrame % d == 0) {
+      if (GameFrame % GameNet().Delay() == 0) {
         ReadLocal(static_cast<int>(s), p.inputSource, &word);
-        std::vector<ButtonWord>& keys = ReplayData.keys[s];
-        for (int f = GameFrame + d; f < GameFrame + 2 * d; ++f) {
-          if (f >= 0 && static_cast<size_t>(f) < keys.size()) keys[static_cast<size_t>(f)] = word;
-        }
-        GameSendKeyInfo(static_cast<int>(s), word);
+        GameNetSample(static_cast<int>(s), word);
       }
       GameApplyKeyInfo(static_cast<int>(s), GameFrame, &word);
     }
@@ -173,5 +135,4 @@ bool GameGatherInputs() {
   }
   // 7.
   InputDebugHook(GameFrame, words[0], words[1]);
-  return true;
 }

@@ -4,12 +4,10 @@
 #pragma once
 #include "game/shell/tables.h"
 
-// False when the frame is held: a remote word is missing and is waited for
-// (GameWaitKeyInfo). Nothing is gathered or recorded then, and the battle
-// must not advance; the next call after the wait gathers the same frame.
-bool GameGatherInputs();
-// Forgets a frame that the last battle held (the battle's initialisation).
-void GameInputReset();
+// In a network match the exchange has run its part of the frame first
+// (GameNetStep): a frame whose remote word is missing is held before it is
+// gathered.
+void GameGatherInputs();
 // True when DASH is down on a local side (read as its word would be, without
 // keeping it): a held frame's way to give the peer up.
 bool GameLocalDashDown();

@@ -111,6 +111,8 @@ bool OpenLink() {
   NetLobby.silentFrames = 0;
   NetLobby.met = false;
   NetLobby.quietSinceMs = NowMs();
+  NetLobby.heard = 0;
+  NetLobby.rhythmMs = 0;
   NetLobby.noAnswerShown = NetLobby.noAnswerTold = false;
   NetworkSetBindAddress(NetConfig.bindAddress);
   if (NetworkOpen(NetConfig.peerAddress, NetConfig.port)) return true;
@@ -203,12 +205,30 @@ void ReadOne() {
   if (!NetworkReceive(&p, kNetPacketSize)) return;  // a failed read is tried again next frame
   ++NetLobby.received;
   NetLobby.silentFrames = 0;
-  NetLobby.quietSinceMs = NowMs();
+  const uint32_t now = NowMs();
+  if (NetLobby.heard > 0) NetLobby.rhythmMs = now - NetLobby.quietSinceMs;
+  ++NetLobby.heard;
+  NetLobby.quietSinceMs = now;
   if (NetLobby.noAnswerShown) {
     NetLobby.noAnswerShown = false;
     AnnounceStep(SelectWork.subState);
   }
   NetSelectHandlePacket(p);
+}
+
+// How long the peer must have been silent before the no-answer notice shows:
+// noAnswerMs while nothing has come from it; once it has been heard, the time
+// of kNoAnswerMissed of its messages in its own rhythm (the time between its
+// last two, noAnswerMs while only one has come), and never less than
+// noAnswerMs. A peer on a slow machine sends its messages further apart (one
+// every 100 of its frames), and is not taken for silent between them.
+constexpr uint32_t kNoAnswerMissed = 3;
+uint32_t NoAnswerAfterMs() {
+  const NetLobbyData& n = NetLobby;
+  const uint32_t least = static_cast<uint32_t>(std::max(Timings.noAnswerMs, 0));
+  if (n.heard == 0) return least;
+  const uint32_t rhythm = n.heard >= 2 ? n.rhythmMs : least;
+  return std::max(least, kNoAnswerMissed * rhythm);
 }
 
 // Before the machines meet the lobby waits without limit (the other may
@@ -219,7 +239,7 @@ void NoAnswerStep() {
   const int32_t s = SelectWork.subState;
   if (s != NETSELECT_STATE_ORDER && s != NETSELECT_STATE_CONFIG_WAIT) return;
   if (SelectWork.disconnected || !NetworkIsOpen() || n.noAnswerShown) return;
-  if (NowMs() - n.quietSinceMs < static_cast<uint32_t>(std::max(Timings.noAnswerMs, 0))) return;
+  if (NowMs() - n.quietSinceMs < NoAnswerAfterMs()) return;
   char where[kIpTextSize + 8];
   std::snprintf(where, sizeof where, "%s:%d", NetConfig.peerAddress, NetConfig.port);
   Announce("ANNOUNCE_NET_NO_ANSWER", kAnnounceY, where);

@@ -34,9 +34,11 @@
 // which also lets two accepting sides find each other. Once the two machines
 // have met, a peer silent for silenceFrames (about 10 seconds) is given up
 // with the disconnect notice. Before they meet (connecting, or waiting to be
-// joined) the lobby waits on, but once noAnswerMs of the platform clock have
-// passed without a datagram it says in its message band (and once on
-// stderr) that no answer has come from the peer's address and port. The waits that can last (the return wait, a
+// joined) the lobby waits on, but once the peer has been silent for
+// noAnswerMs of the platform clock (a peer already heard: for three of its
+// messages in its own rhythm, and at least that long) it says in its
+// message band (and once on stderr) that no answer has come from the peer's
+// address and port. The waits that can last (the return wait, a
 // choice made and waiting for the other's, the stage wait) open the quit
 // confirmation on DASH.
 #pragma once
@@ -100,7 +102,7 @@ bool LobbyOffersChara(int chara);
 struct NetSelectTimings {
   int resendFrames = 100;  // messages the peer may still need go out again this often
   int silenceFrames = 600; // a peer silent this long is given up (once met)
-  int noAnswerMs = 5000;   // before they meet: the no-answer notice after this long
+  int noAnswerMs = 5000;   // before they meet: the no-answer notice after this long at least
 };
 void NetSelectSetTimings(const NetSelectTimings& timings);
 const NetSelectTimings& NetSelectGetTimings();
@@ -130,6 +132,8 @@ struct NetLobbyData {
   int32_t ignored;       // datagrams read and not acted on
   int32_t sent;          // datagrams sent, copies included
   uint32_t quietSinceMs; // platform clock of the link's opening or the peer's last datagram
+  int32_t heard;         // datagrams of the peer since the link opened
+  uint32_t rhythmMs;     // the time between the peer's last two datagrams
   bool noAnswerShown;    // the no-answer notice shows
   bool noAnswerTold;     // ... and was written on stderr (once per opening of the link)
 };

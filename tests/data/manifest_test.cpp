@@ -917,7 +917,7 @@ TEST_F(DataFolderTest, FailureTextsOfTheGameArePresent) {
   for (const char* key : {"ANNOUNCE_RESULT_SAVE_FAILED", "ANNOUNCE_CONFIG_SAVE_FAILED", "ANNOUNCE_RANKING_SAVE_FAILED",
                           "ANNOUNCE_RECORD_SAVE_FAILED", "ANNOUNCE_MEMORY_REFUSED", "ANNOUNCE_NET_DISCONNECT",
                           "ANNOUNCE_NET_DISCONFORMITY", "ANNOUNCE_NET_SAMESIDE", "ANNOUNCE_NET_OPEN_FAILED",
-                          "ANNOUNCE_NET_WAIT", "ANNOUNCE_NET_NO_ANSWER"}) {
+                          "ANNOUNCE_NET_WAIT", "ANNOUNCE_NET_WAIT_QUIT", "ANNOUNCE_NET_NO_ANSWER"}) {
     const auto it = map.find(key);
     ASSERT_NE(it, map.end()) << key;
     EXPECT_FALSE(it->second.empty()) << key;

@@ -20,11 +20,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   NetworkConfigSetDefaults();
   NetConfig.inputDelay = 1 + data[0] % 30;
   NetplayTimings t;
-  t.receiveWaitMs = 0;
-  t.waitAttempts = 1;
-  t.requestEvery = 1;
+  t.giveUpMs = 0;
+  t.decidedGiveUpMs = 0;
+  t.resendFirstMs = 0;
+  t.resendEveryMs = 1;
   t.syncPolls = 1;
-  t.syncPollSleepMs = 0;
+  t.syncPollMs = 0;
   t.syncRepeatPolls = 1;
   NetplaySetTimings(t);
   NetplayReset();

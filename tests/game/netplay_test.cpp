@@ -17,6 +17,7 @@
 
 #include "game/battle/battle.h"
 #include "game/battle/battlenet.h"
+#include "game/battle/player.h"
 #include "game/shell/announce.h"
 #include "game/shell/fade.h"
 #include "game/shell/mainloop.h"
@@ -26,7 +27,9 @@
 #include "game/shell/udplink.h"
 #include "platform/clock.h"
 #include "platform/udp.h"
+#include "game/battle/replaycheck.h"
 #include "support/battle_fixture.h"
+#include "support/lossy_link.h"
 #include "support/udp_peer.h"
 
 namespace {
@@ -38,25 +41,28 @@ using udppeer::RawSocket;
 constexpr int kBattleFrames = 20000;
 
 // Timings for a peer that never answers: the give-up comes soon and the
-// datagrams sent until then can be counted exactly.
+// datagrams sent until then can be counted exactly (a missing word is asked
+// for again after 60, 120 and 180 ms and given up at 200 ms).
 NetplayTimings ShortTimings() {
   NetplayTimings t;
-  t.receiveWaitMs = 20;
-  t.waitAttempts = 10;
-  t.requestEvery = 3;
+  t.giveUpMs = 200;
+  t.decidedGiveUpMs = 200;
+  t.resendFirstMs = 60;
+  t.resendEveryMs = 60;
   t.syncPolls = 300;
-  t.syncPollSleepMs = 2;
+  t.syncPollMs = 2;
   t.syncRepeatPolls = 10;
   return t;
 }
 
 // Timings for a peer that does answer, in another process or thread that a
 // fully loaded machine may leave unscheduled for seconds: the same short
-// slices (a lost word is asked for again after 60 ms), but a minute of them
-// before the peer is given up. A test waits on the answer, never on the time.
+// requests (a lost word is asked for again every 60 ms), but a minute before
+// the peer is given up. A test waits on the answer, never on the time.
 NetplayTimings PatientTimings() {
   NetplayTimings t = ShortTimings();
-  t.waitAttempts = 3000;   // 60 s of 20 ms waits for a missing word
+  t.giveUpMs = 60000;
+  t.decidedGiveUpMs = 60000;
   t.syncPolls = 30000;     // 60 s of 2 ms polls for the handshake
   return t;
 }
@@ -546,65 +552,93 @@ TEST_F(NetplayLinkTest, ResendAnswersFromTheLocalSideWithinTheWindow) {
   EXPECT_EQ(NetplayGetStats().dropped, 2);
 }
 
-TEST_F(NetplayLinkTest, PollStoresKeysAndStopsAtAQuit) {
+// A quit from the peer before the match is decided: the frames whose remote
+// words came before it still run (the peer may have quit on a frame this
+// machine has not reached yet), and the first frame without its word ends
+// the match with the disconnect.
+TEST_F(NetplayLinkTest, PollStoresKeysAndStopsAtAQuitThenTheFramesWithWordsRunOut) {
   RawSocket peer(kAddrB, port);
   ASSERT_TRUE(peer.Send(kAddrA, port, FromKeyInfoPacket(KeyInfo(33, 0x11, 0x22, 0x33))));
   ASSERT_TRUE(peer.Send(kAddrA, port, MakeNetPacket(kNetQuit)));
-  ASSERT_TRUE(PollUntil([] { return GameMatchOver == 1; }));
+  ASSERT_TRUE(PollUntil([] { return !NetworkIsOpen(); }));
   EXPECT_EQ(Key(1, 33), 0x11);
-  EXPECT_EQ(GameMatchOver, 1);
-  EXPECT_EQ(GameEndReason, END_REASON_QUIT);
-  EXPECT_FALSE(NetworkIsOpen());
+  EXPECT_EQ(GameNetState(), NET_STATE_LEFT);
   EXPECT_EQ(NetplayGetStats().endCause, NETPLAY_END_PEER_QUIT);
-  EXPECT_EQ(NetplayGetStats().disconnects, 1);
   const std::vector<NetPacket> got = Collect(peer, 1);
   ASSERT_EQ(got.size(), 1u);
   EXPECT_EQ(got[0].type, kNetQuit);
+  for (GameFrame = 27; GameFrame < 36; ++GameFrame) ASSERT_EQ(GameNetStep(nullptr), NET_FRAME_RUN) << GameFrame;
+  EXPECT_EQ(GameMatchOver, 0);
+  EXPECT_EQ(NetplayGetStats().disconnects, 0);
+  EXPECT_EQ(GameNetStep(nullptr), NET_FRAME_HOLD);
+  EXPECT_EQ(GameNetState(), NET_STATE_NOTICE);
+  EXPECT_EQ(GameMatchOver, 1);
+  EXPECT_EQ(GameEndReason, END_REASON_QUIT);
+  EXPECT_EQ(NetplayGetStats().disconnects, 1);
 }
 
-TEST_F(NetplayLinkTest, MissingWordIsWaitedForThenGivenUp) {
+TEST_F(NetplayLinkTest, MissingWordIsAskedForAgainSoonAndOftenThenGivenUp) {
   // The waits run on a clock of the test's: one step per frame of 16 ms.
   FrameClock clock;
   NetplaySetTimings(NetplayTimings{});
+  const NetplayTimings t;
   RawSocket peer(kAddrB, port);
   // Arrives while waiting: the wait ends with the word.
   EXPECT_TRUE(GameWaitKeyInfo(1, 30));
-  EXPECT_EQ(GameNetHold(), NET_HOLD_KEYS);
+  EXPECT_EQ(GameNetState(), NET_STATE_WAITING);
   clock.Frame();
-  EXPECT_TRUE(GameNetHoldStep(false));
+  EXPECT_EQ(GameNetStep(nullptr), NET_FRAME_HOLD);
   ASSERT_TRUE(peer.Send(kAddrA, port, FromKeyInfoPacket(KeyInfo(30, 0x11, 0x22, 0x33))));
   clock.Frame();
-  EXPECT_FALSE(GameNetHoldStep(false));
-  EXPECT_EQ(GameNetHold(), NET_HOLD_NONE);
+  EXPECT_EQ(GameNetStep(nullptr), NET_FRAME_RUN);
+  EXPECT_EQ(GameNetState(), NET_STATE_LOCKSTEP);
   ButtonWord w = 0;
   EXPECT_TRUE(GameApplyKeyInfo(1, 30, &w));
   EXPECT_EQ(w, 0x11);
   EXPECT_EQ(NetplayGetStats().waits, 1);
-  // Never arrives: ten waits of 5 s, a resend request after the third, sixth
-  // and ninth, then a quit and the end; every step in between is a frame.
+  EXPECT_EQ(NetplayGetStats().requests, 0);
+  // Never arrives: asked for again once it has been missing a few frames'
+  // time and then at the short interval, until 50 s have passed; then a quit
+  // and the end. Every step in between is a frame.
+  GameFrame = 33;
+  const uint32_t start = clock.now;
   EXPECT_TRUE(GameWaitKeyInfo(1, 33));
+  std::vector<uint32_t> asked;  // ms into the wait of each request
   int frames = 0;
-  while (GameNetHold() == NET_HOLD_KEYS && frames < 10000) {
+  while (GameNetState() == NET_STATE_WAITING && frames < 10000) {
     clock.Frame();
-    GameNetHoldStep(false);
+    const int before = NetplayGetStats().requests;
+    GameNetStep(nullptr);
+    if (NetplayGetStats().requests != before) asked.push_back(clock.now - start);
     ++frames;
   }
   EXPECT_EQ(frames, (50000 + 15) / 16);
-  EXPECT_EQ(GameNetHold(), NET_HOLD_NOTICE);
+  ASSERT_FALSE(asked.empty());
+  EXPECT_GE(asked[0], static_cast<uint32_t>(t.resendFirstMs));
+  EXPECT_LT(asked[0], static_cast<uint32_t>(t.resendFirstMs) + 16);
+  for (size_t i = 1; i < asked.size(); ++i) {
+    const uint32_t gap = asked[i] - asked[i - 1];
+    ASSERT_GE(gap, static_cast<uint32_t>(t.resendEveryMs)) << i;
+    ASSERT_LT(gap, static_cast<uint32_t>(t.resendEveryMs) + 16) << i;
+  }
+  EXPECT_GT(asked.back() + t.resendEveryMs + 16, 50000u);
+  EXPECT_EQ(GameNetState(), NET_STATE_NOTICE);
   EXPECT_TRUE(GameApplyKeyInfo(1, 33, &w));
   EXPECT_EQ(w, BUTTON_NOT_RECEIVED);
   EXPECT_EQ(GameMatchOver, 1);
+  EXPECT_EQ(GameEndReason, END_REASON_QUIT);
   EXPECT_EQ(NetplayGetStats().endCause, NETPLAY_END_NO_KEYS);
-  const std::vector<NetPacket> got = Collect(peer, 4);
-  ASSERT_EQ(got.size(), 4u);
-  for (int i = 0; i < 3; ++i) {
-    EXPECT_EQ(got[static_cast<size_t>(i)].type, kNetKeyRequest);
-    EXPECT_EQ(NetPacketFrame(got[static_cast<size_t>(i)]), 30);
+  EXPECT_EQ(NetplayGetStats().longestWaitMs, 50000u);
+  const std::vector<NetPacket> got = Collect(peer, asked.size() + 1);
+  ASSERT_EQ(got.size(), asked.size() + 1);
+  for (size_t i = 0; i + 1 < got.size(); ++i) {
+    ASSERT_EQ(got[i].type, kNetKeyRequest);
+    ASSERT_EQ(NetPacketFrame(got[i]), 33);
   }
-  EXPECT_EQ(got[3].type, kNetQuit);
-  // The notice shows its frames, then the hold ends.
-  for (int i = 1; i < kNetDisconnectNoticeFrames; ++i) ASSERT_TRUE(GameNetHoldStep(false)) << i;
-  EXPECT_FALSE(GameNetHoldStep(false));
+  EXPECT_EQ(got.back().type, kNetQuit);
+  // The notice shows its frames, then the battle leaves.
+  for (int i = 1; i < kNetDisconnectNoticeFrames; ++i) ASSERT_EQ(GameNetStep(nullptr), NET_FRAME_HOLD) << i;
+  EXPECT_EQ(GameNetStep(nullptr), NET_FRAME_LEAVE);
 }
 
 TEST_F(NetplayLinkTest, WaitAnswersResendRequestsSoBothSidesMeet) {
@@ -617,13 +651,13 @@ TEST_F(NetplayLinkTest, WaitAnswersResendRequestsSoBothSidesMeet) {
   EXPECT_TRUE(GameWaitKeyInfo(1, 30));
   ASSERT_TRUE(peer.Send(kAddrA, port, MakeKeyRequestPacket(30)));
   clock.Frame();
-  EXPECT_TRUE(GameNetHoldStep(false));
+  EXPECT_EQ(GameNetStep(nullptr), NET_FRAME_HOLD);
   const std::vector<NetPacket> resent = Collect(peer, 1);
   ASSERT_EQ(resent.size(), 1u);
   EXPECT_EQ(ToKeyInfoPacket(resent[0]).words[0], 0x21);
   ASSERT_TRUE(peer.Send(kAddrA, port, FromKeyInfoPacket(KeyInfo(30, 0x12, 0x22, 0x32))));
   clock.Frame();
-  EXPECT_FALSE(GameNetHoldStep(false));
+  EXPECT_EQ(GameNetStep(nullptr), NET_FRAME_RUN);
   ButtonWord w = 0;
   GameApplyKeyInfo(1, 30, &w);
   EXPECT_EQ(w, 0x12);
@@ -631,35 +665,58 @@ TEST_F(NetplayLinkTest, WaitAnswersResendRequestsSoBothSidesMeet) {
   EXPECT_EQ(GameMatchOver, 0);
 }
 
-TEST_F(NetplayLinkTest, DashGivesUpTheWaitOnlyWhenPressedWhileTheNoticeShows) {
+// The local DASH of the give-up tests, read by the exchange.
+bool g_dash = false;
+bool DashDown() { return g_dash; }
+
+// A fighting player presses DASH all the time: it gives the peer up only as
+// the notice says, once the way out is offered (the notice up for a few
+// seconds), by a press that begins after that and is held for a second.
+TEST_F(NetplayLinkTest, DashGivesUpOnlyWhenPressedAfterTheOfferAndHeldForASecond) {
   FrameClock clock;
   NetplaySetTimings(NetplayTimings{});
   RawSocket peer(kAddrB, port);
+  AnnounceTable["ANNOUNCE_NET_WAIT"] = U"対戦相手の応答を待っています…";
+  AnnounceTable["ANNOUNCE_NET_WAIT_QUIT"] = U"対戦相手の応答を待っています…　ＤＡＳＨを１秒押し続けると対戦をやめます。";
   const uint32_t start = clock.now;
+  const uint32_t offer = kNetWaitNoticeMs + kNetGiveUpOfferMs;
+  auto frame = [&clock](bool dash) {
+    clock.Frame();
+    g_dash = dash;
+    return GameNetStep(&DashDown);
+  };
   EXPECT_TRUE(GameWaitKeyInfo(1, 30));
-  // DASH held from before the wait (a dash in play) gives nothing up, nor does
-  // a press before the notice shows.
+  // Up to the offer: DASH held, then tapped, then held again; the notice
+  // shows without the way out.
   int frames = 0;
-  for (; frames < 20; ++frames) {
-    clock.Frame();
-    ASSERT_TRUE(GameNetHoldStep(true));
+  for (; clock.now - start + 16 < offer; ++frames) {
+    const bool dash = frames < 40 || (frames < 120 && frames % 6 < 2) || frames >= 150;
+    ASSERT_EQ(frame(dash), NET_FRAME_HOLD) << frames;
+    if (clock.now - start >= kNetWaitNoticeMs) ASSERT_EQ(AnnounceGetFullText(), U"対戦相手の応答を待っています…");
   }
-  ASSERT_TRUE(GameNetHoldStep(false));
-  for (; clock.now - start < kNetWaitNoticeMs; ++frames) {
-    clock.Frame();
-    ASSERT_TRUE(GameNetHoldStep(frames % 2 == 0));
-  }
-  ASSERT_TRUE(GameNetHoldStep(false));
-  EXPECT_TRUE(GameNetWaitNoticeShown());
+  EXPECT_EQ(GameNet().Notice(), NET_NOTICE_WAIT);
+  // Held on from before the offer for two seconds past it: the press began
+  // too early.
+  const uint32_t offered = clock.now - start + 16;
+  while (clock.now - start < offered + 2000) ASSERT_EQ(frame(true), NET_FRAME_HOLD);
+  EXPECT_EQ(GameNet().Notice(), NET_NOTICE_GIVE_UP);
+  EXPECT_EQ(AnnounceGetFullText(), U"対戦相手の応答を待っています…　ＤＡＳＨを１秒押し続けると対戦をやめます。");
+  // Released, then taps of less than a second.
+  for (int i = 0; i < 200; ++i) ASSERT_EQ(frame(i % 60 < 55 ? i % 60 >= 10 : false), NET_FRAME_HOLD) << i;
+  ASSERT_EQ(frame(false), NET_FRAME_HOLD);
   EXPECT_EQ(GameMatchOver, 0);
-  // A press now: given up at once, the peer told.
-  EXPECT_TRUE(GameNetHoldStep(true));
-  EXPECT_EQ(GameNetHold(), NET_HOLD_NOTICE);
+  EXPECT_EQ(NetplayGetStats().endCause, NETPLAY_END_NONE);
+  // A press held for a second: given up, the peer told.
+  const uint32_t pressed = clock.now + 16;
+  for (int i = 0; i < 300 && GameNetState() == NET_STATE_WAITING; ++i) frame(true);
+  EXPECT_GE(clock.now - pressed, kNetGiveUpHoldMs);
+  EXPECT_LT(clock.now - pressed, kNetGiveUpHoldMs + 16);
+  EXPECT_EQ(GameNetState(), NET_STATE_NOTICE);
   EXPECT_EQ(GameMatchOver, 1);
   EXPECT_EQ(NetplayGetStats().endCause, NETPLAY_END_LOCAL);
-  const std::vector<NetPacket> got = Collect(peer, 1);
-  ASSERT_EQ(got.size(), 1u);
-  EXPECT_EQ(got[0].type, kNetQuit);
+  std::vector<NetPacket> got = Collect(peer, 1);
+  ASSERT_FALSE(got.empty());
+  EXPECT_EQ(got.back().type, kNetQuit);
 }
 
 // ---------------------------------------------------------------- handshake
@@ -728,6 +785,7 @@ bool CountDraw() {
 TEST_F(NetplayTest, KilledPeerMidBattleLeavesTheSurvivorDrawingThenShowsTheDisconnect) {
   FrameClock clock;
   NetplaySetTimings(NetplayTimings{});
+  const NetplayTimings t;
   ASSERT_TRUE(OpenLink(0, "127.0.0.2"));
   constexpr int kDeath = 300;
   const FramePeer peer(port, kDeath);
@@ -739,25 +797,26 @@ TEST_F(NetplayTest, KilledPeerMidBattleLeavesTheSurvivorDrawingThenShowsTheDisco
   g_draws = 0;
   GameDrawWanted = &CountDraw;
   AnnounceTable["ANNOUNCE_NET_WAIT"] = U"対戦相手の応答を待っています…";
+  AnnounceTable["ANNOUNCE_NET_WAIT_QUIT"] = U"対戦相手の応答を待っています…　ＤＡＳＨを１秒押し続けると対戦をやめます。";
   AnnounceTable["ANNOUNCE_NET_DISCONNECT"] = U"接続が切れました。";
   // Phases of the survivor, frame by frame.
   int handshakeFrames = 0, waitFrames = 0, waitDraws = 0, noticeFrames = 0, noticeDraws = 0;
   uint32_t waitStart = 0, waitEnd = 0;
-  int noticeFrom = -1;  // wait frame on which the waiting notice showed
+  int noticeFrom = -1, offerFrom = -1;  // wait frames on which the waiting notice and the way out showed
   uint64_t hashAtWait = 0;
   bool advancedInWait = false, disconnectShown = true;
   for (int i = 0; i < 20000; ++i) {
     clock.Frame();
-    const NetHold before = GameNetHold();
+    const NetState before = GameNetState();
     const int drawsBefore = g_draws;
     const int frameBefore = GameFrame;
     GameUpdate();
     FadeUpdate();
     peer.Serve(port);
     if (SceneNeedsInit != 0) break;
-    const NetHold now = GameNetHold();
-    if (i > 0 && before == NET_HOLD_SYNC) ++handshakeFrames;
-    if (now == NET_HOLD_KEYS) {
+    const NetState now = GameNetState();
+    if (i > 0 && before == NET_STATE_HANDSHAKE) ++handshakeFrames;
+    if (now == NET_STATE_WAITING) {
       if (waitFrames == 0) {
         waitStart = clock.now;
         hashAtWait = BattleStateHash();
@@ -766,11 +825,15 @@ TEST_F(NetplayTest, KilledPeerMidBattleLeavesTheSurvivorDrawingThenShowsTheDisco
       ++waitFrames;
       waitDraws += g_draws - drawsBefore;
       advancedInWait = advancedInWait || GameFrame != frameBefore || BattleStateHash() != hashAtWait;
-      if (noticeFrom < 0 && GameNetWaitNoticeShown()) {
+      if (noticeFrom < 0 && GameNet().Notice() == NET_NOTICE_WAIT) {
         noticeFrom = waitFrames;
         EXPECT_EQ(AnnounceGetFullText(), U"対戦相手の応答を待っています…");
       }
-    } else if (now == NET_HOLD_NOTICE) {
+      if (offerFrom < 0 && GameNet().Notice() == NET_NOTICE_GIVE_UP) {
+        offerFrom = waitFrames;
+        EXPECT_EQ(AnnounceGetFullText(), U"対戦相手の応答を待っています…　ＤＡＳＨを１秒押し続けると対戦をやめます。");
+      }
+    } else if (now == NET_STATE_NOTICE) {
       if (noticeFrames == 0) waitEnd = clock.now;
       ++noticeFrames;
       noticeDraws += g_draws - drawsBefore;
@@ -780,13 +843,16 @@ TEST_F(NetplayTest, KilledPeerMidBattleLeavesTheSurvivorDrawingThenShowsTheDisco
   GameDrawWanted = nullptr;
   SetBattleKeyScript(nullptr, nullptr);
   EXPECT_LE(handshakeFrames, 1);
-  // The wait: ten attempts of 5 s, each frame drawn, the battle standing still.
+  // The wait: 50 s, each frame drawn, the battle standing still; the frame
+  // asked for again all along.
   EXPECT_EQ(waitEnd - waitStart, 50000u);
   EXPECT_EQ(waitFrames, 50000 / 16);
   EXPECT_EQ(waitDraws, waitFrames);
   EXPECT_FALSE(advancedInWait);
   EXPECT_EQ(noticeFrom, static_cast<int>((kNetWaitNoticeMs + 15) / 16) + 1);
-  EXPECT_EQ(peer.requests, 3);
+  EXPECT_EQ(offerFrom, static_cast<int>((kNetWaitNoticeMs + kNetGiveUpOfferMs + 15) / 16) + 1);
+  EXPECT_EQ(peer.requests, NetplayGetStats().requests);
+  EXPECT_GE(peer.requests, (50000 - t.resendFirstMs) / (t.resendEveryMs + 16));
   EXPECT_EQ(peer.quits, 1);
   // The disconnect notice shows its frames, drawn over the last picture; then the title.
   EXPECT_EQ(noticeFrames, kNetDisconnectNoticeFrames);
@@ -967,6 +1033,319 @@ TEST_F(NetplayTest, KilledPeerIsGivenUp) {
   EXPECT_EQ(r[0].head.stats.endCause, NETPLAY_END_NO_KEYS);
   EXPECT_EQ(r[0].head.stats.requests, 3);
   EXPECT_LT(r[0].head.frames, 700);
+}
+
+// ---------------------------------------------------------------- one process, a lossy link
+
+// This machine's battle (side 1: the game's exchange on 127.0.0.1) against
+// the exchange of the other machine (side 2 on 127.0.0.2, lossylink::Peer)
+// through a relay on 127.0.0.3 that loses a seeded share of the key
+// datagrams, all in one process on the test's clock: each tick is a frame of
+// 16 ms of both machines. The other machine's battle is not run: a battle of
+// the same keys without the network (the reference) gives the frames on which
+// its match is decided and over, and the state in which both battles end.
+class NetplayLossyTest : public NetplayTest {
+ protected:
+  static constexpr int kDelay = 2;
+  static constexpr int kTicks = 60000;  // only against a hang
+
+  void SetUp() override {
+    NetplayTest::SetUp();
+    port = udppeer::FreeLoopbackPort();
+    ASSERT_NE(port, 0);
+  }
+
+  // The words both sides sample; side 2's fighter has the least life, so
+  // that the match ends by a knock-out.
+  static ButtonWord Sampled(int side, int frame) { return NetScript::Word(side, frame); }
+  static MatchSetupData LossySetup() {
+    MatchSetupData m = NetSetup(0);
+    m.handicap[1] = 0;
+    return m;
+  }
+
+  struct Reference {
+    int decided = -1;  // the first frame that begins with the match decided (the knock-out)
+    int over = -1;     // ... with the match over
+    int last = 0;
+    uint64_t hash = 0;
+    int winner = -1;
+    std::vector<ButtonWord> keys[2];
+  };
+  // The words the exchange applies: each sampled word on the d frames of the
+  // block d frames on, nothing during the first d frames or once the match
+  // is over.
+  static ButtonWord Applied(void* self, int side, int frame) {
+    auto* r = static_cast<Reference*>(self);
+    if (GameMatchState == 2 && r->decided < 0) r->decided = frame;
+    if (GameMatchOver != 0) return 0;
+    if (frame < kDelay) return BUTTON_NOT_RECEIVED;
+    return Sampled(side, frame / kDelay * kDelay - kDelay);
+  }
+  static Reference RunReference() {
+    Reference r;
+    MatchSetupData m = LossySetup();
+    m.playType = PLAYTYPE_VS_LOCAL;
+    m.controller[0] = 0;
+    m.controller[1] = 1;
+    const HeadlessBattleResult run = RunBattleHeadless(m, &Applied, &r, kBattleFrames);
+    EXPECT_TRUE(run.ended);
+    EXPECT_EQ(GameEndReason, END_REASON_NORMAL);
+    EXPECT_GT(r.decided, 0);
+    EXPECT_LT(r.decided, run.overFrame);
+    EXPECT_GT(GameTimer, 0) << "the match ended by time, not by a knock-out";
+    r.over = run.overFrame;
+    r.last = run.lastFrame;
+    r.hash = run.finalHash;
+    r.winner = ResultData.winner;
+    r.keys[0] = ReplayData.keys[0];
+    r.keys[1] = ReplayData.keys[1];
+    return r;
+  }
+
+  struct LiveOptions {
+    int lossPct = 0;
+    uint32_t seed = 1;
+    int peerQuit = -1;    // the other machine quits on this frame of its own
+    int peerDeath = -1;   // ... stops on it, as a killed process (-1: never)
+    int stallFrame = -1;  // ... stands still on it for stallMs (a loaded machine)
+    uint32_t stallMs = 0;
+    bool peerAhead = false;  // ... runs as far ahead as the lockstep lets it (two frames a tick)
+    // This machine's DASH while it holds a frame (ms into the hold).
+    bool (*dash)(uint32_t heldMs) = nullptr;
+  };
+  struct Live {
+    bool ended = false;
+    int lastFrame = 0;
+    uint64_t hash = 0;
+    int32_t nextScene = 0, endReason = 0;
+    int winner = -1;
+    NetplayStats stats, peerStats;
+    std::vector<ButtonWord> peerKeys[2];
+    int peerFrame = 0;
+    int lost = 0;
+    ReplayRecord replay;
+  };
+
+  // The key script of this machine: the sampled words, and DASH while a
+  // frame is held.
+  struct LiveScript {
+    const FrameClock* clock = nullptr;
+    bool (*dash)(uint32_t) = nullptr;
+    uint32_t heldSince = 0;
+    static ButtonWord Read(void* self, int side, int frame) {
+      auto* s = static_cast<LiveScript*>(self);
+      if (GameNetState() == NET_STATE_WAITING) {
+        return s->dash != nullptr && s->dash(s->clock->now - s->heldSince) ? BUTTON_DASH : 0;
+      }
+      return Sampled(side, frame);
+    }
+  };
+
+  Live RunLive(const Reference& ref, const LiveOptions& o) {
+    Live out;
+    FrameClock clock;
+    NetplaySetTimings(NetplayTimings{});
+    NetConfigSetup(kDelay, 0);
+    lossylink::Relay relay(port, o.lossPct, o.seed);
+    EXPECT_TRUE(relay.Ok());
+    if (NetworkIsOpen()) NetworkClose();  // an earlier run's, kept for its lobby
+    EXPECT_TRUE(OpenLink(0, "127.0.0.3"));
+    lossylink::Peer peer;
+    peer.decidedFrame = ref.decided;
+    peer.overFrame = ref.over;
+    EXPECT_TRUE(peer.Start(port, kDelay, &Sampled));
+    MatchSetup = LossySetup();
+    CurrentScene = 2;
+    SceneNeedsInit = 1;
+    LiveScript script{&clock, o.dash};
+    SetBattleKeyScript(&LiveScript::Read, &script);
+    bool peerStopped = false, peerQuit = false;
+    uint32_t stallUntil = 0;
+    bool wasHeld = false;
+    // After this machine's battle has ended, the other machine goes on for
+    // a few frames past its stall.
+    for (int tick = 0; tick < kTicks && (!out.ended || (stallUntil != 0 && clock.now < stallUntil + 160)); ++tick) {
+      clock.Frame();
+      if (!out.ended) {
+        GameUpdate();
+        FadeUpdate();
+        out.ended = SceneNeedsInit != 0;
+        const bool held = GameLastFrameHeld();
+        if (held && !wasHeld) script.heldSince = clock.now;
+        wasHeld = held;
+      }
+      relay.Pump();
+      if (peer.frame == o.peerDeath && !peerStopped) {
+        peerStopped = true;
+        NetworkClose(peer.link);
+      }
+      if (peer.frame == o.stallFrame && stallUntil == 0) stallUntil = clock.now + o.stallMs;
+      if (!peerStopped && clock.now >= stallUntil) {
+        if (peer.frame == o.peerQuit && !peerQuit) {
+          peerQuit = true;
+          peer.net.GiveUp();
+        }
+        if (peer.Tick() == NET_FRAME_RUN && o.peerAhead && peer.frame != o.peerQuit) {
+          relay.Pump();
+          peer.Tick();
+        }
+      }
+      relay.Pump();
+    }
+    SetBattleKeyScript(nullptr, nullptr);
+    EXPECT_TRUE(out.ended) << "the battle did not end";
+    out.lastFrame = GameFrame;
+    out.hash = BattleFinalStateHash();
+    out.nextScene = CurrentScene;
+    out.endReason = GameEndReason;
+    out.winner = ResultData.winner;
+    out.stats = NetplayGetStats();
+    out.peerStats = peer.net.Stats();
+    out.peerKeys[0] = peer.keys[0];
+    out.peerKeys[1] = peer.keys[1];
+    out.peerFrame = peer.frame;
+    out.lost = relay.lost;
+    out.replay = ReplayData;
+    return out;
+  }
+
+  // The replay this machine kept plays back to the end it recorded.
+  static void ExpectReplayPlays(const ReplayRecord& replay) {
+    const ReplayRecord kept = replay;
+    const BattleOutcome played = PlayReplayHeadless(kept);
+    EXPECT_EQ(ReplayDifferences(kept.header, played), "");
+  }
+};
+
+class NetplayLossTest : public NetplayLossyTest, public ::testing::WithParamInterface<int> {};
+
+// Both machines end with the same battle as the reference, each key word the
+// same on both, however many key datagrams the link loses (the copies that
+// later datagrams carry and the resend answers alike); at 3 % no frame is
+// held for as long as a second.
+TEST_P(NetplayLossTest, WholeBattleThroughALossyLinkEndsAlikeOnBothMachines) {
+  const int loss = GetParam();
+  const Reference ref = RunReference();
+  if (HasFatalFailure()) return;
+  LiveOptions o;
+  o.lossPct = loss;
+  o.seed = 7u + static_cast<uint32_t>(loss);
+  const Live live = RunLive(ref, o);
+  EXPECT_GT(live.lost, 0);
+  EXPECT_EQ(live.endReason, END_REASON_NORMAL);
+  EXPECT_EQ(live.nextScene, 3);
+  EXPECT_EQ(live.stats.endCause, NETPLAY_END_NONE);
+  EXPECT_EQ(live.peerStats.endCause, NETPLAY_END_NONE);
+  EXPECT_EQ(live.lastFrame, ref.last);
+  EXPECT_EQ(live.hash, ref.hash);
+  EXPECT_EQ(live.winner, ref.winner);
+  for (int side = 0; side < 2; ++side) {
+    ASSERT_EQ(live.replay.keys[side].size(), ref.keys[side].size());
+    for (size_t f = 0; f < ref.keys[side].size(); ++f) {
+      ASSERT_EQ(live.replay.keys[side][f], ref.keys[side][f]) << "side " << side << " frame " << f;
+      // The other machine applies the same words up to the end of its match.
+      if (static_cast<int>(f) < ref.over) ASSERT_EQ(live.peerKeys[side][f], ref.keys[side][f]) << "side " << side << " frame " << f;
+    }
+  }
+  EXPECT_GT(live.stats.waits, 0);
+  if (loss <= 3) {
+    EXPECT_LT(live.stats.longestWaitMs, 1000u);
+    EXPECT_LT(live.peerStats.longestWaitMs, 1000u);
+  }
+  std::printf("loss %d%%, %d frames (knock-out at %d): %d datagrams lost, waits %d / %d, longest %u / %u ms, "
+              "requests %d / %d\n",
+              loss, ref.last, ref.decided, live.lost, live.stats.waits, live.peerStats.waits, live.stats.longestWaitMs,
+              live.peerStats.longestWaitMs, live.stats.requests, live.peerStats.requests);
+}
+
+INSTANTIATE_TEST_SUITE_P(Loss, NetplayLossTest, ::testing::Values(1, 3, 10));
+
+// The other machine leaves once the match is decided: on the knock-out frame
+// (its own, which may come before this machine's), in the middle of the
+// knock-out caption, after the match is over, or killed in the caption
+// without a word. Each time this machine keeps the winner, its result and a
+// replay that plays back to the end it recorded.
+TEST_F(NetplayLossyTest, PeerLeavingFromTheKnockOutOnLeavesTheResultAndTheReplay) {
+  const Reference ref = RunReference();
+  if (HasFatalFailure()) return;
+  struct Case {
+    const char* what;
+    int quit, death;
+    bool ahead;
+    int32_t cause;
+  } cases[] = {
+      {"quit on the knock-out frame", ref.decided, -1, false, NETPLAY_END_PEER_QUIT},
+      {"quit on its knock-out frame, ahead of this machine", ref.decided, -1, true, NETPLAY_END_PEER_QUIT},
+      {"quit in the caption", ref.decided + 60, -1, false, NETPLAY_END_PEER_QUIT},
+      {"quit after the match is over", ref.over + 10, -1, false, NETPLAY_END_PEER_QUIT},
+      {"killed in the caption", -1, ref.decided + 60, false, NETPLAY_END_NO_KEYS},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LiveOptions o;
+    o.peerQuit = c.quit;
+    o.peerDeath = c.death;
+    o.peerAhead = c.ahead;
+    const Live live = RunLive(ref, o);
+    EXPECT_EQ(live.endReason, END_REASON_NORMAL);
+    EXPECT_EQ(live.nextScene, 3);
+    EXPECT_EQ(live.winner, ref.winner);
+    EXPECT_EQ(live.stats.endCause, c.cause);
+    EXPECT_EQ(live.stats.disconnects, 0);
+    EXPECT_EQ(live.replay.header.winner, ref.winner);
+    EXPECT_EQ(live.replay.header.frameCount, live.lastFrame);
+    ExpectReplayPlays(live.replay);
+    if (c.death >= 0) {
+      // A silent peer is waited for a few seconds at most once the match is decided.
+      EXPECT_GE(live.stats.longestWaitMs, static_cast<uint32_t>(NetplayTimings{}.decidedGiveUpMs));
+      EXPECT_LT(live.stats.longestWaitMs, static_cast<uint32_t>(NetplayTimings{}.decidedGiveUpMs) + 32);
+    }
+  }
+}
+
+// DASH while the other machine stands still (a loaded machine), the waiting
+// notice up: held and tapped, as in a fight, through a stall of 3 s, the
+// match goes on and ends as the reference; let go, then pressed once the
+// notice offers the way out and held for a second, the other machine is
+// given up and told (it finds the quit once it runs again).
+bool DashHeldThenTapped(uint32_t heldMs) { return heldMs < 1500 || (heldMs / 100) % 3 == 0; }
+constexpr uint32_t kPressedAt = kNetWaitNoticeMs + kNetGiveUpOfferMs + 200;
+bool DashAfterTheOffer(uint32_t heldMs) { return heldMs >= kPressedAt; }
+
+TEST_F(NetplayLossyTest, DashThroughAStallOfTheOtherMachineGivesUpOnlyHeldAfterTheOffer) {
+  const Reference ref = RunReference();
+  if (HasFatalFailure()) return;
+  struct Case {
+    const char* what;
+    uint32_t stallMs;
+    bool (*dash)(uint32_t);
+    bool givenUp;
+  } cases[] = {
+      {"held and tapped through 3 s", 3000, &DashHeldThenTapped, false},
+      {"pressed after the offer and held", 8000, &DashAfterTheOffer, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LiveOptions o;
+    o.stallFrame = 600;
+    o.stallMs = c.stallMs;
+    o.dash = c.dash;
+    const Live live = RunLive(ref, o);
+    if (!c.givenUp) {
+      EXPECT_GE(live.stats.longestWaitMs, c.stallMs - 100);
+      EXPECT_EQ(live.stats.endCause, NETPLAY_END_NONE);
+      EXPECT_EQ(live.endReason, END_REASON_NORMAL);
+      EXPECT_EQ(live.hash, ref.hash);
+      continue;
+    }
+    EXPECT_EQ(live.stats.endCause, NETPLAY_END_LOCAL);
+    EXPECT_EQ(live.endReason, END_REASON_QUIT);
+    EXPECT_EQ(live.nextScene, 4);
+    EXPECT_GE(live.stats.longestWaitMs, kPressedAt + kNetGiveUpHoldMs);
+    EXPECT_LT(live.stats.longestWaitMs, kPressedAt + kNetGiveUpHoldMs + 32);
+    EXPECT_EQ(live.peerStats.endCause, NETPLAY_END_PEER_QUIT);
+  }
 }
 
 }  // namespace

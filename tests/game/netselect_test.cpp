@@ -45,6 +45,15 @@ constexpr int kWaitMs = 60000;
 
 using selecttest::g_sounds;
 
+// The platform clock while it lives, moved by the test.
+struct TestClock : platform::Clock {
+  TestClock() { platform::SetClock(this); }
+  ~TestClock() override { platform::SetClock(nullptr); }
+  uint32_t NowMs() override { return now; }
+  void SleepMs(uint32_t ms) override { now += ms; }
+  uint32_t now = 7;
+};
+
 class NetSelectTest : public selecttest::SelectScreenTest {
  protected:
   void SetUp() override {
@@ -465,12 +474,7 @@ TEST_F(NetSelectTest, QuitFromThePeerEndsEveryStepWithTheDisconnect) {
 // five seconds of the clock pass without a word from the peer it names the
 // address and port it listens to, in its message band and once on stderr.
 TEST_F(NetSelectTest, SilentPeerAddressIsNamedAfterFiveSecondsWhileTheWaitGoesOn) {
-  struct : platform::Clock {
-    uint32_t NowMs() override { return now; }
-    void SleepMs(uint32_t ms) override { now += ms; }
-    uint32_t now = 7;
-  } clock;
-  platform::SetClock(&clock);
+  TestClock clock;
   auto frames = [&](int n) {
     for (int i = 0; i < n; ++i) {
       clock.now += 16;
@@ -528,7 +532,55 @@ TEST_F(NetSelectTest, SilentPeerAddressIsNamedAfterFiveSecondsWhileTheWaitGoesOn
       SetUp();
     }
   }
-  platform::SetClock(nullptr);
+}
+
+// A peer sends its messages 100 of its own frames apart: every 1.7 s at 60
+// frames a second, every 10 s on a loaded machine at 10. While they keep
+// coming the lobby never says that no answer has come; once they stop, it
+// says so when three of them have gone missing in that rhythm (and never
+// before 5 s).
+TEST_F(NetSelectTest, NoAnswerNoticeCountsThePeersMissedMessagesInItsOwnRhythm) {
+  TestClock clock;
+  struct Case {
+    uint32_t everyMs;   // the peer's rhythm
+    uint32_t silentMs;  // the notice once it has been silent this long
+  } cases[] = {{1667, 3 * 1667}, {10000, 30000}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.everyMs);
+    AcceptingToWait();
+    PeerDrain();
+    // Its messages for two minutes, the first 3 s after the link opened.
+    const uint32_t opened = clock.now;
+    uint32_t next = opened + 3000;
+    int sent = 0;
+    bool shown = false;
+    while (clock.now - opened < 120000) {
+      if (clock.now >= next) {
+        PeerSend(MakeLobbyHello(1));
+        next += c.everyMs;
+        ++sent;
+      }
+      clock.now += 16;
+      Frame();
+      shown = shown || NetLobby.noAnswerShown;
+    }
+    EXPECT_FALSE(shown);
+    EXPECT_EQ(State(), NETSELECT_STATE_CONFIG_WAIT);
+    EXPECT_EQ(NetLobby.heard, sent);
+    EXPECT_EQ(PeerCount(kNetLobbySettings), sent);  // each answered
+    // It falls silent.
+    const uint32_t quiet = NetLobby.quietSinceMs;
+    while (clock.now + 16 - quiet < c.silentMs) {
+      clock.now += 16;
+      Frame();
+      ASSERT_FALSE(NetLobby.noAnswerShown) << clock.now - quiet;
+    }
+    clock.now += 16;
+    Frame();
+    EXPECT_TRUE(NetLobby.noAnswerShown) << clock.now - quiet;
+    TearDown();
+    SetUp();
+  }
 }
 
 // ---------------------------------------------------------------- ways out

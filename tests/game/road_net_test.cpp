@@ -434,11 +434,12 @@ std::string Dotted(uint32_t a) {
   g_m.quitInCaption = !p.captionFile.empty() && p.side == 1;
   g_m.report.open(p.root / "report.txt");
   NetplayTimings t;
-  t.receiveWaitMs = 20;
-  t.waitAttempts = 3000;  // a minute of waits for a missing word
-  t.requestEvery = 3;
+  t.giveUpMs = 60000;  // a minute of waits for a missing word
+  t.decidedGiveUpMs = 60000;
+  t.resendFirstMs = 20;
+  t.resendEveryMs = 60;
   t.syncPolls = 30000;
-  t.syncPollSleepMs = 2;
+  t.syncPollMs = 2;
   t.syncRepeatPolls = 10;
   NetplaySetTimings(t);
   NetSelectTimings lobby;
