@@ -16,15 +16,37 @@ namespace {
 // The file on disk was there but refused: the next save keeps it aside.
 bool g_fileRefused = false;
 
-void SanitizeRanking(RankingEntry (&tables)[kRankingTableCount][kRankingEntryCount]) {
-  for (auto& table : tables) {
-    for (RankingEntry& e : table) {
-      for (int32_t& letter : e.name) {
-        if (letter < 0 || letter >= kRankingLetterCount) letter = kRankingBlankLetter;
+// Replaces the letters and characters out of range; the first one replaced is
+// named on stderr with how many more there were. Returns how many it replaced.
+int SanitizeRanking(const char* path, RankingEntry (&tables)[kRankingTableCount][kRankingEntryCount]) {
+  int replaced = 0;
+  std::string key, found, used, why;
+  auto note = [&](int t, int i, const std::string& what, int32_t value, const char* range, const std::string& with) {
+    if (replaced++ > 0) return;
+    key = "table " + std::to_string(t) + " entry " + std::to_string(i + 1) + " " + what;
+    found = std::to_string(value);
+    why = std::string("is out of range (") + range + ")";
+    used = with;
+  };
+  for (int t = 0; t < kRankingTableCount; ++t) {
+    for (int i = 0; i < kRankingEntryCount; ++i) {
+      RankingEntry& e = tables[t][i];
+      for (int k = 0; k < kRankingNameLength; ++k) {
+        int32_t& letter = e.name[k];
+        if (letter < 0 || letter >= kRankingLetterCount) {
+          note(t, i, "name letter " + std::to_string(k + 1), letter, "0..45", std::to_string(kRankingBlankLetter) + " (a blank)");
+          letter = kRankingBlankLetter;
+        }
       }
-      if (e.chara < 0 || e.chara >= kCharaCount) e.chara = CHARA_NONE;
+      if (e.chara < 0 || e.chara >= kCharaCount) {
+        note(t, i, "character", e.chara, "0..18", std::to_string(CHARA_NONE) + " (none)");
+        e.chara = CHARA_NONE;
+      }
     }
   }
+  if (replaced > 1) why += " (and " + std::to_string(replaced - 1) + " more values out of range, replaced likewise)";
+  if (replaced > 0) ReportValueReplaced(path, key.c_str(), found, why.c_str(), used);
+  return replaced;
 }
 
 }  // namespace
@@ -72,7 +94,9 @@ bool RankingLoad() {
     return false;
   }
   std::memcpy(tables, bytes.data(), sizeof tables);
-  SanitizeRanking(tables);
+  // Values out of range are not what the game wrote: the file as it is will be
+  // kept aside before a save replaces it.
+  g_fileRefused = SanitizeRanking(path, tables) > 0;
   std::memcpy(RankingTables, tables, sizeof tables);
   kiva::LogPrintf("●ランキングデータを読み込みました。\n");
   return true;

@@ -110,7 +110,7 @@ const char* ReportRefusedFileKept(const char* path, const std::string& keptAs, i
     kiva::LogPrintf("▲保存に失敗しました: %s\n", g_last.c_str());
     return g_last.c_str();
   }
-  kept = "\"" + file + "\" could not be read when it was loaded: it is kept as \"" + FullPathOf(keptAs.c_str()) +
+  kept = "\"" + file + "\" was not used as it was when it was loaded: it is kept as \"" + FullPathOf(keptAs.c_str()) +
          "\" and the save writes a new one";
   Say(kept);
   kiva::LogPrintf("●読み込めなかったファイルを残しました: %s\n", kept.c_str());

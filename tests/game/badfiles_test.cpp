@@ -443,7 +443,7 @@ TEST_P(BadPlayerFile, TheGameGoesOnAndSaysWhatItDid) {
   const std::string bad0 = path + ".bad";
   if ((target.keptAside & Of(bad)) != 0) {
     EXPECT_EQ(FileBytes(bad0), placed);
-    EXPECT_NE(saveErr.find("\"" + path + "\" could not be read when it was loaded: it is kept as \"" + bad0 + "\""),
+    EXPECT_NE(saveErr.find("\"" + path + "\" was not used as it was when it was loaded: it is kept as \"" + bad0 + "\""),
               std::string::npos);
     EXPECT_EQ(std::count(saveErr.begin(), saveErr.end(), '\n'), 1);
     EXPECT_EQ(fs::file_size(path), target.madeWhenMissing) << "the save writes the file anew";
@@ -628,6 +628,32 @@ TEST_F(ValueReplaced, AKeptFileNeverReplacesAnEarlierOne) {
   RankingLoad();
   EXPECT_TRUE(RankingSave());
   EXPECT_FALSE(fs::exists(path + ".bad.3"));
+}
+
+// A ranking file of the right size whose letters and characters are out of
+// range (random bytes) is read with those values replaced, says so in one
+// line, and is kept aside before the next save writes the tables over it.
+TEST_F(ValueReplaced, ARankingOfRandomBytesIsNamedAndKeptBeforeItIsReplaced) {
+  const std::string path = SavedPath("game.rkg");
+  Bytes random;
+  std::mt19937 draw(11);
+  for (int i = 0; i < 1440; ++i) random.push_back(static_cast<unsigned char>(draw()));
+  WriteBytes(path, random);
+  testing::internal::CaptureStderr();
+  RankingLoad();
+  std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("tr2: \"" + path + "\": table 0 entry 1 name letter 1 \""), std::string::npos) << err;
+  EXPECT_NE(err.find("more values out of range, replaced likewise); 45 (a blank) is used"), std::string::npos) << err;
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+  for (const auto& table : RankingTables)
+    for (const RankingEntry& e : table)
+      for (int32_t letter : e.name) EXPECT_TRUE(letter >= 0 && letter < kRankingLetterCount);
+  testing::internal::CaptureStderr();
+  EXPECT_TRUE(RankingSave());
+  err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("it is kept as \"" + path + ".bad\""), std::string::npos) << err;
+  EXPECT_EQ(FileBytes(path + ".bad"), random);
+  EXPECT_EQ(fs::file_size(path), 1440u);
 }
 
 }  // namespace
