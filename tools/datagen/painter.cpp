@@ -165,13 +165,14 @@ struct TextLook {
   Edge edge = Edge::kOutline;
   Rgba back{0, 0, 0, 0};  // back=C: a rounded plate over the whole box
   Rgba pill{0, 0, 0, 0};  // pill=C: a rounded plate around the words only
+  bool bold = false;      // plain letters thickened by a stroke of their own colour
 };
 
-// The trailing words of a text step: back=C, pill=C and ink (thin edge), in
-// any order; *count drops by the words taken.
+// The trailing words of a text step: back=C, pill=C, ink (thin edge) and
+// bold, in any order; *count drops by the words taken.
 TextLook ParseLook(const Args& a, size_t* count, Edge edge) {
   TextLook look;
-  look.edge = edge;
+  bool ink = false;
   while (*count > 0) {
     const std::string& w = a.Word(*count - 1);
     if (w.rfind("back=", 0) == 0) {
@@ -179,12 +180,17 @@ TextLook ParseLook(const Args& a, size_t* count, Edge edge) {
     } else if (w.rfind("pill=", 0) == 0) {
       look.pill = Args::ParseColour(w.substr(5));
     } else if (w == "ink") {
-      look.edge = Edge::kInk;
+      ink = true;
+    } else if (w == "bold") {
+      look.bold = true;
     } else {
       break;
     }
     --*count;
   }
+  // Letters on a pill are bold and need no edge.
+  if (look.pill.a > 0) look.bold = true;
+  look.edge = ink ? Edge::kInk : look.bold ? Edge::kNone : edge;
   return look;
 }
 
@@ -239,6 +245,12 @@ void TextBox(cairo_t* cr, double x, double y, double w, double h, const Rgba& c,
     // letter's size shows outside it, and the counters keep most of their room.
     cairo_set_line_width(cr, std::max(1.0, size / 12));
     Set(cr, edge);
+    cairo_stroke_preserve(cr);
+  } else if (look.bold) {
+    // Thin strokes at small sizes are mostly soft edge: a stroke in the
+    // letters' own colour gives them a solid core.
+    cairo_set_line_width(cr, std::max(1.0, size / 9));
+    Set(cr, c);
     cairo_stroke_preserve(cr);
   }
   Set(cr, c);
