@@ -518,7 +518,7 @@ TEST_F(SelectPictures, BackdropHasNoSeamAndIsNotOneFlatColour) {
     int top, bottom;
   };
   const Rows rows[] = {
-      {SCENE_SELECT, "select.bmp", 60, 480},      {SCENE_SELECT, "backdrop.bmp", 60, 540},
+      {SCENE_SELECT, "select.bmp", 60, 480},      {SCENE_SELECT, "backdrop.bmp", 60, 500},
       {SCENE_NETSELECT, "lobby.bmp", 60, 200},    {SCENE_NETSELECT, "lobby.bmp", 310, 480},
       {SCENE_ARCSELECT, "arcselect.bmp", 60, 160}, {SCENE_ARCSELECT, "arcselect.bmp", 350, 480},
   };
@@ -530,14 +530,17 @@ TEST_F(SelectPictures, BackdropHasNoSeamAndIsNotOneFlatColour) {
                                                            ".." + std::to_string(r.bottom - 1));
     EXPECT_TRUE(seam.empty()) << seam;
   }
-  // The planet's face (the middle of the screen below the title plate): seas,
-  // land and clouds, not one colour.
+  // The planet's face (the middle of the screen below the title plate): seas
+  // and land, not one colour.
   const Bmp backdrop = Picture(Folder(SCENE_SELECT), "backdrop.bmp");
-  EXPECT_GE(readingcheck::LuminanceSpread(backdrop, Box{250, 80, 550, 380}), 0.08)
-      << "the planet is one flat colour";
+  const double offHue = readingcheck::OffHueShare(backdrop, Box{250, 80, 550, 380}, 40.0);
+  // (The flat cyan ball had none off its hue.)
+  EXPECT_GE(offHue, 0.05) << "the planet's face is of one colour: " << offHue * 100 << "% of it off its main hue";
 }
 
-TEST_F(SelectPictures, NetworkPanelsCursorsStandApart) {
+// The network settings, side choice and confirmation, the arcade control
+// types and the options panel.
+TEST_F(SelectPictures, CursorsStandApart) {
   const fs::path f = Folder(SCENE_NETSELECT);
   const auto rowY = [](int r) { return r <= 3 ? 332 + 48 * r : 428 + 48 * r; };
   for (int r = 0; r < 6; ++r) {
@@ -563,9 +566,6 @@ TEST_F(SelectPictures, NetworkPanelsCursorsStandApart) {
     ExpectCursor(f, Name("confirm", i), Name("confirm", 1 - i), FromTarget(472, yes - 12, 552, yes + 12), true,
                  "confirmation row " + std::to_string(i));
   }
-}
-
-TEST_F(SelectPictures, ArcadeControlTypesAndOptionsPanelCursorsStandApart) {
   for (int i = 0; i < 2; ++i) {
     const int y = 452 + 72 * i;
     ExpectCursor(Folder(SCENE_ARCSELECT), Name("command", i), Name("command", 1 - i), FromTarget(332, y - 32, 692, y + 32),

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <vector>
 
 namespace readingcheck {
@@ -31,13 +32,6 @@ double Median(std::vector<double> v) {
   const size_t mid = v.size() / 2;
   std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(mid), v.end());
   return v[mid];
-}
-
-double Percentile(std::vector<double> v, double p) {
-  if (v.empty()) return 0.0;
-  const size_t at = std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size())));
-  std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(at), v.end());
-  return v[at];
 }
 
 // The largest channel step between two colours.
@@ -216,28 +210,54 @@ std::string CheckNoSeam(const Bmp& bmp, int x, int top, int bottom, const std::s
   if (!bmp.ok()) return name + ": missing or not an 800x600 24-bit BMP";
   top = std::max(top, 0);
   bottom = std::min(bottom, kPictureHeight);
-  if (x < 3 || x + 2 >= kPictureWidth || bottom <= top) return name + ": no columns to compare";
-  double across = 0, beside = 0;
-  for (int y = top; y < bottom; ++y) {
-    across += Step(bmp, x - 1, y, bmp, x, y);
-    beside += (Step(bmp, x - 3, y, bmp, x - 2, y) + Step(bmp, x + 1, y, bmp, x + 2, y)) / 2.0;
-  }
+  if (x < 5 || x + 4 >= kPictureWidth || bottom <= top) return name + ": no columns to compare";
   const double rows = bottom - top;
-  across /= rows;
-  beside /= rows;
-  if (across <= 2 * beside + 3) return {};
-  char text[200];
-  std::snprintf(text, sizeof text, "%s: a seam between columns %d and %d: a mean step of %.1f across it, %.1f beside it",
-                name.c_str(), x - 1, x, across, beside);
-  return text;
+  // The mean step between columns c - 1 and c.
+  const auto step = [&](int c) {
+    double sum = 0;
+    for (int y = top; y < bottom; ++y) sum += Step(bmp, c - 1, y, bmp, c, y);
+    return sum / rows;
+  };
+  for (int c = x - 2; c <= x + 2; ++c) {
+    const double across = step(c), beside = (step(c - 2) + step(c + 2)) / 2;
+    if (across <= 2 * beside + 3) continue;
+    char text[200];
+    std::snprintf(text, sizeof text,
+                  "%s: a seam between columns %d and %d: a mean step of %.1f across it, %.1f beside it", name.c_str(),
+                  c - 1, c, across, beside);
+    return text;
+  }
+  return {};
 }
 
-double LuminanceSpread(const Bmp& bmp, const Box& raw) {
+double OffHueShare(const Bmp& bmp, const Box& raw, double degrees) {
   const Box box = Clipped(raw);
-  std::vector<double> v;
-  for (int y = box.top; y < box.bottom; ++y)
-    for (int x = box.left; x < box.right; ++x) v.push_back(LuminanceAt(bmp, x, y));
-  return Percentile(v, 0.9) - Percentile(v, 0.1);
+  std::vector<double> hues;
+  for (int y = box.top; y < box.bottom; ++y) {
+    for (int x = box.left; x < box.right; ++x) {
+      int r, g, b;
+      bmp.At(x, y, &r, &g, &b);
+      const int hi = std::max({r, g, b}), lo = std::min({r, g, b});
+      if (hi - lo < 40) continue;
+      const double d = hi - lo;
+      double h = hi == r ? (g - b) / d : hi == g ? 2 + (b - r) / d : 4 + (r - g) / d;
+      h *= 60;
+      if (h < 0) h += 360;
+      hues.push_back(h);
+    }
+  }
+  if (hues.empty()) return 0.0;
+  // The most common hue: the fullest of 36 bins of 10 degrees.
+  int bins[36] = {};
+  for (double h : hues) ++bins[std::min(35, static_cast<int>(h / 10))];
+  const int main = static_cast<int>(std::max_element(std::begin(bins), std::end(bins)) - std::begin(bins));
+  const double centre = main * 10 + 5;
+  int off = 0;
+  for (double h : hues) {
+    const double apart = std::fabs(h - centre);
+    if (std::min(apart, 360 - apart) > degrees) ++off;
+  }
+  return static_cast<double>(off) / static_cast<double>(hues.size());
 }
 
 }  // namespace readingcheck

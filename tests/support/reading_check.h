@@ -56,12 +56,15 @@ constexpr double kLeastContrast = 3.0;
 // `bandFollowsCursor`; else what fails, naming `what`.
 std::string CheckCursorItem(const CursorItem& item, bool bandFollowsCursor, const std::string& what);
 
-// A hard vertical seam between columns x - 1 and x over rows top..bottom - 1:
-// the mean colour step across it (largest channel) is well above the steps
-// across the columns beside it. Empty when there is none.
+// A hard vertical seam near column x over rows top..bottom - 1: between two
+// neighbouring columns within two of x, a mean colour step (largest channel)
+// well above the mean steps between the columns on either side of them.
+// Empty when there is none.
 std::string CheckNoSeam(const picturecheck::Bmp& bmp, int x, int top, int bottom, const std::string& name);
 
-// The spread of luminance over the box: the 90th percentile less the 10th.
-double LuminanceSpread(const picturecheck::Bmp& bmp, const Box& box);
+// How much of the box is not of its main colour: of its coloured pixels (a
+// channel at least 40 above another; greys and whites have no hue), the share
+// whose hue lies more than `degrees` from the most common hue.
+double OffHueShare(const picturecheck::Bmp& bmp, const Box& box, double degrees);
 
 }  // namespace readingcheck

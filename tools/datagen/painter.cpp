@@ -195,7 +195,8 @@ TextLook ParseLook(const Args& a, size_t* count, Edge edge) {
 }
 
 // Text centred in a box, scaled down to fit, kept inside the box, its edge as
-// `look` says (ART.md 3 and 7); a backing or pill (alpha above 0) paints a
+// `look` says (ART.md: letters over the game, letters the game tints black,
+// menu items under a cursor); a backing or pill (alpha above 0) paints a
 // rounded plate behind the letters first.
 void TextBox(cairo_t* cr, double x, double y, double w, double h, const Rgba& c,
              const std::string& text, const TextLook& look = {}) {
