@@ -18,6 +18,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <vector>
@@ -53,8 +54,8 @@ using readingcheck::FromTarget;
 
 struct Session {
   int32_t scene = SCENE_MENU;
-  std::function<void()> enter;  // MatchSetup and the like, before the scene's init
-  std::function<void()> shoot;  // sets each state, draws it and saves it (Snap)
+  void (*enter)() = nullptr;  // MatchSetup and the like, before the scene's init
+  void (*shoot)() = nullptr;  // sets each state, draws it and saves it (Snap)
   fs::path folder;
   int frames = 0;
   bool shot = false;
@@ -103,7 +104,14 @@ int RunSession(Session session, const char* tag, fs::path* folder) {
   });
 }
 
-Bmp Picture(const fs::path& folder, const std::string& name) { return Bmp::Load((folder / name).string()); }
+// A picture of a run, read once.
+std::map<std::string, Bmp> g_pictures;
+const Bmp& Picture(const fs::path& folder, const std::string& name) {
+  const std::string path = (folder / name).string();
+  auto it = g_pictures.find(path);
+  if (it == g_pictures.end()) it = g_pictures.emplace(path, Bmp::Load(path)).first;
+  return it->second;
+}
 
 // Keeps a picture for a person to look at.
 void Keep(const fs::path& folder, const std::string& name, const char* as) {
@@ -112,6 +120,15 @@ void Keep(const fs::path& folder, const std::string& name, const char* as) {
 }
 
 std::string Name(const char* stem, int i) { return std::string(stem) + std::to_string(i) + ".bmp"; }
+
+// Pictures stem0 .. stem<count - 1>: before each, set(i), then draw().
+void SnapEach(const char* stem, int count, const std::function<void(int)>& set, const std::function<void()>& draw) {
+  for (int i = 0; i < count; ++i) {
+    set(i);
+    draw();
+    Snap(Name(stem, i).c_str());
+  }
+}
 
 // The cursor check of one item: its box in the picture where it is lit and in
 // one where it is not.
@@ -122,6 +139,51 @@ void ExpectCursor(const fs::path& folder, const std::string& lit, const std::str
   const std::string problem = readingcheck::CheckCursorItem(item, bandFollowsCursor, what);
   EXPECT_TRUE(problem.empty()) << problem;
 }
+
+// The runs of a suite, made once before its first case: each enters its scene
+// and takes its pictures; their folders by scene, and whether the suite's
+// cases can read them.
+struct SceneRun {
+  int32_t scene;
+  void (*enter)();
+  void (*shoot)();
+  const char* tag;
+};
+
+class PictureSuite : public ::testing::Test {
+ protected:
+  static void RunAll(std::initializer_list<SceneRun> runs) {
+    skip_.clear();
+    status_ = -1;
+    folders_.clear();
+    std::string why;
+    if (!enginerun::LinkGeneratedData(&why)) {
+      skip_ = why;
+      return;
+    }
+    for (const SceneRun& r : runs) {
+      Session s;
+      s.scene = r.scene;
+      s.enter = r.enter;
+      s.shoot = r.shoot;
+      status_ = RunSession(s, r.tag, &folders_[r.scene]);
+      if (status_ == 77) skip_ = "no OpenGL context on the offscreen driver";
+      if (status_ != 0) return;
+    }
+  }
+  static void TearDownTestSuite() {
+    g_pictures.clear();
+    for (const auto& [scene, folder] : folders_) fs::remove_all(folder.parent_path());
+  }
+  void SetUp() override {
+    if (!skip_.empty()) GTEST_SKIP() << skip_;
+    ASSERT_EQ(status_, 0) << "2: the game failed, 3: no pictures taken, 4: a picture not saved";
+  }
+  static fs::path Folder(int32_t scene) { return folders_[scene]; }
+  static inline std::string skip_;
+  static inline int status_ = -1;
+  static inline std::map<int32_t, fs::path> folders_;
+};
 
 // ---------------------------------------------------------------- the title menu
 
@@ -184,11 +246,8 @@ void ShootMenu() {
     ConfigData.bgmLevel = a ? 0 : 10;
   };
   settings(true);
-  for (int i = 0; i < 8; ++i) {
-    Menu.configCursor = i;
-    MenuShows(MENU_CONFIG, Levels(&MenuLevels::config));
-    Snap(Name("config", i).c_str());
-  }
+  const auto config = [] { MenuShows(MENU_CONFIG, Levels(&MenuLevels::config)); };
+  SnapEach("config", 8, [](int i) { Menu.configCursor = i; }, config);
   settings(false);
   MenuShows(MENU_CONFIG, Levels(&MenuLevels::config));  // the cursor on EXIT, setting B
   Snap("config_b.bmp");
@@ -196,13 +255,10 @@ void ShootMenu() {
   // The key configuration's rows of pad 0, the cursor on each.
   Menu.inputDevice = 0;
   for (int k = 0; k < 7; ++k) Menu.keyWorkCopy[0][k] = 8 + k;
-  for (int i = 0; i < kKeyConfigRows; ++i) {
-    Menu.keyCursor = i;
-    MenuLevels l = Levels(nullptr);
-    l.keyConfig[2] = 1.0f;
-    MenuShows(MENU_KEYCONFIG_ASSIGN, l);
-    Snap(Name("keys", i).c_str());
-  }
+  MenuLevels keys = Levels(nullptr);
+  keys.keyConfig[2] = 1.0f;
+  SnapEach("keys", kKeyConfigRows, [](int i) { Menu.keyCursor = i; },
+           [&keys] { MenuShows(MENU_KEYCONFIG_ASSIGN, keys); });
 
   // The main menu's carousel: its middle item lit in the main menu, grey in a sub-state.
   Menu.choice = 0;
@@ -211,16 +267,10 @@ void ShootMenu() {
   MenuShows(MENU_RANKING, Levels(nullptr));
   Snap("main_unlit.bmp");
   // The match and difficulty rows, the cursor on each.
-  for (int i = 0; i < 4; ++i) {
-    Menu.matchCursor = i;
-    MenuShows(MENU_MATCH, Levels(&MenuLevels::match));
-    Snap(Name("match", i).c_str());
-  }
-  for (int i = 0; i < 3; ++i) {
-    Menu.difficultyCursor = i;
-    MenuShows(MENU_DIFFICULTY, Levels(&MenuLevels::difficulty));
-    Snap(Name("difficulty", i).c_str());
-  }
+  SnapEach("match", 4, [](int i) { Menu.matchCursor = i; },
+           [] { MenuShows(MENU_MATCH, Levels(&MenuLevels::match)); });
+  SnapEach("difficulty", 3, [](int i) { Menu.difficultyCursor = i; },
+           [] { MenuShows(MENU_DIFFICULTY, Levels(&MenuLevels::difficulty)); });
 }
 
 // The holes expected in a capital or digit of the ranking's letters.
@@ -259,37 +309,19 @@ void ExpectRowReads(const Bmp& bmp, const std::string& picture, int top, int pla
       << picture << ": the score unit of the row at y " << top;
 }
 
-class MenuPictures : public ::testing::Test {
+class MenuPictures : public PictureSuite {
  protected:
   static void SetUpTestSuite() {
-    std::string why;
-    if (!enginerun::LinkGeneratedData(&why)) {
-      skip_ = why;
-      return;
-    }
-    Session s;
-    s.scene = SCENE_MENU;
-    s.shoot = &ShootMenu;
-    status_ = RunSession(s, "menu-reading", &folder_);
-    if (status_ == 77) skip_ = "no OpenGL context on the offscreen driver";
-    if (status_ == 0) {
-      Keep(folder_, "ranking.bmp", "reading_ranking.bmp");
-      Keep(folder_, "name_entry.bmp", "reading_name_entry.bmp");
-      Keep(folder_, "config4.bmp", "reading_config.bmp");
-    }
+    RunAll({{SCENE_MENU, nullptr, &ShootMenu, "menu-reading"}});
+    if (status_ != 0) return;
+    Keep(Folder(SCENE_MENU), "ranking.bmp", "reading_ranking.bmp");
+    Keep(Folder(SCENE_MENU), "name_entry.bmp", "reading_name_entry.bmp");
+    Keep(Folder(SCENE_MENU), "config4.bmp", "reading_config.bmp");
   }
-  static void TearDownTestSuite() { fs::remove_all(folder_.parent_path()); }
-  void SetUp() override {
-    if (!skip_.empty()) GTEST_SKIP() << skip_;
-    ASSERT_EQ(status_, 0) << "2: the game failed, 3: no pictures taken, 4: a picture not saved";
-  }
-  static inline std::string skip_;
-  static inline int status_ = -1;
-  static inline fs::path folder_;
 };
 
 TEST_F(MenuPictures, RankingLettersKeepTheirCountersUnderTheBlackInk) {
-  const Bmp bmp = Picture(folder_, "ranking.bmp");
+  const Bmp& bmp = Picture(Folder(SCENE_MENU), "ranking.bmp");
   ASSERT_TRUE(bmp.ok());
   for (size_t i = 0; i < std::size(kRankRows); ++i) {
     const int top = 352 + 42 * static_cast<int>(i) - 16;
@@ -305,7 +337,7 @@ TEST_F(MenuPictures, RankingLettersKeepTheirCountersUnderTheBlackInk) {
 }
 
 TEST_F(MenuPictures, NameEntryLettersKeepTheirCountersUnderTheBlackInk) {
-  const Bmp bmp = Picture(folder_, "name_entry.bmp");
+  const Bmp& bmp = Picture(Folder(SCENE_MENU), "name_entry.bmp");
   ASSERT_TRUE(bmp.ok());
   ExpectRowReads(bmp, "name entry", 512, kEntryPlace, "BOARDED", kEntryScore);
 }
@@ -315,7 +347,7 @@ TEST_F(MenuPictures, NameEntryLettersKeepTheirCountersUnderTheBlackInk) {
 TEST_F(MenuPictures, ConfigurationCursorValuesAndPipsStandApart) {
   const auto rowY = [](int i) { return 332 + 48 * i + (i == 7 ? 48 : 0); };
   for (int i = 0; i < 8; ++i) {
-    ExpectCursor(folder_, Name("config", i), Name("config", (i + 1) % 8), FromTarget(132, rowY(i), 531, rowY(i) + 23),
+    ExpectCursor(Folder(SCENE_MENU), Name("config", i), Name("config", (i + 1) % 8), FromTarget(132, rowY(i), 531, rowY(i) + 23),
                  false, "configuration item " + std::to_string(i));
   }
   // The two choices of items 0..3: the first is lit in setting A (config7),
@@ -323,17 +355,17 @@ TEST_F(MenuPictures, ConfigurationCursorValuesAndPipsStandApart) {
   constexpr int kHalfWidth[4] = {172, 128, 128, 64};
   for (int i = 0; i < 4; ++i) {
     const int w = kHalfWidth[i], y = rowY(i);
-    ExpectCursor(folder_, "config7.bmp", "config_b.bmp", FromTarget(712 - 16 - w, y, 712 - 17, y + 23), false,
+    ExpectCursor(Folder(SCENE_MENU), "config7.bmp", "config_b.bmp", FromTarget(712 - 16 - w, y, 712 - 17, y + 23), false,
                  "the first choice of item " + std::to_string(i));
-    ExpectCursor(folder_, "config_b.bmp", "config7.bmp", FromTarget(728, y, 727 + w, y + 23), false,
+    ExpectCursor(Folder(SCENE_MENU), "config_b.bmp", "config7.bmp", FromTarget(728, y, 727 + w, y + 23), false,
                  "the second choice of item " + std::to_string(i));
   }
   // The pips: sound effects full in A, music full in B.
   for (int k = 1; k <= 10; ++k) {
     const int x = 712 - 120 + 24 * (k - 1);
-    ExpectCursor(folder_, "config7.bmp", "config_b.bmp", FromTarget(x, rowY(4), x + 23, rowY(4) + 23), false,
+    ExpectCursor(Folder(SCENE_MENU), "config7.bmp", "config_b.bmp", FromTarget(x, rowY(4), x + 23, rowY(4) + 23), false,
                  "sound-effect pip " + std::to_string(k));
-    ExpectCursor(folder_, "config_b.bmp", "config7.bmp", FromTarget(x, rowY(5), x + 23, rowY(5) + 23), false,
+    ExpectCursor(Folder(SCENE_MENU), "config_b.bmp", "config7.bmp", FromTarget(x, rowY(5), x + 23, rowY(5) + 23), false,
                  "music pip " + std::to_string(k));
   }
 }
@@ -342,22 +374,22 @@ TEST_F(MenuPictures, KeyConfigurationMainMenuAndSubMenusCursorsStandApart) {
   for (int i = 0; i < kKeyConfigRows; ++i) {
     const int y = 332 + 32 * i + (i >= kKeyConfigSaveRow ? 24 : 0);
     const std::string lit = Name("keys", i), unlit = Name("keys", (i + 1) % kKeyConfigRows);
-    ExpectCursor(folder_, lit, unlit, FromTarget(132, y, 387, y + 23), false, "key row " + std::to_string(i));
+    ExpectCursor(Folder(SCENE_MENU), lit, unlit, FromTarget(132, y, 387, y + 23), false, "key row " + std::to_string(i));
     if (i < 7) {
-      ExpectCursor(folder_, lit, unlit, FromTarget(420, y - 4, 482, y + 26), false,
+      ExpectCursor(Folder(SCENE_MENU), lit, unlit, FromTarget(420, y - 4, 482, y + 26), false,
                    "the button number of key row " + std::to_string(i));
     }
   }
-  ExpectCursor(folder_, "main_lit.bmp", "main_unlit.bmp", FromTarget(422, 751, 602, 783), false,
+  ExpectCursor(Folder(SCENE_MENU), "main_lit.bmp", "main_unlit.bmp", FromTarget(422, 751, 602, 783), false,
                "the main menu's middle item");
   for (int i = 0; i < 4; ++i) {
     const int y = 392 + 80 * i;
-    ExpectCursor(folder_, Name("match", i), Name("match", (i + 1) % 4), FromTarget(384, y - 32, 640, y + 31), false,
+    ExpectCursor(Folder(SCENE_MENU), Name("match", i), Name("match", (i + 1) % 4), FromTarget(384, y - 32, 640, y + 31), false,
                  "match row " + std::to_string(i));
   }
   for (int i = 0; i < 3; ++i) {
     const int y = 432 + 80 * i;
-    ExpectCursor(folder_, Name("difficulty", i), Name("difficulty", (i + 1) % 3), FromTarget(384, y - 32, 640, y + 31),
+    ExpectCursor(Folder(SCENE_MENU), Name("difficulty", i), Name("difficulty", (i + 1) % 3), FromTarget(384, y - 32, 640, y + 31),
                  false, "difficulty row " + std::to_string(i));
   }
 }
@@ -393,11 +425,7 @@ void ShootSelect() {
   SelectWorkData& w = SelectWork;
   w.sideState[0] = SELECT_SIDE_OPTIONS;
   w.optionsAlpha[0] = 1.0f;
-  for (int r = 0; r < 4; ++r) {
-    w.optionRow[0] = r;
-    SelectDraw();
-    Snap(Name("options", r).c_str());
-  }
+  SnapEach("options", 4, [&w](int r) { w.optionRow[0] = r; }, &SelectDraw);
 }
 
 void ShootNetSelect() {
@@ -407,11 +435,7 @@ void ShootNetSelect() {
   const auto draw = [] { SelectDrawPass(&NetSelectDrawPanels); };
   // The side choice, each side lit.
   w.sidePanelAlpha = 1.0f;
-  for (int side = 0; side < 2; ++side) {
-    NetConfig.playSide = side;
-    draw();
-    Snap(Name("side", side).c_str());
-  }
+  SnapEach("side", 2, [](int side) { NetConfig.playSide = side; }, draw);
   w.sidePanelAlpha = 0.0f;
   // The settings, the cursor on each row; values of setting A (every first
   // choice, delay 1) in those, of setting B (every second choice, delay 3) in one more.
@@ -424,11 +448,7 @@ void ShootNetSelect() {
     w.delayChoice = a ? 0 : 2;
   };
   settings(true);
-  for (int r = 0; r < 6; ++r) {
-    w.settingsRow = r;
-    draw();
-    Snap(Name("settings", r).c_str());
-  }
+  SnapEach("settings", 6, [&w](int r) { w.settingsRow = r; }, draw);
   settings(false);
   draw();  // the cursor on BACK
   Snap("settings_b.bmp");
@@ -436,11 +456,7 @@ void ShootNetSelect() {
   // The connecting side's yes and no over the agreed settings.
   w.subState = NETSELECT_STATE_JOIN_SIDE;
   w.confirmPanelAlpha = 1.0f;
-  for (int row = 0; row < 2; ++row) {
-    w.joinConfirmRow = row;
-    draw();
-    Snap(Name("confirm", row).c_str());
-  }
+  SnapEach("confirm", 2, [&w](int row) { w.joinConfirmRow = row; }, draw);
 }
 
 void ShootArcSelect() {
@@ -448,63 +464,31 @@ void ShootArcSelect() {
   Snap("arcselect.bmp");
   HidePanels();
   w.commandPanelAlpha = 1.0f;
-  for (int row = 0; row < 2; ++row) {
-    w.commandCursor = row;
-    ArcSelectDraw();
-    Snap(Name("command", row).c_str());
-  }
+  SnapEach("command", 2, [&w](int row) { w.commandCursor = row; }, &ArcSelectDraw);
 }
 
-class SelectPictures : public ::testing::Test {
+class SelectPictures : public PictureSuite {
  protected:
   static void SetUpTestSuite() {
-    std::string why;
-    if (!enginerun::LinkGeneratedData(&why)) {
-      skip_ = why;
-      return;
-    }
-    struct Run {
-      int32_t scene;
-      void (*enter)();
-      void (*shoot)();
-      const char* tag;
-    };
-    const Run runs[] = {
+    RunAll({
         {SCENE_SELECT, [] { SelectionMatch(PLAYTYPE_VS_CPU); }, &ShootSelect, "select-reading"},
-        {SCENE_NETSELECT, [] { SelectionMatch(PLAYTYPE_NETWORK); NetConfig.playSide = 0; }, &ShootNetSelect,
-         "lobby-reading"},
+        {SCENE_NETSELECT,
+         [] {
+           SelectionMatch(PLAYTYPE_NETWORK);
+           NetConfig.playSide = 0;
+         },
+         &ShootNetSelect, "lobby-reading"},
         {SCENE_ARCSELECT,
          [] {
            SelectionMatch(PLAYTYPE_VS_CPU);
            MatchSetup.mode = GAMEMODE_ARCADE;
          },
          &ShootArcSelect, "arcade-reading"},
-    };
-    for (const Run& r : runs) {
-      Session s;
-      s.scene = r.scene;
-      s.enter = r.enter;
-      s.shoot = r.shoot;
-      fs::path folder;
-      status_ = RunSession(s, r.tag, &folder);
-      folders_[r.scene] = folder;
-      if (status_ == 77) skip_ = "no OpenGL context on the offscreen driver";
-      if (status_ != 0) return;
-    }
-    Keep(folders_[SCENE_SELECT], "backdrop.bmp", "reading_select_backdrop.bmp");
-    Keep(folders_[SCENE_NETSELECT], "settings4.bmp", "reading_net_settings.bmp");
+    });
+    if (status_ != 0) return;
+    Keep(Folder(SCENE_SELECT), "backdrop.bmp", "reading_select_backdrop.bmp");
+    Keep(Folder(SCENE_NETSELECT), "settings4.bmp", "reading_net_settings.bmp");
   }
-  static void TearDownTestSuite() {
-    for (const auto& [scene, folder] : folders_) fs::remove_all(folder.parent_path());
-  }
-  void SetUp() override {
-    if (!skip_.empty()) GTEST_SKIP() << skip_;
-    ASSERT_EQ(status_, 0) << "2: the game failed, 3: no pictures taken, 4: a picture not saved";
-  }
-  static fs::path Folder(int32_t scene) { return folders_[scene]; }
-  static inline std::string skip_;
-  static inline int status_ = -1;
-  static inline std::map<int32_t, fs::path> folders_;
 };
 
 // The planet's textures meet themselves on the meridian facing the camera,
@@ -523,7 +507,7 @@ TEST_F(SelectPictures, BackdropHasNoSeamAndIsNotOneFlatColour) {
       {SCENE_ARCSELECT, "arcselect.bmp", 60, 160}, {SCENE_ARCSELECT, "arcselect.bmp", 350, 480},
   };
   for (const Rows& r : rows) {
-    const Bmp screen = Picture(Folder(r.scene), r.picture);
+    const Bmp& screen = Picture(Folder(r.scene), r.picture);
     ASSERT_TRUE(screen.ok()) << r.picture;
     const std::string seam = readingcheck::CheckNoSeam(screen, 400, r.top, r.bottom,
                                                        std::string(r.picture) + " rows " + std::to_string(r.top) +
@@ -532,7 +516,7 @@ TEST_F(SelectPictures, BackdropHasNoSeamAndIsNotOneFlatColour) {
   }
   // The planet's face (the middle of the screen below the title plate): seas
   // and land, not one colour.
-  const Bmp backdrop = Picture(Folder(SCENE_SELECT), "backdrop.bmp");
+  const Bmp& backdrop = Picture(Folder(SCENE_SELECT), "backdrop.bmp");
   const double offHue = readingcheck::OffHueShare(backdrop, Box{250, 80, 550, 380}, 40.0);
   // (The flat cyan ball had none off its hue.)
   EXPECT_GE(offHue, 0.05) << "the planet's face is of one colour: " << offHue * 100 << "% of it off its main hue";
