@@ -1200,7 +1200,7 @@ void RunOp(cairo_t* cr, const ImageEntry& e, const Args& a) {
     if (count < 6) throw OpError{"missing argument 6"};
     TextBox(cr, a.Num(0), a.Num(1), a.Num(2), a.Num(3), a.Colour(4), a.Word(5), look);
   } else if (op == "digits") {
-    // digits X Y CW CH COLS COLOUR [BACKING] [back=C|pill=C|ink]: "0".."9"
+    // digits X Y CW CH COLS COLOUR [BACKING] [back=C|pill=C|bold|ink]: "0".."9"
     // in cells, row by row
     const double x = a.Num(0), y = a.Num(1), cw = a.Num(2), ch = a.Num(3);
     const int cols = static_cast<int>(a.Num(4));
