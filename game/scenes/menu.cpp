@@ -31,7 +31,11 @@ constexpr BackgroundId kMenuStage = 15;
 constexpr const char kMenuPack[] = "mdl\\menuMdl.dat";
 constexpr const char kVersionPack[] = "mdl\\ver.dat";
 constexpr kiva::Color32 kMenuClear = 0xff0055aau;
-constexpr kiva::Color32 kGrey = 0xa4a4a4u;
+// The grey of items away from the cursor. A grey tint can set the lit item
+// apart from the others only by the ratio of the two greys: 0xa4a4a4 leaves
+// white at most 2.5 times as bright, 0x808080 (the selection screens' grey)
+// almost 4 times, over any band.
+constexpr kiva::Color32 kGrey = 0x808080u;
 
 void ResetLevels() {
   Menu.levels = MenuLevels{};
@@ -293,9 +297,7 @@ void MenuDrawHeading(float top, int sheetY, uint32_t rgb, float level) {
                    static_cast<int>(top) + 23, 256, sheetY, 512, sheetY + 23, SceneWhite(level));
 }
 
-kiva::Color32 MenuItemColour(bool lit, float level) {
-  return lit ? SceneWhite(level) : SceneColour(kGrey, 128.0f * level);
-}
+kiva::Color32 MenuItemColour(bool lit, float level) { return SceneColour(lit ? 0xffffffu : kGrey, 255.0f * level); }
 
 void MenuDrawLetter(int index, int x, int y, int size, kiva::Color32 colour) {
   if (index < 0 || index >= static_cast<int>(Menu.letters.size())) return;

@@ -108,7 +108,7 @@ void MenuDrawAddBand(float top, float bottom, kiva::Color32 colour);
 enum MenuArrow : int { MENU_ARROW_LEFT, MENU_ARROW_RIGHT, MENU_ARROW_UP, MENU_ARROW_DOWN };
 void MenuDrawArrow(MenuArrow direction, float x, float y, float level);
 // A row label or value of the configuration screens: white when lit, else
-// grey and half faded, so the lit one stands out on the light bands.
+// grey.
 kiva::Color32 MenuItemColour(bool lit, float level);
 // A letter picture (0..45) in a size x size square at (x, y); others draw nothing.
 void MenuDrawLetter(int index, int x, int y, int size, kiva::Color32 colour);

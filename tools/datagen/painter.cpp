@@ -64,13 +64,6 @@ struct Args {
     return v;
   }
   double NumOr(size_t i, double dflt) const { return i + 1 < op->words.size() ? Num(i) : dflt; }
-  // A trailing back=COLOUR word (a backing plate behind letters): its colour,
-  // or transparent when the step has none. *count drops by one when it does.
-  Rgba Backing(size_t* count) const {
-    if (*count == 0 || Word(*count - 1).rfind("back=", 0) != 0) return {0, 0, 0, 0};
-    --*count;
-    return ParseColour(Word(*count).substr(5));
-  }
   Rgba Colour(size_t i) const { return ParseColour(Word(i)); }
   static Rgba ParseColour(const std::string& w) {
     if (w.size() != 7 && w.size() != 9) throw OpError{"not a colour: " + w};
@@ -160,17 +153,57 @@ void Plate(cairo_t* cr, double x, double y, double w, double h, const Rgba& back
   cairo_stroke(cr);
 }
 
-// Text centred in a box, scaled down to fit, kept inside the box. With
-// `outline` the letters get a soft shadow and a solid edge in a colour
-// opposite to theirs (dark for light letters, light for dark ones), so they
-// read over any ground; a backing (alpha above 0) paints a rounded plate
-// behind them first.
+// How the letters of a text, plaintext or cells step are set: their edge and
+// what lies behind them.
+enum class Edge {
+  kNone,     // plain letters (on a backing painted in the same sheet)
+  kOutline,  // a soft shadow and a solid edge, opposite in colour to the letters
+  kInk,      // a thin dark edge only: letters the game tints (black in the
+             // ranking) stay open where the tint makes edge and letter one colour
+};
+struct TextLook {
+  Edge edge = Edge::kOutline;
+  Rgba back{0, 0, 0, 0};  // back=C: a rounded plate over the whole box
+  Rgba pill{0, 0, 0, 0};  // pill=C: a rounded plate around the words only
+  bool bold = false;      // plain letters thickened by a stroke of their own colour
+};
+
+// The trailing words of a text step: back=C, pill=C, ink (thin edge) and
+// bold, in any order; *count drops by the words taken.
+TextLook ParseLook(const Args& a, size_t* count, Edge edge) {
+  TextLook look;
+  bool ink = false;
+  while (*count > 0) {
+    const std::string& w = a.Word(*count - 1);
+    if (w.rfind("back=", 0) == 0) {
+      look.back = Args::ParseColour(w.substr(5));
+    } else if (w.rfind("pill=", 0) == 0) {
+      look.pill = Args::ParseColour(w.substr(5));
+    } else if (w == "ink") {
+      ink = true;
+    } else if (w == "bold") {
+      look.bold = true;
+    } else {
+      break;
+    }
+    --*count;
+  }
+  // Letters on a pill are bold and need no edge.
+  if (look.pill.a > 0) look.bold = true;
+  look.edge = ink ? Edge::kInk : look.bold ? Edge::kNone : edge;
+  return look;
+}
+
+// Text centred in a box, scaled down to fit, kept inside the box, its edge as
+// `look` says (ART.md: letters over the game, letters the game tints black,
+// menu items under a cursor); a backing or pill (alpha above 0) paints a
+// rounded plate behind the letters first.
 void TextBox(cairo_t* cr, double x, double y, double w, double h, const Rgba& c,
-             const std::string& text, bool outline, const Rgba& back = {0, 0, 0, 0}) {
+             const std::string& text, const TextLook& look = {}) {
   cairo_save(cr);
   cairo_rectangle(cr, x, y, w, h);
   cairo_clip(cr);
-  if (back.a > 0) Plate(cr, x, y, w, h, back);
+  if (look.back.a > 0) Plate(cr, x, y, w, h, look.back);
   if (text.empty()) {
     cairo_restore(cr);
     return;
@@ -180,11 +213,16 @@ void TextBox(cairo_t* cr, double x, double y, double w, double h, const Rgba& c,
   cairo_set_font_size(cr, size);
   cairo_text_extents_t ext;
   cairo_text_extents(cr, text.c_str(), &ext);
-  const double room = w * (outline ? 0.9 : 0.94);
+  const double pad = look.pill.a > 0 ? h * 0.8 : 0.0;
+  const double room = std::max(1.0, w * (look.edge == Edge::kNone ? 0.94 : 0.9) - pad);
   if (ext.x_advance > room && ext.x_advance > 0) {
     size *= room / ext.x_advance;
     cairo_set_font_size(cr, size);
     cairo_text_extents(cr, text.c_str(), &ext);
+  }
+  if (look.pill.a > 0) {
+    const double pw = std::min(w, ext.x_advance + pad);
+    Plate(cr, x + (w - pw) / 2, y, pw, h, look.pill);
   }
   cairo_font_extents_t fe;
   cairo_font_extents(cr, &fe);
@@ -192,16 +230,28 @@ void TextBox(cairo_t* cr, double x, double y, double w, double h, const Rgba& c,
   const double ty = y + h / 2 + (fe.ascent - fe.descent) / 2;
   cairo_move_to(cr, tx, ty);
   cairo_text_path(cr, text.c_str());
-  if (outline) {
-    const double lum = 0.3 * c.r + 0.59 * c.g + 0.11 * c.b;
-    const Rgba edge = lum > 0.4 ? Rgba{0.02, 0.02, 0.05, c.a} : Rgba{0.95, 0.95, 1.0, c.a};
+  const double lum = 0.3 * c.r + 0.59 * c.g + 0.11 * c.b;
+  const Rgba edge = lum > 0.4 ? Rgba{0.02, 0.02, 0.05, c.a} : Rgba{0.95, 0.95, 1.0, c.a};
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+  if (look.edge == Edge::kOutline) {
     const double lw = std::max(1.5, size / 7);
-    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
     cairo_set_line_width(cr, lw * 2.2);
     Set(cr, edge, 0.3);
     cairo_stroke_preserve(cr);
     cairo_set_line_width(cr, lw);
     Set(cr, edge);
+    cairo_stroke_preserve(cr);
+  } else if (look.edge == Edge::kInk) {
+    // Half of the stroke lies under the letter: about a twenty-fourth of the
+    // letter's size shows outside it, and the counters keep most of their room.
+    cairo_set_line_width(cr, std::max(1.0, size / 12));
+    Set(cr, edge);
+    cairo_stroke_preserve(cr);
+  } else if (look.bold) {
+    // Thin strokes at small sizes are mostly soft edge: a stroke in the
+    // letters' own colour gives them a solid core.
+    cairo_set_line_width(cr, std::max(1.0, size / 9));
+    Set(cr, c);
     cairo_stroke_preserve(cr);
   }
   Set(cr, c);
@@ -1146,22 +1196,25 @@ void RunOp(cairo_t* cr, const ImageEntry& e, const Args& a) {
     cairo_stroke(cr);
   } else if (op == "text" || op == "plaintext") {
     size_t count = a.Count();
-    const Rgba back = a.Backing(&count);
+    const TextLook look = ParseLook(a, &count, op == "text" ? Edge::kOutline : Edge::kNone);
     if (count < 6) throw OpError{"missing argument 6"};
-    TextBox(cr, a.Num(0), a.Num(1), a.Num(2), a.Num(3), a.Colour(4), a.Word(5), op == "text", back);
+    TextBox(cr, a.Num(0), a.Num(1), a.Num(2), a.Num(3), a.Colour(4), a.Word(5), look);
   } else if (op == "digits") {
-    // digits X Y CW CH COLS COLOUR [BACKING]: "0".."9" in cells, row by row
+    // digits X Y CW CH COLS COLOUR [BACKING] [back=C|pill=C|bold|ink]: "0".."9"
+    // in cells, row by row
     const double x = a.Num(0), y = a.Num(1), cw = a.Num(2), ch = a.Num(3);
     const int cols = static_cast<int>(a.Num(4));
     const Rgba c = a.Colour(5);
+    size_t count = a.Count();
+    const TextLook look = ParseLook(a, &count, Edge::kOutline);
     for (int d = 0; d < 10; ++d) {
       const double cx = x + cw * (d % cols), cy = y + ch * (d / cols);
-      if (a.Count() > 6) {
+      if (count > 6) {
         cairo_rectangle(cr, cx + 1, cy + 1, cw - 2, ch - 2);
         Set(cr, a.Colour(6));
         cairo_fill(cr);
       }
-      TextBox(cr, cx, cy, cw, ch, c, std::string(1, static_cast<char>('0' + d)), true);
+      TextBox(cr, cx, cy, cw, ch, c, std::string(1, static_cast<char>('0' + d)), look);
     }
   } else if (op == "cells") {
     // cells X Y CW CH COLS COLOUR "t0" "t1" ...: labels in successive cells
@@ -1169,10 +1222,10 @@ void RunOp(cairo_t* cr, const ImageEntry& e, const Args& a) {
     const int cols = static_cast<int>(a.Num(4));
     const Rgba c = a.Colour(5);
     size_t count = a.Count();
-    const Rgba back = a.Backing(&count);
+    const TextLook look = ParseLook(a, &count, Edge::kOutline);
     for (size_t k = 6; k < count; ++k) {
       const int i = static_cast<int>(k - 6);
-      TextBox(cr, x + cw * (i % cols), y + ch * (i / cols), cw, ch, c, a.Word(k), true, back);
+      TextBox(cr, x + cw * (i % cols), y + ch * (i / cols), cw, ch, c, a.Word(k), look);
     }
   } else if (op == "figure") {
     // figure POSE FRAME COUNT C1 C2 [X Y W H] [body=SPEC]: a fighter across
@@ -1227,6 +1280,28 @@ void RunOp(cairo_t* cr, const ImageEntry& e, const Args& a) {
       const double rr = std::min(w, h) * (0.05 + 0.12 * rng.Unit());
       const Rgba blob{c.r, c.g, c.b, c.a * (0.4 + 0.5 * rng.Unit())};
       Wrapped(cr, x, y, w, h, px, py, rr, [&](double qx, double qy) { Glow(cr, qx, qy, rr, blob); });
+    }
+  } else if (op == "patches") {
+    // patches X Y W H COLOUR SEED COUNT RADIUS: land masses, each a cluster of
+    // overlapping discs around a centre, so its coast is ragged, not round
+    const double x = a.Num(0), y = a.Num(1), w = a.Num(2), h = a.Num(3);
+    const Rgba c = a.Colour(4);
+    Lcg rng(static_cast<uint32_t>(a.Num(5)));
+    const int count = static_cast<int>(a.Num(6));
+    const double radius = a.Num(7);
+    for (int k = 0; k < count; ++k) {
+      const double px = x + rng.Unit() * w, py = y + rng.Unit() * h;
+      const int discs = 5 + static_cast<int>(rng.Unit() * 6);
+      for (int d = 0; d < discs; ++d) {
+        const double ang = rng.Unit() * 2 * kPi, dist = rng.Unit() * radius * 0.8;
+        const double qx0 = px + std::cos(ang) * dist, qy0 = py + std::sin(ang) * dist;
+        const double rr = radius * (0.25 + 0.45 * rng.Unit());
+        Wrapped(cr, x, y, w, h, qx0, qy0, rr, [&](double qx, double qy) {
+          cairo_arc(cr, qx, qy, rr, 0, 2 * kPi);
+          Set(cr, c);
+          cairo_fill(cr);
+        });
+      }
     }
   } else if (op == "dots") {
     // dots X Y W H COLOUR SEED COUNT RADIUS: stars
