@@ -16,8 +16,6 @@
 // ${TR2_BINARY_DIR}/screens/stage_art_SS_FFFF.bmp (stage id, stage frame).
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -43,7 +41,7 @@
 #include "game/shell/mainloop.h"
 #include "game/shell/mode3d.h"
 #include "game/shell/padinput.h"
-#include "platform/window.h"
+#include "support/battle_fixture.h"
 #include "support/engine_run.h"
 
 namespace {
@@ -414,19 +412,8 @@ int PictureMain(int, char**) {
   const BackgroundId id = g_sitting.stage;
   g_stageUpdate = BackgroundUpdateTable[id];
   BackgroundUpdateTable[id] = &CountedStageUpdate;
-  MatchSetupData m{};
-  m.mode = GAMEMODE_MATCH;
-  m.playType = PLAYTYPE_VS_LOCAL;
-  m.difficulty = DIFFICULTY_NORMAL;
-  m.controller[0] = 0;
-  m.controller[1] = 1;
-  m.chara[0] = g_sitting.chara[0];
-  m.chara[1] = g_sitting.chara[1];
-  m.colour[1] = 1;
-  m.handicap[0] = m.handicap[1] = 2;
-  m.stage = id;
-  m.bgm = 10;
-  MatchSetup = m;
+  MatchSetup = TwoFighterMatch(g_sitting.chara[0], g_sitting.chara[1], 0, 1);
+  MatchSetup.stage = id;
   SetBattleKeyScript(&ScriptKeys, nullptr);
   CurrentScene = 2;
   SceneNeedsInit = 1;
@@ -507,23 +494,16 @@ std::vector<Measure> RunSitting(const Sitting& sitting, std::string* skip) {
   if (!enginerun::LinkGeneratedData(skip)) return {};
   g_shots = fs::path(std::getenv("TR2_BINARY_DIR")) / "screens";
   fs::create_directories(g_shots);
-  const fs::path dir = fs::temp_directory_path() / ("tr2_stage_art_" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir / "documents");
+  const fs::path dir = enginerun::FreshRunFolder("tr2_stage_art");
   const fs::path measures = dir / "measures.txt";
-  const int code = enginerun::RunInChild([&] {
-    setenv("TR2_LOCK_DIR", dir.c_str(), 1);
-    setenv("TR2_DOCUMENTS_DIR", (dir / "documents").c_str(), 1);
-    kiva::ResetApplicationState();
-    platform::SetMessageBoxesEnabled(false);
-    enginerun::UseBackend(kiva::gfx::Backend::GL);
-    g_sitting = sitting;
-    char arg0[] = "stage_art_gl_test";
-    char* argv[] = {arg0, nullptr};
-    if (kiva::EngineMain(kiva::GameCallbacks{PictureInit, PictureMain}, 1, argv) != 0) return 3;  // no OpenGL context
-    WriteMeasures(measures);
-    return 0;
-  });
+  g_sitting = sitting;
+  const int code =
+      enginerun::RunGameOnGlInChild(dir.string(), kiva::GameCallbacks{PictureInit, PictureMain}, "stage_art_gl_test",
+                                    [&](int engineResult) {
+                                      if (engineResult != 0) return 3;  // no OpenGL context
+                                      WriteMeasures(measures);
+                                      return 0;
+                                    });
   std::vector<Measure> seen = code == 0 ? ReadMeasures(measures) : std::vector<Measure>{};
   fs::remove_all(dir);
   if (code == 3) *skip = "no OpenGL context on the offscreen driver";
