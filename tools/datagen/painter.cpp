@@ -1319,6 +1319,28 @@ void RunOp(cairo_t* cr, const ImageEntry& e, const Args& a) {
         cairo_fill(cr);
       });
     }
+  } else if (op == "treeline") {
+    // treeline X Y W H C SEED COUNT: pointed tree crowns standing on the box's
+    // bottom edge, wrapping round its left and right edges (the skyline of a
+    // forest on a panorama a stage wraps round a dome)
+    const double x = a.Num(0), y = a.Num(1), w = a.Num(2), h = a.Num(3);
+    const Rgba c = a.Colour(4);
+    Lcg rng(static_cast<uint32_t>(a.Num(5)));
+    const int count = static_cast<int>(a.Num(6));
+    for (int k = 0; k < count; ++k) {
+      const double px = x + rng.Unit() * w;
+      const double tall = h * (0.45 + 0.55 * rng.Unit());
+      const double half = tall * (0.18 + 0.12 * rng.Unit());
+      // A copy moved up or down by the box's height stands outside it and is clipped away.
+      Wrapped(cr, x, y, w, h, px, y + h, half, [&](double qx, double base) {
+        cairo_move_to(cr, qx - half, base);
+        cairo_line_to(cr, qx, base - tall);
+        cairo_line_to(cr, qx + half, base);
+        cairo_close_path(cr);
+        Set(cr, c);
+        cairo_fill(cr);
+      });
+    }
   } else if (op == "grid") {
     // grid X Y W H STEP LINEWIDTH COLOUR
     const double x = a.Num(0), y = a.Num(1), w = a.Num(2), h = a.Num(3), st = a.Num(4);
