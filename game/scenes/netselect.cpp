@@ -206,7 +206,16 @@ void ReadOne() {
   ++NetLobby.received;
   NetLobby.silentFrames = 0;
   const uint32_t now = NowMs();
-  if (NetLobby.heard > 0) NetLobby.rhythmMs = now - NetLobby.quietSinceMs;
+  if (NetLobby.heard > 0) {
+    // The peer's rhythm is the longest recent gap: an answer that follows one
+    // of its messages at once must not make a slow peer look fast. An older
+    // long gap counts for less with every datagram.
+    const uint32_t gap = now - NetLobby.quietSinceMs;
+    NetLobby.rhythmMs = std::max(gap, NetLobby.rhythmMs - NetLobby.rhythmMs / 4);
+  } else {
+    // Until a gap is known, the peer may be as slow as the least wait.
+    NetLobby.rhythmMs = static_cast<uint32_t>(std::max(Timings.noAnswerMs, 0));
+  }
   ++NetLobby.heard;
   NetLobby.quietSinceMs = now;
   if (NetLobby.noAnswerShown) {
@@ -218,8 +227,8 @@ void ReadOne() {
 
 // How long the peer must have been silent before the no-answer notice shows:
 // noAnswerMs while nothing has come from it; once it has been heard, the time
-// of kNoAnswerMissed of its messages in its own rhythm (the time between its
-// last two, noAnswerMs while only one has come), and never less than
+// of kNoAnswerMissed of its messages in its own rhythm (its longest recent
+// gap, noAnswerMs until one is known), and never less than
 // noAnswerMs. A peer on a slow machine sends its messages further apart (one
 // every 100 of its frames), and is not taken for silent between them.
 constexpr uint32_t kNoAnswerMissed = 3;
@@ -227,8 +236,7 @@ uint32_t NoAnswerAfterMs() {
   const NetLobbyData& n = NetLobby;
   const uint32_t least = static_cast<uint32_t>(std::max(Timings.noAnswerMs, 0));
   if (n.heard == 0) return least;
-  const uint32_t rhythm = n.heard >= 2 ? n.rhythmMs : least;
-  return std::max(least, kNoAnswerMissed * rhythm);
+  return std::max(least, kNoAnswerMissed * n.rhythmMs);
 }
 
 // Before the machines meet the lobby waits without limit (the other may

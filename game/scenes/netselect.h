@@ -133,7 +133,7 @@ struct NetLobbyData {
   int32_t sent;          // datagrams sent, copies included
   uint32_t quietSinceMs; // platform clock of the link's opening or the peer's last datagram
   int32_t heard;         // datagrams of the peer since the link opened
-  uint32_t rhythmMs;     // the time between the peer's last two datagrams
+  uint32_t rhythmMs;     // the peer's longest recent gap between two datagrams
   bool noAnswerShown;    // the no-answer notice shows
   bool noAnswerTold;     // ... and was written on stderr (once per opening of the link)
 };

@@ -544,20 +544,27 @@ TEST_F(NetSelectTest, NoAnswerNoticeCountsThePeersMissedMessagesInItsOwnRhythm) 
   struct Case {
     uint32_t everyMs;   // the peer's rhythm
     uint32_t silentMs;  // the notice once it has been silent this long
-  } cases[] = {{1667, 3 * 1667}, {10000, 30000}};
+    uint32_t answerMs;  // a second datagram this long after each (0: none)
+  } cases[] = {{1667, 3 * 1667, 0}, {10000, 30000, 0}, {10000, 0, 100}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.everyMs);
+    SCOPED_TRACE(testing::Message() << c.everyMs << " " << c.answerMs);
     AcceptingToWait();
     PeerDrain();
     // Its messages for two minutes, the first 3 s after the link opened.
     const uint32_t opened = clock.now;
     uint32_t next = opened + 3000;
+    uint32_t answer = 0;
     int sent = 0;
     bool shown = false;
     while (clock.now - opened < 120000) {
       if (clock.now >= next) {
         PeerSend(MakeLobbyHello(1));
+        answer = c.answerMs > 0 ? clock.now + c.answerMs : 0;
         next += c.everyMs;
+        ++sent;
+      } else if (answer != 0 && clock.now >= answer) {
+        PeerSend(MakeLobbyHello(1));
+        answer = 0;
         ++sent;
       }
       clock.now += 16;
@@ -568,6 +575,20 @@ TEST_F(NetSelectTest, NoAnswerNoticeCountsThePeersMissedMessagesInItsOwnRhythm) 
     EXPECT_EQ(State(), NETSELECT_STATE_CONFIG_WAIT);
     EXPECT_EQ(NetLobby.heard, sent);
     EXPECT_EQ(PeerCount(kNetLobbySettings), sent);  // each answered
+    if (c.silentMs == 0) {
+      // A rhythm with answers in it: silent for three of its long gaps at
+      // the most, never for less than 5 s.
+      const uint32_t quiet = NetLobby.quietSinceMs;
+      while (!NetLobby.noAnswerShown && clock.now - quiet <= 3 * c.everyMs) {
+        clock.now += 16;
+        Frame();
+      }
+      EXPECT_TRUE(NetLobby.noAnswerShown);
+      EXPECT_GE(clock.now - quiet, 3 * (c.everyMs - c.answerMs) / 2);
+      TearDown();
+      SetUp();
+      continue;
+    }
     // It falls silent.
     const uint32_t quiet = NetLobby.quietSinceMs;
     while (clock.now + 16 - quiet < c.silentMs) {
