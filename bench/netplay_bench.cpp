@@ -14,8 +14,8 @@
 #include "game/shell/padinput.h"
 #include "game/shell/replay.h"
 #include "game/shell/udplink.h"
-#include "platform/clock.h"
 #include "tests/support/lossy_link.h"
+#include "tests/support/manual_clock.h"
 
 namespace {
 
@@ -117,19 +117,12 @@ BENCHMARK(BM_NetplayPollIdle);
 // over all matches; held_pct, the share of the time the machines held their
 // frames; stalls_per_min, waits longer than 100 ms per minute of play;
 // requests_per_min, resend requests per minute.
-struct BenchClock : platform::Clock {
-  uint32_t NowMs() override { return now; }
-  void SleepMs(uint32_t ms) override { now += ms; }
-  uint32_t now = 1000;
-};
-
 ButtonWord MatchWord(int side, int frame) { return static_cast<ButtonWord>((frame * 37 + side * 101 + 11) & 0x3FF); }
 
 void BM_NetplayLossyMatch(benchmark::State& state) {
   constexpr int kMatchFrames = 10800;
   const int loss = static_cast<int>(state.range(0));
-  BenchClock clock;
-  platform::SetClock(&clock);
+  ManualClock clock;
   NetplaySetTimings(NetplayTimings{});
   uint32_t longest = 0;
   int64_t held = 0, frames = 0, stalls = 0, requests = 0;
@@ -183,7 +176,6 @@ void BM_NetplayLossyMatch(benchmark::State& state) {
   state.counters["requests_per_min"] = minutes > 0 ? static_cast<double>(requests) / minutes : 0.0;
   state.SetItemsProcessed(frames);
   NetplaySetTimings(NetplayTimings{});
-  platform::SetClock(nullptr);
 }
 BENCHMARK(BM_NetplayLossyMatch)->Arg(0)->Arg(1)->Arg(3)->Arg(10)->Arg(20)->Iterations(4)->Unit(benchmark::kMillisecond);
 

@@ -26,8 +26,7 @@ EffectData* CommonEffect(int code, int sub, const float pos[3], float angle, con
 }
 
 bool RunLogic(int code, PlayerData* p) {
-  const ActionLogicFn run = KindSlot(ActionLogicTable, code);
-  return run != nullptr ? run(p) : true;
+  return CallSlotOr(true, ActionLogicTable, code, p);
 }
 
 void RunDraw(int code, PlayerData* p) { CallKindSlot(ActionDrawTable, code, p); }

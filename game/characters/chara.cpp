@@ -141,8 +141,7 @@ int CharaSetFrameCount(int colourSlot, ActionCode code) {
 // ---------------------------------------------------------------- actions
 
 bool CharaRunAction(PlayerData* p, ActionCode code) {
-  const ActionLogicFn run = KindSlot(ActionLogicTable, code);
-  return run != nullptr ? run(p) : true;
+  return CallSlotOr(true, ActionLogicTable, code, p);
 }
 
 bool CharaStartAction(PlayerData* p, ActionCode code) {
@@ -416,23 +415,19 @@ bool CharaSelectChoosing(PlayerData* p, const CharaSpecialCodes& specials, const
 // ---------------------------------------------------------------- creates
 
 int CharaBeam(const PlayerData* p, int code, const float pos[3], float angle, int startAge) {
-  const BeamCreateFn create = KindSlot(BeamCreateTable, p->chara);
-  return create != nullptr ? create(code, pos, angle, p->serial, startAge, p->side) : -1;
+  return CallSlotOr(-1, BeamCreateTable, p->chara, code, pos, angle, p->serial, startAge, p->side);
 }
 
 int CharaLaser(const PlayerData* p, int code, const float pos[3], float angle) {
-  const LaserCreateFn create = KindSlot(LaserCreateTable, p->chara);
-  return create != nullptr ? create(code, pos, angle, p->serial, p->side, p->colourSlot) : -1;
+  return CallSlotOr(-1, LaserCreateTable, p->chara, code, pos, angle, p->serial, p->side, p->colourSlot);
 }
 
 int CharaMissile(const PlayerData* p, int code, const float pos[3], float angle) {
-  const MissileCreateFn create = KindSlot(MissileCreateTable, p->chara);
-  return create != nullptr ? create(code, pos, angle, p->serial, 0, p->side, p->colourSlot) : -1;
+  return CallSlotOr(-1, MissileCreateTable, p->chara, code, pos, angle, p->serial, 0, p->side, p->colourSlot);
 }
 
 int CharaFlash(const PlayerData* p, int code, const float pos[3], float angle) {
-  const FlashCreateFn create = KindSlot(FlashCreateTable, p->chara);
-  return create != nullptr ? create(code, pos, angle, p->serial, 0, p->side) : -1;
+  return CallSlotOr(-1, FlashCreateTable, p->chara, code, pos, angle, p->serial, 0, p->side);
 }
 
 int CharaFlashAhead(const PlayerData* p, float distance, int code, float angle) {
@@ -442,18 +437,15 @@ int CharaFlashAhead(const PlayerData* p, float distance, int code, float angle) 
 }
 
 EffectData* CharaOwnEffect(const PlayerData* p, int code, int sub, const float pos[3], float angle) {
-  const EffectCreateFn create = KindSlot(EffectCreateTable, p->chara);
-  return create != nullptr ? create(code, sub, pos, angle, p->serial, 0, p->side) : nullptr;
+  return CallKindSlot(EffectCreateTable, p->chara, code, sub, pos, angle, p->serial, 0, p->side);
 }
 
 EffectData* CharaCommonEffect(const PlayerData* p, int code, int sub, const float pos[3], float angle) {
-  const EffectCreateFn create = KindSlot(EffectCreateTable, CHARA_NONE);
-  return create != nullptr ? create(code, sub, pos, angle, p->serial, 0, p->side) : nullptr;
+  return CallKindSlot(EffectCreateTable, CHARA_NONE, code, sub, pos, angle, p->serial, 0, p->side);
 }
 
 int CharaEnemy(const PlayerData* p, int variant) {
-  const EnemyCreateFn create = KindSlot(EnemyCreateTable, p->chara);
-  return create != nullptr ? create(variant, p->serial, p->side, p->colourSlot) : -1;
+  return CallSlotOr(-1, EnemyCreateTable, p->chara, variant, p->serial, p->side, p->colourSlot);
 }
 
 EnemyData* CharaNewEnemy(const PlayerData* p, int variant) {

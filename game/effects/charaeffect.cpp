@@ -55,13 +55,11 @@ EffectData *CharaEffectCreate(int kind, const CharaEffectInit *table, size_t cou
 // ---------------------------------------------------------------- update helpers
 
 EffectData *CharaEffectSpawnEffect(const EffectData &e, int kind, int code, int sub, const float pos[3], float angle) {
-  const EffectCreateFn create = KindSlot(EffectCreateTable, kind);
-  return create != nullptr ? create(code, sub, pos, angle, e.ownerKey, 0, e.side) : nullptr;
+  return CallKindSlot(EffectCreateTable, kind, code, sub, pos, angle, e.ownerKey, 0, e.side);
 }
 
 int CharaEffectSpawnFlash(const EffectData &e, int kind, int code, const float pos[3], float angle) {
-  const FlashCreateFn create = KindSlot(FlashCreateTable, kind);
-  return create != nullptr ? create(code, pos, angle, e.ownerKey, 0, e.side) : -1;
+  return CallSlotOr(-1, FlashCreateTable, kind, code, pos, angle, e.ownerKey, 0, e.side);
 }
 
 void CharaEffectScatter(int kind, int code, int sub, const float pos[3], float spread, int count, int firstDelay,

@@ -198,6 +198,9 @@ bool SilenceCounts() {
   return s == NETSELECT_STATE_JOIN_SIDE || s == NETSELECT_STATE_CHARA || s == NETSELECT_STATE_STAGE;
 }
 
+// The least time the peer must be silent before the no-answer notice shows.
+uint32_t LeastNoAnswerMs() { return static_cast<uint32_t>(std::max(Timings.noAnswerMs, 0)); }
+
 // Reads at most one datagram of the peer and acts on it.
 void ReadOne() {
   if (!NetworkIsOpen() || NetworkPendingBytes() <= 0) return;
@@ -214,7 +217,7 @@ void ReadOne() {
     NetLobby.rhythmMs = std::max(gap, NetLobby.rhythmMs - NetLobby.rhythmMs / 4);
   } else {
     // Until a gap is known, the peer may be as slow as the least wait.
-    NetLobby.rhythmMs = static_cast<uint32_t>(std::max(Timings.noAnswerMs, 0));
+    NetLobby.rhythmMs = LeastNoAnswerMs();
   }
   ++NetLobby.heard;
   NetLobby.quietSinceMs = now;
@@ -230,14 +233,10 @@ void ReadOne() {
 // of kNoAnswerMissed of its messages in its own rhythm (its longest recent
 // gap, noAnswerMs until one is known), and never less than
 // noAnswerMs. A peer on a slow machine sends its messages further apart (one
-// every 100 of its frames), and is not taken for silent between them.
+// every 100 of its frames), and is not taken for silent between them. (The
+// rhythm is 0 until the peer is heard.)
 constexpr uint32_t kNoAnswerMissed = 3;
-uint32_t NoAnswerAfterMs() {
-  const NetLobbyData& n = NetLobby;
-  const uint32_t least = static_cast<uint32_t>(std::max(Timings.noAnswerMs, 0));
-  if (n.heard == 0) return least;
-  return std::max(least, kNoAnswerMissed * n.rhythmMs);
-}
+uint32_t NoAnswerAfterMs() { return std::max(LeastNoAnswerMs(), kNoAnswerMissed * NetLobby.rhythmMs); }
 
 // Before the machines meet the lobby waits without limit (the other may
 // start late), but says when nothing has come from the peer for a while:

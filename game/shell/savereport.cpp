@@ -104,7 +104,8 @@ const char* ReportRefusedFileKept(const char* path, const std::string& keptAs, i
   if (keptAs.empty()) {
     // The save does not happen: a failure like any other.
     ++g_count;
-    g_last = "could not save \"" + file + "\": the file there could not be read and cannot be kept aside (" +
+    g_last = "could not save \"" + file +
+             "\": the file there was not used when it was loaded and cannot be kept aside (" +
              (error != 0 ? std::strerror(error) : "unknown error") + "); it is not replaced";
     Say(g_last);
     kiva::LogPrintf("▲保存に失敗しました: %s\n", g_last.c_str());

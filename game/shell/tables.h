@@ -228,12 +228,21 @@ Fn KindSlot(Fn (&table)[N], int index) {
   return index >= 0 && static_cast<size_t>(index) < N ? table[index] : nullptr;
 }
 
-// Calls the entry of a record's kind. Records are made by their own kind's
-// create, so the entry is there; were it empty, nothing would run and the
-// result would be false (the record is not kept).
+// Calls the entry of a record's kind (or any table's entry `kind`). Records
+// are made by their own kind's create, so the entry is there; were it empty,
+// nothing would run and the result would be false (the record is not kept),
+// or null for a create of records.
 template <size_t N, typename R, typename... P, typename... A>
 R CallKindSlot(R (*(&table)[N])(P...), int kind, A&&... args) {
   const auto fn = KindSlot(table, kind);
   if (fn == nullptr) return R();
   return fn(std::forward<A>(args)...);
+}
+
+// Calls the entry `index` of a table, or gives `none` when there is no entry
+// (a weapon or actor create's "nothing made": -1; an action's "goes on": true).
+template <size_t N, typename R, typename... P, typename... A>
+R CallSlotOr(R none, R (*(&table)[N])(P...), int index, A&&... args) {
+  const auto fn = KindSlot(table, index);
+  return fn != nullptr ? fn(std::forward<A>(args)...) : none;
 }

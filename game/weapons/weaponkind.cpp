@@ -58,8 +58,7 @@ EffectData* WeaponEffect(CharaId chara, int code, int sub, const float pos[3], f
 
 EffectData* WeaponEffectDelayed(CharaId chara, int code, int sub, const float pos[3], float angle, int ownerKey,
                                 int delay, int side) {
-  const EffectCreateFn create = KindSlot(EffectCreateTable, chara);
-  return create != nullptr ? create(code, sub, pos, angle, ownerKey, delay, side) : nullptr;
+  return CallKindSlot(EffectCreateTable, chara, code, sub, pos, angle, ownerKey, delay, side);
 }
 
 EffectData* WeaponScatterEffect(CharaId chara, int code, int sub, const float centre[3], float d, float angle,
@@ -71,8 +70,7 @@ EffectData* WeaponScatterEffect(CharaId chara, int code, int sub, const float ce
 }
 
 int WeaponFlash(CharaId chara, int code, const float pos[3], float angle, int ownerKey, int side) {
-  const FlashCreateFn create = KindSlot(FlashCreateTable, chara);
-  return create != nullptr ? create(code, pos, angle, ownerKey, 0, side) : -1;
+  return CallSlotOr(-1, FlashCreateTable, chara, code, pos, angle, ownerKey, 0, side);
 }
 
 EffectData* CommonPuff(int first, int sub, const float pos[3], float base, float spread, int ownerKey, int side) {
@@ -82,8 +80,7 @@ EffectData* CommonPuff(int first, int sub, const float pos[3], float base, float
 }
 
 int WeaponBeam(CharaId chara, int code, const float pos[3], float angle, int ownerKey, int side) {
-  const BeamCreateFn create = KindSlot(BeamCreateTable, chara);
-  return create != nullptr ? create(code, pos, angle, ownerKey, 0, side) : -1;
+  return CallSlotOr(-1, BeamCreateTable, chara, code, pos, angle, ownerKey, 0, side);
 }
 
 // ---------------------------------------------------------------- movement and steering

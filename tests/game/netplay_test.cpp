@@ -26,6 +26,7 @@
 #include "game/shell/replay.h"
 #include "game/shell/udplink.h"
 #include "platform/clock.h"
+#include "tests/support/manual_clock.h"
 #include "platform/udp.h"
 #include "game/battle/replaycheck.h"
 #include "support/battle_fixture.h"
@@ -78,14 +79,7 @@ NetplayTimings SurvivorTimings() {
 
 // The clock of the waits, moved by the test: a frame of the paced game is
 // 16 ms; a sleep of the headless battle moves it by its length.
-struct FrameClock : platform::Clock {
-  FrameClock() { platform::SetClock(this); }
-  ~FrameClock() override { platform::SetClock(nullptr); }
-  uint32_t NowMs() override { return now; }
-  void SleepMs(uint32_t ms) override { now += ms; }
-  void Frame() { now += 16; }
-  uint32_t now = 1000;
-};
+using FrameClock = ManualClock;
 
 // Generous bound for the events the tests wait on; reached only when
 // something is broken.

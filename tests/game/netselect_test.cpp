@@ -31,6 +31,7 @@
 #include "game/shell/sysdata.h"
 #include "game/shell/udplink.h"
 #include "platform/clock.h"
+#include "tests/support/manual_clock.h"
 #include "support/select_fixture.h"
 #include "support/udp_peer.h"
 
@@ -45,14 +46,6 @@ constexpr int kWaitMs = 60000;
 
 using selecttest::g_sounds;
 
-// The platform clock while it lives, moved by the test.
-struct TestClock : platform::Clock {
-  TestClock() { platform::SetClock(this); }
-  ~TestClock() override { platform::SetClock(nullptr); }
-  uint32_t NowMs() override { return now; }
-  void SleepMs(uint32_t ms) override { now += ms; }
-  uint32_t now = 7;
-};
 
 class NetSelectTest : public selecttest::SelectScreenTest {
  protected:
@@ -474,7 +467,7 @@ TEST_F(NetSelectTest, QuitFromThePeerEndsEveryStepWithTheDisconnect) {
 // five seconds of the clock pass without a word from the peer it names the
 // address and port it listens to, in its message band and once on stderr.
 TEST_F(NetSelectTest, SilentPeerAddressIsNamedAfterFiveSecondsWhileTheWaitGoesOn) {
-  TestClock clock;
+  ManualClock clock(7);
   auto frames = [&](int n) {
     for (int i = 0; i < n; ++i) {
       clock.now += 16;
@@ -540,7 +533,7 @@ TEST_F(NetSelectTest, SilentPeerAddressIsNamedAfterFiveSecondsWhileTheWaitGoesOn
 // says so when three of them have gone missing in that rhythm (and never
 // before 5 s).
 TEST_F(NetSelectTest, NoAnswerNoticeCountsThePeersMissedMessagesInItsOwnRhythm) {
-  TestClock clock;
+  ManualClock clock(7);
   struct Case {
     uint32_t everyMs;   // the peer's rhythm
     uint32_t silentMs;  // the notice once it has been silent this long
