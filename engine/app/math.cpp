@@ -10,6 +10,7 @@ namespace {
 constexpr int kSineEntries = 65536;
 float g_sineTable[kSineEntries];
 uint32_t g_randomState = 1;
+RandomWatch g_randomWatch = nullptr;
 
 // 65536 / 2pi and 1 / 32767 as the engine has always rounded them.
 constexpr float kRadToAngle = 10430.378f;
@@ -296,6 +297,7 @@ int RandRaw() {
 int RandInt(int min, int max) {
   const int r1 = RandRaw();
   const int r2 = RandRaw();
+  if (g_randomWatch != nullptr) g_randomWatch('i', static_cast<float>(min), static_cast<float>(max));
   const int range = max - min + 1;
   if (range == 0) return min;  // max < min: no defined result, but never divide by zero
   return min + (r1 * r2) % range;
@@ -303,10 +305,12 @@ int RandInt(int min, int max) {
 
 float RandFloat(float min, float max) {
   const int r = RandRaw();
+  if (g_randomWatch != nullptr) g_randomWatch('f', min, max);
   return min + static_cast<float>(r) * kInvRandMax * (max - min);
 }
 
 uint32_t GetRandomState() { return g_randomState; }
 void SetRandomState(uint32_t state) { g_randomState = state; }
+void SetRandomWatch(RandomWatch watch) { g_randomWatch = watch; }
 
 }  // namespace kiva

@@ -99,5 +99,10 @@ int RandInt(int min, int max);
 float RandFloat(float min, float max);
 uint32_t GetRandomState();
 void SetRandomState(uint32_t state);
+// A watch on the draws: called after every RandInt ('i') and RandFloat ('f')
+// with the range asked for, in the order the draws are made. Null (the
+// default) watches nothing.
+using RandomWatch = void (*)(char kind, float min, float max);
+void SetRandomWatch(RandomWatch watch);
 
 }  // namespace kiva

@@ -457,15 +457,14 @@ EnemyData* CharaNewEnemy(const PlayerData* p, int variant) {
 int CharaRandomRun(int first, int count) { return first + kiva::RandInt(0, 100) % count; }
 
 EffectData* CharaTrailPuff(const PlayerData* p, int first, const float pos[3], float baseAngle, float spread,
-                           int sub) {
-  const int code = CharaRandomRun(first, 8);
-  const float offset = kiva::RandFloat(-spread, spread);
-  return CharaCommonEffect(p, code, sub, pos, baseAngle + offset);
+                           RunOrder order, int sub) {
+  const RunDraw d = DrawRunEffect(first, 8, baseAngle, spread, order);
+  return CharaCommonEffect(p, d.code, sub, pos, d.angle);
 }
 
-void CharaLungeTrail(const PlayerData* p, float minSpeed, float angle, float spread, int sub) {
+void CharaLungeTrail(const PlayerData* p, float minSpeed, float angle, float spread, RunOrder order, int sub) {
   if (p->speed < minSpeed) return;
-  (void)CharaTrailPuff(p, 2600, p->pos, angle, spread, sub);
+  (void)CharaTrailPuff(p, 2600, p->pos, angle, spread, order, sub);
 }
 
 int CharaSideColour(const PlayerData* p, int k) {

@@ -13,6 +13,7 @@
 
 #include "game/shell/charparam.h"
 #include "game/shell/padinput.h"
+#include "game/effects/commoneffect.h"
 #include "game/shell/tables.h"
 
 struct PlayerData;
@@ -254,12 +255,12 @@ EnemyData* CharaNewEnemy(const PlayerData* p, int variant);
 int CharaRandomRun(int first, int count);
 // A trail puff: common effect first + RandInt(0, 100) mod 8, white (sub 13)
 // unless another sub is given, at pos, turned from baseAngle by
-// RandFloat(-spread, spread) (the code is drawn first).
+// RandFloat(-spread, spread), the two drawn in the order given.
 EffectData* CharaTrailPuff(const PlayerData* p, int first, const float pos[3], float baseAngle, float spread,
-                           int sub = 13);
+                           RunOrder order, int sub = 13);
 // The lunge trail: while speed >= minSpeed, a puff of 2600.. at the fighter,
 // turned from `angle`, white unless another sub is given.
-void CharaLungeTrail(const PlayerData* p, float minSpeed, float angle, float spread, int sub = 13);
+void CharaLungeTrail(const PlayerData* p, float minSpeed, float angle, float spread, RunOrder order, int sub = 13);
 // The first colour index of the fighter's side (SideColourTable).
 int CharaSideColour(const PlayerData* p, int k = 0);
 

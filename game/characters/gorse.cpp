@@ -606,7 +606,7 @@ bool GorseActSpecial1Form1(PlayerData* p) {
 
 bool GorseActAltShotForm2(PlayerData* p) {
   const OrderMove& m = MoveOf(GORSE_ALT_SHOT_FORM2);
-  CharaLungeTrail(p, 10.0f, p->facing, 0.25f);
+  CharaLungeTrail(p, 10.0f, p->facing, 0.25f, RunOrder::CodeFirst);
   if (p->actionFrame == 0) BeginMove(p, m);
   if (p->actionFrame == 5) {
     if (CharaUseEnergy(p, GORSE_ALT_SHOT_FORM2)) Order(p, GORSE_ORDER_HAND_STRIKE);
@@ -618,7 +618,7 @@ bool GorseActAltShotForm2(PlayerData* p) {
 
 bool GorseActSpecial4Form3(PlayerData* p) {
   const OrderMove& m = MoveOf(GORSE_SPECIAL4_FORM3);
-  CharaLungeTrail(p, 10.0f, p->facing, 0.25f);
+  CharaLungeTrail(p, 10.0f, p->facing, 0.25f, RunOrder::CodeFirst);
   StepMove(p, m);
   const int f = p->actionFrame;
   if (f == 1) PlaySoundEffect(kSoundLunge);
@@ -755,7 +755,7 @@ bool GorseActHyper3(PlayerData* p) {
   if (f <= 100) p->pos[1] *= 0.95f;
   if (InRange(f, 24, 72) && f % 3 == 0) {
     const float at[3] = {p->pos[0], -120.0f, 0.0f};
-    EffectData* e = CharaTrailPuff(p, 2690, at, kHalfPi, 0.15f);
+    EffectData* e = CharaTrailPuff(p, 2690, at, kHalfPi, 0.15f, RunOrder::CodeFirst);
     if (e != nullptr) e->scale = static_cast<float>(f - 25) / 100.0f + 0.25f;
   }
   if (f == 100) {

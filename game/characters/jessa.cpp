@@ -81,7 +81,7 @@ void RingOfShots(PlayerData* p, float aim, float lag, int startAge) {
 // The sideways streak behind a moving JESSA: one of a run of eight common
 // trail pieces at `at`, a quarter turn off her facing, jittered by `spread`.
 void SideTrail(PlayerData* p, int first, const float at[3], float spread) {
-  (void)CharaTrailPuff(p, first, at, p->facing + kHalfPi, spread, kWhite);
+  (void)CharaTrailPuff(p, first, at, p->facing + kHalfPi, spread, RunOrder::CodeFirst, kWhite);
 }
 
 // The trail of the growing ball, 30 below her, on even frames.

@@ -90,7 +90,7 @@ void MoonStep(PlayerData* p, int throwFrame) {
     CharaAim(p);
     p->aim = p->facing;
   }
-  CharaLungeTrail(p, 3.0f, p->moveAngle, kTrailSpread);
+  CharaLungeTrail(p, 3.0f, p->moveAngle, kTrailSpread, RunOrder::CodeFirst);
   if (f == throwFrame) {
     (void)CharaBeam(p, kBeamMoon, p->pos, p->facing);
     PlaySoundEffect(kSoundSwing);
@@ -251,7 +251,7 @@ bool LumenActMissileCharge(PlayerData* p) {
 bool LumenActSwordA(PlayerData* p) {
   const int f = p->actionFrame;
   if (f == 0) CharaLungeAtOpponent(p, 14.0f, 14.0f);
-  CharaLungeTrail(p, 3.0f, p->facing, kTrailSpread);
+  CharaLungeTrail(p, 3.0f, p->facing, kTrailSpread, RunOrder::CodeFirst);
   if (f == 5) PlaySoundEffect(kSoundSwing);
   if (f == 10 && CharaUseEnergy(p, LUMEN_SWORD_A)) (void)CharaFlashAhead(p, kAhead, kStrikeSwordA, p->facing);
   if (f >= 10 && p->meleeConnected == 1 && CharaHeld(p->buttons.sp) && CharaPressed(p->buttons.wa)) {
@@ -296,7 +296,7 @@ bool LumenActSwordD(PlayerData* p) {
       FlashList[static_cast<size_t>(i)].knockback = 15.0f;  // the last slash throws
     }
   }
-  CharaLungeTrail(p, 6.0f, p->facing, kTrailSpread);
+  CharaLungeTrail(p, 6.0f, p->facing, kTrailSpread, RunOrder::CodeFirst);
   CharaCancelOrEndGliding(p, 40, 50);
   return true;
 }
@@ -359,7 +359,7 @@ bool LumenActSlash(PlayerData* p) {
     StandAimed(p, 20.0f);
     PlaySoundEffect(kSoundLunge);
   }
-  CharaLungeTrail(p, 5.0f, p->moveAngle, kTrailSpread);
+  CharaLungeTrail(p, 5.0f, p->moveAngle, kTrailSpread, RunOrder::CodeFirst);
   if (f == 15) {
     float back = p->facing + kPi;  // the cut points back along the lunge
     WrapAngle(back);

@@ -119,7 +119,7 @@ void LungeStrike(PlayerData* p, float speed, int sound, ActionCode cost, int str
     PlaySoundEffect(sound);
   }
   if (f == 9 && CharaUseEnergy(p, cost)) (void)CharaFlash(p, strike, p->pos, p->facing);
-  CharaLungeTrail(p, 3.0f, p->facing, 0.3f);
+  CharaLungeTrail(p, 3.0f, p->facing, 0.3f, RunOrder::CodeFirst);
 }
 
 // A rocket launched to one side of the fighter (left: facing - r, else facing
@@ -199,7 +199,7 @@ bool PellaActLaserDash(PlayerData* p) { return LaserMove(p, true); }
 bool PellaActSwordA(PlayerData* p) {
   const int f = p->actionFrame;
   if (f == 0) CharaLungeAtOpponent(p, 14.0f, 14.0f);
-  CharaLungeTrail(p, 3.0f, p->facing, 0.3f);
+  CharaLungeTrail(p, 3.0f, p->facing, 0.3f, RunOrder::CodeFirst);
   if (f == 5) PlaySoundEffect(kSoundSwing);
   if (f == 10 && CharaUseEnergy(p, PELLA_SWORD_A)) (void)CharaFlashAhead(p, 60.0f, kStrikeSwordA, p->facing);
   if (f >= 10 && p->meleeConnected == 1) {
@@ -241,7 +241,7 @@ bool PellaActSwordSpecial(PlayerData* p) {
     CharaStartSequence(p, CharaSpecialFx(p->facing, kSpeedlineTilt));
   }
   if (p->actionFrame == 5) CharaLungeAtOpponent(p, 15.0f, 12.0f);
-  CharaLungeTrail(p, 3.0f, p->facing, 0.5f);
+  CharaLungeTrail(p, 3.0f, p->facing, 0.5f, RunOrder::CodeFirst);
   if (p->actionFrame == 8) PlaySoundEffect(kSoundSwing);
   if (p->actionFrame == 10) (void)CharaFlashAhead(p, 60.0f, kStrikeSpecial, p->facing);
   // The first strike missed: skip the follow-ups and cut the shield short.

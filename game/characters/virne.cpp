@@ -152,7 +152,7 @@ bool RodSpecialMove(PlayerData* p, bool entry, ActionCode next) {
     CharaLungeAtOpponent(p, 10.0f, 18.0f);
     PlaySoundEffect(kSoundSwing);
   }
-  CharaLungeTrail(p, 16.0f, p->facing, 0.3f);
+  CharaLungeTrail(p, 16.0f, p->facing, 0.3f, RunOrder::CodeFirst);
   if (InRange(f, 12, 40)) {
     float tip[3];
     CharaAhead(p, 80.0f, tip);
@@ -279,7 +279,7 @@ bool VirneActRod(PlayerData* p) {
     CharaLungeAtOpponent(p, 10.0f, 18.0f);
     PlaySoundEffect(kSoundSwing);
   }
-  CharaLungeTrail(p, 15.0f, p->facing, 0.3f);
+  CharaLungeTrail(p, 15.0f, p->facing, 0.3f, RunOrder::CodeFirst);
   if (InRange(f, 15, 46)) {
     if (p->meleeConnected == 1) return ChainInto(p, VIRNE_ROD2);
     TurnToward(p->facing, PlayerGetAngleToOpponent(p), p->speed * 0.0025f);
@@ -370,7 +370,7 @@ bool VirneActRoll(PlayerData* p) {
   }
   if (f < 40 && f % 2 == 0) {
     const float at[3] = {p->pos[0], p->pos[1] - 30.0f, p->pos[2]};
-    (void)CharaTrailPuff(p, 2610, at, p->facing + kHalfPi, 0.15f);
+    (void)CharaTrailPuff(p, 2610, at, p->facing + kHalfPi, 0.15f, RunOrder::CodeFirst);
   }
   CharaCancelOrEnd(p, 40, 55);
   return true;

@@ -69,7 +69,7 @@ void Steer(PlayerData* p) {
 }
 
 // The lunge streaks: grey puffs behind her while she is fast.
-void Streaks(const PlayerData* p) { CharaLungeTrail(p, 3.0f, p->facing, 0.3f, 12); }
+void Streaks(const PlayerData* p) { CharaLungeTrail(p, 3.0f, p->facing, 0.3f, RunOrder::CodeFirst, 12); }
 
 // A lunge with the sound of a long one.
 void LungeWithSound(PlayerData* p, float divisor, float cap) {

@@ -432,7 +432,7 @@ bool RotorActCatch(PlayerData* p) {
     (void)CharaCommonEffect(p, 250, 0, p->pos, 0.0f);
     return true;
   }
-  CharaLungeTrail(p, 3.0f, p->facing, 0.3f, 12);
+  CharaLungeTrail(p, 3.0f, p->facing, 0.3f, RunOrder::CodeFirst, 12);
   GrabCancelOrEnd(p, 40, 60);
   return true;
 }

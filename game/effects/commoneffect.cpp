@@ -10,6 +10,14 @@
 #include "game/shell/gamemath.h"
 #include "game/shell/registry.h"
 
+RunDraw DrawRunEffect(int first, int count, float base, float spread, RunOrder order) {
+  RunDraw d{};
+  if (order == RunOrder::AngleFirst) d.angle = base + kiva::RandFloat(-spread, spread);
+  d.code = first + kiva::RandInt(0, 100) % count;
+  if (order == RunOrder::CodeFirst) d.angle = base + kiva::RandFloat(-spread, spread);
+  return d;
+}
+
 namespace {
 
 using kiva::RandFloat;

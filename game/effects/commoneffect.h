@@ -27,3 +27,14 @@ inline bool EffectIsGrazeTarget(const EffectData &e) { return e.kind == 0 && e.c
 EffectData *CommonEffectCreate(int code, int sub, const float pos[3], float angle, int ownerKey, int delay, int side);
 bool CommonEffectUpdate(EffectData &effect);
 void CommonEffectDraw(const EffectData &effect, int layer);
+
+// A common effect picked from a run and turned at random takes two draws: its
+// code, first + (RandInt(0, 100) mod count), and its angle, base +
+// RandFloat(-spread, spread). The moves, shots and actors that make such
+// effects do not all draw the two in the same order, so each names its own.
+enum class RunOrder { CodeFirst, AngleFirst };
+struct RunDraw {
+  int code;
+  float angle;
+};
+RunDraw DrawRunEffect(int first, int count, float base, float spread, RunOrder order);

@@ -27,7 +27,7 @@ bool UpdateMissile(MissileShot& m) {
     if (m.speed < 12.0f) m.speed += 0.8f;
   }
   if (m.age % 2 == 0) MissileSmokeTrail(m);
-  if (m.age >= 20 && m.age <= 24) MissileExhaustBurst(m);
+  if (m.age >= 20 && m.age <= 24) MissileExhaustBurst(m, RunOrder::CodeFirst);
   MissileMove(m);
   if (m.age > 30 && !MissileInsideArena(m, kArenaMargin)) {
     PellaMissileOnDestroy(m);
@@ -51,7 +51,7 @@ bool UpdateRocket(MissileShot& m) {
     m.angle = m.moveAngle;
   }
   if (m.age > 100) MissileSmokeTrail(m);
-  if (m.age >= 100 && m.age <= 110) MissileExhaustBurst(m);
+  if (m.age >= 100 && m.age <= 110) MissileExhaustBurst(m, RunOrder::CodeFirst);
   MissileMove(m);
   if (m.age > 120 && !MissileInsideArena(m, kArenaMargin)) {
     PellaMissileOnDestroy(m);

@@ -73,10 +73,10 @@ int WeaponFlash(CharaId chara, int code, const float pos[3], float angle, int ow
   return CallSlotOr(-1, FlashCreateTable, chara, code, pos, angle, ownerKey, 0, side);
 }
 
-EffectData* CommonPuff(int first, int sub, const float pos[3], float base, float spread, int ownerKey, int side) {
-  const float offset = kiva::RandFloat(-spread, spread);
-  const int code = first + kiva::RandInt(0, 100) % 8;
-  return CommonEffect(code, sub, pos, base + offset, ownerKey, side);
+EffectData* CommonPuff(int first, int sub, const float pos[3], float base, float spread, int ownerKey, int side,
+                       RunOrder order) {
+  const RunDraw d = DrawRunEffect(first, 8, base, spread, order);
+  return CommonEffect(d.code, sub, pos, d.angle, ownerKey, side);
 }
 
 int WeaponBeam(CharaId chara, int code, const float pos[3], float angle, int ownerKey, int side) {
@@ -441,11 +441,9 @@ void MissileSmokeTrail(const MissileShot& missile) {
   CommonEffect(2000, 0, p, angle, missile.ownerKey, missile.side);
 }
 
-void MissileExhaustBurst(const MissileShot& missile, int sub, float jitter, int delay) {
-  const float turn = kiva::RandFloat(-jitter, jitter);
-  const int cell = kiva::RandInt(0, 100) % 8;
-  WeaponEffectDelayed(CHARA_NONE, 2600 + cell, sub, missile.pos, missile.angle + turn, missile.ownerKey, delay,
-                      missile.side);
+void MissileExhaustBurst(const MissileShot& missile, RunOrder order, int sub, float jitter, int delay) {
+  const RunDraw d = DrawRunEffect(2600, 8, missile.angle, jitter, order);
+  WeaponEffectDelayed(CHARA_NONE, d.code, sub, missile.pos, d.angle, missile.ownerKey, delay, missile.side);
 }
 
 EffectData* MissileGrazeTarget(const MissileShot& missile) {

@@ -15,6 +15,7 @@
 
 #include "engine/app/math.h"
 #include "engine/gfx/texture.h"
+#include "game/effects/commoneffect.h"
 #include "game/shell/gamemath.h"
 #include "game/shell/tables.h"
 #include "game/weapons/beam.h"
@@ -192,9 +193,11 @@ EffectData* WeaponScatterEffect(CharaId chara, int code, int sub, const float ce
 inline EffectData* CommonEffect(int code, int sub, const float pos[3], float angle, int ownerKey, int side) {
   return WeaponEffect(CHARA_NONE, code, sub, pos, angle, ownerKey, side);
 }
-// A puff of a run of eight common effects: angle base + RandFloat(-spread,
-// spread), drawn before the code first + RandInt(0, 100) mod 8.
-EffectData* CommonPuff(int first, int sub, const float pos[3], float base, float spread, int ownerKey, int side);
+// A puff of a run of eight common effects (DrawRunEffect): code first +
+// RandInt(0, 100) mod 8, angle base + RandFloat(-spread, spread), drawn in the
+// order given.
+EffectData* CommonPuff(int first, int sub, const float pos[3], float base, float spread, int ownerKey, int side,
+                       RunOrder order);
 // FlashCreateTable[chara](code, pos, angle, ownerKey, 0, side): the flash's index or -1.
 int WeaponFlash(CharaId chara, int code, const float pos[3], float angle, int ownerKey, int side);
 // BeamCreateTable[chara](code, pos, angle, ownerKey, 0, side): the beam's index or -1.
@@ -466,9 +469,10 @@ inline void MissileHomeDrawAngle(MissileShot& missile, float rate) {
 // angle (z 0), at a random angle.
 void MissileSmokeTrail(const MissileShot& missile);
 // Exhaust burst: common effect 2600 + (RandInt(0, 100) mod 8), sub 13, at the
-// missile, angle = draw angle + RandFloat(-jitter, jitter) (the float is drawn
-// first), with the delay given.
-void MissileExhaustBurst(const MissileShot& missile, int sub = 13, float jitter = 0.2f, int delay = 0);
+// missile, angle = draw angle + RandFloat(-jitter, jitter), the two drawn in
+// the order given, with the delay given.
+void MissileExhaustBurst(const MissileShot& missile, RunOrder order, int sub = 13, float jitter = 0.2f,
+                         int delay = 0);
 // A graze target (common effect 100, sub 0) left where the missile is, at its
 // draw angle. It belongs to no fighter: a hostile shot that grazes it is
 // marked and shows the graze, but nobody is paid for it.

@@ -1,0 +1,6 @@
+#include "rand_order/rows.h"
+
+std::vector<RandOrderRow> RandOrderRowsXrotorDobraCorvi() {
+  return {
+  };
+}
