@@ -194,13 +194,19 @@ TEST_F(PadInputTest, RawPadButtonsForLearning) {
   EXPECT_EQ(states[9], 3);
   ReadPadButtons(1, states);
   EXPECT_EQ(states[9], 2);
+  // While the window is inactive the pad is not read: a button let go stays
+  // held and one pressed stays up, until the window is active again.
   g_fake.active = false;
-  ReadPadButtons(1, states);
-  EXPECT_EQ(states[9], 2);  // unchanged while inactive
-  g_fake.active = true;
   g_fake.pad[1].button[9] = 0;
+  g_fake.pad[1].button[4] = 128;
+  ReadPadButtons(1, states);
+  EXPECT_EQ(states[9], 2);
+  EXPECT_EQ(states[4], 0);
+  g_fake.active = true;
   ReadPadButtons(1, states);
   EXPECT_EQ(states[9], 1);
+  EXPECT_EQ(states[4], 3);
+  g_fake.pad[1].button[4] = 0;
   g_fake.present[1] = false;
   states[2] = 3;
   ReadPadButtons(1, states);
