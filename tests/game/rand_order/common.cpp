@@ -284,23 +284,15 @@ void ScatterCheck(RandomLog& log, float d, void (*scatter)(float d)) {
   EXPECT_EQ(EffectList.front().position[1], kAt[1] + dy);
 }
 
-FlashHit OneFlash() {
-  FlashHit f{};
-  f.ownerKey = kSerial1;
-  f.side = 1;
-  f.pos[0] = kAt[0];
-  f.pos[1] = kAt[1];
-  return f;
-}
-
-MissileShot OneMissile() {
-  MissileShot m{};
-  m.ownerKey = kSerial1;
-  m.side = 1;
-  m.pos[0] = kAt[0];
-  m.pos[1] = kAt[1];
-  m.angle = 1.0f;
-  return m;
+// A shot or flash of side 1's fighter at kAt.
+template <typename Shot>
+Shot OwnShot() {
+  Shot shot{};
+  shot.ownerKey = kSerial1;
+  shot.side = 1;
+  shot.pos[0] = kAt[0];
+  shot.pos[1] = kAt[1];
+  return shot;
 }
 
 void SegmentLaserHit(RandomLog& log) {
@@ -314,11 +306,7 @@ void SegmentLaserHit(RandomLog& log) {
 }
 
 void BeamBurstOf2(RandomLog& log) {
-  BeamShot beam{};
-  beam.ownerKey = kSerial1;
-  beam.side = 1;
-  beam.pos[0] = kAt[0];
-  beam.pos[1] = kAt[1];
+  const BeamShot beam = OwnShot<BeamShot>();
   log.Start();
   BeamHitBurst(beam, BeamBurst{1000, 2, 10, 2});
 }
@@ -363,7 +351,7 @@ std::vector<RandOrderRow> RandOrderRowsCommon() {
       {"missile exhaust burst, turn first", CHARA_PELLA,
        [](RandomLog& log) {
          log.Start();
-         MissileExhaustBurst(OneMissile(), RunOrder::AngleFirst);
+         MissileExhaustBurst(OwnShot<MissileShot>(), RunOrder::AngleFirst);
        },
        "f(-0.2,0.2) i(0,100)"},
       {"fighter trail puff, turn first", CHARA_PELLA,
@@ -458,7 +446,7 @@ std::vector<RandOrderRow> RandOrderRowsCommon() {
        "f(-30,30) f(-30,30) " TR2_GREY_SMOKE},
       {"rotated spark ring of 3: base turn, then each jitter", CHARA_PELLA,
        [](RandomLog& log) {
-         const FlashHit flash = OneFlash();
+         const FlashHit flash = OwnShot<FlashHit>();
          log.Start();
          FlashSparkRingAt(flash, flash.pos, 3, 0, 0.25f, true);
        },
