@@ -11,6 +11,7 @@
 #include "game/battle/player.h"
 #include "game/battle/popup.h"
 #include "game/effects/blur.h"
+#include "game/effects/commoneffect.h"
 #include "game/effects/effect.h"
 #include "game/shell/charparam.h"
 #include "game/shell/sound.h"
@@ -38,10 +39,10 @@ void FaceOpponent(PlayerData* p, const PlayerData* o) {
 // Frames 0..12, even frames: a shield bubble above the fighter.
 void ShieldBubble(PlayerData* p, float scale) {
   if (p->actionFrame > 12 || p->actionFrame % 2 != 0) return;
-  const float angle = kHalfPi + kiva::RandFloat(-0.1f, 0.1f);
-  const int code = 2690 + kiva::RandInt(0, 100) % 8;
+  // The turn is drawn before the code, deliberately.
+  const auto d = DrawRunEffect(2690, 8, kHalfPi, 0.1f, RunOrder::AngleFirst);
   const float at[3] = {p->pos[0], p->pos[1] - 48.0f, p->pos[2]};
-  EffectSetScale(CommonEffect(code, 13, at, angle, p), scale);
+  EffectSetScale(CommonEffect(d.code, 13, at, d.angle, p), scale);
 }
 
 // Breaks the opponent's open shield down to its closing frames.

@@ -454,7 +454,7 @@ EnemyData* CharaNewEnemy(const PlayerData* p, int variant) {
   return &EnemyList[static_cast<size_t>(i)];
 }
 
-int CharaRandomRun(int first, int count) { return first + kiva::RandInt(0, 100) % count; }
+int CharaRandomRun(int first, int count) { return DrawRunCode(first, count); }
 
 EffectData* CharaTrailPuff(const PlayerData* p, int first, const float pos[3], float baseAngle, float spread,
                            RunOrder order, int sub) {

@@ -10,10 +10,12 @@
 #include "game/shell/gamemath.h"
 #include "game/shell/registry.h"
 
+int DrawRunCode(int first, int count) { return first + kiva::RandInt(0, 100) % count; }
+
 RunDraw DrawRunEffect(int first, int count, float base, float spread, RunOrder order) {
   RunDraw d{};
   if (order == RunOrder::AngleFirst) d.angle = base + kiva::RandFloat(-spread, spread);
-  d.code = first + kiva::RandInt(0, 100) % count;
+  d.code = DrawRunCode(first, count);
   if (order == RunOrder::CodeFirst) d.angle = base + kiva::RandFloat(-spread, spread);
   return d;
 }

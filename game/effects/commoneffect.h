@@ -38,3 +38,5 @@ struct RunDraw {
   float angle;
 };
 RunDraw DrawRunEffect(int first, int count, float base, float spread, RunOrder order);
+// The code alone: first + (RandInt(0, 100) mod count), one draw.
+int DrawRunCode(int first, int count);
