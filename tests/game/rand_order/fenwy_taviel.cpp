@@ -5,7 +5,10 @@
 #include "game/characters/taviel.h"
 #include "game/effects/effect.h"
 #include "game/effects/fenwy_effect.h"
+#include "game/weapons/fenwy_flash.h"
+#include "game/weapons/flash.h"
 #include "game/weapons/missile.h"
+#include "game/weapons/taviel_flash.h"
 #include "game/weapons/taviel_missile.h"
 #include "rand_order/rows.h"
 #include "support/kinds_fixture.h"
@@ -58,6 +61,15 @@ MissileShot& TavielMissile(int code) {
   return MissileList[static_cast<size_t>(i)];
 }
 
+// A flash of side 1 at the victim touches it: the on-hit noted.
+void FlashTouch(RandomLog& log, int (*create)(int, const float*, float, int, int, int),
+                void (*onHit)(FlashHit&, PlayerData&), int code) {
+  const int i = create(code, PlayerList[1].pos, 0.5f, kSerial1, 0, 1);
+  if (i < 0) return;
+  log.Start();
+  onHit(FlashList[static_cast<size_t>(i)], PlayerList[1]);
+}
+
 }  // namespace
 
 std::vector<RandOrderRow> RandOrderRowsFenwyTaviel() {
@@ -78,6 +90,24 @@ std::vector<RandOrderRow> RandOrderRowsFenwyTaviel() {
       {"FENWY DashShotNoWisp, frame 15: the orb's angle, then its speed and turn", CHARA_FENWY,
        [](RandomLog& log) { ActAt(log, FenwyActDashShotNoWisp, FENWY_DASH_SHOT, 15); },
        "f(-3.14159,3.14159) f(10,15) f(-0.25,0.25)"},
+
+      // ---------------------------------------------------------------- FENWY flashes
+      {"FENWY flash 150 on-hit: a spark ring of five", CHARA_FENWY,
+       [](RandomLog& log) { FlashTouch(log, FenwyFlashCreate, FenwyFlashOnHit, 150); },
+       "f(-0.25,0.25) f(-0.25,0.25) f(-0.25,0.25) f(-0.25,0.25) f(-0.25,0.25)"},
+      {"FENWY flash 200 on-hit: the ring's turn, its six sparks, then the spray", CHARA_FENWY,
+       [](RandomLog& log) { FlashTouch(log, FenwyFlashCreate, FenwyFlashOnHit, 200); },
+       "f(-3.14159,3.14159) f(-0.25,0.25) f(-0.25,0.25) f(-0.25,0.25) f(-0.25,0.25) f(-0.25,0.25) f(-0.25,0.25) "
+       "f(-1.5708,1.5708) f f(-1.5708,1.5708) f f(-1.5708,1.5708) f f(-1.5708,1.5708) f f(-1.5708,1.5708) f "
+       "f(-1.5708,1.5708) f"},
+      {"FENWY flash 400 on-hit: three offsets of 30, x before y", CHARA_FENWY,
+       [](RandomLog& log) { FlashTouch(log, FenwyFlashCreate, FenwyFlashOnHit, 400); },
+       "f(-30,30) f(-30,30) f(-30,30) f(-30,30) f(-30,30) f(-30,30)"},
+      {"FENWY flash 410 on-hit: three offsets of 50 for 2100, then four for 500", CHARA_FENWY,
+       [](RandomLog& log) { FlashTouch(log, FenwyFlashCreate, FenwyFlashOnHit, 410); },
+       // (each effect 2100 draws two numbers of its own when made)
+       "f(-50,50) f(-50,50) f f f(-50,50) f(-50,50) f f f(-50,50) f(-50,50) f f "
+       "f(-50,50) f(-50,50) f(-50,50) f(-50,50) f(-50,50) f(-50,50) f(-50,50) f(-50,50)"},
 
       // ---------------------------------------------------------------- FENWY effects
       {"FENWY effect 500 create: speed, then turn", CHARA_FENWY,
@@ -140,6 +170,11 @@ std::vector<RandOrderRow> RandOrderRowsFenwyTaviel() {
        [](RandomLog& log) { ActAt(log, TavielActLaser, TAVIEL_LASER, 4); }, "f(30,90) f(-120,120)"},
       {"TAVIEL Hyper, frame 2: offset x, offset y, then the turn", CHARA_TAVIEL,
        [](RandomLog& log) { ActAt(log, TavielActHyper, TAVIEL_HYPER, 2); }, "f(-300,300) f(-200,100) f(-0.2,0.2)"},
+
+      // ---------------------------------------------------------------- TAVIEL flashes
+      {"TAVIEL flash 300 on-hit: a spark ring of six", CHARA_TAVIEL,
+       [](RandomLog& log) { FlashTouch(log, TavielFlashCreate, TavielFlashOnHit, 300); },
+       "f(-0.25,0.25) f(-0.25,0.25) f(-0.25,0.25) f(-0.25,0.25) f(-0.25,0.25) f(-0.25,0.25)"},
 
       // ---------------------------------------------------------------- TAVIEL missiles
       {"TAVIEL missile 100 on-hit: six splinter turns, i from -3 to 2", CHARA_TAVIEL,
