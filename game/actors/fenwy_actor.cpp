@@ -368,9 +368,8 @@ void ChargeStep(EnemyData& e) {
     e.speed *= 0.95f;
     if (e.stateFrame == 101) {
       for (int i = 0; i < 5; ++i) {
-        const int code = 2610 + kiva::RandInt(0, 100) % 4;
-        const float a = e.heading + kiva::RandFloat(-0.15f, 0.15f);
-        (void)Common(e, code, 13, e.pos, a, -3 * i);
+        const RunDraw d = DrawRunEffect(2610, 4, e.heading, 0.15f, RunOrder::CodeFirst);
+        (void)Common(e, d.code, 13, e.pos, d.angle, -3 * i);
       }
     }
     if (e.speed > 5.0f) {
@@ -451,9 +450,8 @@ bool UpdateKamikaze(EnemyData& e) {
       PlaySoundEffectTimed(32, 10);
     }
     if (e.stateFrame >= 10 && e.stateFrame < 20 && e.stateFrame % 2 == 0) {
-      const int code = 2610 + kiva::RandInt(0, 100) % 4;
-      const float a = e.heading + kiva::RandFloat(-0.25f, 0.25f);
-      (void)Common(e, code, 13, e.pos, a);
+      const RunDraw d = DrawRunEffect(2610, 4, e.heading, 0.25f, RunOrder::CodeFirst);
+      (void)Common(e, d.code, 13, e.pos, d.angle);
     }
     Step(e, e.heading);
     Brighten(e, 0.1f);
@@ -573,6 +571,7 @@ bool UpdateArach(EnemyData& e) {
   }
   const float c = GameCos(e.heading), s = GameSin(e.heading);
   if (e.stateFrame >= 21 && e.stateFrame % 3 == 0) {
+    // y is drawn before x, deliberately.
     const float y = kiva::RandFloat(-280.0f, 280.0f);
     const float x = kiva::RandFloat(-240.0f, 240.0f);
     float offset[2] = {x, y};
@@ -591,10 +590,8 @@ bool UpdateArach(EnemyData& e) {
     }
   }
   if (e.stateFrame >= 3 && e.stateFrame <= 48 && e.stateFrame % 3 == 0) {
-    const int code = 2690 + kiva::RandInt(0, 100) % 8;
-    const float a = e.heading + kiva::RandFloat(-0.15f, 0.15f);
     const float at[3] = {e.pos[0] - 100.0f * c, e.pos[1] - 100.0f * s, e.pos[2]};
-    (void)Common(e, code, 13, at, a);
+    (void)CommonPuff(2690, 13, at, e.heading, 0.15f, e.ownerSerial, e.ownerSide, RunOrder::CodeFirst);
   }
   if (e.stateFrame >= 150 && !GameIsInsideArena(e.pos, 50.0f)) {
     (void)OwnEffect(e, 610, 0, e.pos, e.heading);
@@ -602,9 +599,8 @@ bool UpdateArach(EnemyData& e) {
     BlurRequest(50, 0.4f, 2);
     SpeedlineAdd(100, e.pos, e.angle, 0.0f);
     for (int i = 0; i < 5; ++i) {
-      const int code = 2690 + kiva::RandInt(0, 100) % 8;
-      const float a = e.heading + kiva::RandFloat(-0.15f, 0.15f);
-      (void)Common(e, code, 12, e.pos, a, -5 * i);
+      const RunDraw d = DrawRunEffect(2690, 8, e.heading, 0.15f, RunOrder::CodeFirst);
+      (void)Common(e, d.code, 12, e.pos, d.angle, -5 * i);
     }
     PlaySoundEffect(26);
     return false;
@@ -794,16 +790,10 @@ bool FenwyEnemyOnDestroy(EnemyData& e) {
   } else if (e.type == kDwarf) {
     (void)Common(e, 600, 0, e.pos, 0.0f);
     for (int i = 0; i < 5; ++i) {
-      float at[3] = {e.pos[0], e.pos[1], e.pos[2]};
-      at[0] += kiva::RandFloat(-50.0f, 50.0f);
-      at[1] += kiva::RandFloat(-50.0f, 50.0f);
-      (void)Common(e, 2100, 0, at, 0.0f);
+      (void)WeaponScatterEffect(CHARA_NONE, 2100, 0, e.pos, 50.0f, 0.0f, e.ownerSerial, 0, e.ownerSide);
     }
     for (int i = 0; i < 5; ++i) {
-      float at[3] = {e.pos[0], e.pos[1], e.pos[2]};
-      at[0] += kiva::RandFloat(-30.0f, 30.0f);
-      at[1] += kiva::RandFloat(-30.0f, 30.0f);
-      (void)Common(e, 500, 0, at, 0.0f, -10 - 3 * i);
+      (void)WeaponScatterEffect(CHARA_NONE, 500, 0, e.pos, 30.0f, 0.0f, e.ownerSerial, -10 - 3 * i, e.ownerSide);
     }
     PlaySoundEffect(26);
   }
