@@ -158,9 +158,8 @@ bool UpdateMineDrift(EnemyData& e) {
   if (e.age > 30) {
     if (e.speed > 2.0f) e.speed *= 0.975f;
     if (e.speed > 2.0f && e.age % 3 == 0) {
-      const float turn = kiva::RandFloat(-0.2f, 0.2f);
-      const int code = 2600 + kiva::RandInt(0, 100) % 8;
-      Common(e, code, 13, e.pos, e.angle + turn);
+      // the turn is drawn before the code, deliberately
+      (void)CommonPuff(2600, 13, e.pos, e.angle, 0.2f, e.ownerSerial, e.ownerSide, RunOrder::AngleFirst);
     }
     e.angle += e.spin;
     if (e.angle > kPi) e.angle -= kTwoPi;

@@ -363,9 +363,7 @@ bool PellaActHyper(PlayerData* p) {
   if (InRange(f, 0, 54) && f % 3 == 0) {
     float at[3];
     CharaAhead(p, 50.0f, at);
-    const int code = CharaRandomRun(2690, 8);
-    const float offset = kiva::RandFloat(-0.25f, 0.25f);
-    if (EffectData* e = CharaCommonEffect(p, code, f % 6 == 0 ? 8 : kWhite, at, p->facing + offset)) {
+    if (EffectData* e = CharaTrailPuff(p, 2690, at, p->facing, 0.25f, RunOrder::CodeFirst, f % 6 == 0 ? 8 : kWhite)) {
       e->scale = static_cast<float>(f) / 60.0f;
     }
   }

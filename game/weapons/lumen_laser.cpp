@@ -79,9 +79,8 @@ bool UpdateChain(LaserShot& laser) {
 // Where the hyper beam leaves the arena: an explosion and a flash that grows
 // with the beam's age (harmless every fourth frame), and the slash wave once.
 void WallExplosion(const LaserShot& laser, const float at[3]) {
-  const float jitter = kiva::RandFloat(-0.15f, 0.15f);
-  const int cell = kiva::RandInt(0, 100) % 8;
-  CommonEffect(2690 + cell, 13, at, laser.angle + jitter, laser.ownerKey, laser.side);
+  // the turn is drawn before the code, deliberately
+  (void)CommonPuff(2690, 13, at, laser.angle, 0.15f, laser.ownerKey, laser.side, RunOrder::AngleFirst);
   const int i = WeaponFlash(CHARA_LUMEN, 400, at, laser.angle, laser.ownerKey, laser.side);
   if (i >= 0 && static_cast<size_t>(i) < FlashList.size()) {
     FlashHit& flash = FlashList[static_cast<size_t>(i)];

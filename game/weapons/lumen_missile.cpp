@@ -35,7 +35,7 @@ bool UpdateVolley(MissileShot& m) {
   }
   m.angle = m.moveAngle;
   if (m.age % 2 == 0) MissileSmokeTrail(m);
-  if (m.age < 6 && m.age % 2 == 0) MissileExhaustBurst(m, RunOrder::AngleFirst);
+  if (m.age < 6 && m.age % 2 == 0) MissileExhaustBurst(m, RunOrder::CodeFirst);
   MissileMove(m);
   return !LeftArena(m);
 }
@@ -56,7 +56,7 @@ bool UpdateZigzag(MissileShot& m) {
   if (m.age % 2 == 0) MissileSmokeTrail(m);
   if (m.speed < 12.0f) m.speed += 0.5f;
   MissileMove(m);
-  if (m.age < 10 && m.age % 3 == 0) MissileExhaustBurst(m, RunOrder::AngleFirst);
+  if (m.age < 10 && m.age % 3 == 0) MissileExhaustBurst(m, RunOrder::CodeFirst);
   return !LeftArena(m);
 }
 

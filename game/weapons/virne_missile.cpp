@@ -122,7 +122,7 @@ bool UpdateMine(MissileShot& m) {
   if (m.counter != 10) return true;
   if (m.age > 30) {  // it waits thirty frames first
     if (m.speed > 2.0f) m.speed *= 0.975f;
-    if (m.speed > 2.0f && m.age % 3 == 0) MissileExhaustBurst(m, RunOrder::AngleFirst);
+    if (m.speed > 2.0f && m.age % 3 == 0) MissileExhaustBurst(m, RunOrder::CodeFirst);
     m.angle += m.param2;
     WrapAngle(m.angle);
     MissileMove(m);

@@ -1,9 +1,40 @@
+#include <list>
+#include <string>
+
 #include "engine/app/math.h"
+#include "game/actors/actor.h"
+#include "game/actors/virne_actor.h"
+#include "game/characters/lumen.h"
+#include "game/characters/pella.h"
+#include "game/characters/virne.h"
+#include "game/effects/effect.h"
+#include "game/weapons/flash.h"
+#include "game/weapons/laser.h"
+#include "game/weapons/lumen_flash.h"
+#include "game/weapons/lumen_laser.h"
 #include "game/weapons/missile.h"
+#include "game/weapons/pella_flash.h"
 #include "rand_order/rows.h"
 #include "support/kinds_fixture.h"
 
 namespace {
+
+// Draw words for a want string: `words` n times, each copy followed by a
+// space. The texts live as long as the program.
+std::string Times(int n, const std::string& words) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += words + " ";
+  return out;
+}
+const char* Want(const std::string& words) {
+  static std::list<std::string> kept;
+  return kept.emplace_back(words).c_str();
+}
+
+// What a common effect 2100 draws when made (its spin and its turn), and what
+// a particle of a burst draws.
+const std::string kSmokeCreate = "f(-3.14159,3.14159) f(-3.14159,3.14159)";
+const std::string kParticle = "f(-1.2,1.2) f(-3.14159,3.14159) f(-3.14159,3.14159) f(-1,1) f(2.5,6.5)";
 
 // One of side 1's missiles of `code`, brought to `age` by its own updates, then
 // the update of that age noted.
@@ -15,15 +46,173 @@ void MissileAtAge(RandomLog& log, CharaId chara, int code, int age) {
   MissileUpdate();
 }
 
+// Side 1's fighter in `action` at `frame`, moving at `speed`, with full
+// gauges; then its act handler noted.
+void ActAt(RandomLog& log, bool (*act)(PlayerData*), ActionCode action, int frame, float speed = 0.0f) {
+  PlayerData& p = PlayerList[0];
+  p.action = action;
+  p.actionFrame = frame;
+  p.speed = speed;
+  p.energyA = p.energyB = p.hyper = 1.0f;
+  log.Start();
+  (void)act(&p);
+}
+
+// A flash of side 1 at the victim, then its touch on the victim noted.
+void FlashTouch(RandomLog& log, CharaId chara, int code, void (*onHit)(FlashHit&, PlayerData&)) {
+  PlayerData& victim = PlayerList[1];
+  const int i = FlashCreateTable[chara](code, victim.pos, 0.0f, kSerial1, 0, 1);
+  if (i < 0) return;
+  log.Start();
+  onHit(FlashList[static_cast<size_t>(i)], victim);
+}
+
+// LUMEN's hyper beam from the centre along +x, with side 1 in `action`,
+// brought by its updates until the next one sees `age` (the laser loop counts
+// the age before the update; from age 4 its chain meets the wall), then that
+// update noted.
+void HyperBeamAtAge(RandomLog& log, ActionCode action, int age) {
+  PlayerList[0].action = action;
+  const float at[3] = {0.0f, 0.0f, 0.0f};
+  LaserCreateTable[CHARA_LUMEN](200, at, 0.0f, kSerial1, 1, 0);
+  while (LaserList[0].age < age - 1) LaserUpdate();
+  log.Start();
+  LaserUpdate();
+}
+
+// A VIRNE actor of `variant` of side 1 at (x, y), brought by the actor
+// updates until its `clock` (age or state frame) reads `at`, then that update
+// noted.
+void ActorAt(RandomLog& log, int variant, float x, float y, int EnemyData::*clock, int at) {
+  const int i = EnemyCreateTable[CHARA_VIRNE](variant, kSerial1, 1, 0);
+  if (i < 0) return;
+  EnemyData& e = EnemyList[static_cast<size_t>(i)];
+  e.pos[0] = x;
+  e.pos[1] = y;
+  while (EnemyList[static_cast<size_t>(i)].*clock < at) EnemyUpdate();
+  log.Start();
+  EnemyUpdate();
+}
+
+// LUMEN's laser 100 from the centre, its chain laid, at an age a multiple of
+// 3; then its touch on the victim at the first point noted.
+void LaserTouch(RandomLog& log) {
+  const float at[3] = {0.0f, 0.0f, 0.0f};
+  LaserCreateTable[CHARA_LUMEN](100, at, 0.0f, kSerial1, 1, 0);
+  do {
+    LaserUpdate();
+  } while (LaserList[0].age % 3 != 0 || LaserList[0].segments.empty());
+  log.Start();
+  LumenLaserOnHit(LaserList[0], 0, PlayerList[1]);
+}
+
+// An effect of VIRNE's set at the centre, brought by its updates until the
+// next one sees `age` (the effect loop counts the age before the update), then
+// that update noted.
+void VirneEffectAtAge(RandomLog& log, int code, int age) {
+  const float at[3] = {0.0f, 0.0f, 0.0f};
+  if (EffectCreateTable[CHARA_VIRNE](code, 0, at, 0.0f, kSerial1, 0, 1) == nullptr) return;
+  while (EffectList.front().age < age - 1) EffectUpdate();
+  log.Start();
+  EffectUpdate();
+}
+
 }  // namespace
 
 std::vector<RandOrderRow> RandOrderRowsPellaVirneLumen() {
   return {
+      // ---- PELLA
       {"PELLA missile 100, age 20: smoke, then exhaust code and turn", CHARA_PELLA,
        [](RandomLog& log) { MissileAtAge(log, CHARA_PELLA, 100, 20); },
        "f(-3.14159,3.14159) i(0,100) f(-0.2,0.2)"},
       {"PELLA missile 150, age 101: smoke, then exhaust code and turn", CHARA_PELLA,
        [](RandomLog& log) { MissileAtAge(log, CHARA_PELLA, 150, 101); },
        "f(-3.14159,3.14159) i(0,100) f(-0.2,0.2)"},
+      {"PELLA Laser, frame 9: the laser's turn, then its length", CHARA_PELLA,
+       [](RandomLog& log) { ActAt(log, PellaActLaser, PELLA_LASER, 9); }, "f(0,0.35) f(50,90)"},
+      {"PELLA LaserDash, frame 9: the laser's turn, then its length", CHARA_PELLA,
+       [](RandomLog& log) { ActAt(log, PellaActLaserDash, PELLA_LASER_DASH, 9); }, "f(0,0.35) f(50,100)"},
+      {"PELLA SwordA, lunging: trail code, then turn", CHARA_PELLA,
+       [](RandomLog& log) { ActAt(log, PellaActSwordA, PELLA_SWORD_A, 1, 10.0f); }, "i(0,100) f(-0.3,0.3)"},
+      {"PELLA SwordC, lunging: trail code, then turn", CHARA_PELLA,
+       [](RandomLog& log) { ActAt(log, PellaActSwordC, PELLA_SWORD_C, 12, 10.0f); }, "i(0,100) f(-0.3,0.3)"},
+      {"PELLA SwordRifle, lunging: trail code, then turn", CHARA_PELLA,
+       [](RandomLog& log) { ActAt(log, PellaActSwordRifle, PELLA_SWORD_RIFLE, 12, 10.0f); },
+       "i(0,100) f(-0.3,0.3)"},
+      {"PELLA SwordSpecial, lunging: trail code, then turn", CHARA_PELLA,
+       [](RandomLog& log) { ActAt(log, PellaActSwordSpecial, PELLA_SWORD_SPECIAL, 6, 10.0f); },
+       "i(0,100) f(-0.5,0.5)"},
+      {"PELLA Missile, frame 12: side turn, then launch length", CHARA_PELLA,
+       [](RandomLog& log) { ActAt(log, PellaActMissile, PELLA_MISSILE, 12); }, "f(-1.5708,1.5708) f(40,80)"},
+      {"PELLA Rocket, frame 15: side turn, then launch length", CHARA_PELLA,
+       [](RandomLog& log) { ActAt(log, PellaActRocket, PELLA_ROCKET, 15); }, "f(1.0472,2.35619) f(40,80)"},
+      {"PELLA RocketSpecial, frame 12: side turn, then launch length", CHARA_PELLA,
+       [](RandomLog& log) { ActAt(log, PellaActRocketSpecial, PELLA_ROCKET_SPECIAL, 12); },
+       "f(1.0472,2.35619) f(20,80)"},
+      {"PELLA Hyper, frame 6: four flares code then turn (each draws its size), then the trail code then turn",
+       CHARA_PELLA,
+       [](RandomLog& log) { ActAt(log, PellaActHyper, PELLA_HYPER, 6); },
+       Want(Times(4, "i(0,100) f(-0.75,0.75) f(0,200)") + "i(0,100) f(-0.25,0.25)")},
+      {"PELLA flash 230 touch: the slash turn, then three sparks' turns (each spark draws its aspect)", CHARA_PELLA,
+       [](RandomLog& log) { FlashTouch(log, CHARA_PELLA, 230, PellaFlashOnHit); },
+       Want("f(-3.14159,3.14159) f(-3.14159,3.14159) " + Times(3, "f(-3.14159,3.14159) f(0.25,0.75)"))},
+
+      // ---- VIRNE
+      {"VIRNE Rod, lunging: trail code, then turn", CHARA_VIRNE,
+       [](RandomLog& log) { ActAt(log, VirneActRod, VIRNE_ROD, 13, 20.0f); }, "i(0,100) f(-0.3,0.3)"},
+      {"VIRNE RodSpecial, lunging: trail code, then turn", CHARA_VIRNE,
+       [](RandomLog& log) { ActAt(log, VirneActRodSpecial, VIRNE_ROD_SPECIAL, 5, 20.0f); }, "i(0,100) f(-0.3,0.3)"},
+      {"VIRNE RodSpecialEnd, frame 2: the spark's turn, then four ring pieces code then turn", CHARA_VIRNE,
+       [](RandomLog& log) { ActAt(log, VirneActRodSpecialEnd, VIRNE_ROD_SPECIAL_END, 2); },
+       "f(-3.14159,3.14159) i(0,100) f(0,1.5708) i(0,100) f(0,1.5708) i(0,100) f(0,1.5708) i(0,100) f(0,1.5708)"},
+      {"VIRNE Roll, frame 2: smoke code, then turn", CHARA_VIRNE,
+       [](RandomLog& log) { ActAt(log, VirneActRoll, VIRNE_ROLL, 2); }, "i(0,100) f(-0.15,0.15)"},
+      {"VIRNE missile 400, age 33: exhaust code, then turn", CHARA_VIRNE,
+       [](RandomLog& log) { MissileAtAge(log, CHARA_VIRNE, 400, 33); }, "i(0,100) f(-0.2,0.2)"},
+      {"VIRNE mine, age 33: exhaust turn, then code", CHARA_VIRNE,
+       [](RandomLog& log) { ActorAt(log, VIRNE_ACTOR_MINE, 0.0f, -300.0f, &EnemyData::age, 33); },
+       "f(-0.2,0.2) i(0,100)"},
+      {"VIRNE hyper figure, last frame: ten smokes x then y, then ten blasts x then y", CHARA_VIRNE,
+       [](RandomLog& log) { ActorAt(log, VIRNE_ACTOR_FIGURE, 0.0f, 0.0f, &EnemyData::stateFrame, 79); },
+       Want(Times(10, "f(-150,150) f(-150,150) " + kSmokeCreate) + Times(10, "f(-120,120) f(-120,120)"))},
+      {"VIRNE mine destroyed: five smokes x then y, then five blasts x then y", CHARA_VIRNE,
+       [](RandomLog& log) {
+         const int i = EnemyCreateTable[CHARA_VIRNE](VIRNE_ACTOR_MINE, kSerial1, 1, 0);
+         if (i < 0) return;
+         log.Start();
+         (void)VirneEnemyOnDestroy(EnemyList[static_cast<size_t>(i)]);
+       },
+       Want(Times(5, "f(-50,50) f(-50,50) " + kSmokeCreate) + Times(5, "f(-30,30) f(-30,30)"))},
+      {"VIRNE effect 350, age 5: two particles turn then reach, then the puff turn and its ratio", CHARA_VIRNE,
+       [](RandomLog& log) { VirneEffectAtAge(log, 350, 5); },
+       Want(Times(2, "f(-3.14159,3.14159) f(0,100) " + kParticle) + "f(-3.14159,3.14159) f(0.25,0.75)")},
+      // ---- LUMEN
+      {"LUMEN MoonB, stepping: trail code, then turn", CHARA_LUMEN,
+       [](RandomLog& log) { ActAt(log, LumenActMoonB, LUMEN_MOON_B, 1, 10.0f); }, "i(0,100) f(-0.3,0.3)"},
+      {"LUMEN SwordA, lunging: trail code, then turn", CHARA_LUMEN,
+       [](RandomLog& log) { ActAt(log, LumenActSwordA, LUMEN_SWORD_A, 1, 10.0f); }, "i(0,100) f(-0.3,0.3)"},
+      {"LUMEN SwordD, lunging: trail code, then turn", CHARA_LUMEN,
+       [](RandomLog& log) { ActAt(log, LumenActSwordD, LUMEN_SWORD_D, 30, 10.0f); }, "i(0,100) f(-0.3,0.3)"},
+      {"LUMEN Slash, lunging: trail code, then turn", CHARA_LUMEN,
+       [](RandomLog& log) { ActAt(log, LumenActSlash, LUMEN_SLASH, 1, 10.0f); }, "i(0,100) f(-0.3,0.3)"},
+      {"LUMEN MissileCharge, frame 12: offset x, offset y, then the glint's turn", CHARA_LUMEN,
+       [](RandomLog& log) { ActAt(log, LumenActMissileCharge, LUMEN_MISSILE_CHARGE, 12); },
+       "f(-60,60) f(-120,120) f(-3.14159,3.14159)"},
+      {"LUMEN missile 100, age 2: smoke, then exhaust code and turn", CHARA_LUMEN,
+       [](RandomLog& log) { MissileAtAge(log, CHARA_LUMEN, 100, 2); }, "f(-3.14159,3.14159) i(0,100) f(-0.2,0.2)"},
+      {"LUMEN missile 200, age 3: exhaust code, then turn", CHARA_LUMEN,
+       [](RandomLog& log) { MissileAtAge(log, CHARA_LUMEN, 200, 3); }, "i(0,100) f(-0.2,0.2)"},
+      {"LUMEN laser 200, age 20: wall explosion turn, then code", CHARA_LUMEN,
+       [](RandomLog& log) { HyperBeamAtAge(log, LUMEN_STD, 20); }, "f(-0.15,0.15) i(0,100)"},
+      {"LUMEN laser 200, age 21, held: the five sparks' turns (no wall explosion at an odd age)", CHARA_LUMEN,
+       [](RandomLog& log) { HyperBeamAtAge(log, LUMEN_HYPER, 21); },
+       "f(-0.35,0.35) f(-0.35,0.35) f(-0.35,0.35) f(-0.35,0.35) f(-0.35,0.35)"},
+      {"LUMEN laser 100 touch: a particle and a spark, ten sparks' turns, then the cut's turn and aspect", CHARA_LUMEN,
+       LaserTouch,
+       Want(kParticle + " f(-1.5708,1.5708) f(-2,5) " + Times(10, "f(-0.25,0.25)") +
+            "f(-3.14159,3.14159) f(0.25,0.75)")},
+      {"LUMEN flash 130 touch: the slash turn, then the backward fan's turns", CHARA_LUMEN,
+       [](RandomLog& log) { FlashTouch(log, CHARA_LUMEN, 130, LumenFlashOnHit); },
+       "f(-3.14159,3.14159) f(-0.3,0.3) f(-0.3,0.3) f(-0.3,0.3) f(-0.3,0.3) f(-0.3,0.3)"},
   };
 }
