@@ -11,6 +11,8 @@
 #include "game/characters/rosk.h"
 #include "game/effects/bexil_effect.h"
 #include "game/effects/effect.h"
+#include "game/weapons/beam.h"
+#include "game/weapons/bexil_beam.h"
 #include "game/weapons/bexil_flash.h"
 #include "game/weapons/ebbe_flash.h"
 #include "game/weapons/ebbe_laser.h"
@@ -135,6 +137,11 @@ const std::string kWantCut = Cat({kTurn, Rep(3, "f(-0.25,0.25)"), Rep(2, kSpark)
 const std::string kWantPunchTouch = Cat({kRing6, Rep(10, kSpark)});
 const std::string kWantBexilHyper = Cat({"f(-0.25,0.25) i(0,100)", kSpark});
 const std::string kWantBexilBlast = Cat({Rep(2, Cat({kTurn, "f(0,100)", kParticle})), kTurn, "f(0.25,0.75)"});
+const std::string kWantBell = Cat({kTurn, kRing6});
+// JESSA's 400: four pairs of particles (one and two), then a ring of six
+// turned by up to 0.5.
+const std::string kWantCrash = Cat({Rep(12, kParticle), Rep(6, "f(-0.5,0.5)")});
+const std::string kWantRocketVanish = Cat({Rep(10, kParticle), Rep(10, kSpark)});
 const std::string kWantBexilBlow = Cat({kRing6, Rep(4, kParticle), Rep(5, kSpark)});
 
 }  // namespace
@@ -170,6 +177,10 @@ std::vector<RandOrderRow> RandOrderRowsJessaRoskEbbeBexil() {
        "f(-3.14159,3.14159) f(-0.25,0.25) f(-0.25,0.25) f(-0.25,0.25) f(-0.25,0.25)"},
       {"JESSA hammer 300, critical: ring, roll, then each blast x then y", CHARA_JESSA,
        [](RandomLog& log) { JessaCriticalTouch(log, 300, 350); }, kWantHammerCritical.c_str()},
+      {"JESSA bell 200 touch: ring base, then six turns", CHARA_JESSA,
+       [](RandomLog& log) { FlashTouch(log, CHARA_JESSA, 200, JessaFlashOnHit); }, kWantBell.c_str()},
+      {"JESSA swing 400 touch: particles, then six wide turns", CHARA_JESSA,
+       [](RandomLog& log) { FlashTouch(log, CHARA_JESSA, 400, JessaFlashOnHit); }, kWantCrash.c_str()},
       // ROSK's moves.
       {"ROSK Lance, frame 12: the two lances' offsets", CHARA_ROSK,
        [](RandomLog& log) { ActAt(log, RoskActLance, ROSK_LANCE, 12); }, "f(60,120) f(60,120)"},
@@ -238,6 +249,8 @@ std::vector<RandOrderRow> RandOrderRowsJessaRoskEbbeBexil() {
          EbbeLaserOnHit(laser, 0, PlayerList[1]);
        },
        "f f f(-0.45,0.45) f(-0.45,0.45) f(-0.45,0.45) f(-0.45,0.45) f(-0.45,0.45)"},
+      {"EBBE volley 170 touch: ring of six turns", CHARA_EBBE,
+       [](RandomLog& log) { FlashTouch(log, CHARA_EBBE, 170, EbbeFlashOnHit); }, kRing6.c_str()},
       {"EBBE punch 150 touch: ring of six turns", CHARA_EBBE,
        [](RandomLog& log) { FlashTouch(log, CHARA_EBBE, 150, EbbeFlashOnHit); }, kWantPunchTouch.c_str()},
       // BEXIL.
@@ -253,6 +266,14 @@ std::vector<RandOrderRow> RandOrderRowsJessaRoskEbbeBexil() {
          log.Start();
          (void)BexilEffectUpdate(*e);
        }, kWantBexilBlast.c_str()},
+      {"BEXIL rocket 100 vanish: particles, then spark lines", CHARA_BEXIL,
+       [](RandomLog& log) {
+         const float from[3] = {-200.0f, 0.0f, 0.0f};
+         const int i = BeamCreateTable[CHARA_BEXIL](100, from, 0.0f, kSerial1, 0, 1);
+         log.Start();
+         BexilBeamOnVanish(BeamList[static_cast<size_t>(i)]);
+       },
+       kWantRocketVanish.c_str()},
       {"BEXIL bit burst: blasts and smoke, each moved in x then y", CHARA_BEXIL,
        [](RandomLog& log) {
          const int i = BexilEnemyCreate(100, kSerial1, 1, 0);
