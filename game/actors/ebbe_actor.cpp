@@ -63,6 +63,7 @@ bool UpdateHammer(EnemyData& e) {
       }
       if (f >= 30 && f <= 40 && f % 2 == 0) {
         const float at[3] = {e.pos[0], e.pos[1] - 50.0f, 0.0f};
+        // the turn is drawn before the code, deliberately
         if (EffectData* bubble =
                 CommonPuff(2690, 13, at, kHalfPi, 0.25f, e.ownerSerial, e.ownerSide, RunOrder::AngleFirst)) {
           bubble->scale = 0.5f;
@@ -105,6 +106,7 @@ bool UpdatePunch(EnemyData& e) {
       }
       break;
     case kActive:
+      // The puffs' turn is drawn before the code, deliberately.
       if (e.behaviour == kPunch || e.behaviour == kPunchOther) {
         if (f <= 4) (void)CommonPuff(2600, 13, e.pos, e.angle, 0.1f, e.id, e.ownerSide, RunOrder::AngleFirst);
         if (f >= 5 && f <= 10) (void)WeaponFlash(CHARA_EBBE, 150, e.pos, e.heading, e.ownerSerial, e.ownerSide);

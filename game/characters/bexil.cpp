@@ -320,11 +320,10 @@ bool BexilActHyper(PlayerData* p) {
   }
   if (InRange(f, 10, 60) && f % 2 == 0) {
     const int c = CharaSideColour(p);
-    const float r = kiva::RandFloat(-0.25f, 0.25f);
-    const int n = kiva::RandInt(0, 100);
     float at[3];
     CharaAhead(p, 50.0f, at);
-    (void)CharaCommonEffect(p, 2690 + n % 8, c, at, p->facing + r);
+    // the turn is drawn before the code, deliberately
+    (void)CharaTrailPuff(p, 2690, at, p->facing, 0.25f, RunOrder::AngleFirst, c);
     CharaAhead(p, 100.0f, at);
     SparkCreate(1000, c, 10, 1, p->facing + kPi, at, p->serial);
   }

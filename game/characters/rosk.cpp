@@ -397,12 +397,9 @@ bool RoskActHyper(PlayerData* p) {
     (void)CharaFlash(p, code, left, 0.0f);
   }
   if (InRange(f, 4, 72) && f % 3 == 0) {
-    const int code = CharaRandomRun(2690, 8);
-    const float turn = kiva::RandFloat(-0.25f, 0.25f);
     const float at[3] = {p->pos[0], p->pos[1] - 150.0f, p->pos[2]};
-    if (EffectData* e = CharaCommonEffect(p, code, CharaSideColour(p, f % 6 == 0 ? 0 : 1), at, kHalfPi + turn)) {
-      e->scale = 0.5f;
-    }
+    const int sub = CharaSideColour(p, f % 6 == 0 ? 0 : 1);
+    if (EffectData* e = CharaTrailPuff(p, 2690, at, kHalfPi, 0.25f, RunOrder::CodeFirst, sub)) e->scale = 0.5f;
   }
   if (InRange(f, 9, 75) && f % 2 == 0) HyperParticle(p, 1000, 1);
   if (InRange(f, 10, 70)) HyperParticle(p, 1100, 0);

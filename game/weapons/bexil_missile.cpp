@@ -49,7 +49,7 @@ bool UpdateMissile(MissileShot& m) {
   } else if (m.age < 40) {
     MissileHomeMoveAngle(m, 0.025f);
     if (m.speed < 24.0f) m.speed += 0.75f;
-    if (m.age <= 24) MissileExhaustBurst(m, RunOrder::AngleFirst);
+    if (m.age <= 24) MissileExhaustBurst(m, RunOrder::CodeFirst);
   }
   m.angle = m.moveAngle;
   if (SmokeNow(m)) {

@@ -112,7 +112,7 @@ bool UpdateLance(MissileShot& m) {
     m.active = 1;
   }
   if (m.age == 10) MissileGrazeTarget(m);
-  if (m.age >= 20 && m.age <= 24) MissileExhaustBurst(m, RunOrder::AngleFirst, 12);
+  if (m.age >= 20 && m.age <= 24) MissileExhaustBurst(m, RunOrder::CodeFirst, 12);
   MissileMove(m);
   if (m.age > 20 && m.age % 2 == 0) OwnEffect(m, IsRed(m.code) ? kEffectGlowRed : kEffectGlowBlue, m.colourSlot);
   if (m.age > 30 && !MissileInsideArena(m, kArenaMargin)) {
@@ -134,7 +134,7 @@ bool UpdateChargedLance(MissileShot& m) {
   if (m.age == 60) m.damage = 120;
   if (m.age % 2 == 0) OwnEffect(m, IsRed(m.code) ? kEffectGlowRed : kEffectGlowBlue, 0);
   if (m.age == 70) {
-    for (int i = 0; i < 4; ++i) MissileExhaustBurst(m, RunOrder::AngleFirst, 12, 0.1f, -3 * i);
+    for (int i = 0; i < 4; ++i) MissileExhaustBurst(m, RunOrder::CodeFirst, 12, 0.1f, -3 * i);
     PlaySoundEffectTimed(14, 5);
   }
   MissileMove(m);
