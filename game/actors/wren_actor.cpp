@@ -36,11 +36,10 @@ void SetOff(EnemyData& e) {
   }
   if (special) PlaySoundEffect(31);
   for (int j = 0; j < 5; ++j) {
-    const float r = kiva::RandFloat(-0.15f, 0.15f);
-    const int n = kiva::RandInt(0, 100);
+    // the turn is drawn before the code, deliberately
+    const RunDraw d = DrawRunEffect(2610, 4, e.heading, 0.15f, RunOrder::AngleFirst);
     const float at[3] = {e.pos[0], e.pos[1], e.pos[2]};
-    (void)WeaponEffectDelayed(CHARA_NONE, 2610 + n % 4, special ? 13 : 12, at, e.heading + r, e.ownerSerial, -3 * j,
-                              e.ownerSide);
+    (void)WeaponEffectDelayed(CHARA_NONE, d.code, special ? 13 : 12, at, d.angle, e.ownerSerial, -3 * j, e.ownerSide);
   }
   if (!special) PlaySoundEffect(31);
 }

@@ -81,13 +81,8 @@ void Tether(PlayerData* p, int code, const float from[3], float angle, int id) {
   if (i >= 0 && static_cast<size_t>(i) < LaserList.size()) LaserList[static_cast<size_t>(i)].linkId = id;
 }
 
-// The swing trail: the angle's offset is drawn before the puff's code.
-void SwingTrail(PlayerData* p) {
-  if (p->speed < 5.0f) return;
-  const float offset = kiva::RandFloat(-0.15f, 0.15f);
-  const int code = CharaRandomRun(2600, 8);
-  (void)CharaCommonEffect(p, code, 13, p->pos, p->facing + kHalfPi + offset);
-}
+// The swing trail; the angle's offset is drawn before the puff's code, deliberately.
+void SwingTrail(PlayerData* p) { CharaLungeTrail(p, 5.0f, p->facing + kHalfPi, 0.15f, RunOrder::AngleFirst); }
 
 // The next swing stage: lunge again, turned toward the opponent by at most pi/3.
 bool ChainSwing(PlayerData* p, ActionCode next) {

@@ -424,9 +424,8 @@ bool WrenActSpecial1(PlayerData* p) {
     p->speed = 24.0f;
     p->moveAngle = p->facing;
     for (int i = 0; i < 5; ++i) {
-      const int code = CharaRandomRun(2610, 4);
-      const float turn = kiva::RandFloat(-0.15f, 0.15f);
-      (void)CommonDelayed(p, code, 13, p->pos, p->aim + turn, -3 * i);
+      const RunDraw d = DrawRunEffect(2610, 4, p->aim, 0.15f, RunOrder::CodeFirst);
+      (void)CommonDelayed(p, d.code, 13, p->pos, d.angle, -3 * i);
     }
   }
   if (InRange(f, 10, 30) && PlayerGetDistanceToOpponent(p) < 60.0f) p->speed = 5.0f;
@@ -500,10 +499,8 @@ bool WrenActHyperEnd(PlayerData* p) {
     PlaySoundEffect(kSoundStance);
   }
   if (InRange(f, 9, 75) && f % 3 == 0) {
-    const int code = CharaRandomRun(2690, 8);
-    const float turn = kiva::RandFloat(-0.25f, 0.25f);
     const float at[3] = {p->pos[0], p->pos[1] - 30.0f, p->pos[2]};
-    if (EffectData* e = CharaCommonEffect(p, code, colour, at, kHalfPi + turn)) e->scale = 0.5f;
+    if (EffectData* e = CharaTrailPuff(p, 2690, at, kHalfPi, 0.25f, RunOrder::CodeFirst, colour)) e->scale = 0.5f;
     float point[3];
     EllipsePoint(p, point);
     ParticleCreate(1000, colour, point, kHalfPi, p->serial, 0, 1);

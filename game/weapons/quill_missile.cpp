@@ -61,9 +61,8 @@ bool QuillMissileUpdate(MissileShot& m) {
       MissileMove(m);
       if (m.speed > 5.0f) {
         if (m.age % 4 == 0) {
-          const int code = 2610 + kiva::RandInt(0, 100) % 4;
-          const float a = m.moveAngle + kiva::RandFloat(-0.25f, 0.25f);
-          CommonEffect(code, 13, m.pos, a, m.ownerKey, m.side);
+          const RunDraw d = DrawRunEffect(2610, 4, m.moveAngle, 0.25f, RunOrder::CodeFirst);
+          CommonEffect(d.code, 13, m.pos, d.angle, m.ownerKey, m.side);
         }
         m.damage += 2;
       }
