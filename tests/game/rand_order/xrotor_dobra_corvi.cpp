@@ -114,6 +114,9 @@ std::string Times(int n, const std::string& words) {
 
 std::vector<RandOrderRow> RandOrderRowsXrotorDobraCorvi() {
   // Wants built once and kept for the whole run (rows hold plain pointers).
+  // What each particle and spark of a burst draws as it is made.
+  static const std::string kParticle = "f(-1.2,1.2) f(-3.14159,3.14159) f(-3.14159,3.14159) f(-1,1) f(2.5,6.5)";
+  static const std::string kSpark = "f(-1.5708,1.5708) f(-2,5)";
   // Each spark the cannon sheds draws its own speed after its place.
   static const std::string kCannonSparks = Times(15, "f(-3.14159,3.14159) f(10,160) f(-2,5)");
   static const std::string kRushPuffs = Times(17, "i(-2,2)");
@@ -124,9 +127,15 @@ std::vector<RandOrderRow> RandOrderRowsXrotorDobraCorvi() {
   static const std::string kCorviBitBurst = Times(3, kSpark2100) + " " + Times(6, "f(-20,20)");
   // The explosion's turn and its particles' angle, then what the particles
   // draw as they are made.
-  static const std::string kExplosion = "f(-3.14159,3.14159) f(-3.14159,3.14159) " +
-                                        Times(3, "f(-1.2,1.2) f(-3.14159,3.14159) f(-3.14159,3.14159) f(-1,1) f(2.5,6.5)");
+  static const std::string kExplosion = "f(-3.14159,3.14159) f(-3.14159,3.14159) " + Times(3, kParticle);
   static const std::string kStreamPuffs = Times(9, "f(-0.05,0.05) i(0,100)");
+  // The angle of both 2500s, the 2800's own angle, then four particles and
+  // four sparks.
+  static const std::string kDobraFinisher =
+      "f(-3.14159,3.14159) f(-3.14159,3.14159) " + Times(4, kParticle) + " " + Times(4, kSpark);
+  // The turned ring of six, the 2800's own angle, then six sparks.
+  static const std::string kCorviCut =
+      "f(-3.14159,3.14159) " + Times(6, "f(-0.25,0.25)") + " f(-3.14159,3.14159) " + Times(6, kSpark);
   static const std::string kRing6 = Times(6, "f(-0.25,0.25)");
   static const std::string kRamPuffs = Times(5, "i(0,100) f(-0.15,0.15)");
   return {
@@ -215,6 +224,8 @@ std::vector<RandOrderRow> RandOrderRowsXrotorDobraCorvi() {
        [](RandomLog& log) { MissileAtAge(log, CHARA_DOBRA, 200, 0); }, "i(0,100) f(-0.2,0.2)"},
       {"DOBRA strike 200 hits: angle, then the puff's code and turn", CHARA_DOBRA,
        [](RandomLog& log) { StrikeHits(log, CHARA_DOBRA, 200); }, "f(-3.14159,3.14159) i(0,100) f(-0.25,0.25)"},
+      {"DOBRA strike 320 hits: one angle, then the particles, then the sparks", CHARA_DOBRA,
+       [](RandomLog& log) { StrikeHits(log, CHARA_DOBRA, 320); }, kDobraFinisher.c_str()},
       {"DOBRA hyper stream 150, age 15: each puff's turn before its code", CHARA_DOBRA,
        [](RandomLog& log) {
          LaserCreateTable[CHARA_DOBRA](150, kOrigin, 0.0f, kSerial1, 1, 0);
@@ -266,6 +277,8 @@ std::vector<RandOrderRow> RandOrderRowsXrotorDobraCorvi() {
          });
        },
        kRamPuffs.c_str()},
+      {"CORVI strike 100 hits: the ring's turn and six jitters, then the sparks", CHARA_CORVI,
+       [](RandomLog& log) { StrikeHits(log, CHARA_CORVI, 100); }, kCorviCut.c_str()},
       {"CORVI bit destroyed: three sparks x then y, then three smokes x then y", CHARA_CORVI,
        [](RandomLog& log) { ActorDestroyed(log, CHARA_CORVI, kCorviFirstBit); }, kCorviBitBurst.c_str()},
   };
