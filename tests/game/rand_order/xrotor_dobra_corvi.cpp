@@ -49,6 +49,14 @@ void MissileAtAge(RandomLog& log, CharaId chara, int code, int age) {
   MissileUpdate();
 }
 
+// One of side 1's lasers of `code` at `age`, its update noted.
+void LaserAtAge(RandomLog& log, CharaId chara, int code, int age) {
+  LaserCreateTable[chara](code, kOrigin, 0.0f, kSerial1, 1, 0);
+  LaserList.at(0).age = age;
+  log.Start();
+  (void)LaserUpdateTable[chara](LaserList.at(0));
+}
+
 // One of side 1's actors of `variant`, its fields set by `set`, then one pass
 // of the actor list (the only actor) noted.
 void ActorUpdate(RandomLog& log, CharaId chara, int variant, void (*set)(EnemyData&)) {
@@ -167,12 +175,7 @@ std::vector<RandOrderRow> RandOrderRowsXrotorDobraCorvi() {
       {"X-ROTOR missile 200, age 20: exhaust code, then turn", CHARA_ROTOR,
        [](RandomLog& log) { MissileAtAge(log, CHARA_ROTOR, 200, 20); }, "i(0,100) f(-0.2,0.2)"},
       {"X-ROTOR cannon laser, age 12: each spark's turn, then distance", CHARA_ROTOR,
-       [](RandomLog& log) {
-         LaserCreateTable[CHARA_ROTOR](300, kOrigin, 0.0f, kSerial1, 1, 0);
-         LaserList.at(0).age = 12;
-         log.Start();
-         (void)LaserUpdateTable[CHARA_ROTOR](LaserList.at(0));
-       },
+       [](RandomLog& log) { LaserAtAge(log, CHARA_ROTOR, 300, 12); },
        kCannonSparks.c_str()},
       {"X-ROTOR explosion 100, age 3: turn, then the particles' angle", CHARA_ROTOR,
        [](RandomLog& log) { RotorEffectAtAge(log, 100, 3); }, kExplosion.c_str()},
@@ -227,12 +230,7 @@ std::vector<RandOrderRow> RandOrderRowsXrotorDobraCorvi() {
       {"DOBRA strike 320 hits: one angle, then the particles, then the sparks", CHARA_DOBRA,
        [](RandomLog& log) { StrikeHits(log, CHARA_DOBRA, 320); }, kDobraFinisher.c_str()},
       {"DOBRA hyper stream 150, age 15: each puff's turn before its code", CHARA_DOBRA,
-       [](RandomLog& log) {
-         LaserCreateTable[CHARA_DOBRA](150, kOrigin, 0.0f, kSerial1, 1, 0);
-         LaserList.at(0).age = 15;
-         log.Start();
-         (void)LaserUpdateTable[CHARA_DOBRA](LaserList.at(0));
-       },
+       [](RandomLog& log) { LaserAtAge(log, CHARA_DOBRA, 150, 15); },
        kStreamPuffs.c_str()},
       {"DOBRA hyper stream 150 hits: six ring jitters", CHARA_DOBRA,
        [](RandomLog& log) {
