@@ -301,9 +301,8 @@ bool UpdateRam(EnemyData& e, const PlayerData& o) {
   if (sf < 15 && sf % 4 == 0) FireStrike(e, e.heading);
   if (sf == 1) {
     for (int j = 0; j < 5; ++j) {
-      const int code = 2610 + kiva::RandInt(0, 100) % 4;
-      const float turn = kiva::RandFloat(-0.15f, 0.15f);
-      Common(e, code, 13, e.pos, e.heading + turn, -3 * j);
+      const RunDraw d = DrawRunEffect(2610, 4, e.heading, 0.15f, RunOrder::CodeFirst);
+      Common(e, d.code, 13, e.pos, d.angle, -3 * j);
     }
   }
   if (sf > 20) {

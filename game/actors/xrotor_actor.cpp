@@ -149,9 +149,7 @@ bool UpdateFlight(EnemyData& e) {
       if (opponent != nullptr) TurnTo(e, opponent->pos, 0.025f);
       if (e.speed < 16.0f) e.speed += 0.35f;
       if (e.age <= 24) {
-        const int code = 2600 + kiva::RandInt(0, 100) % 8;
-        const float jitter = kiva::RandFloat(-0.2f, 0.2f);
-        Common(e, code, 12, e.pos, e.angle + jitter);
+        (void)CommonPuff(2600, 12, e.pos, e.angle, 0.2f, e.ownerSerial, e.ownerSide, RunOrder::CodeFirst);
       }
     }
   } else {
@@ -452,16 +450,10 @@ bool RotorEnemyOnDestroy(EnemyData& e) {
   if (e.type == kBit) {
     Common(e, 600, 0, e.pos, 0.0f);
     for (int i = 0; i < 5; ++i) {
-      float at[3] = {e.pos[0], e.pos[1], e.pos[2]};
-      at[0] += kiva::RandFloat(-50.0f, 50.0f);
-      at[1] += kiva::RandFloat(-50.0f, 50.0f);
-      Common(e, 2100, 0, at, 0.0f);
+      (void)WeaponScatterEffect(CHARA_NONE, 2100, 0, e.pos, 50.0f, 0.0f, e.ownerSerial, 0, e.ownerSide);
     }
     for (int j = 0; j < 5; ++j) {
-      float at[3] = {e.pos[0], e.pos[1], e.pos[2]};
-      at[0] += kiva::RandFloat(-30.0f, 30.0f);
-      at[1] += kiva::RandFloat(-30.0f, 30.0f);
-      Common(e, 500, 0, at, 0.0f, -10 - 3 * j);
+      (void)WeaponScatterEffect(CHARA_NONE, 500, 0, e.pos, 30.0f, 0.0f, e.ownerSerial, -10 - 3 * j, e.ownerSide);
     }
     PlaySoundEffect(26);
   } else if (e.type == kMissile || e.type == kClinging) {

@@ -117,12 +117,9 @@ void ThrowKnives(PlayerData* p) {
   PlaySoundEffect(kSoundThrow);
 }
 
-// Her lunge trail: the angle is drawn before the puff's code.
+// Her lunge trail: the angle is drawn before the puff's code, deliberately.
 void Trail(const PlayerData* p, float minSpeed, float base, float spread) {
-  if (p->speed < minSpeed) return;
-  const float turn = kiva::RandFloat(-spread, spread);
-  const int code = CharaRandomRun(2600, 8);
-  (void)CharaCommonEffect(p, code, 13, p->pos, base + turn);
+  CharaLungeTrail(p, minSpeed, base, spread, RunOrder::AngleFirst);
 }
 
 // The side-step of the second and third knife stages, and their trail.

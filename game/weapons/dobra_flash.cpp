@@ -60,9 +60,8 @@ void DobraFlashOnHit(FlashHit& flash, PlayerData& victim) {
     case 200: {
       const float a = FlashRandomAngle();
       if (flash.damage <= 0) break;
-      const int code = 2610 + kiva::RandInt(0, 100) % 4;
-      const float turn = kiva::RandFloat(-0.25f, 0.25f);
-      CommonEffect(code, 12, victim.pos, flash.angle + turn, flash.ownerKey, flash.side);
+      const RunDraw d = DrawRunEffect(2610, 4, flash.angle, 0.25f, RunOrder::CodeFirst);
+      CommonEffect(d.code, 12, victim.pos, d.angle, flash.ownerKey, flash.side);
       FlashVictimEffect(flash, victim, 2500, 0, a);
       break;
     }

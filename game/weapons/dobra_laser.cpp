@@ -78,9 +78,8 @@ bool DobraLaserUpdate(LaserShot& laser) {
     }
     AddPoint(laser, at, r);
     if (hyper && (j > 2 || j < -2) && laser.age < 100 && (laser.age + j) % 4 == 0) {
-      const float turn = kiva::RandFloat(-0.05f, 0.05f);
-      const int code = 2660 + kiva::RandInt(0, 100) % 8;
-      CommonEffect(code, 13, at, laser.angle + turn, laser.ownerKey, laser.side);
+      // the turn is drawn before the code, deliberately
+      (void)CommonPuff(2660, 13, at, laser.angle, 0.05f, laser.ownerKey, laser.side, RunOrder::AngleFirst);
     }
     LayBead(laser, at);
   }

@@ -61,7 +61,7 @@ bool UpdateGimlet(MissileShot& m) {
     m.speed *= 0.85f;
   }
   MissileMove(m);
-  if (m.age < 6 && m.age % 2 == 0) MissileExhaustBurst(m, RunOrder::AngleFirst, 12, 0.2f);
+  if (m.age < 6 && m.age % 2 == 0) MissileExhaustBurst(m, RunOrder::CodeFirst, 12);
   if (!MissileInsideArena(m, 10.0f)) {
     if (m.age > kRebounded) return false;
     OntoWall(m);

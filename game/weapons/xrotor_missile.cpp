@@ -77,11 +77,7 @@ bool UpdateHoming(MissileShot& m) {
   } else if (m.age < 150) {
     MissileHomeMoveAngle(m, 0.025f);
     if (m.speed < 16.0f) m.speed += 0.35f;
-    if (m.age <= 24) {
-      const int code = 2600 + kiva::RandInt(0, 100) % 8;
-      const float jitter = kiva::RandFloat(-0.2f, 0.2f);
-      CommonEffect(code, 12, m.pos, m.angle + jitter, m.ownerKey, m.side);
-    }
+    if (m.age <= 24) MissileExhaustBurst(m, RunOrder::CodeFirst, 12);
   }
   m.angle = m.moveAngle;
   if (m.age % 2 == 0 || m.speed > 12.0f) CommonEffect(2050, 0, m.pos, m.moveAngle, m.ownerKey, m.side);
