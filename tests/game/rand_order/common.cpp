@@ -22,39 +22,12 @@
 #include "game/weapons/missile.h"
 #include "game/weapons/weaponkind.h"
 #include "rand_order/rows.h"
+#include "rand_order/setup.h"
 #include "support/kinds_fixture.h"
 
 namespace {
 
 constexpr float kPi = 3.14159265f;
-
-// What the sequence gives next, read without using it up (the reads are made
-// before the log starts noting). Draws of one range look alike in the log, so
-// a row with such draws also checks which value went where.
-class Ahead {
- public:
-  Ahead() : state_(kiva::GetRandomState()) {}
-  ~Ahead() { kiva::SetRandomState(state_); }
-  Ahead(const Ahead&) = delete;
-  Ahead& operator=(const Ahead&) = delete;
-  float F(float min, float max) { return kiva::RandFloat(min, max); }
-
- private:
-  uint32_t state_;
-};
-
-// The first seed from 1 on after which `holds` is true of the sequence; the
-// sequence is left seeded with it.
-template <typename Test>
-void SeedWhere(Test holds) {
-  for (uint32_t seed = 1;; ++seed) {
-    kiva::SeedRandom(seed);
-    if (holds()) {
-      kiva::SeedRandom(seed);
-      return;
-    }
-  }
-}
 
 const float kAt[3] = {10.0f, 20.0f, 0.0f};
 

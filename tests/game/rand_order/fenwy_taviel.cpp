@@ -11,20 +11,10 @@
 #include "game/weapons/taviel_flash.h"
 #include "game/weapons/taviel_missile.h"
 #include "rand_order/rows.h"
+#include "rand_order/setup.h"
 #include "support/kinds_fixture.h"
 
 namespace {
-
-// Side 1's act handler at `frame` of `action`, with full gauges.
-void ActAt(RandomLog& log, bool (*act)(PlayerData*), ActionCode action, int frame) {
-  PlayerData& p = PlayerList[0];
-  p.action = action;
-  p.actionFrame = frame;
-  p.energyA = p.energyB = 1.0f;
-  p.hyper = 3.0f;
-  log.Start();
-  (void)act(&p);
-}
 
 // A FENWY actor of side 1 (variant `variant`); its root record.
 EnemyData& FenwyActor(int variant) {

@@ -24,32 +24,10 @@
 #include "game/weapons/rosk_flash.h"
 #include "game/weapons/rosk_missile.h"
 #include "rand_order/rows.h"
+#include "rand_order/setup.h"
 #include "support/kinds_fixture.h"
 
 namespace {
-
-// Side 1's fighter in `action` at `frame`, with full gauges; the handler of
-// that frame noted.
-void ActAt(RandomLog& log, bool (*act)(PlayerData*), int action, int frame, float speed = 0.0f) {
-  PlayerData& p = PlayerList[0];
-  p.action = action;
-  p.actionFrame = frame;
-  p.energyA = p.energyB = 3.0f;
-  p.hyper = 3.0f;
-  p.speed = speed;
-  log.Start();
-  (void)act(&p);
-}
-
-// One of side 1's missiles of `chara` and `code`, brought to `age` by its own
-// updates, then the update of that age noted.
-void MissileAtAge(RandomLog& log, CharaId chara, int code, int age) {
-  const float from[3] = {-200.0f, 0.0f, 0.0f};
-  MissileCreateTable[chara](code, from, 0.0f, kSerial1, 0, 1, 0);
-  while (MissileList[0].age < age) MissileUpdate();
-  log.Start();
-  MissileUpdate();
-}
 
 // A missile of `code` of `chara` in flight, its hit or end reaction noted.
 void MissileEnd(RandomLog& log, CharaId chara, int code, bool (*reaction)(MissileShot&)) {
@@ -57,13 +35,6 @@ void MissileEnd(RandomLog& log, CharaId chara, int code, bool (*reaction)(Missil
   MissileCreateTable[chara](code, from, 0.0f, kSerial1, 0, 1, 0);
   log.Start();
   (void)reaction(MissileList[0]);
-}
-
-// A hit area of `chara` and `code` on side 2's fighter, its touch noted.
-void FlashTouch(RandomLog& log, CharaId chara, int code, void (*onHit)(FlashHit&, PlayerData&)) {
-  const int i = FlashCreateTable[chara](code, PlayerList[1].pos, 0.0f, kSerial1, 0, 1);
-  log.Start();
-  onHit(FlashList[static_cast<size_t>(i)], PlayerList[1]);
 }
 
 // JESSA's blow `code` on a random state where it turns out critical (tried
@@ -95,20 +66,6 @@ void EbbeActorAt(RandomLog& log, int variant, int state, int frame) {
   (void)EbbeEnemyUpdate(e);
 }
 
-// The want words of the longer rows, built once: `n` copies of `words`, and
-// lists joined.
-std::string Rep(int n, const std::string& words) {
-  std::string out;
-  for (int k = 0; k < n; ++k) out += (k == 0 ? "" : " ") + words;
-  return out;
-}
-std::string Cat(std::initializer_list<std::string> parts) {
-  std::string out;
-  for (const std::string& w : parts) {
-    if (!w.empty()) out += (out.empty() ? "" : " ") + w;
-  }
-  return out;
-}
 // What the creates of other modules draw for themselves: one particle, one
 // spark line, a blast (common effect 2100: its turn and its spin).
 const std::string kParticle = "f f f f f";
@@ -120,29 +77,29 @@ const std::string kBlast = kTurn + " " + kTurn;
 std::string Burst(int blasts, const std::string& far, int smokes, const std::string& near) {
   const std::string fx = "f(-" + far + "," + far + ")";
   const std::string nx = "f(-" + near + "," + near + ")";
-  return Cat({Rep(blasts, Cat({fx, fx, kBlast})), Rep(smokes, Cat({nx, nx}))});
+  return Cat({Times(blasts, Cat({fx, fx, kBlast})), Times(smokes, Cat({nx, nx}))});
 }
-const std::string kRing6 = Rep(6, "f(-0.25,0.25)");
+const std::string kRing6 = Times(6, "f(-0.25,0.25)");
 const std::string kWantGrenadeHit = Burst(3, "30", 4, "20");
 const std::string kWantGrenadeDown = Burst(3, "30", 3, "20");
 const std::string kWantBurst = Burst(5, "50", 5, "30");
 // The hammer: effect 2800 (its turn), the spray of six single particles and
 // pairs, the ring of eight, the roll, then the critical burst.
-const std::string kWantHammerCritical = Cat({kTurn, Rep(18, kParticle), Rep(8, "f(-0.25,0.25)"), "i(0,100)",
+const std::string kWantHammerCritical = Cat({kTurn, Times(18, kParticle), Times(8, "f(-0.25,0.25)"), "i(0,100)",
                                              Burst(5, "50", 5, "50")});
 const std::string kWantRoskHyper = Cat({"i(0,100) f(-0.25,0.25)", kTurn, "f(50,200)", kParticle, kTurn,
                                         "f(50,200)", kParticle});
-const std::string kWantSwordHit = Cat({"f(-0.5,0.5)", Rep(8, kSpark)});
-const std::string kWantCut = Cat({kTurn, Rep(3, "f(-0.25,0.25)"), Rep(2, kSpark)});
-const std::string kWantPunchTouch = Cat({kRing6, Rep(10, kSpark)});
+const std::string kWantSwordHit = Cat({"f(-0.5,0.5)", Times(8, kSpark)});
+const std::string kWantCut = Cat({kTurn, Times(3, "f(-0.25,0.25)"), Times(2, kSpark)});
+const std::string kWantPunchTouch = Cat({kRing6, Times(10, kSpark)});
 const std::string kWantBexilHyper = Cat({"f(-0.25,0.25) i(0,100)", kSpark});
-const std::string kWantBexilBlast = Cat({Rep(2, Cat({kTurn, "f(0,100)", kParticle})), kTurn, "f(0.25,0.75)"});
+const std::string kWantBexilBlast = Cat({Times(2, Cat({kTurn, "f(0,100)", kParticle})), kTurn, "f(0.25,0.75)"});
 const std::string kWantBell = Cat({kTurn, kRing6});
 // JESSA's 400: four pairs of particles (one and two), then a ring of six
 // turned by up to 0.5.
-const std::string kWantCrash = Cat({Rep(12, kParticle), Rep(6, "f(-0.5,0.5)")});
-const std::string kWantRocketVanish = Cat({Rep(10, kParticle), Rep(10, kSpark)});
-const std::string kWantBexilBlow = Cat({kRing6, Rep(4, kParticle), Rep(5, kSpark)});
+const std::string kWantCrash = Cat({Times(12, kParticle), Times(6, "f(-0.5,0.5)")});
+const std::string kWantRocketVanish = Cat({Times(10, kParticle), Times(10, kSpark)});
+const std::string kWantBexilBlow = Cat({kRing6, Times(4, kParticle), Times(5, kSpark)});
 
 }  // namespace
 

@@ -15,57 +15,15 @@
 #include "game/weapons/missile.h"
 #include "game/weapons/pella_flash.h"
 #include "rand_order/rows.h"
+#include "rand_order/setup.h"
 #include "support/kinds_fixture.h"
 
 namespace {
-
-// Draw words for a want string: `words` n times, each copy followed by a
-// space. The texts live as long as the program.
-std::string Times(int n, const std::string& words) {
-  std::string out;
-  for (int i = 0; i < n; ++i) out += words + " ";
-  return out;
-}
-const char* Want(const std::string& words) {
-  static std::list<std::string> kept;
-  return kept.emplace_back(words).c_str();
-}
 
 // What a common effect 2100 draws when made (its spin and its turn), and what
 // a particle of a burst draws.
 const std::string kSmokeCreate = "f(-3.14159,3.14159) f(-3.14159,3.14159)";
 const std::string kParticle = "f(-1.2,1.2) f(-3.14159,3.14159) f(-3.14159,3.14159) f(-1,1) f(2.5,6.5)";
-
-// One of side 1's missiles of `code`, brought to `age` by its own updates, then
-// the update of that age noted.
-void MissileAtAge(RandomLog& log, CharaId chara, int code, int age) {
-  const float from[3] = {-200.0f, 0.0f, 0.0f};
-  MissileCreateTable[chara](code, from, 0.0f, kSerial1, 0, 1, 0);
-  while (MissileList[0].age < age) MissileUpdate();
-  log.Start();
-  MissileUpdate();
-}
-
-// Side 1's fighter in `action` at `frame`, moving at `speed`, with full
-// gauges; then its act handler noted.
-void ActAt(RandomLog& log, bool (*act)(PlayerData*), ActionCode action, int frame, float speed = 0.0f) {
-  PlayerData& p = PlayerList[0];
-  p.action = action;
-  p.actionFrame = frame;
-  p.speed = speed;
-  p.energyA = p.energyB = p.hyper = 1.0f;
-  log.Start();
-  (void)act(&p);
-}
-
-// A flash of side 1 at the victim, then its touch on the victim noted.
-void FlashTouch(RandomLog& log, CharaId chara, int code, void (*onHit)(FlashHit&, PlayerData&)) {
-  PlayerData& victim = PlayerList[1];
-  const int i = FlashCreateTable[chara](code, victim.pos, 0.0f, kSerial1, 0, 1);
-  if (i < 0) return;
-  log.Start();
-  onHit(FlashList[static_cast<size_t>(i)], victim);
-}
 
 // LUMEN's hyper beam from the centre along +x, with side 1 in `action`,
 // brought by its updates until the next one sees `age` (the laser loop counts

@@ -20,6 +20,7 @@
 #include "game/weapons/wren_beam.h"
 #include "game/weapons/wren_flash.h"
 #include "rand_order/rows.h"
+#include "rand_order/setup.h"
 #include "support/kinds_fixture.h"
 
 namespace {
@@ -28,33 +29,6 @@ constexpr float kPi = 3.14159265f;
 
 PlayerData& Me() { return PlayerList[0]; }
 PlayerData& Foe() { return PlayerList[1]; }
-
-// Side 1's fighter in `action` at `frame`, moving at `speed`, with energy to
-// spare; then that frame of its handler noted.
-void ActAt(RandomLog& log, bool (*act)(PlayerData*), int action, int frame, float speed = 0.0f, int form = 0) {
-  PlayerData& p = Me();
-  p.action = action;
-  p.actionFrame = frame;
-  p.speed = speed;
-  p.energyA = p.energyB = 100.0f;
-  p.hyper = 3.0f;
-  if (form != 0) p.charaState = form;
-  log.Start();
-  (void)act(&p);
-}
-
-// The generator seeded with the first seed for which `fits` holds of the
-// draws it would make next (so a row can reach a branch behind a draw).
-void SeedWhere(bool (*fits)()) {
-  for (uint32_t s = 0; s < 10000; ++s) {
-    kiva::SeedRandom(s);
-    if (fits()) {
-      kiva::SeedRandom(s);
-      return;
-    }
-  }
-  ADD_FAILURE() << "no seed fits";
-}
 
 // The fighters `d` apart on the x axis, the distance measured again.
 void Apart(float d) {

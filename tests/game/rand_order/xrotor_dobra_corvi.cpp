@@ -15,6 +15,7 @@
 #include "game/weapons/laser.h"
 #include "game/weapons/missile.h"
 #include "rand_order/rows.h"
+#include "rand_order/setup.h"
 #include "support/kinds_fixture.h"
 
 namespace {
@@ -25,29 +26,6 @@ PlayerData& Attacker() { return PlayerList[0]; }
 PlayerData& Victim() { return PlayerList[1]; }
 
 const float kFarOut[3] = {-600.0f, 0.0f, 0.0f};  // beyond the arena's rim
-
-// Side 1's fighter in `action` at `frame`, with full gauges, moving at
-// `speed`; its handler noted.
-void Act(RandomLog& log, ActionCode action, int frame, bool (*handler)(PlayerData*), float speed = 0.0f) {
-  PlayerData& p = Attacker();
-  p.action = action;
-  p.actionFrame = frame;
-  p.energyA = p.energyB = 1.0f;
-  p.hyper = 3.0f;
-  p.speed = speed;
-  p.facing = p.moveAngle = 0.0f;
-  log.Start();
-  (void)handler(&p);
-}
-
-// One of side 1's missiles of `code`, brought to `age` by its own updates,
-// then the update of that age noted.
-void MissileAtAge(RandomLog& log, CharaId chara, int code, int age) {
-  MissileCreateTable[chara](code, kOrigin, 0.0f, kSerial1, 0, 1, 0);
-  while (MissileList[0].age < age) MissileUpdate();
-  log.Start();
-  MissileUpdate();
-}
 
 // One of side 1's lasers of `code` at `age`, its update noted.
 void LaserAtAge(RandomLog& log, CharaId chara, int code, int age) {
@@ -112,12 +90,6 @@ void CpuFrame(RandomLog& log, void (*cpu)(PlayerData*, ButtonWord*), int frame, 
   MatchSetup.difficulty = before;
 }
 
-std::string Times(int n, const std::string& words) {
-  std::string all;
-  for (int i = 0; i < n; ++i) all += (i > 0 ? " " : "") + words;
-  return all;
-}
-
 }  // namespace
 
 std::vector<RandOrderRow> RandOrderRowsXrotorDobraCorvi() {
@@ -149,28 +121,28 @@ std::vector<RandOrderRow> RandOrderRowsXrotorDobraCorvi() {
   return {
       // ------------------------------------------------------------ X-ROTOR
       {"X-ROTOR bomb launch, frame 12: heading, speed, then the anchor's x and y", CHARA_ROTOR,
-       [](RandomLog& log) { Act(log, ROTOR_MISSILE_CHARGE, 12, RotorActMissileCharge); },
+       [](RandomLog& log) { ActAt(log, RotorActMissileCharge, ROTOR_MISSILE_CHARGE, 12); },
        "f(-3.14159,3.14159) f(0,10) f(-100,100) f(-100,100)"},
       {"X-ROTOR missile dash, frame 10: distance, turn of the place, turn of the shot", CHARA_ROTOR,
-       [](RandomLog& log) { Act(log, ROTOR_MISSILE_DASH, 10, RotorActMissileDash); },
+       [](RandomLog& log) { ActAt(log, RotorActMissileDash, ROTOR_MISSILE_DASH, 10); },
        "f(20,80) f(-0.25,0.25) f(0.25,0.75)"},
       {"X-ROTOR grab lunge: trail code, then turn", CHARA_ROTOR,
-       [](RandomLog& log) { Act(log, ROTOR_CATCH, 12, RotorActCatch, 15.0f); }, "i(0,100) f(-0.3,0.3)"},
+       [](RandomLog& log) { ActAt(log, RotorActCatch, ROTOR_CATCH, 12, 15.0f); }, "i(0,100) f(-0.3,0.3)"},
       {"X-ROTOR hold, frame 0: missile's direction, then distance", CHARA_ROTOR,
-       [](RandomLog& log) { Act(log, ROTOR_CATCH2, 0, RotorActCatch2); }, "f(-3.14159,3.14159) f(40,60)"},
+       [](RandomLog& log) { ActAt(log, RotorActCatch2, ROTOR_CATCH2, 0); }, "f(-3.14159,3.14159) f(40,60)"},
       {"X-ROTOR rush, frame 6: glow turn, then the arm's heading", CHARA_ROTOR,
-       [](RandomLog& log) { Act(log, ROTOR_ATKB_SPECIAL, 6, RotorActAtkBSpecial); },
+       [](RandomLog& log) { ActAt(log, RotorActAtkBSpecial, ROTOR_ATKB_SPECIAL, 6); },
        "f(-3.14159,3.14159) f(-3.14159,3.14159)"},
       {"X-ROTOR rush at the wall: seventeen puff delays", CHARA_ROTOR,
        [](RandomLog& log) {
          PlayerData& p = Attacker();
          p.pos[0] = kFarOut[0];
          p.moveScratch = 0.0f;
-         Act(log, ROTOR_ATKB_SPECIAL, 20, RotorActAtkBSpecial);
+         ActAt(log, RotorActAtkBSpecial, ROTOR_ATKB_SPECIAL, 20);
        },
        kRushPuffs.c_str()},
       {"X-ROTOR scatter, frame 15: the emitter's angle, then heading", CHARA_ROTOR,
-       [](RandomLog& log) { Act(log, ROTOR_SCATTER, 15, RotorActScatter); },
+       [](RandomLog& log) { ActAt(log, RotorActScatter, ROTOR_SCATTER, 15); },
        "f(-3.14159,3.14159) f(-3.14159,3.14159)"},
       {"X-ROTOR missile 200, age 20: exhaust code, then turn", CHARA_ROTOR,
        [](RandomLog& log) { MissileAtAge(log, CHARA_ROTOR, 200, 20); }, "i(0,100) f(-0.2,0.2)"},
@@ -217,12 +189,12 @@ std::vector<RandOrderRow> RandOrderRowsXrotorDobraCorvi() {
 
       // ------------------------------------------------------------ DOBRA
       {"DOBRA second knife side-step trail: turn, then code", CHARA_DOBRA,
-       [](RandomLog& log) { Act(log, DOBRA_KNIFE_B, 1, DobraActKnifeB, 16.0f); }, "f(-0.3,0.3) i(0,100)"},
+       [](RandomLog& log) { ActAt(log, DobraActKnifeB, DOBRA_KNIFE_B, 1, 16.0f); }, "f(-0.3,0.3) i(0,100)"},
       {"DOBRA infight special lunge trail: turn, then code", CHARA_DOBRA,
-       [](RandomLog& log) { Act(log, DOBRA_INFIGHT_SPECIAL, 12, DobraActInfightSpecial, 16.0f); },
+       [](RandomLog& log) { ActAt(log, DobraActInfightSpecial, DOBRA_INFIGHT_SPECIAL, 12, 16.0f); },
        "f(-0.5,0.5) i(0,100)"},
       {"DOBRA chakram special, frame 10: the blade's distance, then turn", CHARA_DOBRA,
-       [](RandomLog& log) { Act(log, DOBRA_CHAKRAM_SPECIAL, 10, DobraActChakramSpecial); }, "f(100,150) f(-0.5,0.5)"},
+       [](RandomLog& log) { ActAt(log, DobraActChakramSpecial, DOBRA_CHAKRAM_SPECIAL, 10); }, "f(100,150) f(-0.5,0.5)"},
       {"DOBRA gimlet 200, age 0: exhaust code, then turn", CHARA_DOBRA,
        [](RandomLog& log) { MissileAtAge(log, CHARA_DOBRA, 200, 0); }, "i(0,100) f(-0.2,0.2)"},
       {"DOBRA strike 200 hits: angle, then the puff's code and turn", CHARA_DOBRA,
