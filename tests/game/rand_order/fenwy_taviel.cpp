@@ -9,12 +9,39 @@
 #include "game/weapons/flash.h"
 #include "game/weapons/missile.h"
 #include "game/weapons/taviel_flash.h"
+#include "game/shell/gamemath.h"
 #include "game/weapons/taviel_missile.h"
 #include "rand_order/rows.h"
 #include "rand_order/setup.h"
 #include "support/kinds_fixture.h"
 
 namespace {
+
+// FENWY's handler at `frame` that makes one wisp scattered within r of her:
+// the offsets x then y, the wisp's turn when it is a random one, then its
+// heading; the values are read ahead and found where they belong (the four
+// come in two pairs of one range, which the log alone cannot tell apart).
+void ScatteredWispAt(RandomLog& log, bool (*act)(PlayerData*), ActionCode action, int frame, float r,
+                     bool randomTurn) {
+  float x = 0.0f, y = 0.0f, turn = 0.0f, heading = 0.0f;
+  {
+    Ahead next;
+    x = next.F(-r, r);
+    y = next.F(-r, r);
+    if (randomTurn) turn = next.F(-kPi, kPi);
+    heading = next.F(-kPi, kPi);
+  }
+  const PlayerData& p = PlayerList[0];
+  const size_t before = EnemyList.size();
+  ActAt(log, act, action, frame);
+  log.Stop();
+  ASSERT_GT(EnemyList.size(), before);
+  const EnemyData& e = EnemyList[before];
+  EXPECT_FLOAT_EQ(e.pos[0], p.pos[0] + x);
+  EXPECT_FLOAT_EQ(e.pos[1], p.pos[1] + y);
+  if (randomTurn) EXPECT_FLOAT_EQ(e.angle, turn);
+  EXPECT_FLOAT_EQ(e.heading, heading);
+}
 
 // A FENWY actor of side 1 (variant `variant`); its root record.
 EnemyData& FenwyActor(int variant) {
@@ -66,13 +93,13 @@ std::vector<RandOrderRow> RandOrderRowsFenwyTaviel() {
   return {
       // ---------------------------------------------------------------- FENWY moves
       {"FENWY Wisp, frame 12: offset x, offset y, then the heading", CHARA_FENWY,
-       [](RandomLog& log) { ActAt(log, FenwyActWisp, FENWY_WISP, 12); },
+       [](RandomLog& log) { ScatteredWispAt(log, FenwyActWisp, FENWY_WISP, 12, 100.0f, false); },
        "f(-100,100) f(-100,100) f(-3.14159,3.14159)"},
       {"FENWY WispB, frame 12: offset x, offset y, angle, heading", CHARA_FENWY,
-       [](RandomLog& log) { ActAt(log, FenwyActWispB, FENWY_WISP_B, 12); },
+       [](RandomLog& log) { ScatteredWispAt(log, FenwyActWispB, FENWY_WISP_B, 12, 100.0f, true); },
        "f(-100,100) f(-100,100) f(-3.14159,3.14159) f(-3.14159,3.14159)"},
       {"FENWY Special1, frame 4: offset x, offset y, angle, heading", CHARA_FENWY,
-       [](RandomLog& log) { ActAt(log, FenwyActSpecial1, FENWY_SPECIAL1, 4); },
+       [](RandomLog& log) { ScatteredWispAt(log, FenwyActSpecial1, FENWY_SPECIAL1, 4, 150.0f, true); },
        "f(-150,150) f(-150,150) f(-3.14159,3.14159) f(-3.14159,3.14159)"},
       {"FENWY DwarfSpecial, frame 10: offset x, then offset y", CHARA_FENWY,
        [](RandomLog& log) { ActAt(log, FenwyActDwarfSpecial, FENWY_DWARF_SPECIAL, 10); },

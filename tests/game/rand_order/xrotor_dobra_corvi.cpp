@@ -14,6 +14,7 @@
 #include "game/weapons/flash.h"
 #include "game/weapons/laser.h"
 #include "game/weapons/missile.h"
+#include "game/shell/gamemath.h"
 #include "rand_order/rows.h"
 #include "rand_order/setup.h"
 #include "support/kinds_fixture.h"
@@ -131,7 +132,21 @@ std::vector<RandOrderRow> RandOrderRowsXrotorDobraCorvi() {
       {"X-ROTOR hold, frame 0: missile's direction, then distance", CHARA_ROTOR,
        [](RandomLog& log) { ActAt(log, RotorActCatch2, ROTOR_CATCH2, 0); }, "f(-3.14159,3.14159) f(40,60)"},
       {"X-ROTOR rush, frame 6: glow turn, then the arm's heading", CHARA_ROTOR,
-       [](RandomLog& log) { ActAt(log, RotorActAtkBSpecial, ROTOR_ATKB_SPECIAL, 6); },
+       [](RandomLog& log) {
+         // Both turns have one range: the values read ahead show which went where.
+         float glow = 0.0f, arm = 0.0f;
+         {
+           Ahead next;
+           glow = next.F(-kPi, kPi);
+           arm = next.F(-kPi, kPi);
+         }
+         ActAt(log, RotorActAtkBSpecial, ROTOR_ATKB_SPECIAL, 6);
+         log.Stop();
+         ASSERT_EQ(EffectList.size(), 1u);
+         ASSERT_EQ(EnemyList.size(), 1u);
+         EXPECT_FLOAT_EQ(EffectList.back().angle, glow);
+         EXPECT_FLOAT_EQ(EnemyList.back().heading, arm);
+       },
        "f(-3.14159,3.14159) f(-3.14159,3.14159)"},
       {"X-ROTOR rush at the wall: seventeen puff delays", CHARA_ROTOR,
        [](RandomLog& log) {
@@ -142,7 +157,19 @@ std::vector<RandOrderRow> RandOrderRowsXrotorDobraCorvi() {
        },
        kRushPuffs.c_str()},
       {"X-ROTOR scatter, frame 15: the emitter's angle, then heading", CHARA_ROTOR,
-       [](RandomLog& log) { ActAt(log, RotorActScatter, ROTOR_SCATTER, 15); },
+       [](RandomLog& log) {
+         float angle = 0.0f, heading = 0.0f;
+         {
+           Ahead next;
+           angle = next.F(-kPi, kPi);
+           heading = next.F(-kPi, kPi);
+         }
+         ActAt(log, RotorActScatter, ROTOR_SCATTER, 15);
+         log.Stop();
+         ASSERT_EQ(EnemyList.size(), 1u);
+         EXPECT_FLOAT_EQ(EnemyList.back().angle, angle);
+         EXPECT_FLOAT_EQ(EnemyList.back().heading, heading);
+       },
        "f(-3.14159,3.14159) f(-3.14159,3.14159)"},
       {"X-ROTOR missile 200, age 20: exhaust code, then turn", CHARA_ROTOR,
        [](RandomLog& log) { MissileAtAge(log, CHARA_ROTOR, 200, 20); }, "i(0,100) f(-0.2,0.2)"},
