@@ -210,5 +210,7 @@ std::vector<RandOrderRow> RandOrderRowsFenwyTaviel() {
          (void)TavielMissileUpdate(m);
        },
        "f(-3.14159,3.14159) f(0.5,0.75)"},
+      {"FENWY effect 610, age 41: the turn, then the common effect's own draws", CHARA_FENWY,
+       [](RandomLog& log) { FenwyEffectAt(log, 610, 41); }, "f(-3.14159,3.14159) f(0,200)"},
   };
 }

@@ -241,5 +241,15 @@ std::vector<RandOrderRow> RandOrderRowsJessaRoskEbbeBexil() {
        [](RandomLog& log) { FlashTouch(log, CHARA_BEXIL, 200, BexilFlashOnHit); }, "f(-30,30) f(-30,30)"},
       {"BEXIL blast 300 touch: ring of six turns, then particles and sparks", CHARA_BEXIL,
        [](RandomLog& log) { FlashTouch(log, CHARA_BEXIL, 300, BexilFlashOnHit); }, kWantBexilBlow.c_str()},
+      {"BEXIL effect 200, age 41: the turn, then the common effect's own draws", CHARA_BEXIL,
+       [](RandomLog& log) {
+         const float at[3] = {0.0f, 0.0f, 0.0f};
+         EffectData* e = BexilEffectCreate(200, 2, at, 0.0f, kSerial1, 0, 1);
+         ASSERT_NE(e, nullptr);
+         e->age = 41;
+         log.Start();
+         (void)BexilEffectUpdate(*e);
+       },
+       "f(-3.14159,3.14159) f(0,200)"},
   };
 }

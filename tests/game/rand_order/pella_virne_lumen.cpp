@@ -14,6 +14,9 @@
 #include "game/weapons/lumen_laser.h"
 #include "game/weapons/missile.h"
 #include "game/weapons/pella_flash.h"
+#include "game/effects/pella_effect.h"
+#include "game/weapons/beam.h"
+#include "game/weapons/lumen_beam.h"
 #include "rand_order/rows.h"
 #include "rand_order/setup.h"
 #include "support/kinds_fixture.h"
@@ -172,5 +175,34 @@ std::vector<RandOrderRow> RandOrderRowsPellaVirneLumen() {
       {"LUMEN flash 130 touch: the slash turn, then the backward fan's turns", CHARA_LUMEN,
        [](RandomLog& log) { FlashTouch(log, CHARA_LUMEN, 130, LumenFlashOnHit); },
        "f(-3.14159,3.14159) f(-0.3,0.3) f(-0.3,0.3) f(-0.3,0.3) f(-0.3,0.3) f(-0.3,0.3)"},
+      {"PELLA explosion 100, age 5: the puff's turn, then the puff's own draw", CHARA_PELLA,
+       [](RandomLog& log) {
+         const float at[3] = {0.0f, 0.0f, 0.0f};
+         EffectData* e = PellaEffectCreate(100, 0, at, 0.0f, kSerial1, 0, 1);
+         ASSERT_NE(e, nullptr);
+         e->age = 5;
+         log.Start();
+         (void)PellaEffectUpdate(*e);
+       },
+       "f(-3.14159,3.14159) f(0.25,0.75)"},
+      {"PELLA travelling blast 350, age 1: two sparks, each its place's turn then its own draws", CHARA_PELLA,
+       [](RandomLog& log) {
+         const float at[3] = {0.0f, 0.0f, 0.0f};
+         EffectData* e = PellaEffectCreate(350, 0, at, 0.0f, kSerial1, 0, 1);
+         ASSERT_NE(e, nullptr);
+         e->age = 1;
+         log.Start();
+         (void)PellaEffectUpdate(*e);
+       },
+       "f(-1.5708,1.5708) f(-2,5) f(-1.5708,1.5708) f(-2,5)"},
+      {"LUMEN moon 300, age 2: the spark's place on the rim, then the spark's own draws", CHARA_LUMEN,
+       [](RandomLog& log) {
+         const float at[3] = {0.0f, 0.0f, 0.0f};
+         ASSERT_GE(LumenBeamCreate(300, at, 0.0f, kSerial1, 0, 1), 0);
+         BeamList[0].age = 2;
+         log.Start();
+         (void)LumenBeamUpdate(BeamList[0]);
+       },
+       "f(-1.5708,1.5708) f(-2,5)"},
   };
 }
