@@ -571,7 +571,7 @@ bool UpdateArach(EnemyData& e) {
   }
   const float c = GameCos(e.heading), s = GameSin(e.heading);
   if (e.stateFrame >= 21 && e.stateFrame % 3 == 0) {
-    // y is drawn before x, deliberately.
+    // The y offset is drawn before the x, deliberately.
     const float y = kiva::RandFloat(-280.0f, 280.0f);
     const float x = kiva::RandFloat(-240.0f, 240.0f);
     float offset[2] = {x, y};

@@ -584,7 +584,7 @@ bool UpdateHand(EnemyData& e) {
       const int base = shot ? 2600 : 2690;
       const float scale = e.behaviour == 5110 ? 0.25f : (e.behaviour == 5120 ? 0.5f : 1.0f);
       for (int i = 0; i < count; ++i) {
-        // the turn is drawn before the code, deliberately
+        // The turn is drawn before the code, deliberately.
         const RunDraw d = DrawRunEffect(base, 8, e.angle, 0.1f, RunOrder::AngleFirst);
         EffectData* x = Common(e, d.code, 13, e.pos, d.angle, e.id, -2 * i);
         if (x != nullptr && !shot) x->scale *= scale;

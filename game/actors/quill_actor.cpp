@@ -131,7 +131,7 @@ bool UpdateHyperRock(EnemyData& e) {
   const int f = e.stateFrame;
   if (f <= 20 && f % 2 == 0) {
     const float at[3] = {e.pos[0], e.pos[1] - 50.0f, 0.0f};
-    // the turn is drawn before the code, deliberately
+    // The turn is drawn before the code, deliberately.
     if (EffectData* bubble =
             CommonPuff(2690, 13, at, kHalfPi, 0.25f, e.ownerSerial, e.ownerSide, RunOrder::AngleFirst)) {
       bubble->scale = 0.5f;

@@ -158,7 +158,7 @@ bool UpdateMineDrift(EnemyData& e) {
   if (e.age > 30) {
     if (e.speed > 2.0f) e.speed *= 0.975f;
     if (e.speed > 2.0f && e.age % 3 == 0) {
-      // the turn is drawn before the code, deliberately
+      // The turn is drawn before the code, deliberately.
       (void)CommonPuff(2600, 13, e.pos, e.angle, 0.2f, e.ownerSerial, e.ownerSide, RunOrder::AngleFirst);
     }
     e.angle += e.spin;

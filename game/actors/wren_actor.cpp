@@ -36,7 +36,7 @@ void SetOff(EnemyData& e) {
   }
   if (special) PlaySoundEffect(31);
   for (int j = 0; j < 5; ++j) {
-    // the turn is drawn before the code, deliberately
+    // The turn is drawn before the code, deliberately.
     const RunDraw d = DrawRunEffect(2610, 4, e.heading, 0.15f, RunOrder::AngleFirst);
     const float at[3] = {e.pos[0], e.pos[1], e.pos[2]};
     (void)WeaponEffectDelayed(CHARA_NONE, d.code, special ? 13 : 12, at, d.angle, e.ownerSerial, -3 * j, e.ownerSide);

@@ -322,7 +322,7 @@ bool BexilActHyper(PlayerData* p) {
     const int c = CharaSideColour(p);
     float at[3];
     CharaAhead(p, 50.0f, at);
-    // the turn is drawn before the code, deliberately
+    // The turn is drawn before the code, deliberately.
     (void)CharaTrailPuff(p, 2690, at, p->facing, 0.25f, RunOrder::AngleFirst, c);
     CharaAhead(p, 100.0f, at);
     SparkCreate(1000, c, 10, 1, p->facing + kPi, at, p->serial);

@@ -454,8 +454,6 @@ EnemyData* CharaNewEnemy(const PlayerData* p, int variant) {
   return &EnemyList[static_cast<size_t>(i)];
 }
 
-int CharaRandomRun(int first, int count) { return DrawRunCode(first, count); }
-
 EffectData* CharaTrailPuff(const PlayerData* p, int first, const float pos[3], float baseAngle, float spread,
                            RunOrder order, int sub) {
   const RunDraw d = DrawRunEffect(first, 8, baseAngle, spread, order);

@@ -251,8 +251,6 @@ int CharaEnemy(const PlayerData* p, int variant);
 // The same, as the new record (null when none was made). Valid until the next
 // create or erase.
 EnemyData* CharaNewEnemy(const PlayerData* p, int variant);
-// One code of a run: first + RandInt(0, 100) mod count.
-int CharaRandomRun(int first, int count);
 // A trail puff: common effect first + RandInt(0, 100) mod 8, white (sub 13)
 // unless another sub is given, at pos, turned from baseAngle by
 // RandFloat(-spread, spread), the two drawn in the order given.

@@ -78,7 +78,7 @@ bool DobraLaserUpdate(LaserShot& laser) {
     }
     AddPoint(laser, at, r);
     if (hyper && (j > 2 || j < -2) && laser.age < 100 && (laser.age + j) % 4 == 0) {
-      // the turn is drawn before the code, deliberately
+      // The turn is drawn before the code, deliberately.
       (void)CommonPuff(2660, 13, at, laser.angle, 0.05f, laser.ownerKey, laser.side, RunOrder::AngleFirst);
     }
     LayBead(laser, at);

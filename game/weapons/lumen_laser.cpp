@@ -79,7 +79,7 @@ bool UpdateChain(LaserShot& laser) {
 // Where the hyper beam leaves the arena: an explosion and a flash that grows
 // with the beam's age (harmless every fourth frame), and the slash wave once.
 void WallExplosion(const LaserShot& laser, const float at[3]) {
-  // the turn is drawn before the code, deliberately
+  // The turn is drawn before the code, deliberately.
   (void)CommonPuff(2690, 13, at, laser.angle, 0.15f, laser.ownerKey, laser.side, RunOrder::AngleFirst);
   const int i = WeaponFlash(CHARA_LUMEN, 400, at, laser.angle, laser.ownerKey, laser.side);
   if (i >= 0 && static_cast<size_t>(i) < FlashList.size()) {

@@ -57,12 +57,7 @@ void HeatHaze(RandomLog& log) {
   GameFrame = 2;
   p.conditionOn[CONDITION_HEAT] = 1;
   p.conditionTimer[CONDITION_HEAT] = 100;
-  float dx = 0.0f, dy = 0.0f;
-  {
-    Ahead next;
-    dx = next.F(-30.0f, 30.0f);
-    dy = next.F(-30.0f, 30.0f);
-  }
+  const auto [dx, dy] = NextTwo(-30.0f, 30.0f);
   log.Start();
   ConditionHeat(&p);
   log.Stop();
@@ -185,12 +180,7 @@ void SPDustLoad(RandomLog& log) {
 }
 
 void GreySmoke(RandomLog& log) {
-  float aux = 0.0f, angle = 0.0f;
-  {
-    Ahead next;
-    aux = next.F(-kPi, kPi);
-    angle = next.F(-kPi, kPi);
-  }
+  const auto [aux, angle] = NextTwo(-kPi, kPi);
   log.Start();
   EffectData* e = CommonEffectCreate(2100, 0, kAt, 0.0f, kSerial1, 0, 1);
   log.Stop();
@@ -243,12 +233,7 @@ void RotorSmokeFading(RandomLog& log) {
 
 // A scatter of grey smoke: the offset x, then y, then the smoke's own draws.
 void ScatterCheck(RandomLog& log, float d, void (*scatter)(float d)) {
-  float dx = 0.0f, dy = 0.0f;
-  {
-    Ahead next;
-    dx = next.F(-d, d);
-    dy = next.F(-d, d);
-  }
+  const auto [dx, dy] = NextTwo(-d, d);
   log.Start();
   scatter(d);
   log.Stop();

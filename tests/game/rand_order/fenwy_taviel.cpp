@@ -39,7 +39,9 @@ void ScatteredWispAt(RandomLog& log, bool (*act)(PlayerData*), ActionCode action
   const EnemyData& e = EnemyList[before];
   EXPECT_FLOAT_EQ(e.pos[0], p.pos[0] + x);
   EXPECT_FLOAT_EQ(e.pos[1], p.pos[1] + y);
-  if (randomTurn) EXPECT_FLOAT_EQ(e.angle, turn);
+  if (randomTurn) {
+    EXPECT_FLOAT_EQ(e.angle, turn);
+  }
   EXPECT_FLOAT_EQ(e.heading, heading);
 }
 

@@ -40,6 +40,12 @@ Ahead::Ahead() : state_(kiva::GetRandomState()) {}
 Ahead::~Ahead() { kiva::SetRandomState(state_); }
 float Ahead::F(float min, float max) { return kiva::RandFloat(min, max); }
 
+std::array<float, 2> NextTwo(float min, float max) {
+  Ahead next;
+  const float first = next.F(min, max);
+  return {first, next.F(min, max)};
+}
+
 std::string Times(int n, const std::string& words) {
   std::string out;
   for (int i = 0; i < n; ++i) out += words + " ";

@@ -2,6 +2,7 @@
 // at an age, a hit area's touch, a seed that reaches a branch behind a draw,
 // reading ahead in the sequence, and building long want strings.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <initializer_list>
 #include <string>
@@ -54,6 +55,8 @@ class Ahead {
  private:
   uint32_t state_;
 };
+// The next two values of RandFloat(min, max), read ahead the same way.
+std::array<float, 2> NextTwo(float min, float max);
 
 // Want words: `words` n times (each copy followed by a space), and lists
 // joined by spaces.

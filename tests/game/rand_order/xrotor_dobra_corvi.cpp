@@ -134,12 +134,7 @@ std::vector<RandOrderRow> RandOrderRowsXrotorDobraCorvi() {
       {"X-ROTOR rush, frame 6: glow turn, then the arm's heading", CHARA_ROTOR,
        [](RandomLog& log) {
          // Both turns have one range: the values read ahead show which went where.
-         float glow = 0.0f, arm = 0.0f;
-         {
-           Ahead next;
-           glow = next.F(-kPi, kPi);
-           arm = next.F(-kPi, kPi);
-         }
+         const auto [glow, arm] = NextTwo(-kPi, kPi);
          ActAt(log, RotorActAtkBSpecial, ROTOR_ATKB_SPECIAL, 6);
          log.Stop();
          ASSERT_EQ(EffectList.size(), 1u);
@@ -158,12 +153,7 @@ std::vector<RandOrderRow> RandOrderRowsXrotorDobraCorvi() {
        kRushPuffs.c_str()},
       {"X-ROTOR scatter, frame 15: the emitter's angle, then heading", CHARA_ROTOR,
        [](RandomLog& log) {
-         float angle = 0.0f, heading = 0.0f;
-         {
-           Ahead next;
-           angle = next.F(-kPi, kPi);
-           heading = next.F(-kPi, kPi);
-         }
+         const auto [angle, heading] = NextTwo(-kPi, kPi);
          ActAt(log, RotorActScatter, ROTOR_SCATTER, 15);
          log.Stop();
          ASSERT_EQ(EnemyList.size(), 1u);
