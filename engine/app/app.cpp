@@ -491,7 +491,9 @@ intptr_t EngineWndProc(uint32_t message, uintptr_t wParam, intptr_t lParam) {
       SuspendAllThreads();
       g.window = nullptr;
       g.closed = 1;
-      platform::PostMessage(platform::WM_DESTROY, 0, 0);
+      // Sent, not posted: WM_DESTROY (its hooks included) is handled before
+      // the hooks of WM_CLOSE run.
+      EngineWndProc(platform::WM_DESTROY, 0, 0);
       break;
     case platform::WM_ACTIVATEAPP:
       g.active = wParam != 0 ? 1 : 0;

@@ -181,8 +181,8 @@ TEST_F(AppTest, RequestExitEndsTheFrameLoopThroughCloseDestroyQuit) {
   EXPECT_EQ(IsExitRequested(), 1);
   clock_.sleeps.clear();
   EXPECT_EQ(RunFrame(), 0);
-  ASSERT_EQ(g_calls.size(), 2u);
-  EXPECT_EQ(g_calls[1], "destroy");
+  // WM_CLOSE sends WM_DESTROY to the window before its own hooks run.
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"destroy", "close:window=null:suspended=1"}));
   // The quitting frame is still paced.
   EXPECT_EQ(clock_.sleeps.size(), 1u);
   EXPECT_EQ(IsActive(), 1);
