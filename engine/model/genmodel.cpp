@@ -233,14 +233,13 @@ Model* CreateHeightFieldModel(Surface* surface, int n, float width, float depth,
     LogPrintf("ERROR : 高さマップのサーフェイスがありません\n");
     return finish();
   }
-  if (W != H) {
-    LogPrintf("ERROR : 画像サイズが正方形では有りません\n");
-    return finish();
-  }
-  if (n <= 0 || cellSize <= 0 || W % cellSize != 1) {
+  // Both size checks run; either failing leaves the model empty.
+  const bool notSquare = W != H;
+  const bool badSize = n <= 0 || cellSize <= 0 || W % cellSize != 1;
+  if (notSquare) LogPrintf("ERROR : 画像サイズが正方形では有りません\n");
+  if (badSize)
     LogPrintf("ERROR : 画像サイズが不正です\n    << 画像サイズ = (mesh_num * １メッシュの１列の頂点数) + 1 >>\n");
-    return finish();
-  }
+  if (notSquare || badSize) return finish();
   const unsigned serial = NextShapeSerial(kHeightField);
   char frameName[64];
   std::snprintf(frameName, sizeof frameName, "HightField_%02u", serial);

@@ -471,9 +471,12 @@ void Mesh::RenderBoundingBox(Color32 color) {
     Vector3 p;
     Color32 c;
   } v[24];
+  // The twelve edges in the original's order: along x, then y, then z.
+  static const int kEdges[12][2] = {{0, 1}, {2, 3}, {4, 5}, {6, 7}, {0, 2}, {1, 3},
+                                    {4, 6}, {5, 7}, {0, 4}, {1, 5}, {2, 6}, {3, 7}};
   for (int e = 0; e < 12; ++e) {
-    v[e * 2] = LineVertex{corners_[kBoxEdges[e][0]], color};
-    v[e * 2 + 1] = LineVertex{corners_[kBoxEdges[e][1]], color};
+    v[e * 2] = LineVertex{corners_[kEdges[e][0]], color};
+    v[e * 2 + 1] = LineVertex{corners_[kEdges[e][1]], color};
   }
   for (uint32_t s = 0; s < 4; ++s) SetTextureCached(nullptr, s);
   dev->SetVertexShader(gfx::FVF_XYZ | gfx::FVF_DIFFUSE);

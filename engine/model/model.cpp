@@ -509,11 +509,10 @@ void Model::OnLostDevice() {
   for (RefObject* o = meshes_.Head(); o; o = o->Next()) static_cast<Mesh*>(o)->OnLostDevice();
 }
 
+// Every mesh rebuilds from its copies, those of a stripped model too (they
+// stay hidden and without materials), as the original engine did.
 void Model::OnResetDevice() {
-  for (RefObject* o = meshes_.Head(); o; o = o->Next()) {
-    auto* m = static_cast<Mesh*>(o);
-    if (!stripped_) m->OnResetDevice();
-  }
+  for (RefObject* o = meshes_.Head(); o; o = o->Next()) static_cast<Mesh*>(o)->OnResetDevice();
 }
 
 // ---------------------------------------------------------------- service

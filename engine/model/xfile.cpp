@@ -223,11 +223,10 @@ bool ParseXText(const std::string& text, XObject* root, std::string* error) {
 
 namespace {
 
-// The file being loaded: its folder, its named data objects (the first of
-// each name in depth-first file order, for references) and the model's frames
-// by name (in list order), so that every lookup during the load is one hash
-// probe and loading stays linear in the size of the file.
-std::string g_folder;
+// The file being loaded: its named data objects (the first of each name in
+// depth-first file order, for references) and the model's frames by name (in
+// list order), so that every lookup during the load is one hash probe and
+// loading stays linear in the size of the file.
 std::unordered_map<std::string, const XObject*> g_named;
 std::unordered_map<std::string, std::vector<Frame*>> g_framesByName;
 
@@ -339,7 +338,9 @@ void LoadMaterial(Mesh* mesh, const XObject& m) {
     const size_t slash = file.find_last_of('\\');
     std::string name = slash == std::string::npos ? file : file.substr(slash + 1);
     LogPrintf("    ");
-    Texture* tex = CreateTextureFromFile((g_folder + name).c_str(), 0, 0, nullptr);
+    // A bare file name: the texture loader looks it up in the program's
+    // folder (not the X file's), as the original engine did.
+    Texture* tex = CreateTextureFromFile(name.c_str(), 0, 0, nullptr);
     if (!tex->IsValid()) {
       LogPrintf("    ");
       tex->Release();
@@ -689,8 +690,8 @@ void Model::LoadAnimation(const XObject& data, ProgressCallback) {
 
 void Model::LoadFromX(const XObject& root, ProgressCallback progress) {
   for (const XObject& o : root.children) {
+    if (o.reference) continue;  // only data objects are walked
     if (progress) progress(0);
-    if (o.reference) continue;
     if (o.type == "Frame") LoadFrame(o, master_, nullptr);
     else if (o.type == "Mesh") LoadMesh(o, master_, nullptr);
     else if (o.type == "AnimationSet") LoadAnimationSet(o, nullptr);
@@ -716,18 +717,34 @@ void Model::LoadFromX(const XObject& root, ProgressCallback progress) {
   LogPrintf("} Frame %d / Mesh %d / %8.3lf KByteUse / Complete!\n", frames_.Count(), meshes_.Count(), bytes / 1024.0);
 }
 
+// The steps of the original loader, each followed by a progress call so that
+// a loading picture redraws as often as it did. The original created a
+// DirectX file object and registered the standard and skinning templates
+// with it; our reader needs no file object and reads objects by their type
+// names (skipping the templates a file declares), so those steps do nothing
+// here but still report progress.
 Model* CreateModelFromX(const char* path, ProgressCallback progress) {
+  auto step = [progress]() {
+    if (progress) progress(0);
+  };
   Model* model = NewModel();
   auto* master = new Frame();
   master->SetName("MASTER_FRAME");
   model->Frames().PushBack(master);
   model->SetMasterFrame(master);
-  if (progress) progress(0);
+  step();  // the master frame
+  step();  // the reader (the original's file object)
+  step();  // the standard templates
+  step();  // the skinning templates
   std::string file = path ? path : "";
   for (char& c : file)
     if (c == '\\') c = '/';
-  if (!file.empty() && file[0] != '/') file = std::string(GetModuleDirectory()) + "/" + file;
+  const std::string programFolder = GetModuleDirectory();
+  if (!file.empty() && file[0] != '/' && !programFolder.empty()) file = programFolder + "/" + file;
   LogPrintf("%s {\n", path ? path : "");
+  // The original fell back on an "XFILE" resource of the program; this
+  // program carries no resources and the game names every model by its file,
+  // so a missing file is reported at once.
   std::string text;
   bool opened = false;
   if (FILE* f = platform::OpenFile(file.c_str(), "rb")) {
@@ -752,16 +769,13 @@ Model* CreateModelFromX(const char* path, ProgressCallback progress) {
     LogPrintf("ERROR 列挙オブジェクトの作成に失敗\nファイルがないか無効な可能性があります [%s]\n", error.c_str());
     return model;
   }
-  const size_t slash = file.find_last_of('/');
-  g_folder = slash == std::string::npos ? std::string() : file.substr(0, slash + 1);
   IndexNamed(root);
   IndexFrame(master);
-  if (progress) progress(0);
+  step();
   model->LoadFromX(root, progress);
-  if (progress) progress(0);
+  step();
   g_named.clear();
   g_framesByName.clear();
-  g_folder.clear();
   return model;
 }
 

@@ -143,11 +143,21 @@ TEST_F(GenModelTest, HeightFieldBadInputFailsCleanly) {
   Surface* square = HeightMap(129, [](int, int) { return 0; });
   Surface* wrong = HeightMap(128, [](int, int) { return 0; });
   Surface* missing = CreateSurfaceFromPack(Path("none.dat").c_str(), "HEIGHT", FORMAT_WIDEUSE, nullptr);
+  // 17 x 20: not square; with 16 cells 17 is not 16 cells of 1 pixel plus one
+  // either (both lines), with 4 cells of 4 pixels it is.
+  Surface* oblong = CreateSurfaceFromPack(
+      WritePack("oblong.dat", {Entry{"height", 17, 20, testenv::MakeImage(17, 20, [](int, int) { return 0xFF000000u; })}})
+          .c_str(),
+      "HEIGHT", FORMAT_WIDEUSE, nullptr);
   struct Case {
     Surface* s;
     int n;
     const char* log;
+    const char* log2 = nullptr;
+    const char* notLogged = nullptr;
   } cases[] = {
+      {oblong, 16, "ERROR : 画像サイズが正方形では有りません\n", "ERROR : 画像サイズが不正です\n"},
+      {oblong, 4, "ERROR : 画像サイズが正方形では有りません\n", nullptr, "ERROR : 画像サイズが不正です"},
       {wrong, 16, "ERROR : 画像サイズが不正です"},
       {missing, 16, "ERROR : 高さマップのサーフェイスがありません"},
       {nullptr, 16, "ERROR : 高さマップのサーフェイスがありません"},
@@ -160,6 +170,8 @@ TEST_F(GenModelTest, HeightFieldBadInputFailsCleanly) {
     Model* m = CreateHeightFieldModel(c.s, c.n, 100, 100, 10, 1, nullptr);
     EXPECT_EQ(m->GetMeshCount(), 0) << c.n;
     EXPECT_NE(ReadLog().find(c.log), std::string::npos) << c.n;
+    if (c.log2) EXPECT_NE(ReadLog().find(c.log2), std::string::npos) << c.n;
+    if (c.notLogged) EXPECT_EQ(ReadLog().find(c.notLogged), std::string::npos) << c.n;
     EXPECT_EQ(m->GetGroundHeight(0, 0, nullptr), 0.0f);
     EXPECT_EQ(m->IsCellVisible(0, 0), 0);
     m->Update(0);
@@ -168,6 +180,7 @@ TEST_F(GenModelTest, HeightFieldBadInputFailsCleanly) {
   square->Release();
   wrong->Release();
   missing->Release();
+  oblong->Release();
 }
 
 }  // namespace

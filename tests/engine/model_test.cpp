@@ -107,6 +107,15 @@ TEST_F(ModelTransformTest, MorphTargetsStripAndAttach) {
   EXPECT_FALSE(a->AttachModel(s));
   EXPECT_TRUE(s->StripMeshes());
   EXPECT_FALSE(s->StripMeshes());
+  EXPECT_FALSE(s->GetMesh(0)->HasBuffers());
+  EXPECT_EQ(s->GetMesh(0)->GetMaterialCount(), 0);
+  // A device reset rebuilds every mesh from its copies, stripped ones too;
+  // they stay hidden and without materials.
+  ModelOnLostDevice();
+  ModelOnResetDevice();
+  EXPECT_TRUE(s->GetMesh(0)->HasBuffers());
+  EXPECT_EQ(s->GetMesh(0)->visible, 0);
+  EXPECT_EQ(s->GetMesh(0)->GetMaterialCount(), 0);
   EXPECT_TRUE(a->AttachModel(s));
   a->SetPosition(1, 2, 3);
   a->Update(0);

@@ -1,6 +1,10 @@
 // X files: written by our writer and loaded back (frames, meshes, materials,
 // textures, animation keys), key evaluation, refused forms and malformed or
 // mutated files.
+#include <png.h>
+#include <unistd.h>
+
+#include <filesystem>
 #include <fstream>
 
 #include "support/model_env.h"
@@ -172,6 +176,110 @@ TEST_F(XFileTest, RefusedAndMalformedFilesGiveEmptyModels) {
   EXPECT_EQ(none->GetMeshCount(), 0);
   EXPECT_EQ(none->GetFrameCount(), 1);
   EXPECT_NE(ReadLog().find("ERROR 列挙オブジェクトの作成に失敗\n"), std::string::npos);
+}
+
+// The loader calls progress after each of its steps: the master frame, the
+// three steps of the original's file object and templates, before and after
+// the load, around each top-level object and after binding the bones. Each
+// row names log lines and the progress call they must follow.
+class XFileProgressTest : public XFileTest {
+ protected:
+  static void Mark(int) { marks_.push_back(self_->ReadLog().size()); }
+  void SetUp() override {
+    XFileTest::SetUp();
+    self_ = this;
+    marks_.clear();
+  }
+  void TearDown() override {
+    self_ = nullptr;
+    marks_.clear();
+    XFileTest::TearDown();
+  }
+  static inline XFileProgressTest* self_ = nullptr;
+  static inline std::vector<size_t> marks_;
+};
+
+TEST_F(XFileProgressTest, ProgressFollowsEachLoadingStepInOrder) {
+  XFileDesc d;
+  XFrameDesc f = FrameAt("F", 1);
+  d.frames.push_back(f);
+  d.meshes.push_back(Quad("M"));
+  XAnimationDesc a;
+  a.frame = "F";
+  a.blocks.push_back({2, {{0, {1, 2, 3}}, {10, {4, 5, 6}}}});
+  d.animations.push_back(a);
+  const std::string good = Write(d, "progress.x");
+  const std::string bad = WriteText("xof 0303txt 0032\nFrame F {", "cut.x");
+  const struct {
+    std::string path;
+    size_t calls;
+    // {text, n}: the text is logged after progress call n (1-based), before call n + 1.
+    std::vector<std::pair<std::string, size_t>> after;
+  } rows[] = {
+      // master frame, file object, templates, skinning templates; then the
+      // log of the path and the enumerator error.
+      {Path("missing.x"), 4, {{Path("missing.x") + " {\n", 4}, {"ERROR 列挙オブジェクトの作成に失敗", 4}}},
+      {bad, 4, {{bad + " {\n", 4}, {"ERROR 列挙オブジェクトの作成に失敗", 4}}},
+      // then 5 before the load; the frame 6, 7; the mesh 8, 9; the animation
+      // set 10, 11; the bones 12; after the load 13.
+      {good, 13, {{good + " {\n", 4}, {"\tMesh { Vertex 4, Index 6", 8}, {"} Frame 2 / Mesh 1 / ", 12}}},
+  };
+  for (const auto& row : rows) {
+    ClearLog();
+    marks_.clear();
+    Model* m = CreateModelFromX(row.path.c_str(), Mark);
+    const std::string log = ReadLog();
+    ASSERT_EQ(marks_.size(), row.calls) << row.path;
+    for (const auto& [text, n] : row.after) {
+      const size_t at = log.find(text);
+      ASSERT_NE(at, std::string::npos) << text;
+      EXPECT_GE(at, marks_[n - 1]) << text << " comes before progress call " << n;
+      if (n < marks_.size()) {
+        EXPECT_LT(at, marks_[n]) << text << " comes after progress call " << n + 1;
+      }
+    }
+    m->Release();
+  }
+}
+
+// A material's texture file is looked up by its bare name in the program's
+// folder (not beside the X file), then under the name without its extension
+// in the model texture pack.
+TEST_F(XFileTest, MaterialTexturesAreLookedUpBesideTheProgramThenInThePack) {
+  auto writePng = [](const std::string& path, int size) {
+    std::vector<uint8_t> rgba(static_cast<size_t>(size) * size * 4, 200);
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(size);
+    image.height = static_cast<png_uint_32>(size);
+    image.format = PNG_FORMAT_RGBA;
+    EXPECT_TRUE(png_image_write_to_file(&image, path.c_str(), 0, rgba.data(), 0, nullptr)) << path;
+  };
+  const std::string own = "xfile_test_" + std::to_string(static_cast<long>(getpid())) + ".bmp";
+  // The program's folder: the current one when no program folder was recorded.
+  const std::string dir = *GetModuleDirectory() ? GetModuleDirectory() : std::filesystem::current_path().string();
+  const std::string ownPath = dir + "/" + own;
+  writePng(ownPath, 8);           // beside the program
+  writePng(Path("near.bmp"), 2);  // beside the X file only
+  WritePack("3dtex.dat", {Entry{"near", 4, 4, testenv::MakeImage(4, 4, [](int, int) { return 0xFF00FF00u; })}});
+  SetModelTexturePack(Path("3dtex.dat").c_str());
+  XFileDesc d;
+  XMeshDesc q = Quad("Q");
+  q.materials.resize(2);
+  q.materials[0].texture = "tex\\" + own;
+  q.materials[1].texture = "tex\\near.bmp";
+  q.faceMaterials = {0, 1};
+  d.meshes.push_back(q);
+  Model* m = CreateModelFromX(Write(d).c_str(), nullptr);
+  std::filesystem::remove(ownPath);
+  ASSERT_EQ(m->GetMeshCount(), 1);
+  Mesh* mesh = m->GetMesh(0);
+  ASSERT_EQ(mesh->GetMaterialCount(), 2);
+  Texture* fromProgram = mesh->GetMaterial(0)->GetTexture(0);
+  Texture* fromPack = mesh->GetMaterial(1)->GetTexture(0);
+  EXPECT_EQ(fromProgram ? fromProgram->GetWidth() : 0, 8);
+  EXPECT_EQ(fromPack ? fromPack->GetWidth() : 0, 4);
 }
 
 TEST_F(XFileTest, BadAnimationKeysAreRefused) {
