@@ -450,6 +450,14 @@ TEST_F(TextureTest, FileTextureAppliesTheColourKey) {
   Texture* plain = CreateTextureFromFile(path.c_str(), 0, 1, nullptr);
   EXPECT_EQ(BackupPixel(plain, 1, 0), 0xFFFF00FFu);
   EXPECT_NE(ReadLog().find(path + " / "), std::string::npos);
+
+  // The file road reports progress once after each of its steps: the image's
+  // information, the image surface, the load into it, the backup and the end.
+  static int calls;
+  calls = 0;
+  Texture* counted = CreateTextureFromFile(path.c_str(), 0, 1, [](int) { ++calls; });
+  ASSERT_EQ(counted->IsValid(), 1);
+  EXPECT_EQ(calls, 5);
 }
 
 // ---- render targets, copies and device loss ----
