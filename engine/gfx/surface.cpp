@@ -174,8 +174,9 @@ struct SurfaceFactory {
         break;
       }
       // Pictures nobody can see are not decoded: the surface only needs the
-      // image's size and its format.
-      const bool decode = DeviceShowsPixels() != 0;
+      // image's size and its format. A FORMAT_WIDEUSE surface is read on the
+      // processor (a height map), so its pixels are always there.
+      const bool decode = DeviceShowsPixels() != 0 || kind == FORMAT_WIDEUSE;
       if (const char* message = decode ? loader->LoadFromPack(packPath, name, progress)
                                        : loader->LoadSizeFromPack(packPath, name, progress)) {
         LogPrintf("Error %s\n", message);

@@ -554,8 +554,11 @@ void Texture::Complete(ProgressCallback progress) {
 
 struct TextureFactory {
   // Image surface of the loaded image in the texture's format, filled from the
-  // loader; null on failure (logged).
-  static gfx::Surface* FillImageSurface(Texture* tex, ImageLoader* loader, int w, int h,
+  // loader; null on failure (logged). The pack road locks the surface and
+  // expands the entry into it as separate steps (a failed expansion is logged
+  // and the texture goes on); the file road loads the file into the surface
+  // in one step, without progress calls inside it, and stops when that fails.
+  static gfx::Surface* FillImageSurface(Texture* tex, ImageLoader* loader, int w, int h, bool fromFile,
                                         ProgressCallback progress) {
     gfx::Device* dev = GetDevice();
     gfx::Surface* surface = nullptr;
@@ -565,12 +568,28 @@ struct TextureFactory {
                         : gfx::E_FAIL_;
     if (Failed(r) || surface == nullptr) {
       if (surface != nullptr) surface->Release();
-      LogPrintf("エラー : テンポラリサーフェイスの生成に失敗 [%s]\n", ErrorText(r));
+      if (fromFile)
+        LogPrintf("エラー : テンポラリサーフェイスの生成に失敗\n");
+      else
+        LogPrintf("エラー : テンポラリサーフェイスの生成に失敗 [%s]\n", ErrorText(r));
       return nullptr;
     }
     Progress(progress);
     gfx::LockedRect lr{};
-    if (Failed(surface->LockRect(&lr, nullptr, 0))) {
+    const bool locked = !Failed(surface->LockRect(&lr, nullptr, 0));
+    if (fromFile) {
+      const bool loaded =
+          locked && loader->CopyToSurface(lr.bits, lr.pitch, static_cast<uint32_t>(tex->format_), nullptr);
+      if (locked) surface->UnlockRect();
+      if (!loaded) {
+        LogPrintf("エラー : ファイル読み込みに失敗\n");
+        surface->Release();
+        return nullptr;
+      }
+      Progress(progress);
+      return surface;
+    }
+    if (!locked) {
       LogPrintf("エラー : サーフェイスのロックに失敗\n");
       surface->Release();
       return nullptr;
@@ -635,7 +654,7 @@ struct TextureFactory {
         Finish(tex, nullptr, progress);
         break;
       }
-      surface = FillImageSurface(tex, loader, w, h, progress);
+      surface = FillImageSurface(tex, loader, w, h, false, progress);
       if (surface == nullptr) break;
       Finish(tex, surface, progress);
     } while (false);
@@ -652,7 +671,8 @@ struct TextureFactory {
     ImageLoader* loader = CreateImageLoader();
     gfx::Surface* surface = nullptr;
     do {
-      if (loader == nullptr || path == nullptr || loader->LoadFromFile(path, progress) != nullptr) {
+      // Reading the image's information calls no progress.
+      if (loader == nullptr || path == nullptr || loader->LoadFromFile(path, nullptr) != nullptr) {
         LogPrintf("エラー : ファイルが見つかりません\n");
         break;
       }
@@ -678,7 +698,7 @@ struct TextureFactory {
       tex->width_ = tex->textureWidth_ = w;
       tex->height_ = tex->textureHeight_ = h;
       Progress(progress);
-      surface = FillImageSurface(tex, loader, w, h, progress);
+      surface = FillImageSurface(tex, loader, w, h, true, progress);
       if (surface == nullptr) break;
       if (tex->width_ <= 0 || tex->height_ <= 0) {
         LogPrintf("エラー : ビデオメモリが足りないようです\n");

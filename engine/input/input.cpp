@@ -153,7 +153,14 @@ void InitializeJoysticks() {
   }
 }
 
+// The original engine opens controllers exclusive to the foreground window
+// and the keyboard for the foreground only: while another application is
+// active their reads fail and they read as all zeros. Here every read checks
+// the same, so nothing held when the window lost the focus stays held.
+bool ReadableNow() { return IsActive() != 0; }
+
 void UpdateJoysticks() {
+  const bool readable = ReadableNow();
   bool pollDone = false;
   platform::JoystickReading raw;
   for (int i = 0; i < g_joystickCount; ++i) {
@@ -166,7 +173,7 @@ void UpdateJoysticks() {
       platform::UpdateJoysticks();
       pollDone = true;
     }
-    if (!platform::ReadJoystick(slot.device, &raw)) {
+    if (!readable || !platform::ReadJoystick(slot.device, &raw)) {
       std::memset(&slot.state, 0, sizeof slot.state);
       continue;
     }
@@ -191,7 +198,7 @@ void UpdateJoysticks() {
 
 void UpdateKeyboard() {
   g_keyEventCount = 0;
-  if (!g_keyboard) {
+  if (!g_keyboard || !ReadableNow()) {
     std::memset(g_keyState, 0, sizeof g_keyState);
     return;
   }

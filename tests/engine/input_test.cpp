@@ -9,8 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/app/app.h"
 #include "platform/joystick.h"
 #include "platform/keys.h"
+#include "platform/window.h"
 
 namespace {
 
@@ -73,6 +75,7 @@ class InputServiceTest : public ::testing::Test {
     platform::ClearVirtualKeyOverrides();
   }
   void TearDown() override {
+    kiva::EngineWndProc(platform::WM_ACTIVATEAPP, 1, 0);
     if (started_) kiva::DestroyDirectInput();
     for (int id : pads_) platform::DetachVirtualJoystick(id);
     platform::ClearVirtualKeyOverrides();
@@ -281,6 +284,35 @@ TEST_F(InputServiceTest, KeyboardFlagsAndEventsFollowKeyState) {
   kiva::UpdateInput();
   kiva::GetKeyboardEvents(&count);
   EXPECT_EQ(count, 0);
+}
+
+// While another application is active, controllers and the keyboard read
+// as all zeros (their reads fail), and read again once the window is back.
+TEST_F(InputServiceTest, NothingReadsWhileAnotherApplicationIsActive) {
+  const int pad = Attach(2, 8, 1);
+  Start();
+  platform::SetVirtualAxis(pad, 0, 32767);
+  platform::SetVirtualButton(pad, 2, 1);
+  platform::SetVirtualHat(pad, 0, 9000);
+  platform::SetVirtualKeyOverride(0x5A, 1);  // Z
+  kiva::UpdateInput();
+  ASSERT_EQ(ReadPad(0).button[2], 1);
+  ASSERT_EQ(kiva::GetKeyStates()[0x5A], 1);
+
+  kiva::EngineWndProc(platform::WM_ACTIVATEAPP, 0, 0);
+  kiva::UpdateInput();
+  int r = -1;
+  EXPECT_TRUE(IsAllZero(ReadPad(0, &r)));
+  EXPECT_EQ(r, 1);  // the slot still holds its device
+  EXPECT_EQ(kiva::GetKeyStates()[0x5A], 0);
+
+  kiva::EngineWndProc(platform::WM_ACTIVATEAPP, 1, 0);
+  kiva::UpdateInput();
+  const JoystickState s = ReadPad(0);
+  EXPECT_EQ(s.x, 65535);
+  EXPECT_EQ(s.button[2], 1);
+  EXPECT_EQ(s.pov[0], 90);
+  EXPECT_EQ(kiva::GetKeyStates()[0x5A], 1);
 }
 
 TEST_F(InputServiceTest, MouseWheelTotalsAndDoubleClicksLastOneUpdate) {

@@ -172,6 +172,14 @@ TEST_F(TextureTest, DeviceWithoutPixelsKeepsSizesAndFormatsWithoutDecoding) {
   EXPECT_EQ(surface->GetWidth(), 5);
   EXPECT_EQ(surface->GetHeight(), 4);
   EXPECT_EQ(surface->GetFormat(), gfx::FMT_A8R8G8B8);
+  // A FORMAT_WIDEUSE surface is read on the processor (height maps): its
+  // pixels are the image's whatever the device shows.
+  void* bits = nullptr;
+  int pitch = 0;
+  ASSERT_EQ(surface->Lock(&bits, &pitch), 1);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 5; ++x) EXPECT_EQ(ReadPixel32(bits, pitch, x, y), Pattern(x, y)) << x << "," << y;
+  surface->Unlock();
   const std::string log = ReadLog();
   // Both textures and the surface logged their size and completed.
   int completed = 0;
@@ -442,6 +450,14 @@ TEST_F(TextureTest, FileTextureAppliesTheColourKey) {
   Texture* plain = CreateTextureFromFile(path.c_str(), 0, 1, nullptr);
   EXPECT_EQ(BackupPixel(plain, 1, 0), 0xFFFF00FFu);
   EXPECT_NE(ReadLog().find(path + " / "), std::string::npos);
+
+  // The file road reports progress once after each of its steps: the image's
+  // information, the image surface, the load into it, the backup and the end.
+  static int calls;
+  calls = 0;
+  Texture* counted = CreateTextureFromFile(path.c_str(), 0, 1, [](int) { ++calls; });
+  ASSERT_EQ(counted->IsValid(), 1);
+  EXPECT_EQ(calls, 5);
 }
 
 // ---- render targets, copies and device loss ----
