@@ -1,6 +1,7 @@
 #include "game/shell/padinput.h"
 
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -81,9 +82,9 @@ float DirectionAngle(bool up, bool down, bool left, bool right) {
   return kNoInputAngle;
 }
 
-bool IsVirtualKeyCode(unsigned int code) { return code >= 1 && code <= 254; }
-
 }  // namespace
+
+bool IsVirtualKeyCode(unsigned int code) { return code >= 1 && code <= 254; }
 
 void SetPadInputBackend(const PadInputBackend* backend) { g_backend = backend ? *backend : kEngineBackend; }
 
@@ -197,57 +198,164 @@ void ExtOptionSetDefaults() {
 
 namespace {
 
+// Each item of the file is matched in order by its pattern (a blank matches
+// any run of white space); %n marks where the value's text starts and ends,
+// so a value can be shown as the file holds it.
 constexpr const char* kKeyLines[KEY_ROW_INPUT_BORDER] = {
-    "UP\t= [ %x ]\n",   "DOWN\t= [ %x ]\n", "LEFT\t= [ %x ]\n", "RIGHT\t= [ %x ]\n",
-    "WA\t= [ %x ]\n",   "WB\t= [ %x ]\n",   "SP\t= [ %x ]\n",   "DASH\t= [ %x ]\n",
-    "GUARD\t= [ %x ]\n", "HYPER\t= [ %x ]\n", "PAUSE\t= [ %x ]\n",
+    "UP\t= [ %n%lx%n ]\n",   "DOWN\t= [ %n%lx%n ]\n", "LEFT\t= [ %n%lx%n ]\n", "RIGHT\t= [ %n%lx%n ]\n",
+    "WA\t= [ %n%lx%n ]\n",   "WB\t= [ %n%lx%n ]\n",   "SP\t= [ %n%lx%n ]\n",   "DASH\t= [ %n%lx%n ]\n",
+    "GUARD\t= [ %n%lx%n ]\n", "HYPER\t= [ %n%lx%n ]\n", "PAUSE\t= [ %n%lx%n ]\n",
 };
+constexpr const char* kBorderLine = "InputBorder\t= [ %n%lld%n ]\n";
 
-constexpr const char* kKeyNames[KEY_ROW_INPUT_BORDER] = {"UP", "DOWN", "LEFT", "RIGHT", "WA",   "WB",
-                                                         "SP", "DASH", "GUARD", "HYPER", "PAUSE"};
+constexpr const char* kKeyNames[KEY_ROW_COUNT] = {"UP", "DOWN", "LEFT",  "RIGHT", "WA",    "WB",
+                                                  "SP", "DASH", "GUARD", "HYPER", "PAUSE", "InputBorder"};
 constexpr const char* kDeviceNames[kLocalDeviceCount] = {"1P", "2P"};
+constexpr const char* kKeyboardHeads[kLocalDeviceCount] = {"-<KeyBoard 1P>-", "-<KeyBoard 2P>-"};
+constexpr const char* kControllerHeads[kLocalDeviceCount] = {"-<GameController 1P>-", "-<GameController 2P>-"};
+constexpr const char* kSystemHead = "-<System>-";
+constexpr int kValueItems = KEY_ROW_COUNT * kLocalDeviceCount;
 
 // The pad's axes reach -65535..65535: a threshold outside 1..65535 leaves the
 // pad's directions never or always pushed.
 constexpr int32_t kInputBorderMax = 65535;
 
-std::string Hex(unsigned int value) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%X", value);
+std::string Hex(unsigned long value) {
+  char text[24];
+  std::snprintf(text, sizeof text, "%02lX", value);
   return text;
 }
 
+// One reading of an exoption.txt: where the first item that did not match
+// stands, and how many values items that did not match left at their
+// defaults.
+struct OptionScan {
+  const char* path;
+  std::FILE* f;
+  long firstMiss = -1;     // file offset where the first miss stopped
+  bool missAtEnd = false;  // the file ended there
+  std::string missedItem;  // what was expected there
+  int valuesMissed = 0;
+  int valuesRead = 0;
+};
+
+void NoteMiss(OptionScan* scan, const std::string& item, bool isValue) {
+  if (isValue) ++scan->valuesMissed;
+  if (scan->firstMiss >= 0) return;
+  scan->firstMiss = std::ftell(scan->f);
+  const int next = std::fgetc(scan->f);
+  scan->missAtEnd = next == EOF;
+  if (next != EOF) std::ungetc(next, scan->f);
+  scan->missedItem = item;
+}
+
+// The text of the file between two offsets; the read position is kept.
+std::string TextAt(std::FILE* f, long from, long to) {
+  std::string text;
+  const long back = std::ftell(f);
+  if (from < 0 || to <= from || back < 0 || std::fseek(f, from, SEEK_SET) != 0) return text;
+  text.resize(static_cast<size_t>(to - from));
+  text.resize(std::fread(text.data(), 1, text.size(), f));
+  std::fseek(f, back, SEEK_SET);
+  return text;
+}
+
+// The line (from 1) of a file offset.
+int LineAt(std::FILE* f, long offset) {
+  int line = 1;
+  if (std::fseek(f, 0, SEEK_SET) != 0) return line;
+  for (long i = 0; i < offset; ++i) {
+    const int c = std::fgetc(f);
+    if (c == EOF) break;
+    if (c == '\n') ++line;
+  }
+  return line;
+}
+
 // The format strings are fixed tables above; the scan itself is the format's
-// own matching (a blank matches any run of white space).
+// own matching.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
-void ScanKeys(const char* path, std::FILE* f, int device) {
-  for (int row = 0; row < KEY_ROW_INPUT_BORDER; ++row) {
-    unsigned int code = 0;
-    if (std::fscanf(f, kKeyLines[row], &code) != 1) continue;
-    if (IsVirtualKeyCode(code)) {
-      KeyTable[row][device] = static_cast<int32_t>(code);
-    } else {
-      const std::string key = std::string(kKeyNames[row]) + " (" + kDeviceNames[device] + ")";
-      ReportValueReplaced(path, key.c_str(), Hex(code), "is not a key code (1..FE)",
-                          Hex(static_cast<unsigned int>(KeyTable[row][device])));
-    }
+void ScanHead(OptionScan* scan, const char* head) {
+  const std::string pattern = std::string(head) + "\n%n";
+  int end = -1;
+  std::fscanf(scan->f, pattern.c_str(), &end);
+  if (end < 0) NoteMiss(scan, std::string("\"") + head + "\"", false);
+}
+
+// Scans one value item; true when it matched, with the value and its text
+// as the file holds it.
+template <typename T>
+bool ScanValue(OptionScan* scan, const char* pattern, const std::string& item, T* value, std::string* text) {
+  const long start = std::ftell(scan->f);
+  int from = -1;
+  int to = -1;
+  if (std::fscanf(scan->f, pattern, &from, value, &to) != 1 || from < 0 || to < from) {
+    NoteMiss(scan, item, true);
+    return false;
   }
+  ++scan->valuesRead;
+  *text = TextAt(scan->f, start + from, start + to);
+  return true;
 }
 #pragma GCC diagnostic pop
 
-void ScanBorder(const char* path, std::FILE* f, int device) {
-  int value = 0;
-  if (std::fscanf(f, "InputBorder\t= [ %d ]\n", &value) != 1) return;
+void ScanKeys(OptionScan* scan, int device) {
+  ScanHead(scan, kKeyboardHeads[device]);
+  for (int row = 0; row < KEY_ROW_INPUT_BORDER; ++row) {
+    unsigned long code = 0;
+    std::string text;
+    const std::string item =
+        std::string("\"") + kKeyNames[row] + " = [ key code ]\" of the " + kDeviceNames[device] + " keyboard";
+    if (!ScanValue(scan, kKeyLines[row], item, &code, &text)) continue;
+    if (code <= 0xFFFFFFFFUL && IsVirtualKeyCode(static_cast<unsigned int>(code))) {
+      KeyTable[row][device] = static_cast<int32_t>(code);
+    } else {
+      const std::string key = std::string(kKeyNames[row]) + " (" + kDeviceNames[device] + ")";
+      ReportValueReplaced(scan->path, key.c_str(), text, "is not a key code (hexadecimal 01..FE)",
+                          "hexadecimal " + Hex(static_cast<unsigned long>(KeyTable[row][device])));
+    }
+  }
+}
+
+void ScanBorder(OptionScan* scan, int device) {
+  ScanHead(scan, kControllerHeads[device]);
+  long long found = 0;
+  std::string text;
+  const std::string item =
+      std::string("\"InputBorder = [ number ]\" of the ") + kDeviceNames[device] + " controller";
+  if (!ScanValue(scan, kBorderLine, item, &found, &text)) return;
   // Taken as it is (the player may mean to switch the pad's directions
-  // off), but said.
+  // off), as far as a threshold holds it, but said.
+  const int32_t value =
+      static_cast<int32_t>(found < INT32_MIN ? INT32_MIN : found > INT32_MAX ? INT32_MAX : found);
   KeyTable[KEY_ROW_INPUT_BORDER][device] = value;
   if (value < 1 || value > kInputBorderMax) {
     const std::string key = std::string("InputBorder (") + kDeviceNames[device] + ")";
     const char* why = value < 1 ? "is below 1: the resting pad counts as pushed every way"
                                 : "is beyond the pad's axes (65535): its directions never count";
-    ReportValueReplaced(path, key.c_str(), std::to_string(value), why, std::to_string(value));
+    ReportValueReplaced(scan->path, key.c_str(), text, why, std::to_string(value));
   }
+}
+
+// Says where the reading first went off the format. The rest of the file is
+// matched on from there, so an item further down may still be read.
+void ReportScanMiss(const OptionScan& scan) {
+  if (scan.valuesMissed == 0) return;  // every value was read: a missing heading changes nothing
+  long size = -1;
+  if (std::fseek(scan.f, 0, SEEK_END) == 0) size = std::ftell(scan.f);
+  if (size == 0) {
+    ReportReadRefusal(scan.path, "empty file", ReadFallback::Defaults);
+    return;
+  }
+  const std::string where =
+      scan.missAtEnd ? "the file ends before " + scan.missedItem
+                     : "line " + std::to_string(LineAt(scan.f, scan.firstMiss)) + " is not " + scan.missedItem +
+                           " as expected";
+  const std::string why = where + ", and " + std::to_string(scan.valuesMissed) + " of the " +
+                          std::to_string(kValueItems) + " values from there on " +
+                          (scan.valuesMissed == 1 ? "keeps its default" : "keep their defaults");
+  ReportReadRefusal(scan.path, why.c_str(), scan.valuesRead == 0 ? ReadFallback::Defaults : ReadFallback::PartRead);
 }
 
 }  // namespace
@@ -262,18 +370,42 @@ bool ExtOptionLoadFrom(const char* path) {
       ReportReadRefusal(path, platform::ReadFaultText(status).c_str(), ReadFallback::Defaults);
     return false;
   }
-  std::fscanf(f, "-<KeyBoard 1P>-\n");
-  ScanKeys(path, f, 0);
-  std::fscanf(f, "-<KeyBoard 2P>-\n");
-  ScanKeys(path, f, 1);
-  std::fscanf(f, "-<GameController 1P>-\n");
-  ScanBorder(path, f, 0);
-  std::fscanf(f, "-<GameController 2P>-\n");
-  ScanBorder(path, f, 1);
-  std::fscanf(f, "-<System>-\n");
+  OptionScan scan{path, f};
+  ScanKeys(&scan, 0);
+  ScanKeys(&scan, 1);
+  ScanBorder(&scan, 0);
+  ScanBorder(&scan, 1);
+  ScanHead(&scan, kSystemHead);
+  ReportScanMiss(scan);
   std::fclose(f);
   kiva::LogPrintf("●外部オプションを適用しました。\n");
   return true;
+}
+
+std::string ExtOptionText(const int32_t table[KEY_ROW_COUNT][kLocalDeviceCount]) {
+  std::string text;
+  char line[80];
+  for (int device = 0; device < kLocalDeviceCount; ++device) {
+    text += std::string(kKeyboardHeads[device]) + "\n";
+    for (int row = 0; row < KEY_ROW_INPUT_BORDER; ++row) {
+      std::snprintf(line, sizeof line, "%s\t= [ %02X ]\n", kKeyNames[row], static_cast<unsigned>(table[row][device]));
+      text += line;
+    }
+    text += "\n";
+  }
+  for (int device = 0; device < kLocalDeviceCount; ++device) {
+    std::snprintf(line, sizeof line, "%s\n%s\t= [ %d ]\n\n", kControllerHeads[device],
+                  kKeyNames[KEY_ROW_INPUT_BORDER], static_cast<int>(table[KEY_ROW_INPUT_BORDER][device]));
+    text += line;
+  }
+  return text + kSystemHead + "\n";
+}
+
+int KeyRowByName(const std::string& name) {
+  for (int row = 0; row < KEY_ROW_COUNT; ++row) {
+    if (name == kKeyNames[row]) return row;
+  }
+  return -1;
 }
 
 bool ExtOptionLoad() { return ExtOptionLoadFrom("exoption.txt"); }

@@ -3,6 +3,7 @@
 // button learning, direction helpers and the debug switches.
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "engine/input/input.h"
 #include "game/shell/tables.h"
@@ -90,12 +91,23 @@ bool IsInputToward(const ButtonStates& states, float angle);
 // Key bindings: defaults, then "exoption.txt" from the current folder.
 void ExtOptionInit();
 void ExtOptionSetDefaults();
-// True when the file was read. An item that does not match keeps its
-// default; a key that is not a virtual-key code (1..254) keeps it too, and a
-// threshold outside 1..65535 (the pad's axes) is taken: both are said on
-// stderr with the file's full path ("exoption.txt" lies beside the program).
+// True when the file was read. Its items are matched in order; an item that
+// does not match keeps its default, and the first such item is said on
+// stderr (its line, what was expected there, how many values keep their
+// defaults). A key that is not a virtual-key code (1..254) keeps its default
+// too, and a threshold outside 1..65535 (the pad's axes) is taken: both are
+// said on stderr with the file's full path ("exoption.txt" lies beside the
+// program) and the value as the file holds it.
 bool ExtOptionLoad();
 bool ExtOptionLoadFrom(const char* path);
+// The text of an exoption.txt that binds the keys and thresholds of table
+// (rows and columns as KeyTable), in the layout ExtOptionLoad reads.
+std::string ExtOptionText(const int32_t table[KEY_ROW_COUNT][kLocalDeviceCount]);
+// Whether code can be a virtual-key code (1..254).
+bool IsVirtualKeyCode(unsigned int code);
+// The row of KeyTable a name of the file stands for ("UP" .. "PAUSE",
+// "InputBorder"), or -1.
+int KeyRowByName(const std::string& name);
 
 // Debug switches: defaults only at start-up.
 void DebugOptionInit();

@@ -22,10 +22,13 @@
 #include "game/shell/convscript.h"
 #include "game/shell/datacheck.h"
 #include "game/shell/music.h"
+#include "game/shell/padinput.h"
+#include "game/shell/savereport.h"
 #include "game/shell/sound.h"
 #include "game/shell/soundplayer.h"
 #include "game/shell/texttable.h"
 #include "platform/audio.h"
+#include "platform/keys.h"
 #include "platform/textcode.h"
 // The manifest reader of the data tool, so the test reads the manifest
 // exactly as the generator does.
@@ -961,6 +964,32 @@ TEST_F(DataFolderTest, TheDataFileListNamesEveryGeneratedFile) {
   EXPECT_GT(listed.size(), 60u);  // packs, fonts, sounds, music, models and texts
   DataProblem problem;
   EXPECT_TRUE(CheckDataFolder(binary_, &problem)) << problem.file << " " << problem.reason;
+}
+
+// The key-binding file the build writes lets two players share one keyboard:
+// it reads without a word, 1P keeps the keys the README gives, and no key
+// serves two bindings.
+TEST_F(DataFolderTest, TheKeyBindingsLetTwoPlayersShareOneKeyboard) {
+  ASSERT_EQ(manifest_.keyFiles.size(), 1u);
+  const std::string path = binary_ + "/" + manifest_.keyFiles[0].path;
+  ASSERT_TRUE(std::filesystem::is_regular_file(path)) << path;
+  SaveFolderAvailable();
+  ExtOptionSetDefaults();
+  testing::internal::CaptureStderr();
+  EXPECT_TRUE(ExtOptionLoadFrom(path.c_str()));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  const int32_t readme1P[KEY_ROW_INPUT_BORDER] = {0x26, 0x28, 0x25, 0x27, 0x5A, 0x58, 0x41, 0x56, 0x53, 0x43, 0x54};
+  const int32_t readme2P[KEY_ROW_INPUT_BORDER] = {'I', 'K', 'J', 'L', 'Q', 'W', 'D', 'R', 'F', 'E', 'P'};
+  std::set<int32_t> keys;
+  for (int row = 0; row < KEY_ROW_INPUT_BORDER; ++row) {
+    EXPECT_EQ(KeyTable[row][0], readme1P[row]) << row;
+    EXPECT_EQ(KeyTable[row][1], readme2P[row]) << row;
+    for (int device = 0; device < kLocalDeviceCount; ++device) {
+      EXPECT_TRUE(keys.insert(KeyTable[row][device]).second) << "key " << KeyTable[row][device] << " bound twice";
+      EXPECT_NE(platform::VirtualKeyToScancode(KeyTable[row][device]), 0) << "no such key on the keyboard";
+    }
+  }
+  ExtOptionSetDefaults();
 }
 
 // ---------------------------------------------------------------- pictures that keep the screen readable

@@ -204,7 +204,15 @@ std::vector<Target> Targets() {
        },
        {kNoSection, kNotRegular, nullptr, kNoSection, kNoSection, kUnreadable}, false, 0, 1},
       {"exoption.txt", 0,
-       [] { return TextBytes("-<KeyBoard 1P>-\nUP\t\t= [ 38 ]\nDOWN\t\t= [ 40 ]\n-<KeyBoard 2P>-\n"); },
+       [] {
+         // As the build writes it, 2P on keys of its own.
+         int32_t table[KEY_ROW_COUNT][kLocalDeviceCount];
+         ExtOptionSetDefaults();
+         std::memcpy(table, KeyTable, sizeof table);
+         for (int row = 0; row < KEY_ROW_INPUT_BORDER; ++row) table[row][1] = 0x60 + row;
+         const std::string text = ExtOptionText(table);
+         return Bytes(text.begin(), text.end());
+       },
        [] {
          ExtOptionSetDefaults();
          ExtOptionLoadFrom(SavedPath("exoption.txt").c_str());
@@ -501,6 +509,7 @@ const char kKeyboard1P[] =
     "-<KeyBoard 1P>-\nUP\t= [ 26 ]\nDOWN\t= [ 28 ]\nLEFT\t= [ 25 ]\nRIGHT\t= [ 27 ]\nWA\t= [ 5A ]\nWB\t= [ 58 ]\n"
     "SP\t= [ 41 ]\nDASH\t= [ 56 ]\nGUARD\t= [ 53 ]\nHYPER\t= [ 43 ]\nPAUSE\t= [ 54 ]\n";
 std::string Keyboards() { return std::string(kKeyboard1P) + "-<KeyBoard 2P>-\n" + (kKeyboard1P + 16); }
+const char kController2P[] = "-<GameController 2P>-\nInputBorder\t= [ 60536 ]\n";
 const char kNoBody[] = "\": no [BODY] section; the defaults are used and the file is left as it is";
 
 std::vector<ValueRow> ValueRows() {
@@ -547,7 +556,7 @@ std::vector<ValueRow> ValueRows() {
       {"8 MB without a section", "netcfg.ini", [] { return Bytes(8u << 20, 'x'); }, kNoBody, netDefaults},
       {"keys without a section", "netcfg.ini", [] { return Text("PORT=7000\nINTERVAL=3\n"); }, kNoBody, netDefaults},
       {"threshold 2147483647", "exoption.txt",
-       [] { return Text(Keyboards() + "-<GameController 1P>-\nInputBorder\t= [ 2147483647 ]\n"); },
+       [] { return Text(Keyboards() + "-<GameController 1P>-\nInputBorder\t= [ 2147483647 ]\n" + kController2P); },
        "\": InputBorder (1P) \"2147483647\" is beyond the pad's axes (65535): its directions never count; "
        "2147483647 is used",
        [] { return KeyTable[KEY_ROW_INPUT_BORDER][0] == 2147483647; }},
@@ -559,10 +568,29 @@ std::vector<ValueRow> ValueRows() {
        "\": InputBorder (2P) \"0\" is below 1: the resting pad counts as pushed every way; 0 is used",
        [] { return KeyTable[KEY_ROW_INPUT_BORDER][1] == 0; }},
       {"threshold 65535", "exoption.txt",
-       [] { return Text(Keyboards() + "-<GameController 1P>-\nInputBorder\t= [ 65535 ]\n"); }, "",
+       [] { return Text(Keyboards() + "-<GameController 1P>-\nInputBorder\t= [ 65535 ]\n" + kController2P); }, "",
        [] { return KeyTable[KEY_ROW_INPUT_BORDER][0] == 65535; }},
-      {"key 1FF", "exoption.txt", [] { return Text("-<KeyBoard 1P>-\nUP\t= [ 1FF ]\n"); },
-       "\": UP (1P) \"1FF\" is not a key code (1..FE); 26 is used", [] { return KeyTable[KEY_ROW_UP][0] == 0x26; }},
+      {"key 1FF", "exoption.txt",
+       [] {
+         std::string keys = Keyboards();
+         keys.replace(keys.find("26"), 2, "1FF");
+         return Text(keys + "-<GameController 1P>-\nInputBorder\t= [ 60536 ]\n" + kController2P);
+       },
+       "\": UP (1P) \"1FF\" is not a key code (hexadecimal 01..FE); hexadecimal 26 is used",
+       [] { return KeyTable[KEY_ROW_UP][0] == 0x26; }},
+      {"key 100000026", "exoption.txt",
+       [] {
+         std::string keys = Keyboards();
+         keys.replace(keys.find("26"), 2, "100000026");
+         return Text(keys + "-<GameController 1P>-\nInputBorder\t= [ 60536 ]\n" + kController2P);
+       },
+       "\": UP (1P) \"100000026\" is not a key code (hexadecimal 01..FE); hexadecimal 26 is used",
+       [] { return KeyTable[KEY_ROW_UP][0] == 0x26; }},
+      {"threshold 99999999999", "exoption.txt",
+       [] { return Text(Keyboards() + "-<GameController 1P>-\nInputBorder\t= [ 99999999999 ]\n" + kController2P); },
+       "\": InputBorder (1P) \"99999999999\" is beyond the pad's axes (65535): its directions never count; "
+       "2147483647 is used",
+       [] { return KeyTable[KEY_ROW_INPUT_BORDER][0] == 2147483647; }},
   };
 }
 

@@ -13,6 +13,7 @@
 
 #include "game/shell/config.h"
 #include "game/shell/gamemath.h"
+#include "game/shell/savereport.h"
 #include "platform/keys.h"
 
 namespace {
@@ -330,6 +331,113 @@ TEST_F(ExtOptionTest, MissingFileKeepsTheDefaults) {
   EXPECT_EQ(KeyTable[KEY_ROW_WA][0], 0x5A);
   EXPECT_EQ(KeyTable[KEY_ROW_PAUSE][1], 0x46);
   EXPECT_EQ(KeyTable[KEY_ROW_INPUT_BORDER][1], 60536);
+}
+
+// A whole file as the game writes it, with 2P on keys of its own.
+std::string WholeFile() {
+  int32_t table[KEY_ROW_COUNT][kLocalDeviceCount];
+  ExtOptionSetDefaults();
+  std::memcpy(table, KeyTable, sizeof table);
+  for (int row = 0; row < KEY_ROW_INPUT_BORDER; ++row) table[row][1] = 0x60 + row;  // the keypad's keys
+  return ExtOptionText(table);
+}
+
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+  const size_t at = text.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  if (at != std::string::npos) text.replace(at, from.size(), to);
+  return text;
+}
+
+// Each file is read in order, item by item: what keys it gives, and the one
+// line on stderr that names the first item that did not match (or a value
+// that cannot be a key or a threshold), as the file holds it.
+TEST_F(ExtOptionTest, EachFileGivesItsKeysAndOneLine) {
+  struct Row {
+    const char* what;
+    std::string text;
+    std::string said;  // after "tr2: " (PATH stands for the file's path); "" nothing
+    int up1P, down1P, up2P, pause2P, border2P;
+  };
+  std::string random;
+  std::string binary;
+  for (int i = 0; i < 300; ++i) random.push_back(static_cast<char>(' ' + (i * 37 + 11) % 95));
+  for (int i = 0; i < 300; ++i) binary.push_back(static_cast<char>((i * 131 + 7) % 256));
+  const std::string whole = WholeFile();
+  const Row rows[] = {
+      {"a whole file", whole, "", 0x26, 0x28, 0x60, 0x6A, 60536},
+      {"no headings: every value read all the same",
+       Replaced(Replaced(whole, "-<KeyBoard 1P>-\n", ""), "-<KeyBoard 2P>-\n", ""), "", 0x26, 0x28, 0x60, 0x6A,
+       60536},
+      {"a misspelt name", Replaced(whole, "DOWN\t= [ 28 ]", "DWN\t= [ 28 ]"),
+       "read only part of \"PATH\": line 3 is not \"DOWN = [ key code ]\" of the 1P keyboard as expected, and 23 of "
+       "the 24 values from there on keep their defaults; the values it holds are used, the others keep theirs",
+       0x26, 0x28, 0x46, 0x46, 60536},
+      {"a value that is no hexadecimal number", Replaced(whole, "UP\t= [ 60 ]", "UP\t= [ zz ]"),
+       "read only part of \"PATH\": line 15 is not \"UP = [ key code ]\" of the 2P keyboard as expected, and 13 of "
+       "the 24 values from there on keep their defaults; the values it holds are used, the others keep theirs",
+       0x26, 0x28, 0x46, 0x46, 60536},
+      {"the 2P heading misspelt", Replaced(whole, "KeyBoard 2P", "Keyboard 2P"),
+       "read only part of \"PATH\": line 14 is not \"-<KeyBoard 2P>-\" as expected, and 13 of the 24 values from "
+       "there on keep their defaults; the values it holds are used, the others keep theirs",
+       0x26, 0x28, 0x46, 0x46, 60536},
+      {"a key code beyond 32 bits", Replaced(whole, "UP\t= [ 26 ]", "UP\t= [ 100000026 ]"),
+       "\"PATH\": UP (1P) \"100000026\" is not a key code (hexadecimal 01..FE); hexadecimal 26 is used", 0x26, 0x28,
+       0x60, 0x6A, 60536},
+      {"a key code of three digits", Replaced(whole, "PAUSE\t= [ 6A ]", "PAUSE\t= [ 1FF ]"),
+       "\"PATH\": PAUSE (2P) \"1FF\" is not a key code (hexadecimal 01..FE); hexadecimal 46 is used", 0x26, 0x28,
+       0x60, 0x46, 60536},
+      {"a threshold beyond 32 bits",
+       Replaced(whole, "-<GameController 2P>-\nInputBorder\t= [ 60536 ]", "-<GameController 2P>-\nInputBorder\t= [ 99999999999 ]"),
+       "\"PATH\": InputBorder (2P) \"99999999999\" is beyond the pad's axes (65535): its directions never count; "
+       "2147483647 is used",
+       0x26, 0x28, 0x60, 0x6A, 2147483647},
+      {"cut short before 2P's threshold", whole.substr(0, whole.find("-<GameController 2P>-")),
+       "read only part of \"PATH\": the file ends before \"-<GameController 2P>-\", and 1 of the 24 "
+       "values from there on keeps its default; the values it holds are used, the others keep theirs",
+       0x26, 0x28, 0x60, 0x6A, 60536},
+      {"random letters", random,
+       "could not read \"PATH\": line 1 is not \"-<KeyBoard 1P>-\" as expected, and 24 of the 24 values from there "
+       "on keep their defaults; the defaults are used and the file is left as it is",
+       0x26, 0x28, 0x46, 0x46, 60536},
+      {"binary bytes", binary,
+       "could not read \"PATH\": line 1 is not \"-<KeyBoard 1P>-\" as expected, and 24 of the 24 values from there "
+       "on keep their defaults; the defaults are used and the file is left as it is",
+       0x26, 0x28, 0x46, 0x46, 60536},
+      {"an empty file", "", "could not read \"PATH\": empty file; the defaults are used and the file is left as it is",
+       0x26, 0x28, 0x46, 0x46, 60536},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    SaveFolderAvailable();  // each file as at a start of its own
+    ExtOptionSetDefaults();
+    Write(row.text);
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(ExtOptionLoadFrom(path_.c_str()));
+    const std::string err = testing::internal::GetCapturedStderr();
+    if (row.said.empty()) {
+      EXPECT_EQ(err, "");
+    } else {
+      EXPECT_EQ(err, "tr2: " + Replaced(row.said, "PATH", path_.string()) + "\n");
+    }
+    EXPECT_EQ(KeyTable[KEY_ROW_UP][0], row.up1P);
+    EXPECT_EQ(KeyTable[KEY_ROW_DOWN][0], row.down1P);
+    EXPECT_EQ(KeyTable[KEY_ROW_UP][1], row.up2P);
+    EXPECT_EQ(KeyTable[KEY_ROW_PAUSE][1], row.pause2P);
+    EXPECT_EQ(KeyTable[KEY_ROW_INPUT_BORDER][1], row.border2P);
+  }
+}
+
+// The text the game writes reads back as the table it came from.
+TEST_F(ExtOptionTest, TheWrittenTextReadsBack) {
+  Write(WholeFile());
+  ExtOptionSetDefaults();
+  ASSERT_TRUE(ExtOptionLoadFrom(path_.c_str()));
+  for (int row = 0; row < KEY_ROW_INPUT_BORDER; ++row) EXPECT_EQ(KeyTable[row][1], 0x60 + row) << row;
+  EXPECT_EQ(KeyTable[KEY_ROW_WA][0], 0x5A);
+  EXPECT_EQ(KeyRowByName("GUARD"), KEY_ROW_GUARD);
+  EXPECT_EQ(KeyRowByName("InputBorder"), KEY_ROW_INPUT_BORDER);
+  EXPECT_EQ(KeyRowByName("JUMP"), -1);
 }
 
 TEST_F(ExtOptionTest, DebugOptionDefaultsAndTheOptionalReader) {

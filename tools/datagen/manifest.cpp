@@ -200,7 +200,7 @@ bool ReadManifest(const std::string& path, Manifest* out, std::string* error) {
   std::vector<std::string> lines;
   if (!ExpandIncludes(path, 0, &lines, error)) return false;
   std::vector<RawPack> raw;
-  enum class Block { None, Pack, Sounds, Music, Text } block = Block::None;
+  enum class Block { None, Pack, Sounds, Music, Text, Keys } block = Block::None;
   int lineNo = 0;
   for (const std::string& text : lines) {
     ++lineNo;
@@ -328,6 +328,31 @@ bool ReadManifest(const std::string& path, Manifest* out, std::string* error) {
         return false;
       }
       out->texts.back().lines.emplace_back(w[1] == "-" ? std::string() : w[1], w[2]);
+    } else if (cmd == "keys") {
+      if (w.size() != 2) {
+        *error = Fail(lineNo, "keys needs a path");
+        return false;
+      }
+      out->keyFiles.push_back(KeyFile{w[1], {}});
+      block = Block::Keys;
+    } else if (cmd == "keyboard" || cmd == "controller") {
+      if (block != Block::Keys || w.size() < 3 || (w[1] != "1P" && w[1] != "2P")) {
+        *error = Fail(lineNo, cmd + " needs 1P or 2P and ROW=VALUE settings inside a keys block");
+        return false;
+      }
+      std::vector<std::string> rest;
+      const auto kv = KeyValues(w, 2, &rest);
+      if (!rest.empty()) {
+        *error = Fail(lineNo, "'" + rest[0] + "' is no ROW=VALUE setting");
+        return false;
+      }
+      for (const auto& [row, value] : kv) {
+        if ((row == "InputBorder") != (cmd == "controller")) {
+          *error = Fail(lineNo, "a keyboard binds keys, a controller only its InputBorder");
+          return false;
+        }
+        out->keyFiles.back().settings.push_back(KeySetting{w[1] == "1P" ? 0 : 1, row, value, lineNo});
+      }
     } else if (cmd == "font") {
       if (w.size() < 4) {
         *error = Fail(lineNo, "font needs QFN PACK \"TEXT\"");

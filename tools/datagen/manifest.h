@@ -77,6 +77,23 @@ struct FontFile {
   int line = 0;
 };
 
+// One binding of a key-binding file: for player 1P or 2P, the key row named
+// as the game's file names it ("UP" .. "PAUSE", "InputBorder") and its value
+// as written there (hexadecimal key code, or the decimal threshold).
+struct KeySetting {
+  int device = 0;
+  std::string row;
+  std::string value;
+  int line = 0;
+};
+
+// The key-binding file (exoption.txt): what the manifest binds; every other
+// row keeps the game's default.
+struct KeyFile {
+  std::string path;
+  std::vector<KeySetting> settings;
+};
+
 struct Manifest {
   std::vector<ImagePack> packs;
   std::vector<SoundPack> soundPacks;
@@ -84,9 +101,11 @@ struct Manifest {
   std::vector<ModelFile> models;
   std::vector<TextTable> texts;
   std::vector<FontFile> fonts;
+  std::vector<KeyFile> keyFiles;
 };
 
 // Every file the manifest makes, relative to the data folder: sorted, each once.
+// The key-binding files are not among them: the player edits those.
 std::vector<std::string> GeneratedFiles(const Manifest& m);
 
 // Reads the manifest and the files it includes ("include FILE", relative to
