@@ -583,6 +583,57 @@ TEST_F(DobraChakramTest, HomingBladeFadesInBacksOffThenHomesGentlyAndBursts) {
   EXPECT_EQ(fading, 51);  // 1 less 0.02 per update, in single precision, is first at or below 0 on the 51st
 }
 
+// The rim blade (type and behaviour 190) once on the rim (state 10, at
+// radius 540): still for its first 100 rim frames; from rim frame 100 its
+// angular speed grows by 0.00025 a frame up to 0.015; from rim frame 450 it
+// slows by 5 % a frame; the update that sees rim frame 500 erases it. It
+// strikes toward the centre (flash 195) while the rim frame is below 450 and
+// glints (her effect 100) while it is above 100 and below 450.
+TEST_F(DobraChakramTest, RimBladeWaitsThenRunsAlongTheRimAndSlowsBeforeItGoes) {
+  const int id = Make(100, 540.0f, 0.0f);
+  EnemyData& made = *ById(id);
+  made.type = 190;
+  made.behaviour = 190;
+  made.state = 10;
+  made.stateFrame = 0;
+  made.speed = 0.0f;
+  made.spin = 0.0f;
+  made.scale[0] = 1.0f;
+  float speed = 0.0f;  // the rule's speed, frame by frame
+  float spin = 0.0f;
+  for (int rim = 0; rim <= 500; ++rim) {
+    SCOPED_TRACE(rim);
+    ASSERT_NE(ById(id), nullptr) << "gone before rim frame 500";
+    ASSERT_EQ(ById(id)->stateFrame, rim);
+    const size_t glints = static_cast<size_t>(CountEffects(CHARA_DOBRA, 100));
+    ActorFrame();
+    if (rim == 500) {
+      EXPECT_EQ(ById(id), nullptr) << "still there after rim frame 500";
+      break;
+    }
+    if (rim >= 450) {
+      speed *= 0.95f;
+    } else if (rim >= 100) {
+      speed = std::min(speed + 0.00025f, 0.015f);
+    }
+    spin += speed;
+    const EnemyData& e = *ById(id);
+    EXPECT_FLOAT_EQ(e.speed, speed);
+    EXPECT_NEAR(e.pos[0], 540.0f * std::cos(spin), 1e-2f);
+    EXPECT_NEAR(e.pos[1], 540.0f * std::sin(spin), 1e-2f);
+    EXPECT_EQ(CountFlashes(195), rim < 450 ? 1 : 0);
+    for (const FlashHit& f : FlashList) {
+      if (f.code == 195) {
+        EXPECT_NEAR(std::remainder(f.angle - std::atan2(-e.pos[1], -e.pos[0]), 2.0f * kPi), 0.0f, 1e-4f);
+      }
+    }
+    EXPECT_EQ(static_cast<size_t>(CountEffects(CHARA_DOBRA, 100)) - glints, (rim > 100 && rim < 450) ? 1u : 0u);
+  }
+  // The figures the rule gives: no move before rim frame 100, the cap reached
+  // on rim frame 159, and the slowing from 450.
+  EXPECT_NEAR(speed, 0.015f * std::pow(0.95f, 50.0f), 1e-6f);
+}
+
 // ================================================================ GORSE's hand
 
 class GorseHandTest : public ActorRulesTest {

@@ -33,6 +33,7 @@
 #include "game/weapons/missile.h"
 #include "support/chara_battle.h"
 #include "support/chara_sets.h"
+#include "support/kinds_fixture.h"
 #include "support/tr2_run.h"
 
 namespace {
@@ -183,6 +184,48 @@ TEST(DobraDraw, HorizontalDirectionWinsBlackApproachAndSqueezedClonesSpecial) {
   GameFrame = 11;
   ASSERT_TRUE(DobraPoseOf(DOBRA_LOSE, &p, &pose));
   EXPECT_EQ(pose.index, 1);
+}
+
+// ---------------------------------------------------------------- the end of the infight special
+
+// Frame 0 of InfightSpecialEnd sets her 60 beyond the opponent on the side
+// away from the arena's centre (opponent - 60 x dir(atan2(-y, -x))), facing
+// across to the opponent (0 when she is left of it, else pi), her aim along
+// her facing. Table: the opponent's place -> where she lands and her facing.
+class DobraHandlerTest : public KindsTest {
+ protected:
+  DobraHandlerTest() : KindsTest(CHARA_DOBRA) {}
+};
+
+TEST_F(DobraHandlerTest, InfightSpecialEndLandsHer60BeyondTheOpponentFromTheCentre) {
+  constexpr float kPi = 3.14159265f;
+  struct Row {
+    const char* name;
+    float ox, oy;      // the opponent
+    float x, y;        // where she lands
+    float facing;
+  };
+  const Row rows[] = {
+      {"right of the centre", 200.0f, 0.0f, 260.0f, 0.0f, kPi},
+      {"left of the centre", -300.0f, 0.0f, -360.0f, 0.0f, 0.0f},
+      {"above the centre", 10.0f, 400.0f, 11.4995f, 459.9813f, kPi},
+      {"lower left", -30.0f, -40.0f, -66.0f, -88.0f, 0.0f},   // 50 out along (-0.6, -0.8)
+  };
+  PlayerData& p = Attacker();
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    Victim().pos[0] = r.ox;
+    Victim().pos[1] = r.oy;
+    p.pos[0] = -400.0f;
+    p.pos[1] = 100.0f;
+    p.action = DOBRA_INFIGHT_SPECIAL_END;
+    p.actionFrame = 0;
+    ASSERT_TRUE(DobraActInfightSpecialEnd(&p));
+    EXPECT_NEAR(p.pos[0], r.x, 1e-3f);
+    EXPECT_NEAR(p.pos[1], r.y, 1e-3f);
+    EXPECT_FLOAT_EQ(p.facing, r.facing);
+    EXPECT_FLOAT_EQ(p.aim, r.facing);
+  }
 }
 
 // ---------------------------------------------------------------- scripted moves

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "game/actors/actor.h"
@@ -16,6 +17,10 @@
 #include "game/weapons/flash.h"
 #include "game/weapons/laser.h"
 #include "game/weapons/missile.h"
+#include "engine/app/math.h"
+#include "engine/gfx/renderstate.h"
+#include "platform/gfx/device.h"
+#include "support/draw_rows.h"
 #include "support/kinds_fixture.h"
 
 namespace {
@@ -496,6 +501,198 @@ TEST_F(GorseKindsTest, SparkIsDrawnIntoTheCannonsMouthAndEndsWithItsPart) {
   EffectUpdate();
   EXPECT_TRUE(EffectList.empty());
   EXPECT_EQ(EffectCreateTable[CHARA_GORSE](360, 0, at, 0.0f, 1, 0, 1), nullptr);
+}
+
+// ---------------------------------------------------------------- drawing
+
+// What GorseEnemyDraw renders for the body (its set 248 frame 0, then the
+// pulse pair, frames 1 and 2, additive, at 0.75 + 0.25 p and 0.65 + 0.35 p
+// with p = sin(2 pi (age mod 50) / 50)), for the legs (set 249, the left leg
+// frame 0 and the right frame 1, turned once more about X with their motion
+// curves 16 and 17) and for the arm (seven links of set 251 from 60 behind
+// the hand to the body, at half scale but the last). Every sprite turns by
+// the facing rule: Z by the angle, then Y by a half turn, with a half turn
+// about X between them when |angle| is pi/2 or more.
+class GorseDrawTest : public GorseKindsTest {
+ protected:
+  void SetUp() override {
+    GorseKindsTest::SetUp();
+    kiva::SetBlendMode(kiva::BlendNormal);
+  }
+  void TearDown() override {
+    kiva::SetBlendMode(kiva::BlendNormal);
+    GorseKindsTest::TearDown();
+  }
+  // Stand-ins for the creature's sets the rows draw.
+  static std::vector<ModelWant> Sets() {
+    std::vector<ModelWant> sets;
+    for (const auto& [set, frames] : {std::pair{248, 3}, std::pair{249, 2}, std::pair{251, 1}}) {
+      for (int f = 0; f < frames; ++f) sets.push_back(ModelWant{set, f, 0, 0, 0, false, 1, 1, 1, 1, 1, 1, 1, 1});
+    }
+    return sets;
+  }
+  struct Want {
+    int set, frame;
+    float x, y;
+    float a, r, g, b;
+    float sx, sy;
+    std::vector<char> axes;
+    float angle;
+    int blend;
+  };
+  static void Expect(DrawRig& rig, const std::vector<Want>& want, const std::string& what) {
+    ASSERT_EQ(rig.renders.size(), want.size()) << what;
+    for (size_t i = 0; i < want.size(); ++i) {
+      const ModelRecorder::Drawn& got = rig.renders[i];
+      const Want& w = want[i];
+      const std::string where = what + ", sprite " + std::to_string(i);
+      EXPECT_EQ(got.model, ModelTable[0][w.set].models[static_cast<size_t>(w.frame)])
+          << where << ": set " << w.set << " frame " << w.frame;
+      EXPECT_NEAR(got.x, w.x, 1e-3f) << where;
+      EXPECT_NEAR(got.y, w.y, 1e-3f) << where;
+      ASSERT_TRUE(got.diffuse) << where;
+      EXPECT_NEAR(got.a, w.a, 1e-5f) << where << ": alpha";
+      EXPECT_NEAR(got.r, w.r, 1e-5f) << where << ": red";
+      EXPECT_NEAR(got.g, w.g, 1e-5f) << where << ": green";
+      EXPECT_NEAR(got.b, w.b, 1e-5f) << where << ": blue";
+      ASSERT_TRUE(got.scaled) << where;
+      EXPECT_NEAR(got.sx, w.sx, 1e-5f) << where << ": scale x";
+      EXPECT_NEAR(got.sy, w.sy, 1e-5f) << where << ": scale y";
+      EXPECT_EQ(got.sz, 1.0f) << where << ": scale z";
+      EXPECT_EQ(std::string(got.axes.begin(), got.axes.end()), std::string(w.axes.begin(), w.axes.end()))
+          << where << ": turns";
+      for (size_t t = 0; t < got.axes.size() && t < got.turns.size(); ++t) {
+        const kiva::Angle16 want = got.axes[t] == 'z' && t == 0 ? kiva::RadToAngle(w.angle) : kiva::DegToAngle(180);
+        EXPECT_EQ(got.turns[t], want) << where << ": turn " << t;
+      }
+      EXPECT_EQ(got.blend, w.blend) << where << ": blend";
+    }
+    rig.renders.clear();
+  }
+  // The facing rule's turns for `angle`, then `extra`.
+  static std::vector<char> Facing(float angle, const char* extra = "") {
+    std::vector<char> axes = std::fabs(angle) < 1.5707964f ? std::vector<char>{'z', 'y'}
+                                                            : std::vector<char>{'z', 'x', 'y'};
+    for (const char* c = extra; *c != '\0'; ++c) axes.push_back(*c);
+    return axes;
+  }
+};
+
+TEST_F(GorseDrawTest, BodyPulsesOverFiftyFramesOfItsAge) {
+  struct Row {
+    int age;
+    float angle;
+  };
+  const Row rows[] = {{0, 0.5f}, {12, 0.5f}, {62, 2.5f}, {37, -2.0f}, {25, 1.5707964f}};
+  DrawRig rig;
+  rig.Provide(Sets());
+  for (const Row& r : rows) {
+    const std::string what = "age " + std::to_string(r.age);
+    ClearLists();
+    (void)Actor(kGorseActorCreature);
+    EnemyData& body = *OfType(kGorseBody);
+    body.age = r.age;
+    body.angle = r.angle;
+    body.pos[0] = 30.0f;
+    body.pos[1] = -40.0f;
+    body.shade = 0.8f;
+    body.scale[0] = 1.5f;
+    body.scale[1] = 0.5f;
+    rig.renders.clear();
+    GorseEnemyDraw(body);
+    const float p = std::sin(2.0f * 3.14159265f * static_cast<float>(r.age % 50) / 50.0f);
+    const float one = 0.75f + 0.25f * p, two = 0.65f + 0.35f * p;
+    const std::vector<char> turns = Facing(r.angle);
+    Expect(rig,
+           {{248, 0, 30.0f, -40.0f, 0.8f, 0.8f, 0.8f, 0.8f, 1.5f, 0.5f, turns, r.angle, kiva::BlendNormal},
+            {248, 1, 30.0f, -40.0f, 0.8f, one, one, one, 1.5f, 0.5f, turns, r.angle, kiva::BlendAdd},
+            {248, 2, 30.0f, -40.0f, 0.8f, two, two, two, 1.5f, 0.5f, turns, r.angle, kiva::BlendAdd}},
+           what);
+    uint32_t src = 0, dst = 0;
+    kiva::GetCachedRenderState(platform::gfx::RS_SRCBLEND, &src);
+    kiva::GetCachedRenderState(platform::gfx::RS_DESTBLEND, &dst);
+    EXPECT_EQ(dst, static_cast<uint32_t>(platform::gfx::BLEND_INVSRCALPHA)) << what << ": blend Normal after";
+  }
+}
+
+TEST_F(GorseDrawTest, LegsTurnOnceMoreAboutXWithTheirBentCurves) {
+  struct Row {
+    const char* name;
+    int type;
+    int curve;
+    float angle;
+    int frame;
+    const char* extra;
+  };
+  const Row rows[] = {
+      {"left leg, curve 16", kGorseLegL, 16, 0.3f, 0, "x"},  {"left leg, curve 14", kGorseLegL, 14, 0.3f, 0, ""},
+      {"left leg, curve 17", kGorseLegL, 17, 2.8f, 0, ""},   {"right leg, curve 17", kGorseLegR, 17, 2.8f, 1, "x"},
+      {"right leg, curve 16", kGorseLegR, 16, 0.3f, 1, ""},  {"right leg, curve 15", kGorseLegR, 15, -2.0f, 1, ""},
+  };
+  DrawRig rig;
+  rig.Provide(Sets());
+  for (const Row& r : rows) {
+    ClearLists();
+    (void)Actor(kGorseActorCreature);
+    EnemyData& leg = *OfType(r.type);
+    leg.motionCurve = r.curve;
+    leg.angle = r.angle;
+    leg.pos[0] = -10.0f;
+    leg.pos[1] = 20.0f;
+    leg.shade = 0.6f;
+    leg.scale[0] = 1.0f;
+    leg.scale[1] = 2.0f;
+    rig.renders.clear();
+    GorseEnemyDraw(leg);
+    Expect(rig,
+           {{249, r.frame, -10.0f, 20.0f, 0.6f, 0.6f, 0.6f, 0.6f, 1.0f, 2.0f, Facing(r.angle, r.extra), r.angle,
+             kiva::BlendNormal}},
+           r.name);
+  }
+}
+
+TEST_F(GorseDrawTest, ArmIsSevenLinksFromBehindTheHandToTheBody) {
+  struct Row {
+    const char* name;
+    float hx, hy, handAngle;
+    float bx, by;
+    float armAngle;
+  };
+  const Row rows[] = {{"reaching right", 200.0f, 30.0f, 0.0f, -20.0f, 10.0f, 0.2f},
+                      {"reaching up left", -150.0f, 180.0f, 2.0f, 40.0f, -30.0f, 2.4f}};
+  DrawRig rig;
+  rig.Provide(Sets());
+  for (const Row& r : rows) {
+    ClearLists();
+    (void)Actor(kGorseActorCreature);
+    EnemyData& body = *OfType(kGorseBody);
+    EnemyData& hand = *OfType(kGorseHand);
+    EnemyData& arm = *OfType(kGorseArm);
+    ASSERT_EQ(arm.parentId, body.id);
+    ASSERT_EQ(arm.childIds[0], hand.id);
+    hand.pos[0] = r.hx;
+    hand.pos[1] = r.hy;
+    hand.angle = r.handAngle;
+    body.pos[0] = r.bx;
+    body.pos[1] = r.by;
+    arm.pos[0] = 999.0f;  // not used
+    arm.pos[1] = 999.0f;
+    arm.angle = r.armAngle;
+    arm.shade = 0.9f;
+    arm.scale[0] = 1.2f;
+    arm.scale[1] = 0.8f;
+    rig.renders.clear();
+    GorseEnemyDraw(arm);
+    const float ax = r.hx - 60.0f * std::cos(r.handAngle), ay = r.hy - 60.0f * std::sin(r.handAngle);
+    std::vector<Want> want;
+    for (int i = 0; i <= 6; ++i) {
+      const float t = static_cast<float>(i) / 6.0f;
+      const float k = i < 6 ? 0.5f : 1.0f;
+      want.push_back({251, 0, ax + (r.bx - ax) * t, ay + (r.by - ay) * t, 0.9f, 0.9f, 0.9f, 0.9f, 1.2f * k, 0.8f * k,
+                      Facing(r.armAngle), r.armAngle, kiva::BlendNormal});
+    }
+    Expect(rig, want, r.name);
+  }
 }
 
 }  // namespace

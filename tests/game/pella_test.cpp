@@ -18,9 +18,11 @@
 #include "game/shell/charparam.h"
 #include "game/shell/mainloop.h"
 #include "game/shell/replay.h"
+#include "game/weapons/flash.h"
 #include "game/weapons/missile.h"
 #include "support/chara_battle.h"
 #include "support/chara_sets.h"
+#include "support/kinds_fixture.h"
 
 namespace {
 
@@ -226,6 +228,88 @@ TEST_F(PellaDrawTest, SwordLayerOrder) {
   EXPECT_TRUE(Layers(PELLA_SWORD_C)[1].blendWrap);
   EXPECT_FALSE(Layers(PELLA_SWORD_RIFLE)[1].blendWrap);
   EXPECT_EQ(Layers(PELLA_SWORD_RIFLE)[1].set, PELLA_SLASH_C);
+}
+
+// ---------------------------------------------------------------- handlers frame by frame
+
+// Her handlers run frame by frame on the kind tests' fighters: PELLA at
+// (-200, 0) facing the opponent at (200, 0).
+class PellaHandlerTest : public KindsTest {
+ protected:
+  PellaHandlerTest() : KindsTest(CHARA_PELLA) {}
+  static void At(ActionCode action, int frame) {
+    PlayerData& p = Attacker();
+    p.action = action;
+    p.actionFrame = frame;
+    p.energyA = p.energyB = 3.0f;
+    p.hyper = 3.0f;
+    p.buttons = ButtonStates{};
+  }
+};
+
+// The hyper's beam sword: on frames 10 to 60 one strike 4 x frame ahead of
+// her along her facing (300 on every fifth frame, else 301), its hit circle
+// widening from 0 by 280 / 50 a frame to 280 on frame 60; none before or after.
+TEST_F(PellaHandlerTest, HyperSwordStrikesWidenFromNothingTo280) {
+  PlayerData& p = Attacker();
+  for (int f = 0; f <= 79; ++f) {
+    SCOPED_TRACE(f);
+    FlashList.clear();
+    At(PELLA_HYPER, f);
+    ASSERT_TRUE(PellaActHyper(&p));
+    ASSERT_EQ(p.facing, 0.0f);
+    std::vector<const FlashHit*> blade;
+    for (const FlashHit& h : FlashList) {
+      if (h.code == 300 || h.code == 301) blade.push_back(&h);
+    }
+    if (f < 10 || f > 60) {
+      EXPECT_TRUE(blade.empty());
+      continue;
+    }
+    ASSERT_EQ(blade.size(), 1u);
+    EXPECT_EQ(blade[0]->code, f % 5 == 0 ? 300 : 301);
+    EXPECT_FLOAT_EQ(blade[0]->pos[0], p.pos[0] + 4.0f * static_cast<float>(f));
+    EXPECT_FLOAT_EQ(blade[0]->pos[1], p.pos[1]);
+    EXPECT_NEAR(blade[0]->shape.radius, static_cast<float>(f - 10) / 50.0f * 280.0f, 1e-3f);
+  }
+}
+
+// SwordA chains on a connected strike from its frame 10 on, not before: WB
+// pressed to SwordRifle, else SP held with WA pressed to SwordB; without the
+// hit it stays.
+TEST_F(PellaHandlerTest, SwordAChainsOnAHitFromFrame10) {
+  struct Row {
+    const char* name;
+    int frame;
+    int hit;
+    bool wb, spHeldWaPressed;
+    ActionCode after;
+  };
+  const Row rows[] = {
+      {"WB on frame 9", 9, 1, true, false, PELLA_SWORD_A},
+      {"WB on frame 10", 10, 1, true, false, PELLA_SWORD_RIFLE},
+      {"WB on frame 20", 20, 1, true, false, PELLA_SWORD_RIFLE},
+      {"SP and WA on frame 9", 9, 1, false, true, PELLA_SWORD_A},
+      {"SP and WA on frame 10", 10, 1, false, true, PELLA_SWORD_B},
+      {"WB on frame 12 without a hit", 12, 0, true, false, PELLA_SWORD_A},
+  };
+  PlayerData& p = Attacker();
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    ClearLists();
+    At(PELLA_SWORD_A, r.frame);
+    p.meleeConnected = static_cast<uint8_t>(r.hit);
+    if (r.wb) p.buttons.wb = BUTTON_STATE_PRESSED;
+    if (r.spHeldWaPressed) {
+      p.buttons.sp = BUTTON_STATE_HELD;
+      p.buttons.wa = BUTTON_STATE_PRESSED;
+    }
+    ASSERT_TRUE(PellaActSwordA(&p));
+    EXPECT_EQ(p.action, r.after);
+    if (r.after != PELLA_SWORD_A) {
+      EXPECT_EQ(p.actionFrame, 0);
+    }
+  }
 }
 
 // ---------------------------------------------------------------- scripted battles

@@ -1,8 +1,9 @@
 // Every place that makes two or more random draws in one go makes them in the
 // order its move, shot, actor or effect lays down: one table, a row per place
 // (the rows are in rand_order/), each run with a log of the random draws.
-// Draws that change places change every later number of the battle, so a
-// replay or a network peer built the other way plays a different battle.
+// Draws that change places give each other's numbers to the wrong use (the
+// generator ends where it would have), so a replay or a network peer built
+// the other way plays a different battle.
 #include <gtest/gtest.h>
 
 #include <cctype>

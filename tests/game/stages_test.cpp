@@ -363,6 +363,31 @@ TEST_F(StagesTest, GRGustsFromFrame200AndSoundsOncePerGustInTheBattle) {
   BackgroundGRExit();
 }
 
+// The ground runs 5 units a frame from 800; an update that takes it above
+// 3800 takes one tile (3000) off at once, so it never reads above 3800: 601
+// updates bring it to 805, and it comes back round every 600.
+TEST_F(StagesTest, GRGroundRunsFiveAFrameAndWrapsByOneTileAbove3800) {
+  BackgroundGRInit();
+  ASSERT_EQ(BackgroundGR.groundScroll, 800.0f);
+  float want = 800.0f;
+  int wraps = 0;
+  for (int n = 1; n <= 1300; ++n) {
+    BackgroundGRUpdate();
+    want += 5.0f;
+    if (want > 3800.0f) {
+      want -= 3000.0f;
+      ++wraps;
+    }
+    ASSERT_EQ(BackgroundGR.groundScroll, want) << "update " << n;
+    if (n == 600) EXPECT_EQ(BackgroundGR.groundScroll, 3800.0f);
+    if (n == 601) EXPECT_EQ(BackgroundGR.groundScroll, 805.0f);
+  }
+  EXPECT_EQ(wraps, 2);  // on updates 601 and 1201
+  BackgroundGRReload();
+  EXPECT_EQ(BackgroundGR.groundScroll, 800.0f);
+  BackgroundGRExit();
+}
+
 // ---------------------------------------------------------------- HL
 
 TEST_F(StagesTest, HLRingsLieFlatUntilTheyTiltAndTheAmbientFollowsThePulse) {

@@ -28,6 +28,7 @@
 #include "game/weapons/missile.h"
 #include "support/chara_battle.h"
 #include "support/chara_sets.h"
+#include "support/kinds_fixture.h"
 
 // ---------------------------------------------------------------- allocation counter
 
@@ -274,6 +275,84 @@ TEST_F(VirneDrawTest, SummonLookupFindsTheFirstSummonOfTheSide) {
   AddSummon(1);
   AddSummon(1);
   EXPECT_EQ(VirneFindKind100(1), 3);
+}
+
+// ---------------------------------------------------------------- handlers frame by frame
+
+// Her handlers run frame by frame on the kind tests' fighters.
+class VirneHandlerTest : public KindsTest {
+ protected:
+  VirneHandlerTest() : KindsTest(CHARA_VIRNE) {}
+  static void At(ActionCode action, int frame) {
+    PlayerData& p = Attacker();
+    p.action = action;
+    p.actionFrame = frame;
+    p.energyA = p.energyB = 3.0f;
+    p.hyper = 3.0f;
+    p.buttons = ButtonStates{};
+  }
+};
+
+// Smg and SmgDash: WA held on frame 21 sends the burst back to frame 12 (so
+// it fires again three frames later); let go, or on another frame, the frame
+// stays.
+TEST_F(VirneHandlerTest, SmgWithWaHeldOnFrame21GoesBackToFrame12) {
+  struct Row {
+    const char* name;
+    ActionCode action;
+    int frame;
+    bool held;
+    int after;
+  };
+  const Row rows[] = {
+      {"Smg, frame 21, held", VIRNE_SMG, 21, true, 12},
+      {"SmgDash, frame 21, held", VIRNE_SMG_DASH, 21, true, 12},
+      {"Smg, frame 21, let go", VIRNE_SMG, 21, false, 21},
+      {"Smg, frame 18, held", VIRNE_SMG, 18, true, 18},
+      {"Smg, frame 22, held", VIRNE_SMG, 22, true, 22},
+  };
+  PlayerData& p = Attacker();
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    ClearLists();
+    At(r.action, r.frame);
+    if (r.held) p.buttons.wa = BUTTON_STATE_HELD;
+    ASSERT_TRUE(ActionLogicTable[r.action](&p));
+    EXPECT_EQ(p.action, r.action);
+    EXPECT_EQ(p.actionFrame, r.after);
+  }
+}
+
+// The hyper's dash catches an opponent nearer than 70 that can be hit, on
+// any of its frames 10 to 20: HyperHold starts at once. Table: frame,
+// distance, shielded -> caught.
+TEST_F(VirneHandlerTest, HyperCatchesWithin70OnFrames10To20) {
+  struct Row {
+    int frame;
+    float distance;
+    int shield;
+    bool caught;
+  };
+  const Row rows[] = {
+      {10, 69.0f, 0, true},  {10, 70.0f, 0, false}, {20, 69.0f, 0, true}, {15, 30.0f, 0, true},
+      {9, 30.0f, 0, false},  {21, 30.0f, 0, false}, {15, 30.0f, 20, false},
+  };
+  PlayerData& p = Attacker();
+  PlayerData& o = Victim();
+  for (const Row& r : rows) {
+    SCOPED_TRACE(testing::Message() << "frame " << r.frame << ", distance " << r.distance << ", shield " << r.shield);
+    ClearLists();
+    At(VIRNE_HYPER, r.frame);
+    p.pos[0] = 0.0f;
+    p.pos[1] = 0.0f;
+    p.facing = 0.0f;
+    o.pos[0] = r.distance;
+    o.pos[1] = 0.0f;
+    o.action = ACTION_NEUTRAL;
+    o.shieldTimer = r.shield;
+    ASSERT_TRUE(VirneActHyper(&p));
+    EXPECT_EQ(p.action, r.caught ? VIRNE_HYPER_HOLD : VIRNE_HYPER);
+  }
 }
 
 // ---------------------------------------------------------------- scripted battles

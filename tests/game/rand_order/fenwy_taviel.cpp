@@ -214,5 +214,39 @@ std::vector<RandOrderRow> RandOrderRowsFenwyTaviel() {
        "f(-3.14159,3.14159) f(0.5,0.75)"},
       {"FENWY effect 610, age 41: the turn, then the common effect's own draws", CHARA_FENWY,
        [](RandomLog& log) { FenwyEffectAt(log, 610, 41); }, "f(-3.14159,3.14159) f(0,200)"},
+
+      // ------------------------------------------------------------ the computer rules
+      {"FENWY computer, frame 1199: mode switch, dwarves, hyper", CHARA_FENWY,
+       [](RandomLog& log) { CpuFrame(log, FenwyCpuInput, 1199, ACTION_KNOCKBACK, 600.0f, 1); },
+       "i(0,100) i(0,200) i(0,100)"},
+      {"FENWY computer, frame 400: renewal, then the swarm's chance and the impact's (each value to its rule)",
+       CHARA_FENWY,
+       [](RandomLog& log) {
+         // The swarm takes its chance, the impact misses: with the two rules
+         // the other way round the impact would start. FENWY stands 75 from
+         // the centre, so the swarm is the dwarf special.
+         SeedWhere([] {
+           Ahead next;
+           (void)next.I(0, 255);
+           return next.I(0, 200) < 10 && next.I(0, 200) >= 10;
+         });
+         EXPECT_EQ(CpuKeys(log, FenwyCpuInput, 400, ACTION_SHIELD, 150.0f, 1), 0x140);
+       },
+       "i(0,255) i(0,200) i(0,200)"},
+      {"TAVIEL computer, frame 39 in mode 1: the special, cancel chance, icicle", CHARA_TAVIEL,
+       [](RandomLog& log) {
+         InMove(20, 1.5f);
+         CpuFrame(log, TavielCpuInput, 39, ACTION_SHIELD, 150.0f, 1);
+       },
+       "i(0,200) i(0,100) i(0,200)"},
+      {"TAVIEL computer, frame 1200 in mode 2: renewal, cancel chance, crystal, hyper", CHARA_TAVIEL,
+       [](RandomLog& log) {
+         InMove(20, 1.5f);
+         CpuFrame(log, TavielCpuInput, 1200, ACTION_KNOCKBACK, 600.0f, 2);
+       },
+       "i(0,255) i(0,100) i(0,200) i(0,100)"},
+      {"TAVIEL computer, frame 399 in mode 1: mode switch, icicle, hyper", CHARA_TAVIEL,
+       [](RandomLog& log) { CpuFrame(log, TavielCpuInput, 399, ACTION_KNOCKBACK, 150.0f, 1); },
+       "i(0,100) i(0,200) i(0,100)"},
   };
 }

@@ -251,5 +251,39 @@ std::vector<RandOrderRow> RandOrderRowsJessaRoskEbbeBexil() {
          (void)BexilEffectUpdate(*e);
        },
        "f(-3.14159,3.14159) f(0,200)"},
+
+      // ------------------------------------------------------------ the computer rules
+      {"JESSA computer, frame 600: renewal, cancel chance, ball", CHARA_JESSA,
+       [](RandomLog& log) {
+         InMove(20, 1.5f);
+         CpuFrame(log, JessaCpuInput, 600, ACTION_SHIELD, 450.0f, 1);
+       },
+       "i(0,255) i(0,100) i(0,200)"},
+      {"JESSA computer, frame 299 in mode 1: mode switch, cancel chance, close in, hyper", CHARA_JESSA,
+       [](RandomLog& log) {
+         InMove(20, 1.5f);
+         CpuFrame(log, JessaCpuInput, 299, ACTION_KNOCKBACK, 150.0f, 1);
+       },
+       "i(0,100) i(0,100) i(0,200) i(0,100)"},
+      {"BEXIL computer, frame 600 in mode 2: renewal, cancel chance, bits from afar", CHARA_BEXIL,
+       [](RandomLog& log) {
+         InMove(20, 1.5f);
+         CpuFrame(log, BexilCpuInput, 600, ACTION_SHIELD, 450.0f, 2);
+       },
+       "i(0,255) i(0,100) i(0,200)"},
+      {"BEXIL computer, frame 399 in mode 1: mode switch, then hyper (each value to its rule)", CHARA_BEXIL,
+       [](RandomLog& log) {
+         // The switch misses its chance, the hyper takes its: the other way
+         // round the mode would switch and the word stay.
+         SeedWhere([] {
+           Ahead next;
+           const int first = next.I(0, 100);
+           const int second = next.I(0, 100);
+           return first >= 40 && (first + 399) % 50 >= 5 && second < 40 && (second + 399) % 50 < 5;
+         });
+         EXPECT_EQ(CpuKeys(log, BexilCpuInput, 399, ACTION_KNOCKBACK, 450.0f, 1), 0x160);
+         EXPECT_EQ(PlayerList[0].cpuMode, 1);
+       },
+       "i(0,100) i(0,100)"},
   };
 }

@@ -15,6 +15,8 @@
 #include "game/weapons/missile.h"
 #include "game/weapons/pella_flash.h"
 #include "game/effects/pella_effect.h"
+#include "game/effects/virne_effect.h"
+#include "game/shell/mainloop.h"
 #include "game/weapons/beam.h"
 #include "game/weapons/lumen_beam.h"
 #include "rand_order/rows.h"
@@ -76,6 +78,16 @@ void VirneEffectAtAge(RandomLog& log, int code, int age) {
   while (EffectList.front().age < age - 1) EffectUpdate();
   log.Start();
   EffectUpdate();
+}
+
+// VIRNE's summon of side 1 in `state`, at the centre.
+EnemyData* Summon(int state) {
+  const int i = EnemyCreateTable[CHARA_VIRNE](VIRNE_ACTOR_SUMMON, kSerial1, 1, 0);
+  if (i < 0) return nullptr;
+  EnemyData& e = EnemyList[static_cast<size_t>(i)];
+  e.state = state;
+  e.stateFrame = 0;
+  return &e;
 }
 
 }  // namespace
@@ -147,6 +159,45 @@ std::vector<RandOrderRow> RandOrderRowsPellaVirneLumen() {
       {"VIRNE effect 350, age 5: two particles turn then reach, then the puff turn and its ratio", CHARA_VIRNE,
        [](RandomLog& log) { VirneEffectAtAge(log, 350, 5); },
        Want(Times(2, "f(-3.14159,3.14159) f(0,100) " + kParticle) + "f(-3.14159,3.14159) f(0.25,0.75)")},
+      {"VIRNE roller, age 0: the picture's angle, then the spark's offset", CHARA_VIRNE,
+       [](RandomLog& log) { ActorAt(log, VIRNE_ACTOR_ROLLER, 0.0f, -300.0f, &EnemyData::age, 0); },
+       "f(-3.14159,3.14159) f(-0.5,0.5)"},
+      {"VIRNE roller, age 30, setting off: the heading's turn, then the spark's offset", CHARA_VIRNE,
+       [](RandomLog& log) {
+         ActorAt(log, VIRNE_ACTOR_ROLLER, 0.0f, -300.0f, &EnemyData::age, 30);
+         EXPECT_EQ(EnemyList.at(0).state, 200) << "it sets off on this update";
+       },
+       "f(-0.25,0.25) f(-0.5,0.5)"},
+      {"VIRNE gunfire 300, age 15: its turn, then the spark's offset", CHARA_VIRNE,
+       [](RandomLog& log) {
+         ASSERT_NE(Summon(20), nullptr);
+         const float at[3] = {0.0f, 0.0f, 0.0f};
+         EffectData* e = VirneEffectCreate(300, 0, at, 0.0f, kSerial1, 0, 1);
+         ASSERT_NE(e, nullptr);
+         e->age = 15;
+         e->scale = 1.0f;
+         PlayerList[0].energyB = PlayerList[0].energyA = 3.0f;
+         log.Start();
+         EXPECT_TRUE(VirneEffectUpdate(*e));
+       },
+       "f(-3.14159,3.14159) f(-0.5,0.5)"},
+      {"VIRNE computer, frame 1200: renewal, then the far special", CHARA_VIRNE,
+       [](RandomLog& log) { CpuFrame(log, VirneCpuInput, 1200, ACTION_SHIELD, 450.0f, 2); }, "i(0,255) i(0,200)"},
+      {"VIRNE computer, frame 399 in mode 1: mode switch, rod, command, hyper", CHARA_VIRNE,
+       [](RandomLog& log) { CpuFrame(log, VirneCpuInput, 399, ACTION_KNOCKBACK, 150.0f, 1); },
+       "i(0,100) i(0,200) i(0,200) i(0,100)"},
+      {"VIRNE computer, frame 401: the rod's chance, then the command's (each value to its rule)", CHARA_VIRNE,
+       [](RandomLog& log) {
+         ASSERT_NE(Summon(10), nullptr);
+         // The rod misses its chance, the command takes it: with the two
+         // rules the other way round the rod would start.
+         SeedWhere([] {
+           Ahead next;
+           return next.I(0, 200) >= 10 && next.I(0, 200) < 5;
+         });
+         EXPECT_EQ(CpuKeys(log, VirneCpuInput, 401, ACTION_SHIELD, 150.0f, 2), 0x100);
+       },
+       "i(0,200) i(0,200)"},
       // ---- LUMEN
       {"LUMEN MoonB, stepping: trail code, then turn", CHARA_LUMEN,
        [](RandomLog& log) { ActAt(log, LumenActMoonB, LUMEN_MOON_B, 1, 10.0f); }, "i(0,100) f(-0.3,0.3)"},
@@ -175,6 +226,19 @@ std::vector<RandOrderRow> RandOrderRowsPellaVirneLumen() {
       {"LUMEN flash 130 touch: the slash turn, then the backward fan's turns", CHARA_LUMEN,
        [](RandomLog& log) { FlashTouch(log, CHARA_LUMEN, 130, LumenFlashOnHit); },
        "f(-3.14159,3.14159) f(-0.3,0.3) f(-0.3,0.3) f(-0.3,0.3) f(-0.3,0.3) f(-0.3,0.3)"},
+      {"LUMEN computer, frame 300: renewal, cancel chance, laser special", CHARA_LUMEN,
+       [](RandomLog& log) {
+         InMove(20, 1.5f);
+         CpuFrame(log, LumenCpuInput, 300, ACTION_SHIELD, 300.0f, 2);
+       },
+       "i(0,255) i(0,100) i(0,200)"},
+      {"LUMEN computer, frame 399 in mode 1, SwordB frame 15: mode switch, slash, chain, hyper", CHARA_LUMEN,
+       [](RandomLog& log) {
+         PlayerList[0].action = LUMEN_SWORD_B;
+         PlayerList[0].actionFrame = 15;
+         CpuFrame(log, LumenCpuInput, 399, ACTION_KNOCKBACK, 150.0f, 1);
+       },
+       "i(0,100) i(0,200) i(0,100) i(0,100)"},
       {"PELLA explosion 100, age 5: the puff's turn, then the puff's own draw", CHARA_PELLA,
        [](RandomLog& log) {
          const float at[3] = {0.0f, 0.0f, 0.0f};

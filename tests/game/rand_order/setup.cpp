@@ -5,6 +5,7 @@
 #include <list>
 
 #include "engine/app/math.h"
+#include "game/shell/mainloop.h"
 #include "game/weapons/missile.h"
 #include "support/kinds_fixture.h"
 
@@ -36,9 +37,45 @@ void FlashTouch(RandomLog& log, CharaId chara, int code, void (*onHit)(FlashHit&
   onHit(FlashList[static_cast<size_t>(i)], victim);
 }
 
+void InMove(int frame, float heat) {
+  PlayerData& p = PlayerList[0];
+  p.action = ACTION_SHIELD;
+  p.actionFrame = frame;
+  p.heat = heat;
+}
+
+ButtonWord CpuKeys(RandomLog& log, void (*cpu)(PlayerData*, ButtonWord*), int frame, ActionCode opponentAction,
+                   float distance, int mode) {
+  PlayerData& p = PlayerList[0];
+  PlayerData& o = PlayerList[1];
+  p.pos[0] = -distance / 2.0f;
+  o.pos[0] = distance / 2.0f;
+  p.pos[1] = o.pos[1] = 0.0f;
+  p.cpuMode = mode;
+  p.hyper = 3.0f;
+  p.energyA = p.energyB = 1.0f;
+  o.action = opponentAction;
+  o.shieldTimer = 0;
+  const auto before = MatchSetup.difficulty;
+  MatchSetup.difficulty = DIFFICULTY_HARD;
+  GameFrame = frame;
+  ButtonWord key = 0;
+  log.Start();
+  cpu(&p, &key);
+  log.Stop();
+  MatchSetup.difficulty = before;
+  return key;
+}
+
+void CpuFrame(RandomLog& log, void (*cpu)(PlayerData*, ButtonWord*), int frame, ActionCode opponentAction,
+              float distance, int mode) {
+  (void)CpuKeys(log, cpu, frame, opponentAction, distance, mode);
+}
+
 Ahead::Ahead() : state_(kiva::GetRandomState()) {}
 Ahead::~Ahead() { kiva::SetRandomState(state_); }
 float Ahead::F(float min, float max) { return kiva::RandFloat(min, max); }
+int Ahead::I(int min, int max) { return kiva::RandInt(min, max); }
 
 std::array<float, 2> NextTwo(float min, float max) {
   Ahead next;

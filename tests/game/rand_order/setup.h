@@ -27,6 +27,22 @@ void MissileAtAge(RandomLog& log, CharaId chara, int code, int age);
 // touch on that fighter noted.
 void FlashTouch(RandomLog& log, CharaId chara, int code, void (*onHit)(FlashHit&, PlayerData&));
 
+// The computer rule `cpu` of side 1 at GameFrame `frame` (difficulty HARD, in
+// steering mode `mode`, its hyper gauge full and both energies at 1.0): side
+// 2's fighter in `opponentAction` `distance` away, unshielded; then that
+// frame of the rule noted (the fighter's own action, frame and heat as the
+// row left them).
+void CpuFrame(RandomLog& log, void (*cpu)(PlayerData*, ButtonWord*), int frame, ActionCode opponentAction,
+              float distance, int mode = 1);
+// Side 1's fighter in a move (ACTION_SHIELD, a common action that no
+// computer rule names) at `frame`, with `heat`: the cancel attempt of the
+// computer rules draws from frame 20 on, every fourth frame, at heat 1.0 or
+// more.
+void InMove(int frame, float heat);
+// The same, the key word it wrote returned.
+ButtonWord CpuKeys(RandomLog& log, void (*cpu)(PlayerData*, ButtonWord*), int frame, ActionCode opponentAction,
+                   float distance, int mode = 1);
+
 // The sequence seeded with the first seed from 0 on for which `fits` holds of
 // the draws it would make next, so a row can reach a branch behind a draw.
 template <typename Fits>
@@ -51,6 +67,7 @@ class Ahead {
   Ahead(const Ahead&) = delete;
   Ahead& operator=(const Ahead&) = delete;
   float F(float min, float max);
+  int I(int min, int max);
 
  private:
   uint32_t state_;

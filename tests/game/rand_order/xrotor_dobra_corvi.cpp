@@ -68,29 +68,6 @@ void StrikeHits(RandomLog& log, CharaId chara, int code) {
   FlashOnHitTable[chara](flash, Victim());
 }
 
-// The computer of `cpu` at GameFrame `frame`: side 2's fighter knocked back
-// (or in `opponentAction`) `distance` away, side 1's ready for its hyper.
-void CpuFrame(RandomLog& log, void (*cpu)(PlayerData*, ButtonWord*), int frame, ActionCode opponentAction,
-              float distance) {
-  PlayerData& p = Attacker();
-  PlayerData& o = Victim();
-  p.pos[0] = -distance / 2.0f;
-  o.pos[0] = distance / 2.0f;
-  p.cpuMode = 1;
-  p.hyper = 3.0f;
-  p.energyA = p.energyB = 1.0f;
-  o.action = opponentAction;
-  o.shieldTimer = 0;
-  const auto before = MatchSetup.difficulty;
-  MatchSetup.difficulty = DIFFICULTY_HARD;
-  GameFrame = frame;
-  ButtonWord key = 0;
-  log.Start();
-  cpu(&p, &key);
-  log.Stop();
-  MatchSetup.difficulty = before;
-}
-
 }  // namespace
 
 std::vector<RandOrderRow> RandOrderRowsXrotorDobraCorvi() {
@@ -268,5 +245,19 @@ std::vector<RandOrderRow> RandOrderRowsXrotorDobraCorvi() {
        [](RandomLog& log) { StrikeHits(log, CHARA_CORVI, 100); }, kCorviCut.c_str()},
       {"CORVI bit destroyed: three sparks x then y, then three smokes x then y", CHARA_CORVI,
        [](RandomLog& log) { ActorDestroyed(log, CHARA_CORVI, kCorviFirstBit); }, kCorviBitBurst.c_str()},
+      {"CORVI computer, frame 39: the special's chance, then the ram's (each value to its rule)", CHARA_CORVI,
+       [](RandomLog& log) {
+         // The special takes its chance, the ram misses: the other way round
+         // the ram would start.
+         SeedWhere([] {
+           Ahead next;
+           return next.I(0, 200) < 10 && next.I(0, 200) >= 50;
+         });
+         EXPECT_EQ(CpuKeys(log, CorviCpuInput, 39, ACTION_SHIELD, 150.0f, 1), 0x140);
+       },
+       "i(0,200) i(0,200)"},
+      {"CORVI computer, frame 399 in mode 1: mode switch, ram, hyper", CHARA_CORVI,
+       [](RandomLog& log) { CpuFrame(log, CorviCpuInput, 399, ACTION_KNOCKBACK, 150.0f, 1); },
+       "i(0,100) i(0,200) i(0,100)"},
   };
 }
