@@ -215,6 +215,31 @@ constexpr RankRow kRankRows[] = {{"ABDOPQR", 10000}, {"RQPODBA", 86409}, {"BOARD
 constexpr int32_t kEntryScore = 80469;
 constexpr int kEntryPlace = 7;  // "8TH": two counters in the place label
 
+// The replay list of kReplayRows replays dated with digits whose strokes
+// differ (2008, 06, 09 and so on), the cursor on each row; and the same with
+// no letter pictures (nothing but the bands, kinds and names), the ground the
+// digits stand on.
+constexpr int kReplayRows = 3;
+void ShootReplayList() {
+  Menu.replayHeaders.assign(kReplayRows, ReplayHeader{});
+  Menu.replayPaths.assign(kReplayRows, "replay");
+  for (int i = 0; i < kReplayRows; ++i) {
+    ReplayHeader& h = Menu.replayHeaders[static_cast<size_t>(i)];
+    h.chara[0] = 3 + i;
+    h.chara[1] = 10 + i;
+    h.mode = GAMEMODE_MATCH;
+    h.year = 2008 + i;
+    h.month = 6 + i;
+    h.day = 9 + 10 * i;
+  }
+  const auto list = [] { MenuShows(MENU_REPLAY, Levels(&MenuLevels::replay)); };
+  SnapEach("replay", kReplayRows, [](int i) { Menu.replayCursor = i; }, list);
+  std::vector<kiva::Texture*> letters;
+  letters.swap(Menu.letters);
+  SnapEach("replay_bare", kReplayRows, [](int i) { Menu.replayCursor = i; }, list);
+  letters.swap(Menu.letters);
+}
+
 void ShootMenu() {
   // The ranking view of table 0 with the rows above, no run highlighted.
   for (size_t i = 0; i < std::size(kRankRows); ++i) {
@@ -271,6 +296,8 @@ void ShootMenu() {
            [] { MenuShows(MENU_MATCH, Levels(&MenuLevels::match)); });
   SnapEach("difficulty", 3, [](int i) { Menu.difficultyCursor = i; },
            [] { MenuShows(MENU_DIFFICULTY, Levels(&MenuLevels::difficulty)); });
+
+  ShootReplayList();
 }
 
 // The holes expected in a capital or digit of the ranking's letters.
@@ -317,6 +344,7 @@ class MenuPictures : public PictureSuite {
     Keep(Folder(SCENE_MENU), "ranking.bmp", "reading_ranking.bmp");
     Keep(Folder(SCENE_MENU), "name_entry.bmp", "reading_name_entry.bmp");
     Keep(Folder(SCENE_MENU), "config4.bmp", "reading_config.bmp");
+    Keep(Folder(SCENE_MENU), "replay1.bmp", "reading_replay_list.bmp");
   }
 };
 
@@ -391,6 +419,32 @@ TEST_F(MenuPictures, KeyConfigurationMainMenuAndSubMenusCursorsStandApart) {
     const int y = 432 + 80 * i;
     ExpectCursor(Folder(SCENE_MENU), Name("difficulty", i), Name("difficulty", (i + 1) % 3), FromTarget(384, y - 32, 640, y + 31),
                  false, "difficulty row " + std::to_string(i));
+  }
+}
+
+// The replay list's digits (the list index and the date: letter pictures,
+// white with a thin dark rim) on the cursor's pale band, with the cursor on
+// each row, against a picture of the same list without the letter pictures.
+// (White there, the rim and the strokes blend into the band: about 1.7:1.)
+TEST_F(MenuPictures, ReplayListDigitsReadOnTheCursorBand) {
+  const fs::path f = Folder(SCENE_MENU);
+  // The digits of row r (target x, 24 high, 18 or 24 apart): the index (124..171), the year
+  // (680..751), the month (770..805) and the day (824..859).
+  struct Field {
+    const char* name;
+    int left, right;
+  };
+  constexpr Field kFields[] = {{"index", 124, 171}, {"year", 680, 751}, {"month", 770, 805}, {"day", 824, 859}};
+  for (int r = 0; r < kReplayRows; ++r) {
+    const int top = 352 + 40 * r - 12;
+    for (const Field& field : kFields) {
+      const readingcheck::LettersOnGround m = readingcheck::MeasureLetters(
+          Picture(f, Name("replay", r)), Picture(f, Name("replay_bare", r)),
+          FromTarget(field.left, top, field.right, top + 23));
+      const std::string problem =
+          readingcheck::CheckLetters(m, std::string("the ") + field.name + " of replay row " + std::to_string(r));
+      EXPECT_TRUE(problem.empty()) << problem;
+    }
   }
 }
 
