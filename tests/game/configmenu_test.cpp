@@ -141,6 +141,41 @@ TEST_F(ConfigMenuTest, ValuesAndCursorStopAtTheirLimits) {
   EXPECT_EQ(std::memcmp(&before, &ConfigData, sizeof before), 0);
 }
 
+// A music level changed is heard at once, whatever the sample was doing: the
+// sample is asked for again from its start when it is not sounding (asked
+// for with no restart, a piece made while the level was 0 stayed silent, and
+// one fading out after the cursor left stayed at the volume the fade reached).
+TEST_F(ConfigMenuTest, TheMusicSampleIsHeardAtEveryNewLevel) {
+  struct Case {
+    const char* what;
+    int16_t level;                   // before the first press
+    std::vector<ButtonWord> before;  // leave the sample in its state
+    bool playingBefore;
+  };
+  const Case cases[] = {
+      {"made while the level was 0", 1, {BUTTON_LEFT}, false},
+      {"fading out after the cursor left and came back", 5, {BUTTON_RIGHT, BUTTON_DOWN, BUTTON_UP}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MenuExit();  // a fresh menu for each case
+    BgmInit();
+    Enter(SCENE_LOGO);
+    ToConfig();
+    CursorTo(CONFIG_ITEM_BGM);
+    ConfigData.bgmLevel = c.level;
+    Presses(c.before);
+    EXPECT_EQ(BgmIsPiecePlaying(), c.playingBefore);
+    EXPECT_LT(BgmGetFadeCounter(), kBgmFadeFrames);
+    Press(BUTTON_RIGHT);
+    Frames(kBgmFadeFrames + 10);
+    EXPECT_EQ(BgmGetRequestedTrack(), kConfigSampleTrack);
+    EXPECT_TRUE(BgmIsPiecePlaying());
+    EXPECT_EQ(BgmGetFadeCounter(), kBgmFadeFrames);
+    BgmExit();
+  }
+}
+
 TEST_F(ConfigMenuTest, WithoutAControllerTheKeyConfigurationIsRefused) {
   ToConfig();
   CursorTo(CONFIG_ITEM_CONTROLLER);
