@@ -16,6 +16,7 @@
 // person to look at.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <initializer_list>
@@ -213,6 +214,7 @@ struct RankRow {
 };
 constexpr RankRow kRankRows[] = {{"ABDOPQR", 10000}, {"RQPODBA", 86409}, {"BOARDED", 0}};
 constexpr int32_t kEntryScore = 80469;
+constexpr float kRankSlide = 0.2f;
 constexpr int kEntryPlace = 7;  // "8TH": two counters in the place label
 
 // The replay list of kReplayRows replays dated with digits whose strokes
@@ -250,6 +252,12 @@ void ShootMenu() {
   Menu.rankingTable = 0;
   MenuShows(MENU_RANKING, Levels(&MenuLevels::ranking));
   Snap("ranking.bmp");
+  // The same rows part of the way in from the right (entry 0.2: 10 pixels).
+  Menu.state = MENU_RANKING;
+  Menu.levels = Levels(&MenuLevels::ranking);
+  for (float& r : Menu.rowSlide) r = kRankSlide;
+  MenuDraw();
+  Snap("ranking_slid.bmp");
   // The name entry of a run at the eighth place, its name being "BOARDED".
   ArcadeCourse.rankPlace = kEntryPlace;
   ArcadeCourse.totalScore = kEntryScore;
@@ -361,6 +369,48 @@ TEST_F(MenuPictures, RankingLettersKeepTheirCountersUnderTheBlackInk) {
     const int top = 352 + 42 * i - 16;
     EXPECT_GE(readingcheck::CountCounters(bmp, FromTarget(135, top + 4, 229, top + 27)), CountersOf(kPlaces[i]))
         << "ranking: the place " << kPlaces[i];
+  }
+}
+
+// The leftmost column of the box with ink: a pixel darker than a third of
+// the box's median (the band); -1 when none.
+int LeftmostInk(const Bmp& bmp, const Box& box) {
+  std::vector<double> lum;
+  for (int y = box.top; y < box.bottom; ++y)
+    for (int x = box.left; x < box.right; ++x) {
+      int r, g, b;
+      bmp.At(x, y, &r, &g, &b);
+      lum.push_back(readingcheck::Luminance(r, g, b));
+    }
+  std::vector<double> sorted = lum;
+  std::nth_element(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(sorted.size() / 2), sorted.end());
+  const double cut = sorted[sorted.size() / 2] / 3;
+  const int w = box.right - box.left;
+  for (int x = 0; x < w; ++x)
+    for (int y = 0; y < box.bottom - box.top; ++y)
+      if (lum[static_cast<size_t>(y) * w + x] < cut) return box.left + x;
+  return -1;
+}
+
+// A sliding ranking row moves as a whole: its place label, its name and its
+// score by 50 x its slide entry.
+TEST_F(MenuPictures, RankingRowsSlideWhole) {
+  const Bmp& rest = Picture(Folder(SCENE_MENU), "ranking.bmp");
+  const Bmp& slid = Picture(Folder(SCENE_MENU), "ranking_slid.bmp");
+  ASSERT_TRUE(rest.ok() && slid.ok());
+  const int dx = static_cast<int>(50.0f * kRankSlide);
+  for (int i = 0; i < 3; ++i) {
+    const int top = 352 + 42 * i - 16;
+    struct Part {
+      const char* name;
+      int left, right;
+    };
+    for (const Part& part : {Part{"place", 120, 250}, Part{"name", 250, 490}}) {
+      const int a = LeftmostInk(rest, FromTarget(part.left, top + 4, part.right, top + 27));
+      const int b = LeftmostInk(slid, FromTarget(part.left, top + 4, part.right, top + 27));
+      ASSERT_GE(a, 0) << part.name << " of row " << i;
+      EXPECT_NEAR(b - a, dx, 1) << "the " << part.name << " of ranking row " << i << " moved by " << b - a;
+    }
   }
 }
 
