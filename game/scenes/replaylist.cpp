@@ -75,7 +75,7 @@ void MenuDrawReplayList() {
   const float level = Menu.levels.replay;
   const float shift = 480.0f * (1.0f - level);
   const int count = static_cast<int>(Menu.replayPaths.size());
-  MenuDrawHeading(300.0f + shift, 120, 0x9cffa5, level);
+  MenuDrawHeading(312.0f + shift, 120, 0x9cffa5, level);
   if (count == 0) {
     if ((Menu.frame / 25) % 2 == 0) {
       MenuDrawBand(496.0f + shift, 528.0f + shift, SceneColour(0x404040, 192.0f * level), true);

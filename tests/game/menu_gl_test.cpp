@@ -7,6 +7,8 @@
 //   confirmation, the arcade control types, the options panel): the chosen
 //   item's letters against the same letters unchosen, and either against what
 //   they stand on, at a contrast of at least 3:1;
+// - the replay list's digits on the cursor's pale band read at 3:1, and its
+//   heading sits at y 312; a sliding ranking row moves whole;
 // - the selection screens' backdrop: no seam down the middle (where the
 //   planet's textures wrap) and not one flat colour.
 // Each run enters its scene straight from the logo, lets it come in, then
@@ -472,13 +474,26 @@ TEST_F(MenuPictures, KeyConfigurationMainMenuAndSubMenusCursorsStandApart) {
   }
 }
 
+// The replay list's heading band (0x9cffa5) starts at y 312, just above the
+// first row's band.
+TEST_F(MenuPictures, ReplayListHeadingBandStartsAtY312) {
+  const Bmp& list = Picture(Folder(SCENE_MENU), "replay0.bmp");
+  ASSERT_TRUE(list.ok());
+  int bandTop = -1;
+  for (int y = 280; y < 340 && bandTop < 0; ++y) {
+    int r, g, b;
+    list.At(800 - 112, y - 212, &r, &g, &b);
+    if (g > r + 30 && g > b + 10) bandTop = y;
+  }
+  EXPECT_EQ(bandTop, 312) << "the replay list's heading band";
+}
+
 // The replay list's digits (the list index and the date: letter pictures,
 // white with a thin dark rim) on the cursor's pale band, with the cursor on
 // each row, against a picture of the same list without the letter pictures.
 // (White there, the rim and the strokes blend into the band: about 1.7:1.)
 TEST_F(MenuPictures, ReplayListDigitsReadOnTheCursorBand) {
-  const fs::path f = Folder(SCENE_MENU);
-  // The digits of row r (target x, 24 high, 18 or 24 apart): the index (124..171), the year
+  const fs::path f = Folder(SCENE_MENU);  // The digits of row r (target x, 24 high, 18 or 24 apart): the index (124..171), the year
   // (680..751), the month (770..805) and the day (824..859).
   struct Field {
     const char* name;
