@@ -80,27 +80,39 @@ void OpenKeyConfig() {
   }
 }
 
-// One of two choices, from sheet rectangles a and b, with the separator
-// between them, centred on the value column.
-void DrawChoice(int y, int ax, int ay, int bx, int by, int w, bool first, float level) {
-  const kiva::Color32 on = MenuItemColour(true, level);
-  const kiva::Color32 off = MenuItemColour(false, level);
-  SceneDrawTexture(Menu.texConfig, kValueCentre - 16 - w, y, kValueCentre - 17, y + 23, ax, ay, ax + w - 1, ay + 23,
-                   first ? on : off);
-  SceneDrawTexture(Menu.texConfig, kValueCentre - 12, y, kValueCentre + 11, y + 23, 52, 248, 75, 271, on);
-  SceneDrawTexture(Menu.texConfig, kValueCentre + 16, y, kValueCentre + 15 + w, y + 23, bx, by, bx + w - 1, by + 23,
-                   first ? off : on);
+// One of two choices, from sheet rectangles a and b (w wide), either side of
+// the separator (the whole 128-pixel cell of the sheet, its mark in the
+// middle), the group centred on the value column.
+int Choices(int y, int ax, int ay, int bx, int by, int w, bool first, ConfigValuePicture* out) {
+  out[0] = {kValueCentre - 16 - w, y, kValueCentre - 17, y + 23, ax, ay, ax + w - 1, ay + 23, first};
+  out[1] = {kValueCentre - 64, y, kValueCentre + 63, y + 23, 0, 248, 127, 271, true};
+  out[2] = {kValueCentre + 16, y, kValueCentre + 15 + w, y + 23, bx, by, bx + w - 1, by + 23, !first};
+  return 3;
 }
 
-void DrawPips(int y, int value, float level) {
+// Ten pips, pip k lit while the level is k or more. The row is centred on the
+// value column like the choices above it.
+int Pips(int y, int value, ConfigValuePicture* out) {
   for (int k = 1; k <= kVolumeLevelMax; ++k) {
     const int x = kValueCentre - 12 * kVolumeLevelMax + 24 * (k - 1);
-    const kiva::Color32 c = MenuItemColour(value >= k, level);
-    SceneDrawTexture(Menu.texConfig, x, y, x + 23, y + 23, 400, 0, 423, 23, c);
+    out[k - 1] = {x, y, x + 23, y + 23, 400, 0, 423, 23, value >= k};
   }
+  return kVolumeLevelMax;
 }
 
 }  // namespace
+
+int ConfigValuePictures(int item, int y, ConfigValuePicture out[kConfigValuePicturesMax]) {
+  switch (item) {
+    case CONFIG_ITEM_WINDOW: return Choices(y, 130, 200, 130, 224, 172, ConfigData.fullScreen == 1, out);
+    case CONFIG_ITEM_SCREEN_COLOUR: return Choices(y, 0, 200, 0, 224, 128, ConfigData.fullColourScreen == 1, out);
+    case CONFIG_ITEM_TEXTURE_COLOUR: return Choices(y, 0, 200, 0, 224, 128, ConfigData.fullColourTexture == 1, out);
+    case CONFIG_ITEM_TIME: return Choices(y, 430, 0, 430, 24, 64, ConfigData.noTimeLimit == 0, out);
+    case CONFIG_ITEM_SE: return Pips(y, ConfigData.seLevel, out);
+    case CONFIG_ITEM_BGM: return Pips(y, ConfigData.bgmLevel, out);
+    default: return 0;
+  }
+}
 
 void MenuAnnounceConfigItem() {
   static constexpr const char* kKeys[kConfigItemCount] = {
@@ -151,22 +163,11 @@ void MenuDrawConfig() {
     MenuDrawBand(static_cast<float>(y - 4), static_cast<float>(y + 28), SceneColour(0xffffff, 144.0f * level), true);
     const kiva::Color32 c = MenuItemColour(i == Menu.configCursor, level);
     SceneDrawTexture(Menu.texConfig, 132, y, 531, y + 23, 0, 24 * i, 399, 24 * i + 23, c);
-    switch (i) {
-      case CONFIG_ITEM_WINDOW:
-        DrawChoice(y, 130, 200, 130, 224, 172, ConfigData.fullScreen == 1, level);
-        break;
-      case CONFIG_ITEM_SCREEN_COLOUR:
-        DrawChoice(y, 0, 200, 0, 224, 128, ConfigData.fullColourScreen == 1, level);
-        break;
-      case CONFIG_ITEM_TEXTURE_COLOUR:
-        DrawChoice(y, 0, 200, 0, 224, 128, ConfigData.fullColourTexture == 1, level);
-        break;
-      case CONFIG_ITEM_TIME:
-        DrawChoice(y, 430, 0, 430, 24, 64, ConfigData.noTimeLimit == 0, level);
-        break;
-      case CONFIG_ITEM_SE: DrawPips(y, ConfigData.seLevel, level); break;
-      case CONFIG_ITEM_BGM: DrawPips(y, ConfigData.bgmLevel, level); break;
-      default: break;
+    ConfigValuePicture values[kConfigValuePicturesMax];
+    const int n = ConfigValuePictures(i, y, values);
+    for (int k = 0; k < n; ++k) {
+      const ConfigValuePicture& v = values[k];
+      SceneDrawTexture(Menu.texConfig, v.dl, v.dt, v.dr, v.db, v.sl, v.st, v.sr, v.sb, MenuItemColour(v.lit, level));
     }
   }
 }

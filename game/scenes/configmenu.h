@@ -19,6 +19,21 @@ constexpr int kConfigItemCount = 8;
 // The music piece played as a sample while the music level changes.
 constexpr int kConfigSampleTrack = 3;
 
+// One value picture of the configuration: the rectangle of "ttl_config" and
+// where it goes on the target (both inclusive), and whether it shows lit
+// (white) or not (grey).
+struct ConfigValuePicture {
+  int dl, dt, dr, db;
+  int sl, st, sr, sb;
+  bool lit;
+};
+constexpr int kConfigValuePicturesMax = 10;
+// The value pictures of item 0..5 on the row whose top is y, with the
+// settings in ConfigData, in drawing order: the first choice, the separator
+// and the second choice (items 0..3), or the ten pips (items 4 and 5), each
+// group centred on x 712. Returns how many (0 for items 6 and 7).
+int ConfigValuePictures(int item, int y, ConfigValuePicture out[kConfigValuePicturesMax]);
+
 // The handler of MENU_CONFIG.
 void MenuUpdateConfig();
 // The help text of the item under the cursor (left-aligned, until cleared).

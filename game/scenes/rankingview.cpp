@@ -49,10 +49,10 @@ void EnterNameEntry() {
 
 int WrapLetter(int letter) { return (letter % kRankingLetterCount + kRankingLetterCount) % kRankingLetterCount; }
 
-void DrawPlace(int place, int top, kiva::Color32 colour) {
+void DrawPlace(int place, int xShift, int top, kiva::Color32 colour) {
   if (place < 0 || place >= kRankingEntryCount) return;
-  SceneDrawTexture(Menu.texRanking, kPlaceLeft, top + 4, kPlaceRight, top + 27, 0, 24 * place, 93, 24 * place + 23,
-                   colour);
+  SceneDrawTexture(Menu.texRanking, kPlaceLeft + xShift, top + 4, kPlaceRight + xShift, top + 27, 0, 24 * place, 93,
+                   24 * place + 23, colour);
 }
 
 void DrawName(const RankingEntry& e, int xShift, int top, kiva::Color32 colour) {
@@ -216,7 +216,7 @@ void MenuDrawRankingView() {
     MenuDrawBand(static_cast<float>(y - 16), static_cast<float>(y + 16), SceneColour(0xffffff, 144.0f * a), true);
     const RankingEntry& e = RankingTables[std::clamp(Menu.rankingTable, 0, kRankingTableCount - 1)][i];
     const kiva::Color32 ink = SceneColour(0x000000, 255.0f * a);
-    DrawPlace(i, y - 16, SceneColour(0x000000, 255.0f * a));
+    DrawPlace(i, dx, y - 16, ink);  // the whole row slides, its place with it
     DrawName(e, dx, y - 16, ink);
     DrawScoreAndChara(e.score, e.chara, dx, y - 16, ink, SceneWhite(a));
     if (runTable && i == ArcadeCourse.rankPlace) {
@@ -240,7 +240,7 @@ void MenuDrawRankingEntry() {
   MenuDrawBand(static_cast<float>(row), static_cast<float>(row + 32), SceneColour(0xffffff, 144.0f * level), true);
   const kiva::Color32 ink = SceneColour(0x000000, 255.0f * level);
   if (e != nullptr) {
-    DrawPlace(ArcadeCourse.rankPlace, row, ink);
+    DrawPlace(ArcadeCourse.rankPlace, 0, row, ink);
     DrawName(*e, 0, row, ink);
     if (Menu.nameCursor < kRankingNameLength) {
       const int cx = kNameLeft + kLetterStep * Menu.nameCursor + 16;

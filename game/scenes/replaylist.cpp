@@ -75,7 +75,7 @@ void MenuDrawReplayList() {
   const float level = Menu.levels.replay;
   const float shift = 480.0f * (1.0f - level);
   const int count = static_cast<int>(Menu.replayPaths.size());
-  MenuDrawHeading(300.0f + shift, 120, 0x9cffa5, level);
+  MenuDrawHeading(312.0f + shift, 120, 0x9cffa5, level);
   if (count == 0) {
     if ((Menu.frame / 25) % 2 == 0) {
       MenuDrawBand(496.0f + shift, 528.0f + shift, SceneColour(0x404040, 192.0f * level), true);
@@ -94,19 +94,23 @@ void MenuDrawReplayList() {
                  SceneColour(lit ? 0xffffffu : 0x404040u, 192.0f * level), true);
     const ReplayHeader& h = Menu.replayHeaders[static_cast<size_t>(index)];
     const int top = y - kDigitSize / 2;
-    MenuDrawNumber(index, 172, top, kDigitSize, kDigitSize, 2, white);
-    MenuDrawLetter(kLetterListSeparator, 172, top, kDigitSize, white);
+    // The digits are the ranking's letter pictures (white with a thin dark
+    // rim): white on the dark bands, and black on the cursor's pale band,
+    // where white would all but vanish into it, as the ranking draws them.
+    const kiva::Color32 digits = lit ? SceneColour(0x000000, 255.0f * level) : white;
+    MenuDrawNumber(index, 172, top, kDigitSize, kDigitSize, 2, digits);
+    MenuDrawLetter(kLetterListSeparator, 172, top, kDigitSize, digits);
     const int kind = ReplayListKind(h);
     SceneDrawTexture(Menu.texRanking, 204, y - 16, 331, y + 15, 0, 256 + 32 * kind, 127, 287 + 32 * kind, white);
     const kiva::Color32 name = lit ? white : SceneColour(0x808080, 255.0f * level);
     MenuDrawCharaName(h.chara[0], 340, y - 16, 499, y + 15, name);
     MenuDrawCharaName(h.chara[1], 508, y - 16, 667, y + 15, name);
     constexpr int kStep = 18;
-    MenuDrawNumber(h.year, 752, top, kStep, kDigitSize, 4, white);
-    MenuDrawLetter(kLetterDateSeparator, 752, top, kDigitSize, white);
-    MenuDrawNumber(h.month, 806, top, kStep, kDigitSize, 2, white);
-    MenuDrawLetter(kLetterDateSeparator, 806, top, kDigitSize, white);
-    MenuDrawNumber(h.day, 860, top, kStep, kDigitSize, 2, white);
+    MenuDrawNumber(h.year, 752, top, kStep, kDigitSize, 4, digits);
+    MenuDrawLetter(kLetterDateSeparator, 752, top, kDigitSize, digits);
+    MenuDrawNumber(h.month, 806, top, kStep, kDigitSize, 2, digits);
+    MenuDrawLetter(kLetterDateSeparator, 806, top, kDigitSize, digits);
+    MenuDrawNumber(h.day, 860, top, kStep, kDigitSize, 2, digits);
   }
   if (first > 0) MenuDrawArrow(MENU_ARROW_UP, 890.0f, 336.0f + shift, level);
   if (first + kWindowRows < count) MenuDrawArrow(MENU_ARROW_DOWN, 890.0f, 728.0f + shift, level);

@@ -138,7 +138,7 @@ void Animate() {
   if (R.resultClock > 60)
     for (float& l : R.letterLevels) l = std::min(l + 0.1f, 1.0f);
   R.ribbonShift += 0.02f;
-  if (R.ribbonShift > 0.5f) R.ribbonShift -= 1.0f;
+  if (R.ribbonShift > 0.5f) R.ribbonShift = -0.5f;  // one period on: the ribbons look the same
   if (R.subState == RESULT_CONTINUE) R.continueLevel = std::min(R.continueLevel + 0.05f, 1.0f);
 }
 

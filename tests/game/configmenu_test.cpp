@@ -141,6 +141,41 @@ TEST_F(ConfigMenuTest, ValuesAndCursorStopAtTheirLimits) {
   EXPECT_EQ(std::memcmp(&before, &ConfigData, sizeof before), 0);
 }
 
+// A music level changed is heard at once, whatever the sample was doing: the
+// sample is asked for again from its start when it is not sounding (asked
+// for with no restart, a piece made while the level was 0 stayed silent, and
+// one fading out after the cursor left stayed at the volume the fade reached).
+TEST_F(ConfigMenuTest, TheMusicSampleIsHeardAtEveryNewLevel) {
+  struct Case {
+    const char* what;
+    int16_t level;                   // before the first press
+    std::vector<ButtonWord> before;  // leave the sample in its state
+    bool playingBefore;
+  };
+  const Case cases[] = {
+      {"made while the level was 0", 1, {BUTTON_LEFT}, false},
+      {"fading out after the cursor left and came back", 5, {BUTTON_RIGHT, BUTTON_DOWN, BUTTON_UP}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MenuExit();  // a fresh menu for each case
+    BgmInit();
+    Enter(SCENE_LOGO);
+    ToConfig();
+    CursorTo(CONFIG_ITEM_BGM);
+    ConfigData.bgmLevel = c.level;
+    Presses(c.before);
+    EXPECT_EQ(BgmIsPiecePlaying(), c.playingBefore);
+    EXPECT_LT(BgmGetFadeCounter(), kBgmFadeFrames);
+    Press(BUTTON_RIGHT);
+    Frames(kBgmFadeFrames + 10);
+    EXPECT_EQ(BgmGetRequestedTrack(), kConfigSampleTrack);
+    EXPECT_TRUE(BgmIsPiecePlaying());
+    EXPECT_EQ(BgmGetFadeCounter(), kBgmFadeFrames);
+    BgmExit();
+  }
+}
+
 TEST_F(ConfigMenuTest, WithoutAControllerTheKeyConfigurationIsRefused) {
   ToConfig();
   CursorTo(CONFIG_ITEM_CONTROLLER);
@@ -234,6 +269,64 @@ TEST_F(ConfigMenuTest, CancelDropsTheAssignmentAndRowsCanBeRedone) {
   Press(BUTTON_WA);
   ASSERT_EQ(Menu.state, MENU_CONFIG);
   for (int k = 0; k < 7; ++k) EXPECT_EQ(ConfigData.padButton[0][k], k) << k;
+}
+
+}  // namespace
+
+namespace {
+
+// The value pictures of the configuration: the two choices of items 0..3 with
+// the whole separator cell between them, the ten pips of items 4 and 5, each
+// group centred on x 712, the current choice and the pips up to the level lit.
+TEST(ConfigValuePictures, ChoicesSeparatorAndPipsFromTheirSheetCells) {
+  ConfigDataSetDefaults();
+  ConfigData.fullScreen = 0;
+  ConfigData.fullColourScreen = 1;
+  ConfigData.fullColourTexture = 0;
+  ConfigData.noTimeLimit = 0;
+  ConfigData.seLevel = 3;
+  ConfigData.bgmLevel = 10;
+  struct Row {
+    int item;
+    ConfigValuePicture first, separator, second;
+  };
+  constexpr int y = 380;
+  const Row rows[] = {
+      {CONFIG_ITEM_WINDOW, {524, y, 695, y + 23, 130, 200, 301, 223, false}, {648, y, 775, y + 23, 0, 248, 127, 271, true},
+       {728, y, 899, y + 23, 130, 224, 301, 247, true}},
+      {CONFIG_ITEM_SCREEN_COLOUR, {568, y, 695, y + 23, 0, 200, 127, 223, true}, {648, y, 775, y + 23, 0, 248, 127, 271, true},
+       {728, y, 855, y + 23, 0, 224, 127, 247, false}},
+      {CONFIG_ITEM_TEXTURE_COLOUR, {568, y, 695, y + 23, 0, 200, 127, 223, false},
+       {648, y, 775, y + 23, 0, 248, 127, 271, true}, {728, y, 855, y + 23, 0, 224, 127, 247, true}},
+      {CONFIG_ITEM_TIME, {632, y, 695, y + 23, 430, 0, 493, 23, true}, {648, y, 775, y + 23, 0, 248, 127, 271, true},
+       {728, y, 791, y + 23, 430, 24, 493, 47, false}},
+  };
+  const auto same = [](const ConfigValuePicture& a, const ConfigValuePicture& b) {
+    return a.dl == b.dl && a.dt == b.dt && a.dr == b.dr && a.db == b.db && a.sl == b.sl && a.st == b.st &&
+           a.sr == b.sr && a.sb == b.sb && a.lit == b.lit;
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.item);
+    ConfigValuePicture v[kConfigValuePicturesMax];
+    ASSERT_EQ(ConfigValuePictures(r.item, y, v), 3);
+    EXPECT_TRUE(same(v[0], r.first));
+    EXPECT_TRUE(same(v[1], r.separator)) << "separator from " << v[1].sl << "," << v[1].st << "-" << v[1].sr << ","
+                                         << v[1].sb << " at x " << v[1].dl << ".." << v[1].dr;
+    EXPECT_TRUE(same(v[2], r.second));
+  }
+  // The pips: 24 apart from x 592 to 831 (centred on 712), lit up to the level.
+  for (int item : {CONFIG_ITEM_SE, CONFIG_ITEM_BGM}) {
+    ConfigValuePicture v[kConfigValuePicturesMax];
+    ASSERT_EQ(ConfigValuePictures(item, y, v), 10);
+    const int level = item == CONFIG_ITEM_SE ? 3 : 10;
+    for (int k = 0; k < 10; ++k) {
+      EXPECT_TRUE(same(v[k], ConfigValuePicture{592 + 24 * k, y, 615 + 24 * k, y + 23, 400, 0, 423, 23, k < level}))
+          << "pip " << k + 1 << " of item " << item;
+    }
+  }
+  ConfigValuePicture v[kConfigValuePicturesMax];
+  EXPECT_EQ(ConfigValuePictures(CONFIG_ITEM_CONTROLLER, y, v), 0);
+  EXPECT_EQ(ConfigValuePictures(CONFIG_ITEM_EXIT, y, v), 0);
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 //   confirmation, the arcade control types, the options panel): the chosen
 //   item's letters against the same letters unchosen, and either against what
 //   they stand on, at a contrast of at least 3:1;
+// - the replay list's digits on the cursor's pale band read at 3:1, and its
+//   heading sits at y 312; a sliding ranking row moves whole;
 // - the selection screens' backdrop: no seam down the middle (where the
 //   planet's textures wrap) and not one flat colour.
 // Each run enters its scene straight from the logo, lets it come in, then
@@ -16,6 +18,7 @@
 // person to look at.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <initializer_list>
@@ -213,7 +216,33 @@ struct RankRow {
 };
 constexpr RankRow kRankRows[] = {{"ABDOPQR", 10000}, {"RQPODBA", 86409}, {"BOARDED", 0}};
 constexpr int32_t kEntryScore = 80469;
+constexpr float kRankSlide = 0.2f;
 constexpr int kEntryPlace = 7;  // "8TH": two counters in the place label
+
+// The replay list of kReplayRows replays dated with digits whose strokes
+// differ (2008, 06, 09 and so on), the cursor on each row; and the same with
+// no letter pictures (nothing but the bands, kinds and names), the ground the
+// digits stand on.
+constexpr int kReplayRows = 3;
+void ShootReplayList() {
+  Menu.replayHeaders.assign(kReplayRows, ReplayHeader{});
+  Menu.replayPaths.assign(kReplayRows, "replay");
+  for (int i = 0; i < kReplayRows; ++i) {
+    ReplayHeader& h = Menu.replayHeaders[static_cast<size_t>(i)];
+    h.chara[0] = 3 + i;
+    h.chara[1] = 10 + i;
+    h.mode = GAMEMODE_MATCH;
+    h.year = 2008 + i;
+    h.month = 6 + i;
+    h.day = 9 + 10 * i;
+  }
+  const auto list = [] { MenuShows(MENU_REPLAY, Levels(&MenuLevels::replay)); };
+  SnapEach("replay", kReplayRows, [](int i) { Menu.replayCursor = i; }, list);
+  std::vector<kiva::Texture*> letters;
+  letters.swap(Menu.letters);
+  SnapEach("replay_bare", kReplayRows, [](int i) { Menu.replayCursor = i; }, list);
+  letters.swap(Menu.letters);
+}
 
 void ShootMenu() {
   // The ranking view of table 0 with the rows above, no run highlighted.
@@ -225,6 +254,12 @@ void ShootMenu() {
   Menu.rankingTable = 0;
   MenuShows(MENU_RANKING, Levels(&MenuLevels::ranking));
   Snap("ranking.bmp");
+  // The same rows part of the way in from the right (entry 0.2: 10 pixels).
+  Menu.state = MENU_RANKING;
+  Menu.levels = Levels(&MenuLevels::ranking);
+  for (float& r : Menu.rowSlide) r = kRankSlide;
+  MenuDraw();
+  Snap("ranking_slid.bmp");
   // The name entry of a run at the eighth place, its name being "BOARDED".
   ArcadeCourse.rankPlace = kEntryPlace;
   ArcadeCourse.totalScore = kEntryScore;
@@ -271,6 +306,8 @@ void ShootMenu() {
            [] { MenuShows(MENU_MATCH, Levels(&MenuLevels::match)); });
   SnapEach("difficulty", 3, [](int i) { Menu.difficultyCursor = i; },
            [] { MenuShows(MENU_DIFFICULTY, Levels(&MenuLevels::difficulty)); });
+
+  ShootReplayList();
 }
 
 // The holes expected in a capital or digit of the ranking's letters.
@@ -317,6 +354,7 @@ class MenuPictures : public PictureSuite {
     Keep(Folder(SCENE_MENU), "ranking.bmp", "reading_ranking.bmp");
     Keep(Folder(SCENE_MENU), "name_entry.bmp", "reading_name_entry.bmp");
     Keep(Folder(SCENE_MENU), "config4.bmp", "reading_config.bmp");
+    Keep(Folder(SCENE_MENU), "replay1.bmp", "reading_replay_list.bmp");
   }
 };
 
@@ -333,6 +371,48 @@ TEST_F(MenuPictures, RankingLettersKeepTheirCountersUnderTheBlackInk) {
     const int top = 352 + 42 * i - 16;
     EXPECT_GE(readingcheck::CountCounters(bmp, FromTarget(135, top + 4, 229, top + 27)), CountersOf(kPlaces[i]))
         << "ranking: the place " << kPlaces[i];
+  }
+}
+
+// The leftmost column of the box with ink: a pixel darker than a third of
+// the box's median (the band); -1 when none.
+int LeftmostInk(const Bmp& bmp, const Box& box) {
+  std::vector<double> lum;
+  for (int y = box.top; y < box.bottom; ++y)
+    for (int x = box.left; x < box.right; ++x) {
+      int r, g, b;
+      bmp.At(x, y, &r, &g, &b);
+      lum.push_back(readingcheck::Luminance(r, g, b));
+    }
+  std::vector<double> sorted = lum;
+  std::nth_element(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(sorted.size() / 2), sorted.end());
+  const double cut = sorted[sorted.size() / 2] / 3;
+  const int w = box.right - box.left;
+  for (int x = 0; x < w; ++x)
+    for (int y = 0; y < box.bottom - box.top; ++y)
+      if (lum[static_cast<size_t>(y) * w + x] < cut) return box.left + x;
+  return -1;
+}
+
+// A sliding ranking row moves as a whole: its place label, its name and its
+// score by 50 x its slide entry.
+TEST_F(MenuPictures, RankingRowsSlideWhole) {
+  const Bmp& rest = Picture(Folder(SCENE_MENU), "ranking.bmp");
+  const Bmp& slid = Picture(Folder(SCENE_MENU), "ranking_slid.bmp");
+  ASSERT_TRUE(rest.ok() && slid.ok());
+  const int dx = static_cast<int>(50.0f * kRankSlide);
+  for (int i = 0; i < 3; ++i) {
+    const int top = 352 + 42 * i - 16;
+    struct Part {
+      const char* name;
+      int left, right;
+    };
+    for (const Part& part : {Part{"place", 120, 250}, Part{"name", 250, 490}}) {
+      const int a = LeftmostInk(rest, FromTarget(part.left, top + 4, part.right, top + 27));
+      const int b = LeftmostInk(slid, FromTarget(part.left, top + 4, part.right, top + 27));
+      ASSERT_GE(a, 0) << part.name << " of row " << i;
+      EXPECT_NEAR(b - a, dx, 1) << "the " << part.name << " of ranking row " << i << " moved by " << b - a;
+    }
   }
 }
 
@@ -391,6 +471,45 @@ TEST_F(MenuPictures, KeyConfigurationMainMenuAndSubMenusCursorsStandApart) {
     const int y = 432 + 80 * i;
     ExpectCursor(Folder(SCENE_MENU), Name("difficulty", i), Name("difficulty", (i + 1) % 3), FromTarget(384, y - 32, 640, y + 31),
                  false, "difficulty row " + std::to_string(i));
+  }
+}
+
+// The replay list's heading band (0x9cffa5) starts at y 312, just above the
+// first row's band.
+TEST_F(MenuPictures, ReplayListHeadingBandStartsAtY312) {
+  const Bmp& list = Picture(Folder(SCENE_MENU), "replay0.bmp");
+  ASSERT_TRUE(list.ok());
+  int bandTop = -1;
+  for (int y = 280; y < 340 && bandTop < 0; ++y) {
+    int r, g, b;
+    list.At(800 - 112, y - 212, &r, &g, &b);
+    if (g > r + 30 && g > b + 10) bandTop = y;
+  }
+  EXPECT_EQ(bandTop, 312) << "the replay list's heading band";
+}
+
+// The replay list's digits (the list index and the date: letter pictures,
+// white with a thin dark rim) on the cursor's pale band, with the cursor on
+// each row, against a picture of the same list without the letter pictures.
+// (White there, the rim and the strokes blend into the band: about 1.7:1.)
+TEST_F(MenuPictures, ReplayListDigitsReadOnTheCursorBand) {
+  const fs::path f = Folder(SCENE_MENU);  // The digits of row r (target x, 24 high, 18 or 24 apart): the index (124..171), the year
+  // (680..751), the month (770..805) and the day (824..859).
+  struct Field {
+    const char* name;
+    int left, right;
+  };
+  constexpr Field kFields[] = {{"index", 124, 171}, {"year", 680, 751}, {"month", 770, 805}, {"day", 824, 859}};
+  for (int r = 0; r < kReplayRows; ++r) {
+    const int top = 352 + 40 * r - 12;
+    for (const Field& field : kFields) {
+      const readingcheck::LettersOnGround m = readingcheck::MeasureLetters(
+          Picture(f, Name("replay", r)), Picture(f, Name("replay_bare", r)),
+          FromTarget(field.left, top, field.right, top + 23));
+      const std::string problem =
+          readingcheck::CheckLetters(m, std::string("the ") + field.name + " of replay row " + std::to_string(r));
+      EXPECT_TRUE(problem.empty()) << problem;
+    }
   }
 }
 

@@ -182,6 +182,23 @@ TEST_F(ResultTest, WaFirstSkipsTheBoardEntranceThenLeaves) {
   EXPECT_EQ(ResultScene.texSystem, nullptr);
 }
 
+// The ribbons scroll by 0.02 a frame and wrap from above 0.5 to -0.5 (one
+// piece on, so they look the same), every time exactly, with no drift.
+TEST_F(ResultTest, RibbonsWrapFromAboveHalfToMinusHalf) {
+  Enter();
+  int wraps = 0;
+  for (int f = 0; f < 400 && wraps < 4; ++f) {
+    const float before = ResultScene.ribbonShift;
+    Frame();
+    if (ResultScene.ribbonShift < before) {
+      EXPECT_GT(before + 0.02f, 0.5f);
+      EXPECT_EQ(ResultScene.ribbonShift, -0.5f) << "wrap " << wraps;
+      ++wraps;
+    }
+  }
+  EXPECT_EQ(wraps, 4);
+}
+
 // The win message types itself out from (162, 752) along the band's slope;
 // every letter turns about its own centre, so the first one is centred on
 // the start point and the rest follow 24 pixels apart.

@@ -206,6 +206,39 @@ std::string CheckCursorItem(const CursorItem& item, bool bandFollowsCursor, cons
   return text;
 }
 
+LettersOnGround MeasureLetters(const Bmp& with, const Bmp& without, const Box& raw) {
+  LettersOnGround m;
+  const Box box = Clipped(raw);
+  if (!with.ok() || !without.ok() || box.right <= box.left || box.bottom <= box.top) return m;
+  std::vector<double> under;
+  double sum = 0;
+  for (int y = box.top; y < box.bottom; ++y) {
+    for (int x = box.left; x < box.right; ++x) {
+      if (Step(with, x, y, without, x, y) < kChangeStep) continue;
+      sum += LuminanceAt(with, x, y);
+      under.push_back(LuminanceAt(without, x, y));
+    }
+  }
+  m.changed = static_cast<int>(under.size());
+  if (under.empty()) return m;
+  m.ink = sum / m.changed;
+  m.ground = Median(under);
+  return m;
+}
+
+std::string CheckLetters(const LettersOnGround& letters, const std::string& what) {
+  char text[200];
+  if (letters.changed < 10) {
+    std::snprintf(text, sizeof text, "%s: nothing drawn", what.c_str());
+    return text;
+  }
+  const double contrast = Contrast(letters.ink, letters.ground);
+  if (contrast >= kLeastContrast) return {};
+  std::snprintf(text, sizeof text, "%s: ink %.3f on ground %.3f: %.2f:1 (at least %.0f:1)", what.c_str(), letters.ink,
+                letters.ground, contrast, kLeastContrast);
+  return text;
+}
+
 std::string CheckNoSeam(const Bmp& bmp, int x, int top, int bottom, const std::string& name) {
   if (!bmp.ok()) return name + ": missing or not an 800x600 24-bit BMP";
   top = std::max(top, 0);

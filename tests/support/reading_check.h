@@ -56,6 +56,21 @@ constexpr double kLeastContrast = 3.0;
 // `bandFollowsCursor`; else what fails, naming `what`.
 std::string CheckCursorItem(const CursorItem& item, bool bandFollowsCursor, const std::string& what);
 
+// Letters over a ground, from a picture with them and the same picture
+// without them (the menu's letter pictures left out). At reading size the eye
+// blends a letter's strokes and its rim: its ink is the mean luminance of every
+// pixel the letters change, so white letters with a thin dark rim on a pale
+// band come out close to the band; the ground is the median of the picture
+// without the letters under those pixels.
+struct LettersOnGround {
+  double ink = 0;
+  double ground = 0;
+  int changed = 0;
+};
+LettersOnGround MeasureLetters(const picturecheck::Bmp& with, const picturecheck::Bmp& without, const Box& box);
+// Empty when the letters are there and read at kLeastContrast or better.
+std::string CheckLetters(const LettersOnGround& letters, const std::string& what);
+
 // A hard vertical seam near column x over rows top..bottom - 1: between two
 // neighbouring columns within two of x, a mean colour step (largest channel)
 // well above the mean steps between the columns on either side of them.
