@@ -701,6 +701,25 @@ TEST_F(NetSelectTest, SettingsKeysSetEachRowAndDashJumpsToBack) {
   EXPECT_EQ(State(), NETSELECT_STATE_SIDE);
 }
 
+// A quit confirmed in the confirmation has no fade: the scene draws once more
+// in its leaving state and leaves in the next frame.
+TEST_F(NetSelectTest, QuitConfirmedLeavesInTheNextFrame) {
+  AcceptingToChara();
+  Frames(30);  // the fade in is over
+  ASSERT_FALSE(FadeRunning());
+  Tap(BUTTON_DASH);
+  ASSERT_EQ(State(), NETSELECT_STATE_QUIT_CONFIRM);
+  Tap(BUTTON_UP);
+  Frame(BUTTON_WA);
+  EXPECT_EQ(State(), NETSELECT_STATE_TO_MENU);
+  EXPECT_FALSE(FadeRunning());
+  EXPECT_EQ(CurrentScene, SCENE_NETSELECT);
+  EXPECT_EQ(SceneNeedsInit, 0u);
+  Frame();
+  EXPECT_EQ(CurrentScene, SCENE_MENU);
+  EXPECT_EQ(SceneNeedsInit, 1u);
+}
+
 TEST_F(NetSelectTest, ReturnWaitAfterAMatchMeetsAgainOrLeaves) {
   // Back from the result with the link open: the connecting side's HELLO meets
   // the accepting side, which answers it.
