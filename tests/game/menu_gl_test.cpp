@@ -487,6 +487,8 @@ class SelectPictures : public PictureSuite {
     if (status_ != 0) return;
     Keep(Folder(SCENE_SELECT), "backdrop.bmp", "reading_select_backdrop.bmp");
     Keep(Folder(SCENE_NETSELECT), "settings4.bmp", "reading_net_settings.bmp");
+    Keep(Folder(SCENE_NETSELECT), "settings_b0.bmp", "reading_net_settings_row0.bmp");
+    Keep(Folder(SCENE_NETSELECT), "side0.bmp", "reading_net_side.bmp");
   }
 };
 
