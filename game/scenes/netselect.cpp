@@ -886,6 +886,9 @@ void NetSelectUpdateWithInput(ButtonWord word) {
     kiva::LogPrintf("▲ロビー: 相手から%dフレームの間応答がありません。\n", NetLobby.silentFrames);
     Lost(NETSELECT_END_SILENCE);
   }
+  // The leaving sub-states wait for the fade from the frame after the one
+  // that entered them: a quit confirmed without a fade leaves in the next frame.
+  const bool wasLeaving = w.subState == NETSELECT_STATE_TO_BATTLE || w.subState == NETSELECT_STATE_TO_MENU;
   switch (w.subState) {
     case NETSELECT_STATE_SIDE:
       NetSelectUpdateConnect();
@@ -927,7 +930,7 @@ void NetSelectUpdateWithInput(ButtonWord word) {
   NoAnswerStep();
   if (w.disconnected) NetSelectUpdateDisconnected();
   PanelFades();
-  const bool leave = SceneLeaveReady(w.subState) && !w.disconnected;
+  const bool leave = wasLeaving && SceneLeaveReady(w.subState) && !w.disconnected;
   SelectAnimationStep();
   if (leave) {
     NetSelectExit();

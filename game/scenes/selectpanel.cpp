@@ -436,13 +436,14 @@ int SettingValue(int row) {
 
 int SettingsRowY(int r) { return r <= 3 ? 332 + 48 * r : 428 + 48 * r; }
 
-// Rows 0..3 of the settings: label and values (all choices, or only the
-// agreed one at 542..642).
-void SettingsRows(float a, bool bandsWhite, bool labelsLit, bool agreedOnly) {
+// Rows 0..3 of the settings: band, label and values (all choices, or only
+// the agreed one at 542..642). The band of litRow is white, the others black
+// (litRow -1: none).
+void SettingsRows(float a, int litRow, bool labelsLit, bool agreedOnly) {
   const SelectWorkData& w = SelectWork;
   for (int r = 0; r < 4; ++r) {
     const int y = SettingsRowY(r);
-    RowBand(y, 15, bandsWhite, a);
+    RowBand(y, 15, r == litRow, a);
     Label(237, 387, y, 0, 24 * r, 149, 24 * r + 23, LabelColour(!labelsLit || w.settingsRow == r, a));
     const int current = SettingValue(r);
     if (agreedOnly) {
@@ -492,13 +493,18 @@ void NetSelectDrawSettings() {
   const float a = w.settingsPanelAlpha;
   if (a <= 0.0f) return;
   const bool waiting = w.subState == 510;
+  // While the settings are edited the row under the cursor lights its whole
+  // band, white among black ones, as the side choice does: over the
+  // see-through planet a lit label alone on bands that all look alike is
+  // hard to find. While waiting to be joined every band is black.
+  const int litRow = waiting ? -1 : w.settingsRow;
   HeadingBand(302, 0xffd09cu, 168, a);
-  SettingsRows(a, !waiting, !waiting, false);
+  SettingsRows(a, litRow, !waiting, false);
   // Row 4 starts accepting (while waiting: the waiting label); row 5 goes back.
   for (int r = 4; r <= 5; ++r) {
     const int y = SettingsRowY(r);
     if (waiting && r == 5) continue;
-    RowBand(y, 15, !waiting, a);
+    RowBand(y, 15, r == litRow, a);
     if (waiting) {
       if (Blinking()) Label(kLabelLeft, kLabelRight, y, 260, 172, 409, 195, SceneColour(kWhite, a * 255.0f));
       Spinner(w.SelectResources.spinnerR, 792, y, a);
@@ -521,7 +527,7 @@ void NetSelectDrawConfirm() {
   const float a = w.confirmPanelAlpha;
   if (a <= 0.0f) return;
   HeadingBand(302, 0xffd09cu, 168, a);
-  SettingsRows(a, false, false, true);
+  SettingsRows(a, -1, false, true);
   YesNoRows(612, w.joinConfirmRow, a);
 }
 

@@ -569,8 +569,7 @@ void ShootNetSelect() {
   settings(true);
   SnapEach("settings", 6, [&w](int r) { w.settingsRow = r; }, draw);
   settings(false);
-  draw();  // the cursor on BACK
-  Snap("settings_b.bmp");
+  SnapEach("settings_b", 6, [&w](int r) { w.settingsRow = r; }, draw);
   w.settingsPanelAlpha = 0.0f;
   // The connecting side's yes and no over the agreed settings.
   w.subState = NETSELECT_STATE_JOIN_SIDE;
@@ -607,6 +606,8 @@ class SelectPictures : public PictureSuite {
     if (status_ != 0) return;
     Keep(Folder(SCENE_SELECT), "backdrop.bmp", "reading_select_backdrop.bmp");
     Keep(Folder(SCENE_NETSELECT), "settings4.bmp", "reading_net_settings.bmp");
+    Keep(Folder(SCENE_NETSELECT), "settings_b0.bmp", "reading_net_settings_row0.bmp");
+    Keep(Folder(SCENE_NETSELECT), "side0.bmp", "reading_net_side.bmp");
   }
 };
 
@@ -646,19 +647,25 @@ TEST_F(SelectPictures, BackdropHasNoSeamAndIsNotOneFlatColour) {
 TEST_F(SelectPictures, CursorsStandApart) {
   const fs::path f = Folder(SCENE_NETSELECT);
   const auto rowY = [](int r) { return r <= 3 ? 332 + 48 * r : 428 + 48 * r; };
+  // The settings rows' bands follow the cursor.
   for (int r = 0; r < 6; ++r) {
     ExpectCursor(f, Name("settings", r), Name("settings", (r + 1) % 6), FromTarget(237, rowY(r) - 12, 387, rowY(r) + 12),
-                 false, "settings row " + std::to_string(r));
+                 true, "settings row " + std::to_string(r));
   }
   // Values: in setting A every row's first choice is current, in B the second
-  // (the delay's third).
+  // (the delay's third); read on the cursor's row (its band lit) and with the
+  // cursor on BACK (the row's band dark).
   for (int r = 0; r < 4; ++r) {
     const int first = r == 3 ? 532 : 592, y = rowY(r);
     const int second = first + 120 * (r == 3 ? 2 : 1);
-    ExpectCursor(f, "settings0.bmp", "settings_b.bmp", FromTarget(first - 50, y - 12, first + 50, y + 12), false,
-                 "the first value of settings row " + std::to_string(r));
-    ExpectCursor(f, "settings_b.bmp", "settings0.bmp", FromTarget(second - 50, y - 12, second + 50, y + 12), false,
-                 "the last value of settings row " + std::to_string(r));
+    for (int cursor : {r, 5}) {
+      const std::string a = Name("settings", cursor), b = Name("settings_b", cursor);
+      const std::string on = cursor == r ? " (its band lit)" : " (its band dark)";
+      ExpectCursor(f, a, b, FromTarget(first - 50, y - 12, first + 50, y + 12), false,
+                   "the first value of settings row " + std::to_string(r) + on);
+      ExpectCursor(f, b, a, FromTarget(second - 50, y - 12, second + 50, y + 12), false,
+                   "the last value of settings row " + std::to_string(r) + on);
+    }
   }
   // The side choice and the yes and no rows: their bands follow the cursor.
   for (int i = 0; i < 2; ++i) {
@@ -681,6 +688,31 @@ TEST_F(SelectPictures, CursorsStandApart) {
     const Box label = r == 3 ? FromTarget(148, y - 12, 276, y + 12) : FromTarget(148, y - 24, 276, y);
     ExpectCursor(Folder(SCENE_SELECT), Name("options", r), Name("options", (r + 1) % 4), label, true,
                  "options row " + std::to_string(r));
+  }
+}
+
+// The network settings find their cursor at a glance as the side choice
+// does: the whole band of the row under the cursor lights up, not its label
+// alone. Read on the band left of the labels (x 120..228), where nothing
+// but the band and what lies under it is drawn: the row lit against the same
+// row unlit, and the side choice's rows the same way.
+TEST_F(SelectPictures, NetworkSettingsCursorLightsItsRowAsTheSideChoiceDoes) {
+  const fs::path f = Folder(SCENE_NETSELECT);
+  const auto band = [](int y) { return FromTarget(120, y - 10, 228, y + 10); };
+  const auto expectLit = [&f, &band](const std::string& lit, const std::string& unlit, int y, const std::string& what) {
+    const double on = readingcheck::MeanLuminance(Picture(f, lit), band(y));
+    const double off = readingcheck::MeanLuminance(Picture(f, unlit), band(y));
+    // (Every band alike, only the label lit, measured 1:1.)
+    EXPECT_GT(on, off) << what;
+    EXPECT_GE(readingcheck::Contrast(on, off), readingcheck::kLeastContrast)
+        << what << ": the band under the cursor " << on << " against " << off << " without it";
+  };
+  for (int r = 0; r < 6; ++r) {
+    const int y = r <= 3 ? 332 + 48 * r : 428 + 48 * r;
+    expectLit(Name("settings", r), Name("settings", (r + 1) % 6), y, "settings row " + std::to_string(r));
+  }
+  for (int i = 0; i < 2; ++i) {
+    expectLit(Name("side", i), Name("side", 1 - i), 452 + 48 * i, "side choice row " + std::to_string(i));
   }
 }
 

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "game/battle/battlenet.h"
@@ -632,6 +633,91 @@ TEST_F(NetSelectTest, DashInEveryWaitOpensTheQuitConfirmation) {
   EXPECT_FALSE(NetworkIsOpen());
   Frames(3);
   EXPECT_EQ(CurrentScene, SCENE_MENU);
+}
+
+// The accepting side's settings panel: LEFT and RIGHT set each row (the
+// two-choice rows say so even when nothing changes; the delay stops at 1 and
+// 3), DASH jumps the cursor to BACK without leaving, and WA on BACK goes back
+// to the side choice.
+TEST_F(NetSelectTest, SettingsKeysSetEachRowAndDashJumpsToBack) {
+  NetConfig.playSide = 0;
+  Frame();
+  Tap(BUTTON_WA);
+  ASSERT_EQ(State(), NETSELECT_STATE_SETTINGS);
+  SelectWorkData& w = SelectWork;
+  struct Row {
+    int32_t row;
+    ButtonWord key;
+    int32_t delayBefore;
+    uint8_t show, colour, handicap;
+    int32_t delay;
+    std::vector<int> sounds;
+  };
+  const Row rows[] = {
+      {NETSELECT_ROW_SHOW, BUTTON_RIGHT, 1, 0, 0, 0, 1, {SCENE_SE_VALUE}},
+      {NETSELECT_ROW_SHOW, BUTTON_LEFT, 1, 1, 0, 0, 1, {SCENE_SE_VALUE}},
+      {NETSELECT_ROW_SHOW, BUTTON_LEFT, 1, 1, 0, 0, 1, {SCENE_SE_VALUE}},  // unchanged, still heard
+      {NETSELECT_ROW_COLOUR, BUTTON_RIGHT, 1, 1, 1, 0, 1, {SCENE_SE_VALUE}},
+      {NETSELECT_ROW_COLOUR, BUTTON_LEFT, 1, 1, 0, 0, 1, {SCENE_SE_VALUE}},
+      {NETSELECT_ROW_HANDICAP, BUTTON_RIGHT, 1, 1, 0, 1, 1, {SCENE_SE_VALUE}},
+      {NETSELECT_ROW_HANDICAP, BUTTON_LEFT, 1, 1, 0, 0, 1, {SCENE_SE_VALUE}},
+      {NETSELECT_ROW_DELAY, BUTTON_RIGHT, 1, 1, 0, 0, 2, {SCENE_SE_VALUE}},
+      {NETSELECT_ROW_DELAY, BUTTON_RIGHT, 2, 1, 0, 0, 2, {}},  // at 3: nothing
+      {NETSELECT_ROW_DELAY, BUTTON_LEFT, 0, 1, 0, 0, 0, {}},   // at 1: nothing
+      {NETSELECT_ROW_START, BUTTON_LEFT, 1, 1, 0, 0, 1, {}},
+      {NETSELECT_ROW_BACK, BUTTON_RIGHT, 1, 1, 0, 0, 1, {}},
+  };
+  for (const Row& r : rows) {
+    w.settingsRow = r.row;
+    w.delayChoice = r.delayBefore;
+    g_sounds.clear();
+    Tap(r.key);
+    const std::string what = "row " + std::to_string(r.row) + " key " + std::to_string(r.key);
+    EXPECT_EQ(State(), NETSELECT_STATE_SETTINGS) << what;
+    EXPECT_EQ(w.settingsRow, r.row) << what;
+    EXPECT_EQ(w.showOpponentChoice, r.show) << what;
+    EXPECT_EQ(w.colourAllowed, r.colour) << what;
+    EXPECT_EQ(w.handicapAllowed, r.handicap) << what;
+    EXPECT_EQ(w.delayChoice, r.delay) << what;
+    EXPECT_EQ(g_sounds, r.sounds) << what;
+  }
+  // DASH on any row: the cursor to BACK, the scene stays; WA on rows 0..3 does nothing.
+  for (int32_t row = NETSELECT_ROW_SHOW; row <= NETSELECT_ROW_BACK; ++row) {
+    w.settingsRow = row;
+    g_sounds.clear();
+    Tap(BUTTON_DASH);
+    EXPECT_EQ(State(), NETSELECT_STATE_SETTINGS) << row;
+    EXPECT_EQ(w.settingsRow, NETSELECT_ROW_BACK) << row;
+    EXPECT_EQ(g_sounds, std::vector<int>{SCENE_SE_BACK}) << row;
+    if (row <= NETSELECT_ROW_DELAY) {
+      w.settingsRow = row;
+      Tap(BUTTON_WA);
+      EXPECT_EQ(State(), NETSELECT_STATE_SETTINGS) << row;
+      EXPECT_FALSE(NetworkIsOpen()) << row;
+    }
+  }
+  w.settingsRow = NETSELECT_ROW_BACK;
+  Tap(BUTTON_WA);
+  EXPECT_EQ(State(), NETSELECT_STATE_SIDE);
+}
+
+// A quit confirmed in the confirmation has no fade: the scene draws once more
+// in its leaving state and leaves in the next frame.
+TEST_F(NetSelectTest, QuitConfirmedLeavesInTheNextFrame) {
+  AcceptingToChara();
+  Frames(30);  // the fade in is over
+  ASSERT_FALSE(FadeRunning());
+  Tap(BUTTON_DASH);
+  ASSERT_EQ(State(), NETSELECT_STATE_QUIT_CONFIRM);
+  Tap(BUTTON_UP);
+  Frame(BUTTON_WA);
+  EXPECT_EQ(State(), NETSELECT_STATE_TO_MENU);
+  EXPECT_FALSE(FadeRunning());
+  EXPECT_EQ(CurrentScene, SCENE_NETSELECT);
+  EXPECT_EQ(SceneNeedsInit, 0u);
+  Frame();
+  EXPECT_EQ(CurrentScene, SCENE_MENU);
+  EXPECT_EQ(SceneNeedsInit, 1u);
 }
 
 TEST_F(NetSelectTest, ReturnWaitAfterAMatchMeetsAgainOrLeaves) {

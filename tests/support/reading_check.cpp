@@ -61,6 +61,16 @@ double Luminance(int r, int g, int b) {
 
 double Contrast(double a, double b) { return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05); }
 
+double MeanLuminance(const Bmp& bmp, const Box& raw) {
+  const Box box = Clipped(raw);
+  if (!bmp.ok() || box.right <= box.left || box.bottom <= box.top) return 0.0;
+  double sum = 0.0;
+  for (int y = box.top; y < box.bottom; ++y) {
+    for (int x = box.left; x < box.right; ++x) sum += LuminanceAt(bmp, x, y);
+  }
+  return sum / (static_cast<double>(box.right - box.left) * (box.bottom - box.top));
+}
+
 int CountCounters(const Bmp& bmp, const Box& raw) {
   const Box box = Clipped(raw);
   const int w = box.right - box.left, h = box.bottom - box.top;

@@ -24,6 +24,9 @@ Box FromTarget(int left, int top, int right, int bottom);
 double Luminance(int r, int g, int b);
 double Contrast(double a, double b);
 
+// The mean luminance of the pixels in the box (0 for an empty box).
+double MeanLuminance(const picturecheck::Bmp& bmp, const Box& box);
+
 // Letters drawn dark on a lighter ground (the ranking's black letters): the
 // holes inside the letters in the box, each a patch of ground (at least two
 // pixels) that ink encloses. Ink is every pixel darker than half way (in
