@@ -9,6 +9,7 @@
 #include "game/shell/sound.h"
 
 const char kEbbePack[] = "mdl\\charaAdd.dat";
+const char kEbbePackB[] = "mdl\\charaAddB.dat";
 
 namespace {
 
@@ -93,7 +94,10 @@ const CharaSpriteSet* EbbeSpriteSets(size_t* count) {
   return kSets;
 }
 
-void EbbeLoad(int colourSlot) { CharaLoadSets(colourSlot, kEbbePack, kSets); }
+// The original game loads "charaAdd.dat" into both colour slots, so two EBBEs
+// in one battle could not be told apart; colour B comes from its copy in
+// other colours ("charaAddB.dat", the same sets).
+void EbbeLoad(int colourSlot) { CharaLoadSets(colourSlot, CharaPackFor(colourSlot, kEbbePack, kEbbePackB), kSets); }
 
 // ---------------------------------------------------------------- standard slots
 

@@ -50,7 +50,8 @@ enum : int {
 };
 
 // Her one pack, for either colour slot.
-extern const char kEbbePack[];  // "mdl\\charaAdd.dat"
+extern const char kEbbePack[];   // "mdl\\charaAdd.dat" (colour A)
+extern const char kEbbePackB[];  // "mdl\\charaAddB.dat" (colour B, a copy in other colours)
 
 // ---------------------------------------------------------------- loader
 

@@ -58,7 +58,7 @@ constexpr PosePacks kPosePacks[kCharaCount] = {
     {"mdl\\charaTavielA.dat", "mdl\\charaTavielB.dat", "tv_std0%d", 3},
     {"mdl\\charaRoskA.dat", "mdl\\charaRoskB.dat", "rk_std0%d", 3},
     {"mdl\\charaAdd.dat", "mdl\\charaAdd.dat", "ebB_std0%d", 3},
-    {"mdl\\charaAdd.dat", "mdl\\charaAdd.dat", "ebB_std0%d", 3},
+    {"mdl\\charaAdd.dat", "mdl\\charaAddB.dat", "ebB_std0%d", 3},
 };
 
 kiva::Texture* LoadSel(const char* entry) { return SceneLoadTexture(kSelectPack, entry); }

@@ -49,9 +49,10 @@ std::vector<CharaSetRow> LoaderSets() {
   return CharaLoaderRows(sets, n);
 }
 
-TEST(EbbeLoader, AsksForExactlyHerSetsInOrderFromOnePack) {
+TEST(EbbeLoader, AsksForExactlyHerSetsInOrderFromHerPackOfEachColour) {
   ExpectSameRows(LoaderSets(), ExpectedSets());
   EXPECT_STREQ(kEbbePack, "mdl\\charaAdd.dat");
+  EXPECT_STREQ(kEbbePackB, "mdl\\charaAddB.dat");
   // The shield plate's frames from 10 on drop the 0 of the key.
   const std::vector<std::string>& plate = ExpectedSets()[10].keys;
   EXPECT_EQ(plate[9], "ebB_Rsld09");
@@ -60,7 +61,7 @@ TEST(EbbeLoader, AsksForExactlyHerSetsInOrderFromOnePack) {
 }
 
 TEST(EbbeLoader, EveryFrameIsInTheGeneratedPack) {
-  if (!ExpectPacksHoldRows(LoaderSets(), "/mdl/charaAdd.dat", "/mdl/charaAdd.dat")) {
+  if (!ExpectPacksHoldRows(LoaderSets(), "/mdl/charaAdd.dat", "/mdl/charaAddB.dat")) {
     GTEST_SKIP() << "TR2_BINARY_DIR not set";
   }
 }

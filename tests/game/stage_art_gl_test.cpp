@@ -42,17 +42,15 @@
 #include "game/shell/mode3d.h"
 #include "game/shell/padinput.h"
 #include "support/battle_fixture.h"
+#include "support/battle_picture.h"
 #include "support/engine_run.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kWidth = 800, kHeight = 600;
-// The battle clears its frame to this colour before the stage draws.
-constexpr uint32_t kClearColour = 0x0055aa;
-// The visible screen is the middle 800 x 600 of the 1024 x 1024 target.
-constexpr int kScreenLeft = 112, kScreenTop = 212;
+using namespace battlepicture;
+
 // The HUD's bars and panels cover the top of the screen; the arena lies below.
 constexpr int kArenaTop = 60;
 
@@ -120,53 +118,6 @@ constexpr int kFirstPicture = 280;
 constexpr int kPictureStep = 6;
 
 // ---------------------------------------------------------------- measuring
-
-struct Frames {
-  std::vector<uint32_t> battle;  // as the battle draws it (0xRRGGBB)
-  std::vector<uint32_t> stage;   // the stage alone
-  std::vector<uint32_t> bare;    // the battle without its stage
-  uint32_t At(const std::vector<uint32_t>& px, int x, int y) const {
-    return px[static_cast<size_t>(y) * kWidth + static_cast<size_t>(x)];
-  }
-};
-
-int Channel(uint32_t c, int k) { return static_cast<int>((c >> (8 * k)) & 0xFF); }
-
-double Luma(uint32_t c) { return (0.299 * Channel(c, 2) + 0.587 * Channel(c, 1) + 0.114 * Channel(c, 0)) / 255.0; }
-
-bool WashedOut(uint32_t c) {
-  const int r = Channel(c, 2), g = Channel(c, 1), b = Channel(c, 0);
-  return std::max({r, g, b}) >= 250 && std::min({r, g, b}) >= 200;
-}
-
-// Whether two colours differ on some channel by more than `by`.
-bool Differ(uint32_t a, uint32_t b, int by) {
-  for (int k = 0; k < 3; ++k)
-    if (std::abs(Channel(a, k) - Channel(b, k)) > by) return true;
-  return false;
-}
-
-// What the battle drew in the bare frame (over the flat clear colour).
-bool Drawn(const Frames& f, int x, int y) {
-  return x >= 0 && y >= 0 && x < kWidth && y < kHeight && Differ(f.At(f.bare, x, y), kClearColour, 24);
-}
-
-// CIE L*a*b* of an sRGB colour (D65).
-struct Lab {
-  double l, a, b;
-};
-Lab ToLab(uint32_t c) {
-  const auto lin = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
-  const double r = lin(Channel(c, 2) / 255.0), g = lin(Channel(c, 1) / 255.0), b = lin(Channel(c, 0) / 255.0);
-  const double x = (0.4124 * r + 0.3576 * g + 0.1805 * b) / 0.95047;
-  const double y = 0.2126 * r + 0.7152 * g + 0.0722 * b;
-  const double z = (0.0193 * r + 0.1192 * g + 0.9505 * b) / 1.08883;
-  const auto f = [](double t) { return t > 0.008856 ? std::cbrt(t) : 7.787 * t + 16.0 / 116.0; };
-  return {116.0 * f(y) - 16.0, 500.0 * (f(x) - f(y)), 200.0 * (f(y) - f(z))};
-}
-double DeltaE(const Lab& p, const Lab& q) {
-  return std::sqrt((p.l - q.l) * (p.l - q.l) + (p.a - q.a) * (p.a - q.a) + (p.b - q.b) * (p.b - q.b));
-}
 
 double ArenaWashedOut(const Frames& f) {
   long white = 0;
@@ -310,14 +261,6 @@ double NameContrast(const Frames& f, int x0, int y0, int x1, int y1) {
   return static_cast<double>(standing) / static_cast<double>(letters.size());
 }
 
-// Screen place of a point of the arena.
-void ToScreen(float x, float y, float* sx, float* sy) {
-  float at[3] = {x, y, 0.0f};
-  GameWorldToScreen(at);
-  *sx = at[0] - kScreenLeft;
-  *sy = at[1] - kScreenTop;
-}
-
 // One picture's measures (-1: nothing of it to measure).
 struct Measure {
   int point = 0;
@@ -379,26 +322,6 @@ bool DrawWanted() { return g_drawNow; }
 ButtonWord ScriptKeys(void*, int side, int frame) { return g_sitting.keys != nullptr ? g_sitting.keys(side, frame) : 0; }
 
 void PictureInit() { enginerun::InitGraphicsOnly("TR2 Stage Art"); }
-
-// The stage alone, as the battle's first drawing pass draws it.
-void DrawStageOnly() {
-  Mode3DBegin();
-  if (kiva::BeginScene()) {
-    kiva::ClearTarget(0xff000000u | kClearColour);
-    kiva::ClearDepth(1.0f);
-    BackgroundDrawAll(1);
-    kiva::EndScene();
-  }
-  Mode3DEnd();
-}
-
-// The battle's frame without its stage.
-void DrawBare() {
-  std::vector<BackgroundId> loaded;
-  loaded.swap(BackgroundLoadedList);
-  GameDraw();
-  loaded.swap(BackgroundLoadedList);
-}
 
 std::string ShotName(int stage, int point) {
   char name[48];

@@ -1,0 +1,424 @@
+// The fighters' pictures in play on OpenGL (SDL's offscreen driver), for what
+// a player of a versus game reads at a glance:
+//
+// - Colour A against colour B: every character against itself (the second
+//   side takes colour B, as the battle gives it in a mirror match). Each
+//   body's main colour is measured on the battle drawn without its stage
+//   and the two must be clearly different colours.
+// - A fighter under the brightest additive effects (EBBE's white hit flash,
+//   JESSA's white disc, the explosions): the
+//   effect is made over a standing fighter and every frame of its life is
+//   drawn; at its peak (the frame that washes most of the body out) the
+//   fighter's body must still keep its colours, so it reads as a shape.
+//
+// Pictures: ${TR2_BINARY_DIR}/screens/fighter_art_mirror_NAME.bmp and
+// fighter_art_blast_NAME.bmp (the blast's peak frame).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/app/app.h"
+#include "engine/gfx/device.h"
+#include "game/battle/battle.h"
+#include "game/battle/caption.h"
+#include "game/battle/player.h"
+#include "game/battle/replaycheck.h"
+#include "game/battle/stage.h"
+#include "game/effects/effect.h"
+#include "game/shell/fade.h"
+#include "game/shell/mainloop.h"
+#include "game/shell/mode3d.h"
+#include "game/shell/tables.h"
+#include "support/battle_fixture.h"
+#include "support/battle_picture.h"
+#include "support/engine_run.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace battlepicture;
+
+// ---------------------------------------------------------------- the limits
+
+// A body pixel is coloured when its chroma (CIE L*a*b*) is at least this; a
+// body with fewer than kColouredShare of such pixels is grey.
+constexpr double kColoured = 10.0;
+constexpr double kColouredShare = 0.2;
+// Hue bins of the main-hue histogram.
+constexpr int kHueBins = 24;
+// Colours A and B read as two colours at a glance when their bodies' main
+// colours (the mean colour of the pixels in the body's most common hue) lie
+// at least this far apart in hue and chroma (the a*b* plane of CIE L*a*b*,
+// lightness left out: a light and a dark shade of one green, FENWY's old
+// pair, are one colour to a player, 6 apart; PELLA's lime and orange 79).
+constexpr double kMirrorApart = 30.0;
+
+// Under an effect at its peak, at least this share of the body's pixels keep
+// their colour (not washed out to white): a fighter under JESSA's old white
+// disc kept 18%, one under EBBE's old hit flash 51%.
+constexpr double kBodyKeptMin = 0.75;
+
+// The battle frame of the first picture: the opening caption and the fade
+// are over.
+constexpr int kFirstPicture = 280;
+
+// ---------------------------------------------------------------- what each case runs
+
+struct Sitting {
+  const char* name;
+  CharaId chara[2];
+  // A blast: the effect set (CharaId), its code and sub, made by side 1 at
+  // side 2's place plus (dx, dy) arena units; set -1: a mirror sitting.
+  int set = -1;
+  int code = 0;
+  int sub = 0;
+  float dx = 0.0f, dy = 0.0f;
+};
+
+void PrintTo(const Sitting& s, std::ostream* os) { *os << s.name; }
+
+// ---------------------------------------------------------------- measuring
+
+// A body's pixels: what the bare frame draws in the box, less a margin of
+// `edge` pixels at its border where its rim lies.
+std::vector<std::pair<int, int>> BodyPixels(const Frames& f, int x0, int y0, int x1, int y1, int edge) {
+  x0 = std::max(0, x0), y0 = std::max(0, y0), x1 = std::min(kWidth - 1, x1), y1 = std::min(kHeight - 1, y1);
+  std::vector<std::pair<int, int>> body;
+  for (int y = y0; y <= y1; ++y)
+    for (int x = x0; x <= x1; ++x) {
+      bool inner = true;
+      for (int dy = -edge; dy <= edge && inner; ++dy)
+        for (int dx = -edge; dx <= edge && inner; ++dx) inner = Drawn(f, x + dx, y + dy);
+      if (inner) body.push_back({x, y});
+    }
+  return body;
+}
+
+// The box around a fighter's figure (it stands well inside its rings).
+void FighterBox(const PlayerData& p, int* x0, int* y0, int* x1, int* y1) {
+  float cx, cy;
+  ToScreen(p.pos[0], p.pos[1], &cx, &cy);
+  const int half = static_cast<int>(std::min(48.0, 40.0 * PixelsPerUnit(p.pos[0], p.pos[1])));
+  const int x = static_cast<int>(std::lround(cx)), y = static_cast<int>(std::lround(cy));
+  *x0 = x - half, *y0 = y - half, *x1 = x + half, *y1 = y + half;
+}
+
+double Hue(const Lab& c) {
+  const double h = std::atan2(c.b, c.a) * 180.0 / 3.14159265358979;
+  return h < 0 ? h + 360.0 : h;
+}
+
+// A body's main colour: of its coloured pixels, those in the most common
+// hue (a bin of 15 degrees with its two neighbours), their mean colour; the
+// mean colour of the whole body when it is grey.
+struct MainColour {
+  Lab colour{0, 0, 0};
+  double colouredShare = 0;
+  int pixels = 0;
+};
+
+MainColour MainColourOf(const std::vector<Lab>& body) {
+  MainColour m;
+  m.pixels = static_cast<int>(body.size());
+  if (body.empty()) return m;
+  int bins[kHueBins] = {};
+  int coloured = 0;
+  for (const Lab& c : body) {
+    if (std::hypot(c.a, c.b) < kColoured) continue;
+    ++coloured;
+    ++bins[static_cast<int>(Hue(c) / (360.0 / kHueBins)) % kHueBins];
+  }
+  m.colouredShare = static_cast<double>(coloured) / static_cast<double>(body.size());
+  const bool grey = m.colouredShare < kColouredShare;
+  int best = 0, bestCount = -1;
+  for (int b = 0; b < kHueBins; ++b) {
+    const int n = bins[b] + bins[(b + 1) % kHueBins] + bins[(b + kHueBins - 1) % kHueBins];
+    if (n > bestCount) best = b, bestCount = n;
+  }
+  double sl = 0, sa = 0, sb = 0;
+  int n = 0;
+  for (const Lab& c : body) {
+    if (!grey) {
+      if (std::hypot(c.a, c.b) < kColoured) continue;
+      const int b = static_cast<int>(Hue(c) / (360.0 / kHueBins)) % kHueBins;
+      const int d = std::min((b - best + kHueBins) % kHueBins, (best - b + kHueBins) % kHueBins);
+      if (d > 1) continue;
+    }
+    sl += c.l, sa += c.a, sb += c.b;
+    ++n;
+  }
+  if (n > 0) m.colour = {sl / n, sa / n, sb / n};
+  return m;
+}
+
+// One picture's measures.
+struct Measure {
+  int frame = 0;
+  MainColour body[2];   // mirror: each side's body
+  double kept = -1;     // blast: share of side 2's body not washed out
+};
+
+Measure MeasureMirror(const Frames& f, int frame) {
+  Measure m;
+  m.frame = frame;
+  for (size_t k = 0; k < 2 && k < PlayerList.size(); ++k) {
+    int x0, y0, x1, y1;
+    FighterBox(PlayerList[k], &x0, &y0, &x1, &y1);
+    std::vector<Lab> body;
+    for (const auto& [x, y] : BodyPixels(f, x0, y0, x1, y1, 5)) body.push_back(ToLab(f.At(f.bare, x, y)));
+    m.body[k] = MainColourOf(body);
+  }
+  return m;
+}
+
+// Side 2 under the effect: f.bare is drawn without the stage and without the
+// effects, so it tells where the body is; the share of it that keeps its
+// colour in the battle frame.
+Measure MeasureBlast(const Frames& f, int frame) {
+  Measure m;
+  m.frame = frame;
+  if (PlayerList.size() < 2) return m;
+  int x0, y0, x1, y1;
+  FighterBox(PlayerList[1], &x0, &y0, &x1, &y1);
+  const auto body = BodyPixels(f, x0, y0, x1, y1, 5);
+  if (body.size() < 50) return m;
+  int kept = 0;
+  for (const auto& [x, y] : body) {
+    const uint32_t c = f.At(f.battle, x, y);
+    if (!WashedOut(c)) ++kept;
+  }
+  m.kept = static_cast<double>(kept) / static_cast<double>(body.size());
+  return m;
+}
+
+// ---------------------------------------------------------------- the run (in the child)
+
+Sitting g_sitting;
+fs::path g_shots;
+std::vector<Measure> g_seen;
+bool g_drawNow = false;
+
+bool DrawWanted() { return g_drawNow; }
+
+void PictureInit() { enginerun::InitGraphicsOnly("TR2 Fighter Art"); }
+
+std::string ShotName(const Sitting& s) {
+  return std::string(s.set < 0 ? "fighter_art_mirror_" : "fighter_art_blast_") + s.name + ".bmp";
+}
+
+void NoEffectDraw(const EffectData&, int) {}
+
+bool EffectLives(int code) {
+  for (const EffectData& e : EffectList)
+    if (e.code == code) return true;
+  return false;
+}
+
+// The battle's frame without its stage and without the effects.
+void DrawBareWithoutEffects() {
+  EffectDrawFn saved[kCharaCount];
+  for (int i = 0; i < kCharaCount; ++i) {
+    saved[i] = EffectDrawTable[i];
+    if (saved[i] != nullptr) EffectDrawTable[i] = &NoEffectDraw;
+  }
+  DrawBare();
+  for (int i = 0; i < kCharaCount; ++i) EffectDrawTable[i] = saved[i];
+}
+
+// A mirror sitting takes three pictures of the two standing; a blast sitting
+// makes its effect on the first and takes a picture every frame while it
+// lives (at most 90), keeping the worst.
+int PictureMain(int, char**) {
+  HeadlessBattleServicesInit();
+  Mode3DInit();
+  const Sitting& s = g_sitting;
+  const bool blast = s.set >= 0;
+  MatchSetup = TwoFighterMatch(s.chara[0], s.chara[1], 0, 1);
+  MatchSetup.stage = 5;  // TR, the wire-frame room
+  CurrentScene = 2;
+  SceneNeedsInit = 1;
+  GameDrawWanted = &DrawWanted;
+  const int pictures = blast ? 90 : 3;
+  int frames = 0, taken = 0, started = -1;
+  const EffectData* made = nullptr;
+  double worst = 2.0;
+  while (taken < pictures && kiva::RunFrame()) {
+    g_drawNow = SceneNeedsInit == 0 && frames + 1 >= kFirstPicture && !GameRoundTextRunning() && !FadeRunning();
+    if (g_drawNow && blast && started < 0 && PlayerList.size() == 2) {
+      const PlayerData& victim = PlayerList[1];
+      const float at[3] = {victim.pos[0] + s.dx, victim.pos[1] + s.dy, 0.0f};
+      made = EffectCreateTable[s.set](s.code, s.sub, at, 0.0f, PlayerList[0].serial, 0, PlayerList[0].side);
+      started = frames;
+    }
+    GameUpdate();
+    FadeUpdate();
+    ++frames;
+    if (SceneNeedsInit != 0) break;  // the battle ended
+    if (!g_drawNow) continue;
+    if (blast && made == nullptr) break;
+    if (blast && !EffectLives(s.code)) break;  // the effect is over
+    Frames f;
+    f.battle = enginerun::ReadBackBuffer(kWidth, kHeight);
+    const std::string shot = (g_shots / ShotName(s)).string();
+    if (blast) {
+      DrawBareWithoutEffects();
+      f.bare = enginerun::ReadBackBuffer(kWidth, kHeight);
+      Measure m = MeasureBlast(f, frames - started);
+      const double score = m.kept;
+      if (score < worst) {
+        worst = score;
+        // The picture of the peak: the battle frame again.
+        GameDraw();
+        kiva::SaveScreenshot(shot.c_str());
+      }
+      g_seen.push_back(m);
+    } else {
+      if (taken == 0) kiva::SaveScreenshot(shot.c_str());
+      DrawBare();
+      f.bare = enginerun::ReadBackBuffer(kWidth, kHeight);
+      g_seen.push_back(MeasureMirror(f, frames));
+    }
+    ++taken;
+  }
+  if (SceneNeedsInit == 0) {
+    GameEndReason = END_REASON_QUIT;
+    GameExit();
+  }
+  GameDrawWanted = nullptr;
+  BackgroundExitAll();
+  Mode3DExit();
+  HeadlessBattleServicesExit();
+  kiva::RequestExit();
+  return 0;
+}
+
+// The measures go from the child to the test as lines of numbers.
+void WriteMeasures(const fs::path& file) {
+  std::ofstream out(file);
+  for (const Measure& m : g_seen) {
+    out << m.frame << ' ' << m.kept;
+    for (const MainColour& b : m.body)
+      out << ' ' << b.colour.l << ' ' << b.colour.a << ' ' << b.colour.b << ' ' << b.colouredShare << ' ' << b.pixels;
+    out << '\n';
+  }
+}
+
+std::vector<Measure> ReadMeasures(const fs::path& file) {
+  std::vector<Measure> all;
+  std::ifstream in(file);
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream s(line);
+    Measure m;
+    s >> m.frame >> m.kept;
+    for (MainColour& b : m.body) s >> b.colour.l >> b.colour.a >> b.colour.b >> b.colouredShare >> b.pixels;
+    if (s) all.push_back(m);
+  }
+  return all;
+}
+
+// Runs the sitting on OpenGL: the measures of its pictures; empty, with the
+// reason in *skip, when there is no data or no OpenGL context.
+std::vector<Measure> RunSitting(const Sitting& sitting, std::string* skip) {
+  if (!enginerun::LinkGeneratedData(skip)) return {};
+  g_shots = fs::path(std::getenv("TR2_BINARY_DIR")) / "screens";
+  fs::create_directories(g_shots);
+  const fs::path dir = enginerun::FreshRunFolder("tr2_fighter_art");
+  const fs::path measures = dir / "measures.txt";
+  g_sitting = sitting;
+  g_seen.clear();
+  const int code =
+      enginerun::RunGameOnGlInChild(dir.string(), kiva::GameCallbacks{PictureInit, PictureMain}, "fighter_art_gl_test",
+                                    [&](int engineResult) {
+                                      if (engineResult != 0) return 3;  // no OpenGL context
+                                      WriteMeasures(measures);
+                                      return 0;
+                                    });
+  std::vector<Measure> seen = code == 0 ? ReadMeasures(measures) : std::vector<Measure>{};
+  fs::remove_all(dir);
+  if (code == 3) *skip = "no OpenGL context on the offscreen driver";
+  EXPECT_TRUE(code == 0 || code == 3) << "the run failed: " << code;
+  return seen;
+}
+
+// ---------------------------------------------------------------- colour A against colour B
+
+class MirrorColours : public testing::TestWithParam<Sitting> {};
+
+TEST_P(MirrorColours, ColourBIsAnotherColour) {
+  const Sitting& s = GetParam();
+  std::string skip;
+  const std::vector<Measure> seen = RunSitting(s, &skip);
+  if (!skip.empty()) GTEST_SKIP() << skip;
+  ASSERT_EQ(seen.size(), 3u) << "not every picture was taken";
+  for (const Measure& m : seen) {
+    SCOPED_TRACE(std::string(s.name) + " at battle frame " + std::to_string(m.frame) + " (" + ShotName(s) + ")");
+    const MainColour& a = m.body[0];
+    const MainColour& b = m.body[1];
+    const double apart = std::hypot(a.colour.a - b.colour.a, a.colour.b - b.colour.b);
+    std::printf("%s %d: A L%.0f a%.0f b%.0f hue %.0f (coloured %.2f, %d px), B L%.0f a%.0f b%.0f hue %.0f (coloured "
+                "%.2f, %d px): apart %.1f\n",
+                s.name, m.frame, a.colour.l, a.colour.a, a.colour.b, Hue(a.colour), a.colouredShare, a.pixels,
+                b.colour.l, b.colour.a, b.colour.b, Hue(b.colour), b.colouredShare, b.pixels, apart);
+    ASSERT_GE(a.pixels, 200) << "side 1's body was not found";
+    ASSERT_GE(b.pixels, 200) << "side 2's body was not found";
+    EXPECT_GE(apart, kMirrorApart) << "colour A's and colour B's main colours, hue and chroma (a*b*)";
+  }
+}
+
+const Sitting kMirrors[] = {
+    {"PELLA", {CHARA_PELLA, CHARA_PELLA}},   {"VIRNE", {CHARA_VIRNE, CHARA_VIRNE}},
+    {"QUILL", {CHARA_QUILL, CHARA_QUILL}},   {"DOBRA", {CHARA_DOBRA, CHARA_DOBRA}},
+    {"FENWY", {CHARA_FENWY, CHARA_FENWY}},   {"GORSE", {CHARA_GORSE, CHARA_GORSE}},
+    {"XROTOR", {CHARA_ROTOR, CHARA_ROTOR}},  {"LUMEN", {CHARA_LUMEN, CHARA_LUMEN}},
+    {"JESSA", {CHARA_JESSA, CHARA_JESSA}},   {"BEXIL", {CHARA_BEXIL, CHARA_BEXIL}},
+    {"CORVI", {CHARA_CORVI, CHARA_CORVI}},   {"WREN", {CHARA_WREN, CHARA_WREN}},
+    {"TAVIEL", {CHARA_TAVIEL, CHARA_TAVIEL}}, {"ROSK", {CHARA_ROSK, CHARA_ROSK}},
+    {"EBBE", {CHARA_EBBE, CHARA_EBBE}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Characters, MirrorColours, testing::ValuesIn(kMirrors),
+                         [](const testing::TestParamInfo<Sitting>& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------- a fighter under the brightest effects
+
+class BlastOverFighter : public testing::TestWithParam<Sitting> {};
+
+TEST_P(BlastOverFighter, KeepsItsColoursAtThePeak) {
+  const Sitting& s = GetParam();
+  std::string skip;
+  const std::vector<Measure> seen = RunSitting(s, &skip);
+  if (!skip.empty()) GTEST_SKIP() << skip;
+  ASSERT_GE(seen.size(), 3u) << "the effect was not drawn";
+  const Measure* peak = nullptr;
+  for (const Measure& m : seen) {
+    if (m.kept < 0) continue;
+    if (peak == nullptr || m.kept < peak->kept) peak = &m;
+  }
+  ASSERT_NE(peak, nullptr) << "side 2's body was not found";
+  std::printf("%s: peak at effect frame %d of %zu: body kept %.2f\n", s.name, peak->frame, seen.size(), peak->kept);
+  SCOPED_TRACE(std::string(s.name) + " at effect frame " + std::to_string(peak->frame) + " (" + ShotName(s) + ")");
+  EXPECT_GE(peak->kept, kBodyKeptMin) << "share of the body not washed out to white";
+}
+
+const Sitting kBlasts[] = {
+    // EBBE's hit flash (white), JESSA's white disc, the explosions.
+    {"EbbeHitFlash", {CHARA_EBBE, CHARA_PELLA}, CHARA_NONE, 2701, 13},
+    {"JessaDisc", {CHARA_JESSA, CHARA_PELLA}, CHARA_NONE, 600, 0},
+    {"Explosion", {CHARA_PELLA, CHARA_LUMEN}, CHARA_NONE, 500, 0},
+    {"LargeExplosion", {CHARA_PELLA, CHARA_LUMEN}, CHARA_NONE, 501, 0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Effects, BlastOverFighter, testing::ValuesIn(kBlasts),
+                         [](const testing::TestParamInfo<Sitting>& info) { return std::string(info.param.name); });
+
+}  // namespace
