@@ -631,11 +631,13 @@ FontSprite* CreateFontSpriteFromFile(const char* qfnPath, const char* packPath, 
       return fs;
     }
     LogPrintf("シートサイズ [%dx%d] {\n", ReadInt32(header + 12), ReadInt32(header + 16));
+    // A name ends at its first zero byte, or fills the whole 32-byte field:
+    // the byte after each field is a terminator of our own, so reading a
+    // name never runs into the next field.
     char names[kMaxFontSheets][kQfnNameBytes + 1];
     for (int32_t i = 0; i < count; ++i) {
-      if (std::fread(names[i], 1, kQfnNameBytes, file.get()) != kQfnNameBytes ||
-          std::memchr(names[i], '\0', kQfnNameBytes) == nullptr) {
-        LogPrintf("Error : QFNファイルのシート名が不正です\n");
+      if (std::fread(names[i], 1, kQfnNameBytes, file.get()) != kQfnNameBytes) {
+        LogPrintf("Error : QFNファイルのシート名が足りません\n");
         return fs;
       }
       names[i][kQfnNameBytes] = '\0';
