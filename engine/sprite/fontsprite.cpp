@@ -466,8 +466,9 @@ struct FontSpriteFactory {
     return true;
   }
 
-  // Steps common to both factories: sprites, byte sum, closing line.
-  static void Finish(FontSprite* fs, int maxQuads, ProgressCallback progress) {
+  // Steps common to both factories: sprites, the release of the glyph
+  // renderer (buffer fonts only), byte sum, closing line.
+  static void Finish(FontSprite* fs, int maxQuads, Font* renderer, ProgressCallback progress) {
     for (int i = 0; i < fs->sheetCount_; ++i) {
       LogPrintf("\t");
       if (fs->sheetTextures_[i] != nullptr) fs->sheetTextures_[i]->Update();
@@ -475,6 +476,7 @@ struct FontSpriteFactory {
       fs->sheetSprites_[i]->SetTexture(fs->sheetTextures_[i], 0);
       Progress(progress);
     }
+    if (renderer != nullptr) renderer->Release();
     uint32_t bytes = 0;
     for (int i = 0; i < fs->sheetCount_; ++i) {
       if (fs->sheetTextures_[i] != nullptr) {
@@ -571,9 +573,7 @@ FontSprite* CreateFontSpriteFromBuffer(FontBuffer* buffer, int maxQuads, int alp
       r = 0;
     }
   }
-  font->SetTarget(FONT_TARGET_SCREEN, nullptr);
-  FontSpriteFactory::Finish(fs, maxQuads, progress);
-  font->Release();
+  FontSpriteFactory::Finish(fs, maxQuads, font, progress);
   return fs;
 }
 
@@ -679,7 +679,7 @@ FontSprite* CreateFontSpriteFromFile(const char* qfnPath, const char* packPath, 
     }
     std::memcpy(fs->glyphs_, table.get(), sizeof fs->glyphs_);
   }
-  FontSpriteFactory::Finish(fs, maxQuads, progress);
+  FontSpriteFactory::Finish(fs, maxQuads, nullptr, progress);
   return fs;
 }
 

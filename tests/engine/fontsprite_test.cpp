@@ -433,6 +433,19 @@ TEST_F(FontSpriteBufferTest, SheetsFromABufferAreSizedByItsLength) {
   EXPECT_EQ(fs->GetRowsPerSheet(), 14);
   EXPECT_EQ(fs->GetSheetCount(), 1);
   EXPECT_NE(ReadLog().find("シートサイズ [256x256] / "), std::string::npos);
+  {
+    // The glyph renderer goes after the sheet sprites are made and before
+    // the closing line.
+    const std::string log = ReadLog();
+    const size_t sprite = log.rfind("○ CreateSprite  / ID");
+    const size_t renderer = log.find("● ReleaseFont  / ID");
+    const size_t closing = log.find("} シート数 1 / ");
+    ASSERT_NE(sprite, std::string::npos);
+    ASSERT_NE(renderer, std::string::npos);
+    ASSERT_NE(closing, std::string::npos);
+    EXPECT_LT(sprite, renderer);
+    EXPECT_LT(renderer, closing);
+  }
   // Every character got a record on sheet 0 with the cell pitch as height.
   for (int i = 0; i < 200; i += 2) {
     const uint16_t code = static_cast<uint16_t>((static_cast<uint8_t>(text[i]) << 8) | static_cast<uint8_t>(text[i + 1]));
