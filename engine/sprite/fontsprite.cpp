@@ -466,8 +466,9 @@ struct FontSpriteFactory {
     return true;
   }
 
-  // Steps common to both factories: sprites, byte sum, closing line.
-  static void Finish(FontSprite* fs, int maxQuads, ProgressCallback progress) {
+  // Steps common to both factories: sprites, the release of the glyph
+  // renderer (buffer fonts only), byte sum, closing line.
+  static void Finish(FontSprite* fs, int maxQuads, Font* renderer, ProgressCallback progress) {
     for (int i = 0; i < fs->sheetCount_; ++i) {
       LogPrintf("\t");
       if (fs->sheetTextures_[i] != nullptr) fs->sheetTextures_[i]->Update();
@@ -475,6 +476,7 @@ struct FontSpriteFactory {
       fs->sheetSprites_[i]->SetTexture(fs->sheetTextures_[i], 0);
       Progress(progress);
     }
+    if (renderer != nullptr) renderer->Release();
     uint32_t bytes = 0;
     for (int i = 0; i < fs->sheetCount_; ++i) {
       if (fs->sheetTextures_[i] != nullptr) {
@@ -571,9 +573,7 @@ FontSprite* CreateFontSpriteFromBuffer(FontBuffer* buffer, int maxQuads, int alp
       r = 0;
     }
   }
-  font->SetTarget(FONT_TARGET_SCREEN, nullptr);
-  FontSpriteFactory::Finish(fs, maxQuads, progress);
-  font->Release();
+  FontSpriteFactory::Finish(fs, maxQuads, font, progress);
   return fs;
 }
 
@@ -631,11 +631,13 @@ FontSprite* CreateFontSpriteFromFile(const char* qfnPath, const char* packPath, 
       return fs;
     }
     LogPrintf("シートサイズ [%dx%d] {\n", ReadInt32(header + 12), ReadInt32(header + 16));
+    // A name ends at its first zero byte, or fills the whole 32-byte field:
+    // the byte after each field is a terminator of our own, so reading a
+    // name never runs into the next field.
     char names[kMaxFontSheets][kQfnNameBytes + 1];
     for (int32_t i = 0; i < count; ++i) {
-      if (std::fread(names[i], 1, kQfnNameBytes, file.get()) != kQfnNameBytes ||
-          std::memchr(names[i], '\0', kQfnNameBytes) == nullptr) {
-        LogPrintf("Error : QFNファイルのシート名が不正です\n");
+      if (std::fread(names[i], 1, kQfnNameBytes, file.get()) != kQfnNameBytes) {
+        LogPrintf("Error : QFNファイルのシート名が足りません\n");
         return fs;
       }
       names[i][kQfnNameBytes] = '\0';
@@ -677,7 +679,7 @@ FontSprite* CreateFontSpriteFromFile(const char* qfnPath, const char* packPath, 
     }
     std::memcpy(fs->glyphs_, table.get(), sizeof fs->glyphs_);
   }
-  FontSpriteFactory::Finish(fs, maxQuads, progress);
+  FontSpriteFactory::Finish(fs, maxQuads, nullptr, progress);
   return fs;
 }
 

@@ -440,13 +440,13 @@ int Sprite::QuadDraw(const float xs[4], const float ys[4], float z, const RectF*
   return QueueQuad(xs, ys, rhw, z, uv, colors);
 }
 
-int Sprite::StripDraw(const float* xs, const float* ys, float z, const float* halfWidths,
-                      const Angle16* angles, const Color32* colors, const RectF& src, int count) {
+int Sprite::StripDraw(const PointF* points, const int32_t* xs, const int32_t* ys, float z,
+                      const float* halfWidths, const Angle16* angles, const Color32* colors, const RectF& src,
+                      int count, float uv[4]) {
   if (DepthOutside(z)) return 0;
-  if (count < 2 || xs == nullptr || ys == nullptr || halfWidths == nullptr || angles == nullptr ||
-      colors == nullptr)
+  if (count < 2 || (points == nullptr && (xs == nullptr || ys == nullptr)) || halfWidths == nullptr ||
+      angles == nullptr || colors == nullptr)
     return 1;
-  static float uv[4] = {0.0f, 0.0f, 0.0f, 0.0f};
   if (textures_[0] != nullptr) {
     const float t = GetTexelInset();
     uv[0] = (src.Left() + t) * textures_[0]->GetInvWidth();
@@ -455,13 +455,17 @@ int Sprite::StripDraw(const float* xs, const float* ys, float z, const float* ha
     uv[3] = (src.Bottom() - t) * textures_[0]->GetInvHeight();
   }
   const float depth = z * kInvDepth;
+  // Built point by point from the caller's arrays: any number of points,
+  // nothing copied.
   auto edge = [&](int i, float sign, float u) {
+    const float px = points != nullptr ? points[i].X() : static_cast<float>(xs[i]);
+    const float py = points != nullptr ? points[i].Y() : static_cast<float>(ys[i]);
     float ox = 0.0f;
     float oy = halfWidths[i];
     Rotate2D(&ox, &oy, angles[i]);
     SpriteVertex v{};
-    v.x = xs[i] + sign * ox;
-    v.y = ys[i] + sign * oy;
+    v.x = px + sign * ox;
+    v.y = py + sign * oy;
     v.z = depth;
     v.rhw = 1.0f;
     v.color = colors[i];
@@ -639,31 +643,14 @@ int Sprite::DrawQuad(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t x2,
 
 int Sprite::DrawStripF(const PointF* points, float z, const float* halfWidths, const Angle16* angles,
                        const Color32* colors, const RectF& src, int count) {
-  if (DepthOutside(z)) return 0;
-  if (count < 2 || points == nullptr) return 1;
-  // Up to a frame's worth of points without allocating.
-  constexpr int kMax = 1024;
-  if (count > kMax) count = kMax;
-  float xs[kMax], ys[kMax];
-  for (int i = 0; i < count; ++i) {
-    xs[i] = points[i].X();
-    ys[i] = points[i].Y();
-  }
-  return StripDraw(xs, ys, z, halfWidths, angles, colors, src, count);
+  static float uv[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+  return StripDraw(points, nullptr, nullptr, z, halfWidths, angles, colors, src, count, uv);
 }
 
 int Sprite::DrawStrip(const int32_t* xs, const int32_t* ys, float z, const float* halfWidths,
                       const Angle16* angles, const Color32* colors, const RectI& src, int count) {
-  if (DepthOutside(z)) return 0;
-  if (count < 2 || xs == nullptr || ys == nullptr) return 1;
-  constexpr int kMax = 1024;
-  if (count > kMax) count = kMax;
-  float fx[kMax], fy[kMax];
-  for (int i = 0; i < count; ++i) {
-    fx[i] = static_cast<float>(xs[i]);
-    fy[i] = static_cast<float>(ys[i]);
-  }
-  return StripDraw(fx, fy, z, halfWidths, angles, colors, ToRectF(src), count);
+  static float uv[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+  return StripDraw(nullptr, xs, ys, z, halfWidths, angles, colors, ToRectF(src), count, uv);
 }
 
 // ---------------------------------------------------------------- service

@@ -138,8 +138,11 @@ class Sprite : public RefObject {
                Matrix4& matrix);
   int QuadDraw(const float xs[4], const float ys[4], float z, const RectF* src, const Color32 colors[4],
                int stages, float uv[kSpriteMaxStages][4]);
-  int StripDraw(const float* xs, const float* ys, float z, const float* halfWidths,
-                const Angle16* angles, const Color32* colors, const RectF& src, int count);
+  // The points come either as PointF (points) or as int32 arrays (xs, ys);
+  // uv holds the calling form's texture coordinates between calls.
+  int StripDraw(const PointF* points, const int32_t* xs, const int32_t* ys, float z,
+                const float* halfWidths, const Angle16* angles, const Color32* colors, const RectF& src,
+                int count, float uv[4]);
   void CreateVertexBuffer();
 
   Texture* textures_[kSpriteMaxStages] = {};

@@ -3,6 +3,7 @@
 // system font.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -23,7 +24,9 @@ class FontSpriteTest : public spriteenv::SpriteGfxTest {
     std::vector<std::pair<int, GlyphRecord>> glyphs;
     int32_t countOverride = -1;
     size_t cut = 0;
-    bool unterminatedName = false;
+    // The sheet names written into the QFN file (each up to 32 bytes, no
+    // terminator at 32); empty: the pack's sheet names.
+    std::vector<std::string> names;
   };
   void WriteQfn(const Qfn& q) {
     std::vector<Entry> entries;
@@ -36,13 +39,13 @@ class FontSpriteTest : public spriteenv::SpriteGfxTest {
     };
     out.insert(out.end(), {'Q', 'F', 'N', 0});
     put32(q.cell);
-    put32(q.countOverride >= 0 ? q.countOverride : static_cast<int32_t>(q.sheets.size()));
+    const std::vector<std::string>& names = q.names.empty() ? q.sheets : q.names;
+    put32(q.countOverride >= 0 ? q.countOverride : static_cast<int32_t>(names.size()));
     put32(64);
     put32(64);
-    for (const std::string& n : q.sheets) {
+    for (const std::string& n : names) {
       char name[32] = {};
-      if (q.unterminatedName) std::memset(name, 'x', sizeof name);
-      else std::memcpy(name, n.data(), n.size());
+      std::memcpy(name, n.data(), std::min(n.size(), sizeof name));
       out.insert(out.end(), name, name + 32);
     }
     std::vector<GlyphRecord> table(kGlyphCount, GlyphRecord{-1, 0, 0, 0, 0, 0, 0, 0});
@@ -195,8 +198,8 @@ TEST_F(FontSpriteTest, DamagedQfnFilesGiveAnEmptyFont) {
     cases.push_back(c);
   }
   {
-    Case c{"unterminated name", {}, "シート名が不正"};
-    c.q.unterminatedName = true;
+    Case c{"file ends inside the sheet names", {}, "シート名が足りません"};
+    c.q.cut = sizeof(GlyphRecord) * kGlyphCount + 16;
     cases.push_back(c);
   }
   {
@@ -263,6 +266,37 @@ TEST_F(FontSpriteTest, DamagedQfnFilesGiveAnEmptyFont) {
   FontSprite* missing = CreateFontSpriteFromFile(Path("none.qfn").c_str(), "", 1, 8, nullptr);
   EXPECT_NE(ReadLog().find("} シート数 0 / 0 KB UseTexture / 493044 ByteUse / Complete!"), std::string::npos);
   missing->Release();
+}
+
+// A sheet name may fill its whole 32-byte field with no zero byte: it is read
+// as those 32 bytes and no further. No pack entry can have such a long name,
+// so that sheet loads without a texture and still counts; its glyphs are
+// queued untextured and the sheet after it loads as usual.
+TEST_F(FontSpriteTest, SheetNameFillingAll32BytesIsReadWhole) {
+  const std::string longName(32, 'x');
+  Qfn q;
+  q.sheets = {"sheet1"};
+  q.names = {longName, "sheet1"};
+  q.glyphs = {{'A', {1, 0, 0, 12, 18, 2, 10, 4}}, {'B', {0, 12, 0, 24, 18, 1, 10, 5}}};
+  WriteQfn(q);
+  ClearLog();
+  FontSprite* fs = Load();
+  ASSERT_EQ(fs->GetSheetCount(), 2) << ReadLog();
+  int32_t cell = 0;
+  fs->GetCellSize(&cell);
+  EXPECT_EQ(cell, 16);
+  const std::string log = ReadLog();
+  // The pack is asked for exactly the 32 bytes, not for them and the next name.
+  EXPECT_NE(log.find("\"" + longName + "\" ( "), std::string::npos) << log;
+  EXPECT_NE(log.find("\"sheet1\" ( "), std::string::npos) << log;
+  EXPECT_NE(log.find("} シート数 2 / "), std::string::npos) << log;
+  EXPECT_EQ(fs->GetSheetSprite(0)->GetTexture(0), nullptr);
+  EXPECT_NE(fs->GetSheetSprite(1)->GetTexture(0), nullptr);
+  fs->DrawText("AB", 0, 0, 0.0f, 0xFFFFFFFF);
+  EXPECT_EQ(fs->GetSheetSprite(0)->GetPolygonCount(), 2u);
+  EXPECT_EQ(fs->GetSheetSprite(1)->GetPolygonCount(), 2u);
+  fs->Render();
+  fs->Release();
 }
 
 TEST_F(FontSpriteTest, LayoutOfLongTextsAndFarPensSaturatesInsteadOfWrapping) {
@@ -399,6 +433,19 @@ TEST_F(FontSpriteBufferTest, SheetsFromABufferAreSizedByItsLength) {
   EXPECT_EQ(fs->GetRowsPerSheet(), 14);
   EXPECT_EQ(fs->GetSheetCount(), 1);
   EXPECT_NE(ReadLog().find("シートサイズ [256x256] / "), std::string::npos);
+  {
+    // The glyph renderer goes after the sheet sprites are made and before
+    // the closing line.
+    const std::string log = ReadLog();
+    const size_t sprite = log.rfind("○ CreateSprite  / ID");
+    const size_t renderer = log.find("● ReleaseFont  / ID");
+    const size_t closing = log.find("} シート数 1 / ");
+    ASSERT_NE(sprite, std::string::npos);
+    ASSERT_NE(renderer, std::string::npos);
+    ASSERT_NE(closing, std::string::npos);
+    EXPECT_LT(sprite, renderer);
+    EXPECT_LT(renderer, closing);
+  }
   // Every character got a record on sheet 0 with the cell pitch as height.
   for (int i = 0; i < 200; i += 2) {
     const uint16_t code = static_cast<uint16_t>((static_cast<uint8_t>(text[i]) << 8) | static_cast<uint8_t>(text[i + 1]));

@@ -159,6 +159,49 @@ TEST_F(SpriteTest, RotateQuadTiltAndStripCorners) {
   s->Release();
 }
 
+// A strip takes any number of points, and each strip form keeps its own
+// texture coordinates: with stage 0 emptied, DrawStrip reuses what DrawStrip
+// last computed, not what DrawStripF did.
+TEST_F(SpriteTest, StripsTakeEveryPointAndKeepTheirOwnCoordinates) {
+  constexpr int kPoints = 1500;
+  Sprite* s = CreateSprite(2 * kPoints, 1, 1);
+  std::vector<PointF> pts;
+  std::vector<int32_t> xs, ys;
+  for (int i = 0; i < kPoints; ++i) {
+    pts.push_back(PointF{static_cast<float>(i), 0.0f});
+    xs.push_back(i);
+    ys.push_back(0);
+  }
+  const std::vector<float> hw(kPoints, 1.0f);
+  const std::vector<Angle16> ang(kPoints, 0);
+  const std::vector<Color32> col(kPoints, 0xFFFFFFFF);
+  EXPECT_EQ(s->DrawStripF(pts.data(), 0.0f, hw.data(), ang.data(), col.data(), RectF{0, 0, 1, 1}, kPoints), 1);
+  EXPECT_EQ(s->GetPolygonCount(), 2u * (kPoints - 1));
+  SpriteVertex last{};
+  // The last triangle is (left n-1, right n-1, right n-2).
+  ASSERT_TRUE(s->GetQueuedVertex(s->GetPolygonCount() * 3 - 2, &last));
+  EXPECT_FLOAT_EQ(last.x, kPoints - 1 - 0.5f);  // the band reaches the last point
+  s->Clear();
+  EXPECT_EQ(s->DrawStrip(xs.data(), ys.data(), 0.0f, hw.data(), ang.data(), col.data(), RectI{0, 0, 1, 1}, kPoints), 1);
+  EXPECT_EQ(s->GetPolygonCount(), 2u * (kPoints - 1));
+
+  Texture* tex = BlankTexture(64, 64);
+  s->SetTexture(tex, 0);
+  const float half = GetTexelInset();
+  s->Clear();
+  s->DrawStrip(xs.data(), ys.data(), 0.0f, hw.data(), ang.data(), col.data(), RectI{0, 0, 16, 16}, 2);
+  s->DrawStripF(pts.data(), 0.0f, hw.data(), ang.data(), col.data(), RectF{32, 32, 64, 64}, 2);
+  s->SetTexture(nullptr, 0);
+  s->Clear();
+  s->DrawStrip(xs.data(), ys.data(), 0.0f, hw.data(), ang.data(), col.data(), RectI{0, 0, 64, 64}, 2);
+  std::vector<SpriteVertex> q = Queue(s);
+  ASSERT_EQ(q.size(), 6u);
+  EXPECT_FLOAT_EQ(q[0].uv[0][0], half / 64.0f);           // DrawStrip's own uL
+  EXPECT_FLOAT_EQ(q[1].uv[0][0], (16.0f - half) / 64.0f);  // and uR
+  s->Release();
+  tex->Release();
+}
+
 TEST_F(SpriteTest, ZoomAndPerspectiveScaleAboutTheirCentres) {
   Sprite* s = CreateSprite(8, 0, 1);
   s->SetZoom(100.0f, 100.0f, 2.0f);
