@@ -175,8 +175,7 @@ struct PairOptions {
   int32_t errorTiming[3] = {-1, -1, -1};
   int quitFrame[2] = {-1, -1};
   int exitFrame[2] = {-1, -1};
-  // The survivor of a killed peer gives up after the short timings, so its
-  // requests can be counted.
+  // The survivor of a killed peer gives up after the short timings.
   bool patient = true;
 };
 
@@ -219,7 +218,11 @@ class NetplayTest : public BattleTest {
     NetConfigSetup(1, 0);
     ResetNetplayGlobals();
     NetplaySetTimings(ShortTimings());
-    port = static_cast<uint16_t>(20000 + getpid() % 40000);
+    // A port free on the three loopback addresses (and the proxy's stranger
+    // beside it), picked by the system: copies of the tests running side by
+    // side never share one.
+    port = udppeer::FreeLoopbackPort();
+    ASSERT_NE(port, 0);
   }
   void TearDown() override {
     if (NetworkIsOpen()) NetworkClose();
@@ -268,7 +271,10 @@ class NetplayTest : public BattleTest {
   // One machine of the pair, in a child process.
   [[noreturn]] void RunChild(int side, const PairOptions& o, const std::string& path) {
     NetConfigSetup(o.delay, side);
-    NetplaySetTimings(o.patient ? PatientTimings() : SurvivorTimings());
+    // A side that is to be killed never gives its peer up: on a loaded
+    // machine it would otherwise quit first, and the survivor would see a
+    // quit rather than a peer gone silent.
+    NetplaySetTimings(o.patient || o.exitFrame[side] >= 0 ? PatientTimings() : SurvivorTimings());
     for (int i = 0; i < 3; ++i) DebugOption.netErrorTiming[i] = o.errorTiming[i];
     const char* peer = o.proxy ? "127.0.0.3" : (side == 0 ? "127.0.0.2" : "127.0.0.1");
     if (!OpenLink(side, peer)) _exit(3);
@@ -1077,12 +1083,6 @@ class NetplayLossyTest : public NetplayTest {
  protected:
   static constexpr int kDelay = 2;
   static constexpr int kTicks = 60000;  // only against a hang
-
-  void SetUp() override {
-    NetplayTest::SetUp();
-    port = udppeer::FreeLoopbackPort();
-    ASSERT_NE(port, 0);
-  }
 
   // The words both sides sample; side 2's fighter has the least life, so
   // that the match ends by a knock-out.
