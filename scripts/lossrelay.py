@@ -58,6 +58,8 @@ def main():
     ap.add_argument("--port", type=int, default=14142)
     ap.add_argument("--loss", type=float, default=3.0, help="percent of key datagrams dropped")
     ap.add_argument("--seed", type=int, default=1)
+    ap.add_argument("--lose-quits", type=int, default=0,
+                    help="also lose the first N quit datagrams (type 19), whoever sends them")
     ap.add_argument("--seconds", type=float, default=0, help="stop after this long (0: at Ctrl-C)")
     ap.add_argument("--report-ms", type=float, default=100, help="list every gap longer than this")
     args = ap.parse_args()
@@ -68,6 +70,7 @@ def main():
     sides = {args.a: Side(args.a), args.b: Side(args.b)}
     other = {args.a: args.b, args.b: args.a}
     stop = [False]
+    quits_to_lose = [args.lose_quits]
     signal.signal(signal.SIGINT, lambda *_: stop.__setitem__(0, True))
     signal.signal(signal.SIGTERM, lambda *_: stop.__setitem__(0, True))
     start = time.monotonic()
@@ -92,6 +95,10 @@ def main():
                 continue
         elif kind == KEY_REQUEST:
             side.requests += 1
+        elif kind == QUIT and quits_to_lose[0] > 0:
+            quits_to_lose[0] -= 1
+            print(f"lost a quit from {host}", flush=True)
+            continue
         sock.sendto(data, (other[host], args.port))
 
     for side in sides.values():

@@ -39,3 +39,25 @@ fi
 
 cd "$BUILD"
 ctest --output-on-failure -j"$JOBS"
+
+# The network tests once more, shuffled (a fixed seed, so that a failure can
+# be repeated) and twice over: a test that leans on what an earlier one left
+# behind fails here. The two programs run side by side.
+NET_ORDER=(--gtest_shuffle --gtest_random_seed=1234 --gtest_repeat=2 --gtest_brief=1)
+pids=()
+for prog in game_netplay_test game_netselect_test; do
+  tests/"$prog" "${NET_ORDER[@]}" >"$prog.shuffled.log" 2>&1 &
+  pids+=($!)
+done
+status=0
+for i in "${!pids[@]}"; do
+  if ! wait "${pids[$i]}"; then
+    status=1
+  fi
+done
+if [ "$status" -ne 0 ]; then
+  cat game_netplay_test.shuffled.log game_netselect_test.shuffled.log
+  echo "test.sh: the network tests failed in shuffled order (--gtest_random_seed=1234)" >&2
+  exit 1
+fi
+echo "test.sh: the network tests pass shuffled and repeated"

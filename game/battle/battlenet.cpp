@@ -44,11 +44,19 @@ void DrainLink(NetworkLink& link, int most, Act&& act) {
 
 int SyncDelayOf(const NetPacket& p) { return p.body[1] | (p.body[2] << 8); }
 
+// A handshake that names no input delay (0: a peer whose type 29 carries
+// nothing but the type) leaves the delay to this machine.
+constexpr int kSyncDelayNotSaid = 0;
+
 }  // namespace
 
 // ---------------------------------------------------------------- the session
 
 void NetSession::Bind(const NetBinding& binding) { b_ = binding; }
+
+void NetSession::SetTimings(const NetplayTimings* timings) { timings_ = timings; }
+
+const NetplayTimings& NetSession::T() const { return timings_ != nullptr ? *timings_ : Timings; }
 
 void NetSession::Reset(int localSide, int delay) {
   stats_ = NetplayStats{};
@@ -60,6 +68,8 @@ void NetSession::Reset(int localSide, int delay) {
   waitStartMs_ = nextRequestMs_ = dashSinceMs_ = 0;
   polls_ = waitSide_ = waitFrame_ = noticeFrames_ = 0;
   dashUp_ = dashHeld_ = false;
+  for (NetPacket& p : recent_) p = NetPacket{};
+  recentCount_ = 0;
 }
 
 int NetSession::Frame() const { return b_.frame != nullptr ? *b_.frame : 0; }
@@ -161,6 +171,10 @@ void NetSession::Send(int side, ButtonWord word) {
       }
     }
   }
+  // The newest first; the oldest of the three goes.
+  for (int i = kRecentSent - 1; i > 0; --i) recent_[i] = recent_[i - 1];
+  recent_[0] = p;
+  recentCount_ = std::min(recentCount_ + 1, kRecentSent);
   if (NetworkSendPacket(*b_.link, p)) ++stats_.sent;
 }
 
@@ -178,6 +192,18 @@ void NetSession::Request(int frame) {
   NetworkSendPacket(*b_.link, MakeKeyRequestPacket(static_cast<uint16_t>(frame)));
   ++stats_.requests;
   kiva::LogPrintf("×キー情報[%d/%d]再要求します。\n", frame, Frame());
+  // The peer may wait too, for words of this machine that were lost: the
+  // newest key datagram (the same datagram again) carries the last three
+  // blocks. A peer that asks late, or never, gets them this way. The first
+  // datagrams of a match (block frame up to 3d) carry their own block only:
+  // those sent before the newest go again with it.
+  if (!T().repeatNewest) return;
+  for (int i = 0; i < recentCount_; ++i) {
+    if (i > 0 && NetPacketFrame(recent_[0]) > 3 * delay_) break;
+    if (!NetworkSendPacket(*b_.link, recent_[i])) break;
+    ++stats_.repeats;
+    kiva::LogPrintf("●キー情報[%d/%d]をもう一度送信しました。\n", NetPacketFrame(recent_[i]), Frame());
+  }
 }
 
 void NetSession::Resend(int frame) {
@@ -212,7 +238,12 @@ NetSession::Handled NetSession::Handle(const NetPacket& p, int side) {
       return Handled::Other;
     case kNetStartSync: {
       const int theirs = SyncDelayOf(p);
-      if (theirs != delay_) {
+      if (theirs == kSyncDelayNotSaid) {
+        // A peer that does not say its delay: it plays with this machine's.
+        if (state_ == NET_STATE_HANDSHAKE) {
+          kiva::LogPrintf("○相手は入力間隔を伝えていません。こちらの[%d]で対戦します。\n", delay_);
+        }
+      } else if (theirs != delay_) {
         kiva::LogPrintf("×相手の入力間隔[%d]がこちら[%d]と異なります。\n", theirs, delay_);
         if (state_ == NET_STATE_HANDSHAKE) return Handled::SyncMismatch;
         ++stats_.dropped;
@@ -241,12 +272,7 @@ bool NetSession::Drain(int side) {
         Lose(NETPLAY_END_DELAY_MISMATCH);
         return false;
       case Handled::Sync:
-        if (state_ == NET_STATE_HANDSHAKE) {
-          kiva::LogPrintf("●対戦開始の同期が完了しました。[%d]\n", polls_ > 0 ? polls_ - 1 : 0);
-          EndWait();
-          state_ = NET_STATE_LOCKSTEP;
-          if (b_.onStarted != nullptr) b_.onStarted();
-        }
+        Started();
         return true;
       case Handled::Other:
         return true;
@@ -256,6 +282,15 @@ bool NetSession::Drain(int side) {
   return !quit;
 }
 
+// The peer's handshake has come: the match starts (once).
+void NetSession::Started() {
+  if (state_ != NET_STATE_HANDSHAKE) return;
+  kiva::LogPrintf("●対戦開始の同期が完了しました。[%d]\n", polls_ > 0 ? polls_ - 1 : 0);
+  EndWait();
+  state_ = NET_STATE_LOCKSTEP;
+  if (b_.onStarted != nullptr) b_.onStarted();
+}
+
 void NetSession::StartSync() {
   kiva::LogPrintf("○対戦開始の同期を開始します。間隔[%d]\n", delay_);
   if (!Open()) {
@@ -263,11 +298,32 @@ void NetSession::StartSync() {
     Lose(NETPLAY_END_NO_LINK);
     return;
   }
-  // Whatever waits now belongs to an earlier match or the lobby.
-  DrainLink(*b_.link, kMaxStaleDrain, [](const NetPacket&) { return true; });
+  // Whatever waits now belongs to an earlier match or the lobby, but for the
+  // peer's handshake: a peer that came first may send it only once.
+  bool heard = false;
+  NetPacket sync{};
+  DrainLink(*b_.link, kMaxStaleDrain, [&](const NetPacket& p) {
+    if (p.type == kNetStartSync) {
+      sync = p;
+      heard = true;
+    }
+    return true;
+  });
   state_ = NET_STATE_HANDSHAKE;
   waitStartMs_ = NowMs();
   polls_ = 0;
+  if (heard) {
+    switch (Handle(sync, 1 - local_)) {
+      case Handled::SyncMismatch:
+        Lose(NETPLAY_END_DELAY_MISMATCH);
+        return;
+      case Handled::Sync:
+        Started();
+        break;
+      default:
+        break;
+    }
+  }
   HandshakeStep(nullptr);
 }
 
@@ -275,10 +331,10 @@ void NetSession::StartSync() {
 // every poll interval, the request going out again every few polls); the
 // handshake is given up once they are all made and their time has passed.
 void NetSession::HandshakeStep(NetDashFn dashDown) {
-  const int repeat = Timings.syncRepeatPolls > 0 ? Timings.syncRepeatPolls : 1;
-  const uint32_t interval = Timings.syncPollMs > 0 ? static_cast<uint32_t>(Timings.syncPollMs) : 0u;
+  const int repeat = T().syncRepeatPolls > 0 ? T().syncRepeatPolls : 1;
+  const uint32_t interval = T().syncPollMs > 0 ? static_cast<uint32_t>(T().syncPollMs) : 0u;
   const uint32_t elapsed = NowMs() - waitStartMs_;
-  const int polls = Timings.syncPolls > 0 ? Timings.syncPolls : 0;
+  const int polls = T().syncPolls > 0 ? T().syncPolls : 0;
   int due = interval > 0 ? static_cast<int>(std::min<uint32_t>(elapsed / interval, static_cast<uint32_t>(polls))) + 1
                          : polls_ + 1;
   if (due > polls) due = polls;
@@ -308,7 +364,7 @@ bool NetSession::Wait(int side, int frame) {
   waitSide_ = side;
   waitFrame_ = frame;
   waitStartMs_ = NowMs();
-  nextRequestMs_ = Timings.resendFirstMs > 0 ? static_cast<uint32_t>(Timings.resendFirstMs) : 0u;
+  nextRequestMs_ = T().resendFirstMs > 0 ? static_cast<uint32_t>(T().resendFirstMs) : 0u;
   WaitStep(nullptr);
   return state_ == NET_STATE_WAITING;
 }
@@ -323,7 +379,7 @@ void NetSession::WaitStep(NetDashFn dashDown) {
     return;
   }
   const uint32_t waited = NowMs() - waitStartMs_;
-  const int limit = Decided() ? Timings.decidedGiveUpMs : Timings.giveUpMs;
+  const int limit = Decided() ? T().decidedGiveUpMs : T().giveUpMs;
   if (waited >= static_cast<uint32_t>(std::max(limit, 0))) {
     kiva::LogPrintf("▲キー情報[%d]を受信できませんでした。\n", waitFrame_);
     Lose(NETPLAY_END_NO_KEYS);
@@ -331,7 +387,7 @@ void NetSession::WaitStep(NetDashFn dashDown) {
   }
   if (waited >= nextRequestMs_) {
     Request(waitFrame_);
-    nextRequestMs_ = waited + static_cast<uint32_t>(std::max(Timings.resendEveryMs, 1));
+    nextRequestMs_ = waited + static_cast<uint32_t>(std::max(T().resendEveryMs, 1));
   }
   NoticeStep(waited, dashDown);
 }
@@ -382,7 +438,7 @@ void NetSession::EndWait() {
 // The link closes, the peer told (a quit) unless it has quit itself.
 void NetSession::CloseLink(bool tellPeer) {
   if (!Open()) return;
-  if (tellPeer) NetworkSendPacket(*b_.link, MakeNetPacket(kNetQuit));
+  if (tellPeer) NetworkSendQuit(*b_.link);
   NetworkClose(*b_.link);
 }
 

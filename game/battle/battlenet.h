@@ -31,7 +31,9 @@
 // window keeps reading its events, and each held frame takes one step of the
 // wait on the platform clock. While a word is missing, the frame is asked for
 // again after a few frames' time and then at a short interval, and resend
-// requests, handshake requests and a quit from the peer are answered: two
+// requests, handshake requests and a quit from the peer are answered, and the
+// newest key datagram goes out again with every request (the peer may wait
+// for this machine's lost words, and may ask late or never): two
 // machines that both lost a block meet again within a fraction of a second
 // (a copy carried by a later datagram never comes while both wait). The peer
 // is given up after 50 seconds without the word; once the match is decided
@@ -54,7 +56,8 @@
 //    of a few blocks around the current frame, or would reach outside the key
 //    vectors is dropped;
 //  - the handshake carries the input delay, and a match whose two machines
-//    disagree on it does not start.
+//    disagree on it does not start; a handshake that names no delay (a peer
+//    whose type 29 carries nothing but the type) plays with this machine's.
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -72,6 +75,7 @@ struct NetplayTimings {
   int syncPolls = 1000;        // polls of the opening handshake
   int syncPollMs = 16;         // time between two handshake polls
   int syncRepeatPolls = 30;    // the handshake request goes out again this often
+  bool repeatNewest = true;    // the newest key datagram goes out again with each resend request
 };
 void NetplaySetTimings(const NetplayTimings& timings);
 const NetplayTimings& NetplayGetTimings();
@@ -106,6 +110,7 @@ struct NetplayStats {
   int dropped = 0;         // datagrams dropped (bad frame, out of the window, unknown type)
   int requests = 0;        // resend requests sent
   int resends = 0;         // resend requests answered
+  int repeats = 0;         // key datagrams sent again along with resend requests
   int waits = 0;           // frames that waited for a missing word
   int disconnects = 0;     // announcements of a lost peer
   uint32_t longestWaitMs = 0;  // the longest wait for a missing word
@@ -138,7 +143,8 @@ enum NetNotice : int32_t {
 };
 
 // Type 29, the handshake: byte 1 is 0 for a request and 1 for an answer,
-// bytes 2..3 the sender's input delay.
+// bytes 2..3 the sender's input delay (0: not said, as from a peer whose
+// handshake carries nothing but the type).
 constexpr uint8_t kNetSyncRequest = 0;
 constexpr uint8_t kNetSyncAnswer = 1;
 NetPacket MakeSyncPacket(uint8_t kind, int inputDelay);
@@ -164,6 +170,9 @@ using NetDashFn = bool (*)();
 class NetSession {
  public:
   void Bind(const NetBinding& binding);
+  // Timings of this session alone (null: the shared ones of NetplaySetTimings);
+  // a test's peer of another build uses its own.
+  void SetTimings(const NetplayTimings* timings);
   // IDLE, the counters cleared, the local side and input delay d (1..30) set.
   void Reset(int localSide, int delay);
   // Throws away what waits on the link (an earlier match's or the lobby's)
@@ -201,6 +210,7 @@ class NetSession {
 
  private:
   enum class Handled { Other, Quit, Sync, SyncMismatch };
+  const NetplayTimings& T() const;
   int Frame() const;
   bool Decided() const;
   bool Over() const;
@@ -210,6 +220,7 @@ class NetSession {
   NetPacket BuildKeyInfo(int side, int f, ButtonWord word) const;
   void StoreBlock(int side, int b, ButtonWord word);
   Handled Handle(const NetPacket& p, int side);
+  void Started();
   void HandshakeStep(NetDashFn dashDown);
   void WaitStep(NetDashFn dashDown);
   void NoticeStep(uint32_t waited, NetDashFn dashDown);
@@ -224,6 +235,7 @@ class NetSession {
   void PeerQuit();
 
   NetBinding b_;
+  const NetplayTimings* timings_ = nullptr;
   NetplayStats stats_;
   NetState state_ = NET_STATE_IDLE;
   NetFrame lastFrame_ = NET_FRAME_RUN;
@@ -244,6 +256,12 @@ class NetSession {
   uint32_t dashSinceMs_ = 0;
   // NOTICE: frames left.
   int noticeFrames_ = 0;
+  // The newest key datagrams sent, the newest first: the newest goes again
+  // with each resend request (and, while it carries only its own block, the
+  // two before it).
+  static constexpr int kRecentSent = 3;
+  NetPacket recent_[kRecentSent] = {};
+  int recentCount_ = 0;
 };
 
 // ---------------------------------------------------------------- the game's exchange

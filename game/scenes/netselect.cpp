@@ -89,13 +89,8 @@ void Arm(const NetPacket& p) {
   Keep(p);
 }
 
-// QUIT is the one message not sent again later (the link closes with it):
-// it goes out three times at once, so that one lost datagram does not leave
-// the peer waiting. The peer acts on the first.
-constexpr int kQuitCopies = 3;
-void SendQuit() {
-  for (int i = 0; i < kQuitCopies; ++i) Send(MakeNetPacket(kNetQuit));
-}
+// QUIT goes out in its copies at once (the link closes with it).
+void SendQuit() { NetLobby.sent += NetworkSendQuit(); }
 
 void CloseLink() {
   if (NetworkIsOpen()) NetworkClose();
@@ -209,15 +204,18 @@ void ReadOne() {
   ++NetLobby.received;
   NetLobby.silentFrames = 0;
   const uint32_t now = NowMs();
+  const uint32_t gap = now - NetLobby.quietSinceMs;
   if (NetLobby.heard > 0) {
     // The peer's rhythm is the longest recent gap: an answer that follows one
     // of its messages at once must not make a slow peer look fast. An older
     // long gap counts for less with every datagram.
-    const uint32_t gap = now - NetLobby.quietSinceMs;
     NetLobby.rhythmMs = std::max(gap, NetLobby.rhythmMs - NetLobby.rhythmMs / 4);
   } else {
-    // Until a gap is known, the peer may be as slow as the least wait.
-    NetLobby.rhythmMs = LeastNoAnswerMs();
+    // Until a gap between two of its messages is known, what is known of the
+    // peer's pace is the wait for its first one (a peer that opened with this
+    // machine sends it once 100 of its frames have run), and it may be as
+    // slow as the least wait.
+    NetLobby.rhythmMs = std::max(gap, LeastNoAnswerMs());
   }
   ++NetLobby.heard;
   NetLobby.quietSinceMs = now;
@@ -231,7 +229,8 @@ void ReadOne() {
 // How long the peer must have been silent before the no-answer notice shows:
 // noAnswerMs while nothing has come from it; once it has been heard, the time
 // of kNoAnswerMissed of its messages in its own rhythm (its longest recent
-// gap, noAnswerMs until one is known), and never less than
+// gap; before its second message the wait for its first, at least
+// noAnswerMs), and never less than
 // noAnswerMs. A peer on a slow machine sends its messages further apart (one
 // every 100 of its frames), and is not taken for silent between them. (The
 // rhythm is 0 until the peer is heard.)

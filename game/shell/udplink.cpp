@@ -72,7 +72,7 @@ bool NetworkInit() {
 bool NetworkExit(NetworkLink& link) {
   kiva::LogPrintf("-------------------------->> Network Exit start <<--------------------------\n");
   if (link.open) {
-    NetworkSendPacket(link, MakeNetPacket(kNetQuit));
+    NetworkSendQuit(link);
     NetworkClose(link);
   }
   kiva::LogPrintf("[winsock]終了\n");
@@ -81,6 +81,15 @@ bool NetworkExit(NetworkLink& link) {
 }
 
 bool NetworkExit() { return NetworkExit(NetworkState); }
+
+int NetworkSendQuit(NetworkLink& link) {
+  const NetPacket quit = MakeNetPacket(kNetQuit);
+  int sent = 0;
+  for (int i = 0; i < kNetQuitCopies; ++i) sent += NetworkSendPacket(link, quit) ? 1 : 0;
+  return sent;
+}
+
+int NetworkSendQuit() { return NetworkSendQuit(NetworkState); }
 
 bool NetworkSetBindAddress(NetworkLink& link, const char* address) {
   if (address == nullptr || address[0] == '\0') {

@@ -95,7 +95,14 @@ extern NetworkLink NetworkState;
 
 // Puts the game's link in its closed state. Always true.
 bool NetworkInit();
-// Sends a quit packet when the link is open, closes it. Always true.
+// A quit (type 19) is the one message that is not asked for again (the link
+// closes with it): it goes out this many times at once, so that a lost
+// datagram does not leave the peer waiting. The peer acts on the first.
+constexpr int kNetQuitCopies = 3;
+// Sends the quit's copies to the peer; the number that went out.
+int NetworkSendQuit();
+int NetworkSendQuit(NetworkLink& link);
+// Sends the quit (its copies) when the link is open, closes it. Always true.
 bool NetworkExit();
 bool NetworkExit(NetworkLink& link);
 

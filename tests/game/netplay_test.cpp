@@ -175,10 +175,40 @@ struct PairOptions {
   int32_t errorTiming[3] = {-1, -1, -1};
   int quitFrame[2] = {-1, -1};
   int exitFrame[2] = {-1, -1};
-  // The survivor of a killed peer gives up after the short timings, so its
-  // requests can be counted.
+  // The survivor of a killed peer gives up after the short timings.
   bool patient = true;
 };
+
+// The local DASH of the give-up tests, read by the exchange, and the draws
+// of the battle counted by a test.
+bool g_dash = false;
+bool DashDown() { return g_dash; }
+int g_draws = 0;
+bool CountDraw() {
+  ++g_draws;
+  return true;
+}
+
+// Every test of this file begins and ends with the battle's state, the
+// game's exchange and what the tests themselves set as a fresh game has
+// them, so that any order of the tests runs alike (a lossy battle ends with
+// the match decided, which a link test after it must not see).
+void ResetNetplayGlobals() {
+  GameFrame = 0;
+  GameTimer = 0;
+  GameMatchState = 0;
+  GameMatchOver = 0;
+  GameEndReason = END_REASON_NONE;
+  NetplaySetTimings(NetplayTimings{});
+  NetplayReset();
+  for (auto& k : ReplayData.keys) k.clear();
+  DebugOption = DebugOptionData{};
+  SetBattleKeyScript(nullptr, nullptr);
+  GameDrawWanted = nullptr;
+  AnnounceClear();
+  g_dash = false;
+  g_draws = 0;
+}
 
 class NetplayTest : public BattleTest {
  protected:
@@ -186,14 +216,19 @@ class NetplayTest : public BattleTest {
     BattleTest::SetUp();
     NetworkInit();
     NetConfigSetup(1, 0);
+    ResetNetplayGlobals();
     NetplaySetTimings(ShortTimings());
-    port = static_cast<uint16_t>(20000 + getpid() % 40000);
+    // A port free on the three loopback addresses (and the proxy's stranger
+    // beside it), picked by the system: copies of the tests running side by
+    // side never share one.
+    port = udppeer::FreeLoopbackPort();
+    ASSERT_NE(port, 0);
   }
   void TearDown() override {
     if (NetworkIsOpen()) NetworkClose();
     NetworkSetBindAddress(nullptr);
-    NetplaySetTimings(NetplayTimings{});
     BattleTest::TearDown();
+    ResetNetplayGlobals();
   }
   static void NetConfigSetup(int delay, int side) {
     NetworkConfigSetDefaults();
@@ -216,10 +251,6 @@ class NetplayTest : public BattleTest {
   HeadlessBattleResult RunNet(int side, NetScript* s) {
     return RunBattleHeadless(NetSetup(side), &NetScript::Read, s, kBattleFrames);
   }
-  // This machine (side 0) against a fake peer (StartFakePeer) answering with
-  // `delay`: the battle's result and the peer's exit status, once the peer has
-  // ended. The caller returns when a fatal failure was recorded.
-  void PlayAgainstFakePeer(int delay, HeadlessBattleResult* r, int* status);
   SideReport Report(const HeadlessBattleResult& r) {
     SideReport out;
     out.head.frames = r.frames;
@@ -240,7 +271,10 @@ class NetplayTest : public BattleTest {
   // One machine of the pair, in a child process.
   [[noreturn]] void RunChild(int side, const PairOptions& o, const std::string& path) {
     NetConfigSetup(o.delay, side);
-    NetplaySetTimings(o.patient ? PatientTimings() : SurvivorTimings());
+    // A side that is to be killed never gives its peer up: on a loaded
+    // machine it would otherwise quit first, and the survivor would see a
+    // quit rather than a peer gone silent.
+    NetplaySetTimings(o.patient || o.exitFrame[side] >= 0 ? PatientTimings() : SurvivorTimings());
     for (int i = 0; i < 3; ++i) DebugOption.netErrorTiming[i] = o.errorTiming[i];
     const char* peer = o.proxy ? "127.0.0.3" : (side == 0 ? "127.0.0.2" : "127.0.0.1");
     if (!OpenLink(side, peer)) _exit(3);
@@ -558,9 +592,9 @@ TEST_F(NetplayLinkTest, PollStoresKeysAndStopsAtAQuitThenTheFramesWithWordsRunOu
   EXPECT_EQ(Key(1, 33), 0x11);
   EXPECT_EQ(GameNetState(), NET_STATE_LEFT);
   EXPECT_EQ(NetplayGetStats().endCause, NETPLAY_END_PEER_QUIT);
-  const std::vector<NetPacket> got = Collect(peer, 1);
-  ASSERT_EQ(got.size(), 1u);
-  EXPECT_EQ(got[0].type, kNetQuit);
+  const std::vector<NetPacket> got = Collect(peer, 3);
+  ASSERT_EQ(got.size(), 3u);
+  for (const NetPacket& q : got) EXPECT_EQ(q.type, kNetQuit);
   for (GameFrame = 27; GameFrame < 36; ++GameFrame) ASSERT_EQ(GameNetStep(nullptr), NET_FRAME_RUN) << GameFrame;
   EXPECT_EQ(GameMatchOver, 0);
   EXPECT_EQ(NetplayGetStats().disconnects, 0);
@@ -573,9 +607,10 @@ TEST_F(NetplayLinkTest, PollStoresKeysAndStopsAtAQuitThenTheFramesWithWordsRunOu
 
 TEST_F(NetplayLinkTest, MissingWordIsAskedForAgainSoonAndOftenThenGivenUp) {
   // The waits run on a clock of the test's: one step per frame of 16 ms.
+  // The game's timings, as docs/network.md gives them: asked for again after
+  // 50 ms and then every 250 ms, given up after 50 s.
   FrameClock clock;
   NetplaySetTimings(NetplayTimings{});
-  const NetplayTimings t;
   RawSocket peer(kAddrB, port);
   // Arrives while waiting: the wait ends with the word.
   EXPECT_TRUE(GameWaitKeyInfo(1, 30));
@@ -608,14 +643,14 @@ TEST_F(NetplayLinkTest, MissingWordIsAskedForAgainSoonAndOftenThenGivenUp) {
   }
   EXPECT_EQ(frames, (50000 + 15) / 16);
   ASSERT_FALSE(asked.empty());
-  EXPECT_GE(asked[0], static_cast<uint32_t>(t.resendFirstMs));
-  EXPECT_LT(asked[0], static_cast<uint32_t>(t.resendFirstMs) + 16);
+  EXPECT_GE(asked[0], 50u);
+  EXPECT_LT(asked[0], 50u + 16);
   for (size_t i = 1; i < asked.size(); ++i) {
     const uint32_t gap = asked[i] - asked[i - 1];
-    ASSERT_GE(gap, static_cast<uint32_t>(t.resendEveryMs)) << i;
-    ASSERT_LT(gap, static_cast<uint32_t>(t.resendEveryMs) + 16) << i;
+    ASSERT_GE(gap, 250u) << i;
+    ASSERT_LT(gap, 250u + 16) << i;
   }
-  EXPECT_GT(asked.back() + t.resendEveryMs + 16, 50000u);
+  EXPECT_GT(asked.back() + 250 + 16, 50000u);
   EXPECT_EQ(GameNetState(), NET_STATE_NOTICE);
   EXPECT_TRUE(GameApplyKeyInfo(1, 33, &w));
   EXPECT_EQ(w, BUTTON_NOT_RECEIVED);
@@ -623,13 +658,15 @@ TEST_F(NetplayLinkTest, MissingWordIsAskedForAgainSoonAndOftenThenGivenUp) {
   EXPECT_EQ(GameEndReason, END_REASON_QUIT);
   EXPECT_EQ(NetplayGetStats().endCause, NETPLAY_END_NO_KEYS);
   EXPECT_EQ(NetplayGetStats().longestWaitMs, 50000u);
-  const std::vector<NetPacket> got = Collect(peer, asked.size() + 1);
-  ASSERT_EQ(got.size(), asked.size() + 1);
-  for (size_t i = 0; i + 1 < got.size(); ++i) {
+  // The requests (nothing was sent before them to send again), then the quit
+  // in its three copies.
+  const std::vector<NetPacket> got = Collect(peer, asked.size() + 3);
+  ASSERT_EQ(got.size(), asked.size() + 3);
+  for (size_t i = 0; i < asked.size(); ++i) {
     ASSERT_EQ(got[i].type, kNetKeyRequest);
     ASSERT_EQ(NetPacketFrame(got[i]), 33);
   }
-  EXPECT_EQ(got.back().type, kNetQuit);
+  for (size_t i = asked.size(); i < got.size(); ++i) EXPECT_EQ(got[i].type, kNetQuit);
   // The notice shows its frames, then the battle leaves.
   for (int i = 1; i < kNetDisconnectNoticeFrames; ++i) ASSERT_EQ(GameNetStep(nullptr), NET_FRAME_HOLD) << i;
   EXPECT_EQ(GameNetStep(nullptr), NET_FRAME_LEAVE);
@@ -659,10 +696,6 @@ TEST_F(NetplayLinkTest, WaitAnswersResendRequestsSoBothSidesMeet) {
   EXPECT_EQ(GameMatchOver, 0);
 }
 
-// The local DASH of the give-up tests, read by the exchange.
-bool g_dash = false;
-bool DashDown() { return g_dash; }
-
 // A fighting player presses DASH all the time: it gives the peer up only as
 // the notice says, once the way out is offered (the notice up for a few
 // seconds), by a press that begins after that and is held for a second.
@@ -672,8 +705,9 @@ TEST_F(NetplayLinkTest, DashGivesUpOnlyWhenPressedAfterTheOfferAndHeldForASecond
   RawSocket peer(kAddrB, port);
   AnnounceTable["ANNOUNCE_NET_WAIT"] = U"対戦相手の応答を待っています…";
   AnnounceTable["ANNOUNCE_NET_WAIT_QUIT"] = U"対戦相手の応答を待っています…　ＤＡＳＨを１秒押し続けると対戦をやめます。";
+  // The notice after 0.5 s, the way out 3 s later, a press held for 1 s.
   const uint32_t start = clock.now;
-  const uint32_t offer = kNetWaitNoticeMs + kNetGiveUpOfferMs;
+  const uint32_t offer = 500 + 3000;
   auto frame = [&clock](bool dash) {
     clock.Frame();
     g_dash = dash;
@@ -686,7 +720,7 @@ TEST_F(NetplayLinkTest, DashGivesUpOnlyWhenPressedAfterTheOfferAndHeldForASecond
   for (; clock.now - start + 16 < offer; ++frames) {
     const bool dash = frames < 40 || (frames < 120 && frames % 6 < 2) || frames >= 150;
     ASSERT_EQ(frame(dash), NET_FRAME_HOLD) << frames;
-    if (clock.now - start >= kNetWaitNoticeMs) ASSERT_EQ(AnnounceGetFullText(), U"対戦相手の応答を待っています…");
+    if (clock.now - start >= 500) ASSERT_EQ(AnnounceGetFullText(), U"対戦相手の応答を待っています…");
   }
   EXPECT_EQ(GameNet().Notice(), NET_NOTICE_WAIT);
   // Held on from before the offer for two seconds past it: the press began
@@ -703,8 +737,8 @@ TEST_F(NetplayLinkTest, DashGivesUpOnlyWhenPressedAfterTheOfferAndHeldForASecond
   // A press held for a second: given up, the peer told.
   const uint32_t pressed = clock.now + 16;
   for (int i = 0; i < 300 && GameNetState() == NET_STATE_WAITING; ++i) frame(true);
-  EXPECT_GE(clock.now - pressed, kNetGiveUpHoldMs);
-  EXPECT_LT(clock.now - pressed, kNetGiveUpHoldMs + 16);
+  EXPECT_GE(clock.now - pressed, 1000u);
+  EXPECT_LT(clock.now - pressed, 1000u + 16);
   EXPECT_EQ(GameNetState(), NET_STATE_NOTICE);
   EXPECT_EQ(GameMatchOver, 1);
   EXPECT_EQ(NetplayGetStats().endCause, NETPLAY_END_LOCAL);
@@ -735,15 +769,15 @@ TEST_F(NetplayTest, SilentPeerIsGivenUpAfterThePollsWhileTheFramesGoOn) {
   EXPECT_EQ(NetplayGetStats().disconnects, 1);
   EXPECT_FALSE(NetworkIsOpen());
   const size_t requests = (1000 + 29) / 30;
-  const std::vector<NetPacket> got = Collect(peer, requests + 1);
-  ASSERT_EQ(got.size(), requests + 1);
-  for (size_t i = 0; i + 1 < got.size(); ++i) {
+  const std::vector<NetPacket> got = Collect(peer, requests + 3);
+  ASSERT_EQ(got.size(), requests + 3);
+  for (size_t i = 0; i < requests; ++i) {
     EXPECT_EQ(got[i].type, kNetStartSync);
     EXPECT_EQ(got[i].body[0], kNetSyncRequest);
     EXPECT_EQ(got[i].body[1], 1);  // the input delay
   }
-  // The peer that may still wait for this machine is told.
-  EXPECT_EQ(got.back().type, kNetQuit);
+  // The peer that may still wait for this machine is told (three copies).
+  for (size_t i = requests; i < got.size(); ++i) EXPECT_EQ(got[i].type, kNetQuit);
 }
 
 // This machine against a peer played by the test frame by frame: it answers
@@ -752,12 +786,17 @@ TEST_F(NetplayTest, SilentPeerIsGivenUpAfterThePollsWhileTheFramesGoOn) {
 struct FramePeer {
   RawSocket socket;
   int deathFrame;
+  // Its handshake: the input delay it names (0: a handshake that carries
+  // nothing but the type), and whether it answers this machine's.
+  int syncDelay = 1;
+  bool answersSync = true;
   explicit FramePeer(uint16_t port, int death) : socket(kAddrB, port), deathFrame(death) {}
+  NetPacket Sync(uint8_t kind) const { return syncDelay == 0 ? MakeNetPacket(kNetStartSync) : MakeSyncPacket(kind, syncDelay); }
   void Serve(uint16_t port) const {
     NetPacket p{};
     while (socket.Receive(&p, 0)) {
       if (p.type == kNetStartSync && p.body[0] == kNetSyncRequest) {
-        socket.Send(kAddrA, port, MakeSyncPacket(kNetSyncAnswer, 1));
+        if (answersSync) socket.Send(kAddrA, port, Sync(kNetSyncAnswer));
       } else if (p.type == kNetKeyInfo && NetPacketFrame(p) < deathFrame) {
         socket.Send(kAddrA, port, FromKeyInfoPacket(KeyInfo(NetPacketFrame(p), 0, 0, 0)));
       } else if (p.type == kNetKeyRequest) {
@@ -770,16 +809,9 @@ struct FramePeer {
   mutable int requests = 0, quits = 0;
 };
 
-int g_draws = 0;
-bool CountDraw() {
-  ++g_draws;
-  return true;
-}
-
 TEST_F(NetplayTest, KilledPeerMidBattleLeavesTheSurvivorDrawingThenShowsTheDisconnect) {
   FrameClock clock;
   NetplaySetTimings(NetplayTimings{});
-  const NetplayTimings t;
   ASSERT_TRUE(OpenLink(0, "127.0.0.2"));
   constexpr int kDeath = 300;
   const FramePeer peer(port, kDeath);
@@ -843,11 +875,13 @@ TEST_F(NetplayTest, KilledPeerMidBattleLeavesTheSurvivorDrawingThenShowsTheDisco
   EXPECT_EQ(waitFrames, 50000 / 16);
   EXPECT_EQ(waitDraws, waitFrames);
   EXPECT_FALSE(advancedInWait);
-  EXPECT_EQ(noticeFrom, static_cast<int>((kNetWaitNoticeMs + 15) / 16) + 1);
-  EXPECT_EQ(offerFrom, static_cast<int>((kNetWaitNoticeMs + kNetGiveUpOfferMs + 15) / 16) + 1);
+  EXPECT_EQ(noticeFrom, (500 + 15) / 16 + 1);
+  EXPECT_EQ(offerFrom, (500 + 3000 + 15) / 16 + 1);
   EXPECT_EQ(peer.requests, NetplayGetStats().requests);
-  EXPECT_GE(peer.requests, (50000 - t.resendFirstMs) / (t.resendEveryMs + 16));
-  EXPECT_EQ(peer.quits, 1);
+  EXPECT_GE(peer.requests, (50000 - 50) / (250 + 16));
+  // Each request carried this machine's newest key datagram again.
+  EXPECT_EQ(NetplayGetStats().repeats, NetplayGetStats().requests);
+  EXPECT_EQ(peer.quits, 3);
   // The disconnect notice shows its frames, drawn over the last picture; then the title.
   EXPECT_EQ(noticeFrames, kNetDisconnectNoticeFrames);
   EXPECT_EQ(noticeDraws, noticeFrames);
@@ -857,77 +891,83 @@ TEST_F(NetplayTest, KilledPeerMidBattleLeavesTheSurvivorDrawingThenShowsTheDisco
   EXPECT_EQ(CurrentScene, 4);
 }
 
-// A fake peer in a child process: throws away what waits, answers the
-// handshake with the given input delay, then stays silent until the game's
-// quit (or a minute without a datagram); its exit code counts the resend
-// requests (low 4 bits) and quits (bit 4) it received. Returns once the
-// peer's socket is open.
-pid_t StartFakePeer(uint16_t port, int delay) {
-  int ready[2];
-  if (pipe(ready) != 0) return -1;
-  const pid_t pid = fork();
-  if (pid != 0) {
-    close(ready[1]);
-    char byte = 0;
-    const bool started = pid > 0 && read(ready[0], &byte, 1) == 1;
-    close(ready[0]);
-    return started ? pid : -1;
+// This machine (side 0) against a FramePeer, frame by frame on the test's
+// clock (16 ms a frame), until the battle ends or maxTicks frames have run.
+struct FrameRun {
+  bool ended = false;
+  int ticks = 0;
+};
+FrameRun PlayAgainst(const MatchSetupData& setup, const FramePeer& peer, uint16_t port, FrameClock& clock, int maxTicks) {
+  MatchSetup = setup;
+  CurrentScene = 2;
+  SceneNeedsInit = 1;
+  NetScript script;
+  SetBattleKeyScript(&NetScript::Read, &script);
+  FrameRun r;
+  while (r.ticks < maxTicks && !r.ended) {
+    clock.Frame();
+    GameUpdate();
+    FadeUpdate();
+    peer.Serve(port);
+    ++r.ticks;
+    r.ended = SceneNeedsInit != 0;
   }
-  close(ready[0]);
-  RawSocket peer(kAddrB, port);
-  const char byte = 1;
-  if (write(ready[1], &byte, 1) != 1) _exit(99);
-  close(ready[1]);
-  int requests = 0, quits = 0;
-  NetPacket p{};
-  auto last = std::chrono::steady_clock::now();
-  while (quits == 0 && std::chrono::steady_clock::now() - last < kEventDeadline) {
-    if (!peer.Receive(&p, 50)) continue;
-    last = std::chrono::steady_clock::now();
-    if (p.type == kNetStartSync && p.body[0] == kNetSyncRequest) peer.Send(kAddrA, port, MakeSyncPacket(kNetSyncAnswer, delay));
-    if (p.type == kNetKeyRequest) ++requests;
-    if (p.type == kNetQuit) ++quits;
-  }
-  _exit((requests & 15) | (quits << 4));
-}
-
-void NetplayTest::PlayAgainstFakePeer(int delay, HeadlessBattleResult* r, int* status) {
-  // The handshake waits as long as a loaded machine may need; a word that
-  // never comes is given up after the short timings.
-  NetplayTimings t = ShortTimings();
-  t.syncPolls = PatientTimings().syncPolls;
-  NetplaySetTimings(t);
-  ASSERT_TRUE(OpenLink(0, "127.0.0.2"));
-  const pid_t pid = StartFakePeer(port, delay);
-  ASSERT_GT(pid, 0);
-  NetScript s;
-  *r = RunNet(0, &s);
-  waitpid(pid, status, 0);
+  SetBattleKeyScript(nullptr, nullptr);
+  return r;
 }
 
 TEST_F(NetplayTest, MatchDoesNotStartWhenTheDelaysDiffer) {
-  HeadlessBattleResult r;
-  int status = 0;
-  PlayAgainstFakePeer(2, &r, &status);
-  if (HasFatalFailure()) return;
+  FrameClock clock;
+  ASSERT_TRUE(OpenLink(0, "127.0.0.2"));
+  FramePeer peer(port, 1 << 30);
+  peer.syncDelay = 2;
+  const FrameRun r = PlayAgainst(NetSetup(0), peer, port, clock, 2000);
   EXPECT_TRUE(r.ended);
-  EXPECT_EQ(r.nextScene, 4);
+  EXPECT_EQ(CurrentScene, 4);
   EXPECT_EQ(NetplayGetStats().endCause, NETPLAY_END_DELAY_MISMATCH);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 16);  // told with a quit, nothing asked
+  EXPECT_EQ(peer.quits, 3);  // told with the quit's copies
+  EXPECT_EQ(peer.requests, 0);
 }
 
+// A peer whose handshake carries nothing but the type names no input delay:
+// the match starts and plays with this machine's, whether the peer answers
+// this machine's handshake or sent its one handshake before this machine
+// began (it waits in the link).
+TEST_F(NetplayTest, HandshakeWithNothingButTheTypeStartsTheMatch) {
+  for (const bool early : {false, true}) {
+    SCOPED_TRACE(early ? "sent once before this machine began" : "answered");
+    FrameClock clock;
+    ASSERT_TRUE(OpenLink(0, "127.0.0.2"));
+    FramePeer peer(port, 1 << 30);
+    peer.syncDelay = 0;
+    peer.answersSync = !early;
+    if (early) ASSERT_TRUE(peer.socket.Send(kAddrA, port, MakeNetPacket(kNetStartSync)));
+    const FrameRun r = PlayAgainst(NetSetup(0), peer, port, clock, 300);
+    EXPECT_FALSE(r.ended);
+    EXPECT_EQ(GameNetState(), NET_STATE_LOCKSTEP);
+    EXPECT_GE(GameFrame, 290);
+    EXPECT_EQ(GameNet().Delay(), 1);
+    EXPECT_EQ(NetplayGetStats().endCause, NETPLAY_END_NONE);
+    EXPECT_EQ(peer.quits, 0);
+    TearDown();
+    SetUp();
+  }
+}
+
+// The peer answers the handshake and then sends nothing: the first frame that
+// needs its word (frame d) waits; with the short timings it is asked for
+// after 60, 120 and 180 ms and given up at 200 ms, the peer told.
 TEST_F(NetplayTest, PeerSilentAfterTheHandshakeIsGivenUp) {
-  HeadlessBattleResult r;
-  int status = 0;
-  PlayAgainstFakePeer(1, &r, &status);
-  if (HasFatalFailure()) return;
+  FrameClock clock;
+  ASSERT_TRUE(OpenLink(0, "127.0.0.2"));
+  const FramePeer peer(port, 0);
+  const FrameRun r = PlayAgainst(NetSetup(0), peer, port, clock, 2000);
   EXPECT_TRUE(r.ended);
-  EXPECT_EQ(r.nextScene, 4);
+  EXPECT_EQ(CurrentScene, 4);
   EXPECT_EQ(NetplayGetStats().endCause, NETPLAY_END_NO_KEYS);
   EXPECT_EQ(NetplayGetStats().waits, 1);  // frame d, the first that needs a remote word
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 16 | 3);  // three resend requests, then the quit
+  EXPECT_EQ(peer.requests, 3);
+  EXPECT_EQ(peer.quits, 3);
 }
 
 // ---------------------------------------------------------------- two processes
@@ -1025,7 +1065,8 @@ TEST_F(NetplayTest, KilledPeerIsGivenUp) {
   EXPECT_EQ(r[0].head.endReason, END_REASON_QUIT);
   EXPECT_EQ(r[0].head.nextScene, 4);
   EXPECT_EQ(r[0].head.stats.endCause, NETPLAY_END_NO_KEYS);
-  EXPECT_EQ(r[0].head.stats.requests, 3);
+  // How many requests went out in the 200 ms of the wait depends on when the
+  // survivor's process ran (the exact count is a test on the test's clock).
   EXPECT_LT(r[0].head.frames, 700);
 }
 
@@ -1042,12 +1083,6 @@ class NetplayLossyTest : public NetplayTest {
  protected:
   static constexpr int kDelay = 2;
   static constexpr int kTicks = 60000;  // only against a hang
-
-  void SetUp() override {
-    NetplayTest::SetUp();
-    port = udppeer::FreeLoopbackPort();
-    ASSERT_NE(port, 0);
-  }
 
   // The words both sides sample; side 2's fighter has the least life, so
   // that the match ends by a knock-out.
@@ -1107,6 +1142,8 @@ class NetplayLossyTest : public NetplayTest {
     bool peerAhead = false;  // ... runs as far ahead as the lockstep lets it (two frames a tick)
     // This machine's DASH while it holds a frame (ms into the hold).
     bool (*dash)(uint32_t heldMs) = nullptr;
+    int quitsLost = 0;  // the relay loses the first quit datagrams
+    const NetplayTimings* peerTimings = nullptr;  // the other machine's (null: this build's)
   };
   struct Live {
     bool ended = false;
@@ -1117,7 +1154,8 @@ class NetplayLossyTest : public NetplayTest {
     NetplayStats stats, peerStats;
     std::vector<ButtonWord> peerKeys[2];
     int peerFrame = 0;
-    int lost = 0;
+    int lost = 0, lostQuits = 0;
+    int ticks = 0;  // frames of the test's clock until this machine's battle ended
     ReplayRecord replay;
   };
 
@@ -1142,12 +1180,14 @@ class NetplayLossyTest : public NetplayTest {
     NetplaySetTimings(NetplayTimings{});
     NetConfigSetup(kDelay, 0);
     lossylink::Relay relay(port, o.lossPct, o.seed);
+    relay.quitsToLose = o.quitsLost;
     EXPECT_TRUE(relay.Ok());
     if (NetworkIsOpen()) NetworkClose();  // an earlier run's, kept for its lobby
     EXPECT_TRUE(OpenLink(0, "127.0.0.3"));
     lossylink::Peer peer;
     peer.decidedFrame = ref.decided;
     peer.overFrame = ref.over;
+    peer.timings = o.peerTimings;
     EXPECT_TRUE(peer.Start(port, kDelay, &Sampled));
     MatchSetup = LossySetup();
     CurrentScene = 2;
@@ -1165,6 +1205,7 @@ class NetplayLossyTest : public NetplayTest {
         GameUpdate();
         FadeUpdate();
         out.ended = SceneNeedsInit != 0;
+        out.ticks = tick + 1;
         const bool held = GameLastFrameHeld();
         if (held && !wasHeld) script.heldSince = clock.now;
         wasHeld = held;
@@ -1200,6 +1241,7 @@ class NetplayLossyTest : public NetplayTest {
     out.peerKeys[1] = peer.keys[1];
     out.peerFrame = peer.frame;
     out.lost = relay.lost;
+    out.lostQuits = relay.lostQuits;
     out.replay = ReplayData;
     return out;
   }
@@ -1216,8 +1258,8 @@ class NetplayLossTest : public NetplayLossyTest, public ::testing::WithParamInte
 
 // Both machines end with the same battle as the reference, each key word the
 // same on both, however many key datagrams the link loses (the copies that
-// later datagrams carry and the resend answers alike); at 3 % no frame is
-// held for as long as a second.
+// later datagrams carry and the resend answers alike), no frame held for
+// long.
 TEST_P(NetplayLossTest, WholeBattleThroughALossyLinkEndsAlikeOnBothMachines) {
   const int loss = GetParam();
   const Reference ref = RunReference();
@@ -1243,10 +1285,13 @@ TEST_P(NetplayLossTest, WholeBattleThroughALossyLinkEndsAlikeOnBothMachines) {
     }
   }
   EXPECT_GT(live.stats.waits, 0);
-  if (loss <= 3) {
-    EXPECT_LT(live.stats.longestWaitMs, 1000u);
-    EXPECT_LT(live.peerStats.longestWaitMs, 1000u);
-  }
+  // A lost block costs the first request (50 ms) and, at worst, a few more
+  // 250 ms apart: the exchange holds a frame for at most 80 ms at 3 % and
+  // 128 ms at 10 % here. The bounds leave room, but not for a first request
+  // after 400 ms, nor for requests 2 s apart.
+  const uint32_t bound = loss <= 3 ? 250u : 400u;
+  EXPECT_LT(live.stats.longestWaitMs, bound);
+  EXPECT_LT(live.peerStats.longestWaitMs, bound);
   std::printf("loss %d%%, %d frames (knock-out at %d): %d datagrams lost, waits %d / %d, longest %u / %u ms, "
               "requests %d / %d\n",
               loss, ref.last, ref.decided, live.lost, live.stats.waits, live.peerStats.waits, live.stats.longestWaitMs,
@@ -1292,8 +1337,8 @@ TEST_F(NetplayLossyTest, PeerLeavingFromTheKnockOutOnLeavesTheResultAndTheReplay
     ExpectReplayPlays(live.replay);
     if (c.death >= 0) {
       // A silent peer is waited for a few seconds at most once the match is decided.
-      EXPECT_GE(live.stats.longestWaitMs, static_cast<uint32_t>(NetplayTimings{}.decidedGiveUpMs));
-      EXPECT_LT(live.stats.longestWaitMs, static_cast<uint32_t>(NetplayTimings{}.decidedGiveUpMs) + 32);
+      EXPECT_GE(live.stats.longestWaitMs, 5000u);
+      EXPECT_LT(live.stats.longestWaitMs, 5000u + 32);
     }
   }
 }
@@ -1304,7 +1349,7 @@ TEST_F(NetplayLossyTest, PeerLeavingFromTheKnockOutOnLeavesTheResultAndTheReplay
 // notice offers the way out and held for a second, the other machine is
 // given up and told (it finds the quit once it runs again).
 bool DashHeldThenTapped(uint32_t heldMs) { return heldMs < 1500 || (heldMs / 100) % 3 == 0; }
-constexpr uint32_t kPressedAt = kNetWaitNoticeMs + kNetGiveUpOfferMs + 200;
+constexpr uint32_t kPressedAt = 500 + 3000 + 200;  // the way out is offered after 3.5 s
 bool DashAfterTheOffer(uint32_t heldMs) { return heldMs >= kPressedAt; }
 
 TEST_F(NetplayLossyTest, DashThroughAStallOfTheOtherMachineGivesUpOnlyHeldAfterTheOffer) {
@@ -1336,9 +1381,72 @@ TEST_F(NetplayLossyTest, DashThroughAStallOfTheOtherMachineGivesUpOnlyHeldAfterT
     EXPECT_EQ(live.stats.endCause, NETPLAY_END_LOCAL);
     EXPECT_EQ(live.endReason, END_REASON_QUIT);
     EXPECT_EQ(live.nextScene, 4);
-    EXPECT_GE(live.stats.longestWaitMs, kPressedAt + kNetGiveUpHoldMs);
-    EXPECT_LT(live.stats.longestWaitMs, kPressedAt + kNetGiveUpHoldMs + 32);
+    EXPECT_GE(live.stats.longestWaitMs, kPressedAt + 1000);
+    EXPECT_LT(live.stats.longestWaitMs, kPressedAt + 1000 + 32);
     EXPECT_EQ(live.peerStats.endCause, NETPLAY_END_PEER_QUIT);
+  }
+}
+
+// The other machine quits before the knock-out and the relay loses the first
+// one or two of its quit datagrams: the quit goes out in three copies, so
+// this machine still ends at once (no wait for the words that will not
+// come), in the battle as in the opening handshake.
+TEST_F(NetplayLossyTest, QuitWithItsFirstCopiesLostStillEndsThisMachineAtOnce) {
+  const Reference ref = RunReference();
+  if (HasFatalFailure()) return;
+  const int quitFrame = std::min(600, ref.decided / 2);
+  for (const int lostCopies : {1, 2}) {
+    for (const int at : {0, quitFrame}) {
+      SCOPED_TRACE(testing::Message() << lostCopies << " lost, quit at " << at);
+      LiveOptions o;
+      o.peerQuit = at;
+      o.quitsLost = lostCopies;
+      const Live live = RunLive(ref, o);
+      EXPECT_EQ(live.lostQuits, lostCopies);
+      EXPECT_EQ(live.stats.endCause, NETPLAY_END_PEER_QUIT);
+      EXPECT_EQ(live.endReason, END_REASON_QUIT);
+      EXPECT_EQ(live.nextScene, 4);
+      EXPECT_EQ(live.stats.requests, 0);
+      EXPECT_LT(live.stats.longestWaitMs, 100u);
+      // The quit's frame, a frame or two, then the disconnect notice's frames.
+      EXPECT_LE(live.ticks, at + 10 + kNetDisconnectNoticeFrames);
+    }
+  }
+}
+
+// The other machine is of the previous build: it asks for a missing word only
+// after 15 s, and sends nothing again on its own. When two key datagrams in
+// a row of this machine are lost, it waits one frame behind while this one
+// waits for its next word; the newest key datagram that goes out again with
+// each of this machine's requests carries the words it misses. Through 3 %
+// and 10 % loss no frame of either machine stands still for a second, and
+// the battle ends as the reference.
+TEST_F(NetplayLossyTest, PeerOfThePreviousBuildIsNotLeftWaitingFifteenSeconds) {
+  const Reference ref = RunReference();
+  if (HasFatalFailure()) return;
+  NetplayTimings previous;
+  previous.resendFirstMs = 15000;
+  previous.resendEveryMs = 15000;
+  previous.repeatNewest = false;
+  for (const int loss : {3, 10}) {
+    SCOPED_TRACE(testing::Message() << loss << " %");
+    LiveOptions o;
+    o.lossPct = loss;
+    o.seed = 11u + static_cast<uint32_t>(loss);
+    o.peerTimings = &previous;
+    const Live live = RunLive(ref, o);
+    EXPECT_GT(live.lost, 0);
+    EXPECT_EQ(live.endReason, END_REASON_NORMAL);
+    EXPECT_EQ(live.stats.endCause, NETPLAY_END_NONE);
+    EXPECT_EQ(live.peerStats.endCause, NETPLAY_END_NONE);
+    EXPECT_EQ(live.hash, ref.hash);
+    EXPECT_EQ(live.winner, ref.winner);
+    EXPECT_EQ(live.peerStats.requests, 0);
+    EXPECT_LT(live.stats.longestWaitMs, 1000u);
+    EXPECT_LT(live.peerStats.longestWaitMs, 1000u);
+    std::printf("previous build at %d%%: %d datagrams lost, waits %d / %d, longest %u / %u ms, requests %d / %d\n",
+                loss, live.lost, live.stats.waits, live.peerStats.waits, live.stats.longestWaitMs,
+                live.peerStats.longestWaitMs, live.stats.requests, live.peerStats.requests);
   }
 }
 

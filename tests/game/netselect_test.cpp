@@ -529,27 +529,29 @@ TEST_F(NetSelectTest, SilentPeerAddressIsNamedAfterFiveSecondsWhileTheWaitGoesOn
 }
 
 // A peer sends its messages 100 of its own frames apart: every 1.7 s at 60
-// frames a second, every 10 s on a loaded machine at 10. While they keep
-// coming the lobby never says that no answer has come; once they stop, it
-// says so when three of them have gone missing in that rhythm (and never
-// before 5 s).
+// frames a second, every 10 s on a loaded machine at 10, every 20 s at 5 (its
+// first one 20 s after both opened: before its second one the wait for the
+// first is all that is known of its pace). While they keep coming the lobby
+// never says that no answer has come; once they stop, it says so when three
+// of them have gone missing in that rhythm (and never before 5 s).
 TEST_F(NetSelectTest, NoAnswerNoticeCountsThePeersMissedMessagesInItsOwnRhythm) {
   ManualClock clock(7);
   struct Case {
     uint32_t everyMs;   // the peer's rhythm
     uint32_t silentMs;  // the notice once it has been silent this long
     uint32_t answerMs;  // a second datagram this long after each (0: none)
-  } cases[] = {{1667, 3 * 1667, 0}, {10000, 30000, 0}, {10000, 0, 100}};
+    uint32_t firstMs;   // the first one this long after the link opened
+  } cases[] = {{1667, 3 * 1667, 0, 3000}, {10000, 30000, 0, 3000}, {10000, 0, 100, 3000}, {20000, 60000, 0, 20000}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.everyMs << " " << c.answerMs);
     AcceptingToWait();
     PeerDrain();
-    // Its messages for two minutes, the first 3 s after the link opened.
+    // Its messages for two minutes.
     const uint32_t opened = clock.now;
-    uint32_t next = opened + 3000;
+    uint32_t next = opened + c.firstMs;
     uint32_t answer = 0;
     int sent = 0;
-    bool shown = false;
+    bool shown = false, shownBefore = false;
     while (clock.now - opened < 120000) {
       if (clock.now >= next) {
         PeerSend(MakeLobbyHello(1));
@@ -563,8 +565,10 @@ TEST_F(NetSelectTest, NoAnswerNoticeCountsThePeersMissedMessagesInItsOwnRhythm) 
       }
       clock.now += 16;
       Frame();
-      shown = shown || NetLobby.noAnswerShown;
+      (sent > 0 ? shown : shownBefore) |= NetLobby.noAnswerShown;
     }
+    // Silent before its first message: said after 5 s; never from then on.
+    EXPECT_EQ(shownBefore, c.firstMs > 5000);
     EXPECT_FALSE(shown);
     EXPECT_EQ(State(), NETSELECT_STATE_CONFIG_WAIT);
     EXPECT_EQ(NetLobby.heard, sent);

@@ -209,9 +209,13 @@ TEST_F(UdpLinkTest, OpeningTwiceOrOnABusyPortFails) {
 TEST_F(UdpLinkTest, ExitSendsQuitOnlyWhileOpen) {
   ASSERT_TRUE(NetworkExit(b_));
   EXPECT_FALSE(b_.open);
+  // The quit goes out in three copies, so that one lost datagram does not
+  // leave the peer waiting.
   NetPacket in{};
-  ASSERT_TRUE(NetworkReceive(a_, &in, sizeof in));
-  EXPECT_EQ(in.type, kNetQuit);
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_TRUE(NetworkReceive(a_, &in, sizeof in)) << i;
+    EXPECT_EQ(in.type, kNetQuit);
+  }
 
   ASSERT_TRUE(NetworkExit(b_));  // closed: nothing is sent
   EXPECT_FALSE(NetworkSendPacket(b_, MakeNetPacket(kNetQuit)));

@@ -24,7 +24,8 @@ constexpr size_t kKeyWords = 12000;
 
 // Carries every datagram that waits at the relay to the other machine, but
 // drops type-30 datagrams with the given chance (a seeded sequence: the same
-// seed loses the same datagrams of the same traffic).
+// seed loses the same datagrams of the same traffic), and the first
+// quitsToLose quit datagrams.
 class Relay {
  public:
   Relay(uint16_t port, int lossPercent, uint32_t seed)
@@ -43,11 +44,19 @@ class Relay {
         ++lost;
         continue;
       }
+      if (length > 0 && data[0] == kNetQuit && quitsToLose > 0) {
+        --quitsToLose;
+        ++lostQuits;
+        continue;
+      }
       platform::UdpSendTo(h_, platform::UdpEndpoint{from.address == kAddrA ? kAddrB : kAddrA, port_}, data, length);
       ++forwarded;
     }
   }
   int lost = 0, forwarded = 0;
+  // The next quit datagrams (type 19) to lose, whoever sends them.
+  int quitsToLose = 0;
+  int lostQuits = 0;
 
  private:
   bool Roll() {
@@ -76,6 +85,9 @@ struct Peer {
   int decidedFrame = 1 << 30;
   int overFrame = 1 << 30;
   WordFn word = nullptr;
+  // Its exchange's timings (null: the shared ones), e.g. a machine of an
+  // earlier build that asks for a missing word only after 15 s.
+  const NetplayTimings* timings = nullptr;
 
   // Its link from 127.0.0.2 (side 2; side 1: 127.0.0.1) to the relay, and
   // its exchange's handshake begun.
@@ -92,6 +104,7 @@ struct Peer {
     b.matchState = &matchState;
     b.matchOver = &over;
     net.Bind(b);
+    net.SetTimings(timings);
     net.Reset(side, delay);
     net.StartSync();
     return true;

@@ -25,10 +25,14 @@ uint16_t FreeLoopbackPort() {
     const uint16_t port = platform::UdpLocalEndpoint(a).port;
     const platform::UdpHandle b = platform::UdpOpen(kAddrB, port);
     const platform::UdpHandle c = platform::UdpOpen(kAddrC, port);
-    const bool ok = a != platform::kUdpInvalid && b != platform::kUdpInvalid && c != platform::kUdpInvalid && port != 0;
+    // The proxy's stranger sends from the next port.
+    const platform::UdpHandle s = platform::UdpOpen(kAddrC, static_cast<uint16_t>(port + 1));
+    const bool ok = a != platform::kUdpInvalid && b != platform::kUdpInvalid && c != platform::kUdpInvalid &&
+                    s != platform::kUdpInvalid && port != 0 && port < 65535;
     platform::UdpClose(a);
     platform::UdpClose(b);
     platform::UdpClose(c);
+    platform::UdpClose(s);
     if (ok) return port;
   }
   return 0;
