@@ -162,7 +162,7 @@ bool FileExists(const char* path) {
 
 bool NameTaken(const char* path) {
   struct stat st;
-  return path != nullptr && (lstat(path, &st) == 0 || errno != ENOENT);
+  return path != nullptr && lstat(path, &st) == 0;
 }
 
 bool IsDirectory(const char* path) {

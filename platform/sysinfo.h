@@ -41,7 +41,8 @@ bool MakeDirectory(const char* path);
 bool MakeDirectories(const char* path);
 bool FileExists(const char* path);
 // True when anything lies at path, a dangling symbolic link included (the
-// link itself is looked at, never followed). Only "no such file" is false.
+// link itself is looked at, never followed). False when nothing does or
+// nothing can (a path through a file).
 bool NameTaken(const char* path);
 bool IsDirectory(const char* path);
 // Replaces an existing target atomically.

@@ -146,7 +146,12 @@ const char* ReportSaveFailure(const char* path, int error, const char* failedAt)
   ++g_count;
   // With no save folder the one line said so already; every save fails.
   if (g_noSaveFolder) return g_last.c_str();
-  const bool aside = failedAt != nullptr && failedAt[0] != '\0' && std::strcmp(failedAt, file) != 0;
+  // The temporary is named when the failure lies at its name (a folder there
+  // that could not be removed); a folder that cannot be written fails it
+  // too, and is said as a failure of the file.
+  struct stat tempStat {};
+  const bool aside = failedAt != nullptr && failedAt[0] != '\0' && std::strcmp(failedAt, file) != 0 &&
+                     lstat(failedAt, &tempStat) == 0;
   g_last = std::string("could not save \"") + file + "\": " +
            (aside ? std::string("its temporary file \"") + failedAt + "\" cannot be written (" + reason + ")"
                   : std::string(reason)) +

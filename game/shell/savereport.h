@@ -54,7 +54,8 @@ std::string FullPathOf(const char* path);
 
 // Reports that the file at path could not be saved; error is the system's
 // error number of the failure (0: unknown) and failedAt the file it is about
-// when that is not path (the save's temporary file; null or "" otherwise).
+// when that is not path (the save's temporary file; null or "" otherwise),
+// named when something still lies at its name (a folder).
 // The line says what is left at path: the previous file, a folder or other
 // thing that is not a file, or nothing. Returns the text written.
 const char* ReportSaveFailure(const char* path, int error, const char* failedAt = nullptr);

@@ -385,15 +385,7 @@ TEST_P(BadPlayerFile, TheGameGoesOnAndSaysWhatItDid) {
       const char* kept = bad == Bad::Unwritable       ? "nothing was written"
                          : bad == Bad::SaveOverFolder ? "a folder is in its place and nothing was written"
                                                       : "the previous file is kept";
-      if (bad == Bad::SaveOverFolder) {
-        EXPECT_NE(err.find("could not save \"" + path + "\": " + reason + "; " + kept), std::string::npos);
-      } else {
-        // The save's own temporary (of the process that saved) could not be
-        // made: the line names it.
-        EXPECT_NE(err.find("could not save \"" + path + "\": its temporary file \"" + path + ".tmp."),
-                  std::string::npos);
-        EXPECT_NE(err.find("\" cannot be written (" + std::string(reason) + "); " + kept), std::string::npos);
-      }
+      EXPECT_NE(err.find("could not save \"" + path + "\": " + reason + "; " + kept), std::string::npos);
     } else {
       EXPECT_EQ(err, "");
     }
@@ -771,6 +763,26 @@ TEST_F(ValueReplaced, AKeptFileNeverReplacesAnEarlierOne) {
   RankingLoad();
   EXPECT_TRUE(RankingSave());
   EXPECT_FALSE(fs::exists(path + ".bad.3"));
+}
+
+// When every name from NAME.bad to NAME.bad.999 is taken the refused file
+// stays where it is, nothing replaces it, and the line says why.
+TEST_F(ValueReplaced, WhenEveryKeptNameIsTakenTheSaveSaysSoAndReplacesNothing) {
+  const std::string path = SavedPath("game.rkg");
+  WriteBytes(path + ".bad", Text("0"));
+  for (int n = 1; n <= 999; ++n) WriteBytes(path + ".bad." + std::to_string(n), Text("0"));
+  const Bytes refused(300, 'r');
+  WriteBytes(path, refused);
+  RankingLoad();
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(RankingSave());
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(err, "tr2: could not save \"" + path +
+                     "\": the file there was not used when it was loaded and cannot be kept aside (\"" + path +
+                     ".bad\" to \"" + path + ".bad.999\" are all taken); it is not replaced\n");
+  EXPECT_EQ(FileBytes(path), refused);
+  EXPECT_FALSE(fs::exists(path + ".bad.1000"));
+  EXPECT_EQ(TemporariesBeside(path), 0);
 }
 
 // A ranking file of the right size whose letters and characters are out of

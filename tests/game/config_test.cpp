@@ -44,7 +44,7 @@ TEST_F(ConfigTest, FirstStartWritesTheDefaultsByteForByte) {
   const std::vector<unsigned char> bytes = ReadBytes(SaveFile("game.cfg"));
   ASSERT_EQ(bytes.size(), 72u);
   EXPECT_EQ(bytes, DefaultConfigBytes());
-  EXPECT_FALSE(std::filesystem::exists(SaveFile("game.cfg.tmp")));
+  EXPECT_FALSE(std::filesystem::exists(SaveTempPath(SaveFile("game.cfg").c_str())));
 }
 
 TEST_F(ConfigTest, SavedSettingsLoadBack) {

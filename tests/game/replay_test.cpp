@@ -75,7 +75,7 @@ TEST_F(ReplayTest, SavedReplaysLoadBackBitForBit) {
   const unsigned char* f50 = bytes.data() + 108 + 50 * 4;
   EXPECT_EQ(f50[0] | f50[1] << 8, (50 * 37) & 0x7FF);
   EXPECT_EQ(f50[2] | f50[3] << 8, 0x4000);
-  EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+  EXPECT_FALSE(std::filesystem::exists(SaveTempPath(path.c_str())));
 
   ReplayRecord back{};
   ASSERT_TRUE(ReplayLoad(path.c_str(), back));
