@@ -199,6 +199,10 @@ int main(int argc, char** argv) {
   platform::InstallStopSignalHandlers();
   const kiva::GameCallbacks game{OnEngineInit, MainLoop};
   int code = kiva::EngineMain(game, argc, argv);
+  // The run's last line says its exit code: from here on no stop signal can
+  // end the process with another one (a second signal that came before this
+  // point already ended it, saying so on stderr).
+  platform::HoldStopSignals();
   if (const int stopped = platform::StopExitCode()) {
     std::printf("tr2: stopped by %s after %ld frames, exit %d\n", platform::StopSignalName(), GetMainLoopFrames(),
                 stopped);

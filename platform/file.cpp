@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,6 +11,8 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+
+#include "platform/sysinfo.h"
 
 namespace platform {
 
@@ -100,6 +103,106 @@ bool ReadRegularFile(const char* path, std::string* bytes, FileReadStatus* statu
   std::fclose(f);
   if (ok && bytes != nullptr) *bytes = std::move(out);
   return ok;
+}
+
+std::string TempPathFor(const std::string& path) {
+  return path + ".tmp." + std::to_string(static_cast<long>(getpid()));
+}
+
+bool SplitTempName(const std::string& name, std::string* target, long* processId) {
+  static const std::string kTmp = ".tmp";
+  size_t end = name.size();
+  long pid = 0;
+  // ".<digits>" at the end: the process id.
+  size_t digits = end;
+  while (digits > 0 && name[digits - 1] >= '0' && name[digits - 1] <= '9') --digits;
+  if (digits < end && digits > 0 && name[digits - 1] == '.') {
+    if (end - digits > 9 || name[digits] == '0') return false;  // no process has that id
+    pid = std::stol(name.substr(digits));
+    end = digits - 1;
+  }
+  if (end <= kTmp.size() || name.compare(end - kTmp.size(), kTmp.size(), kTmp) != 0) return false;
+  if (target != nullptr) *target = name.substr(0, end - kTmp.size());
+  if (processId != nullptr) *processId = pid;
+  return true;
+}
+
+bool IsStaleTempName(const std::string& name, std::string* target) {
+  long pid = 0;
+  if (!SplitTempName(name, target, &pid)) return false;
+  if (pid == 0 || pid == static_cast<long>(getpid())) return true;
+  // Signal 0 only asks whether the process is there (EPERM: it is, another
+  // user's).
+  return kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+}
+
+std::FILE* CreateFileForWriting(const char* path) {
+  if (path == nullptr || path[0] == '\0') {
+    errno = ENOENT;
+    return nullptr;
+  }
+  const std::string native = NativePath(path);
+  constexpr int kFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+  int fd = open(native.c_str(), kFlags, 0666);
+  if (fd < 0 && errno == EEXIST) {
+    // Left at this name by an earlier process with the same id, or put
+    // there: not waited on, not written through, removed.
+    struct stat st {};
+    if (lstat(native.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+      errno = EISDIR;
+      return nullptr;
+    }
+    if (unlink(native.c_str()) != 0 && errno != ENOENT) return nullptr;
+    fd = open(native.c_str(), kFlags, 0666);
+  }
+  if (fd < 0) return nullptr;
+  struct stat st {};
+  const int statted = fstat(fd, &st);
+  if (statted != 0 || !S_ISREG(st.st_mode)) {
+    const int error = statted != 0 ? errno : EINVAL;
+    close(fd);
+    errno = error;
+    return nullptr;
+  }
+  const int flags = fcntl(fd, F_GETFL);
+  if (flags != -1) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  std::FILE* f = fdopen(fd, "wb");
+  if (f == nullptr) {
+    const int error = errno;
+    close(fd);
+    unlink(native.c_str());
+    errno = error;
+  }
+  return f;
+}
+
+bool ReplaceFile(const char* path, const void* data, size_t size, std::string* failedAt) {
+  if (failedAt != nullptr) failedAt->clear();
+  if (path == nullptr || path[0] == '\0' || (size > 0 && data == nullptr)) {
+    errno = EINVAL;
+    return false;
+  }
+  const std::string target = NativePath(path);
+  const std::string temp = TempPathFor(target);
+  std::FILE* f = CreateFileForWriting(temp.c_str());
+  if (f == nullptr) {
+    if (failedAt != nullptr) *failedAt = temp;
+    return false;
+  }
+  bool ok = size == 0 || std::fwrite(data, 1, size, f) == size;
+  if (ok) ok = FlushFileToDisk(f);
+  if (std::fclose(f) != 0) ok = false;
+  const bool written = ok;
+  if (ok) ok = RenameFile(temp.c_str(), target.c_str());
+  if (ok) {
+    SyncFolderOf(target.c_str());
+    return true;
+  }
+  const int error = errno;  // the failure's reason, for the caller's report
+  if (failedAt != nullptr) *failedAt = written ? target : temp;
+  RemoveFile(temp.c_str());
+  errno = error;
+  return false;
 }
 
 bool GetFileStamp(std::FILE* f, FileStamp* out) {

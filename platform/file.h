@@ -54,6 +54,33 @@ std::FILE* OpenRegularFile(const char* path, FileReadStatus* status);
 bool ReadRegularFile(const char* path, std::string* bytes, FileReadStatus* status,
                      size_t maxBytes = static_cast<size_t>(-1));
 
+// ---- writing ----
+// The temporary file a save to path writes first, beside it:
+// "<path>.tmp.<process id>", so two running copies never write the same one.
+std::string TempPathFor(const std::string& path);
+// For a file name "<target>.tmp" (as earlier builds named their temporaries)
+// or "<target>.tmp.<process id>": true, with the target's name and the
+// process id (0 for the first form). False for any other name.
+bool SplitTempName(const std::string& name, std::string* target, long* processId);
+// True for a temporary of a save that nobody is writing any more: the first
+// form, or the second one of a process that is not running (or of this one:
+// called at a start, before this process saves anything).
+bool IsStaleTempName(const std::string& name, std::string* target);
+
+// Creates a new file at path (the native form) and opens it for writing in
+// binary mode. It never follows a link and never waits: whatever else lies at
+// the name (a file, a link, a pipe, a device; not a folder) is removed first,
+// as the name is this process's own temporary. Null on failure, with errno
+// (EISDIR for a folder at the name).
+std::FILE* CreateFileForWriting(const char* path);
+
+// Writes size bytes to TempPathFor(path), puts them on the disk and renames
+// the temporary over path, so a failed or cut-off save keeps the file that
+// was there. True when the file was replaced. On failure the temporary is
+// removed, errno holds the reason and *failedAt (when given) the file that
+// failed: the temporary, or path when the rename failed.
+bool ReplaceFile(const char* path, const void* data, size_t size, std::string* failedAt = nullptr);
+
 // The names (not paths) of the regular files in the folder whose names end
 // with `suffix`, letter case ignored (".spi" also finds "X.SPI"), sorted by
 // name. Empty when the folder cannot be read.

@@ -39,9 +39,17 @@ void InstallStopSignalHandlers() {
   // The other stop signal waits while the handler runs.
   sigemptyset(&action.sa_mask);
   for (int other : kStopSignals) sigaddset(&action.sa_mask, other);
-  action.sa_flags = SA_RESTART;
+  // No SA_RESTART: a call waiting when the signal comes returns EINTR.
+  action.sa_flags = 0;
   for (int i = 0; i < 2; ++i) sigaction(kStopSignals[i], &action, &g_previous[i]);
   g_installed = true;
+}
+
+void HoldStopSignals() {
+  sigset_t held;
+  sigemptyset(&held);
+  for (int signal : kStopSignals) sigaddset(&held, signal);
+  sigprocmask(SIG_BLOCK, &held, nullptr);
 }
 
 void RemoveStopSignalHandlers() {

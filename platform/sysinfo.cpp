@@ -160,6 +160,11 @@ bool FileExists(const char* path) {
   return path != nullptr && stat(path, &st) == 0;
 }
 
+bool NameTaken(const char* path) {
+  struct stat st;
+  return path != nullptr && lstat(path, &st) == 0;
+}
+
 bool IsDirectory(const char* path) {
   struct stat st;
   return path != nullptr && stat(path, &st) == 0 && S_ISDIR(st.st_mode);
@@ -170,6 +175,25 @@ bool RenameFile(const char* from, const char* to) {
 }
 
 bool RemoveFile(const char* path) { return path != nullptr && unlink(path) == 0; }
+
+bool MoveFileNoReplace(const char* from, const char* to) {
+  if (from == nullptr || to == nullptr) {
+    errno = EINVAL;
+    return false;
+  }
+  if (renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) return true;
+  // File systems (and kernels) without the flag: a hard link fails on a
+  // taken name as the flag does.
+  if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return false;
+  if (link(from, to) != 0) return false;
+  if (unlink(from) != 0) {
+    const int error = errno;
+    unlink(to);
+    errno = error;
+    return false;
+  }
+  return true;
+}
 
 bool FlushFileToDisk(std::FILE* file) {
   if (file == nullptr || std::fflush(file) != 0) return false;

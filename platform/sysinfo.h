@@ -40,10 +40,19 @@ bool MakeDirectory(const char* path);
 // errno holds the reason of the level that could not be made.
 bool MakeDirectories(const char* path);
 bool FileExists(const char* path);
+// True when anything lies at path, a dangling symbolic link included (the
+// link itself is looked at, never followed). False when nothing does or
+// nothing can (a path through a file).
+bool NameTaken(const char* path);
 bool IsDirectory(const char* path);
 // Replaces an existing target atomically.
 bool RenameFile(const char* from, const char* to);
 bool RemoveFile(const char* path);
+// Moves from to to only when nothing lies at to (the system's no-replace
+// rename, or a hard link and an unlink where the file system has none):
+// never replaces a file that appeared there in between. False with errno
+// EEXIST when to is taken, else the system's reason.
+bool MoveFileNoReplace(const char* from, const char* to);
 // Flushes a file opened for writing and asks the system to put its bytes on
 // the disk (fsync), so that a file renamed over another afterwards never
 // reads as empty or cut after a crash. False when either step fails.

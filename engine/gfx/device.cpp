@@ -9,6 +9,7 @@
 #include "engine/app/app.h"
 #include "engine/gfx/renderstate.h"
 #include "platform/clock.h"
+#include "platform/file.h"
 #include "platform/gfx/nulldev.h"
 
 namespace kiva {
@@ -562,7 +563,8 @@ int SaveScreenshot(const char* path) {
   const uint32_t bpp = BytesPerPixel(format);
 
   int ok = 0;
-  std::FILE* f = std::fopen(path, "wb");
+  // A new regular file: never a pipe or a link that lies at the name.
+  std::FILE* f = platform::CreateFileForWriting(path);
   if (f) {
     uint8_t header[54] = {};
     const uint32_t imageBytes = 3u * static_cast<uint32_t>(w) * static_cast<uint32_t>(h);

@@ -86,8 +86,10 @@ int32_t GetVideoMemoryPeak();
 int LockBackBuffer(void** bits, int32_t* pitch);
 // 0 when not locked.
 int UnlockBackBuffer();
-// 24-bit BMP of the back buffer at the engine screen size. 1 when written;
-// 0 when the back buffer cannot be locked or the file cannot be written.
+// 24-bit BMP of the back buffer at the engine screen size, into a new file at
+// path (platform::CreateFileForWriting: whatever else lies at the name is
+// removed first, a folder refuses it). 1 when written; 0 when the back buffer
+// cannot be locked or the file cannot be written.
 int SaveScreenshot(const char* path);
 
 // ---- tables ----

@@ -38,7 +38,8 @@ int32_t GetLength(const uint8_t* in) {
 
 }  // namespace
 
-int SaveDataFile(const char* path, const void* data, int length, ProgressCallback progress) {
+int SaveDataFile(const char* path, const void* data, int length, ProgressCallback progress, std::string* failedAt) {
+  if (failedAt != nullptr) failedAt->clear();
   if (path == nullptr || path[0] == '\0' || length < 0) return 0;
   if (length > 0 && data == nullptr) return 0;
 
@@ -49,9 +50,12 @@ int SaveDataFile(const char* path, const void* data, int length, ProgressCallbac
   for (int i = 0; i < length; ++i)
     bytes[static_cast<size_t>(kHeaderSize + i)] = SwapNibbles(record[i] ^ KeyByte(length, i));
 
-  const std::string temp = std::string(path) + ".tmp";
-  std::FILE* f = std::fopen(temp.c_str(), "wb");
-  if (f == nullptr) return 0;
+  const std::string temp = platform::TempPathFor(path);
+  std::FILE* f = platform::CreateFileForWriting(temp.c_str());
+  if (f == nullptr) {
+    if (failedAt != nullptr) *failedAt = temp;
+    return 0;
+  }
   bool ok = std::fwrite(bytes.data(), 1, kHeaderSize, f) == static_cast<size_t>(kHeaderSize);
   // The record goes out in blocks that leave a multiple of 64 KiB still to
   // write, with a progress call after each.
@@ -67,10 +71,12 @@ int SaveDataFile(const char* path, const void* data, int length, ProgressCallbac
   }
   if (ok) ok = platform::FlushFileToDisk(f);
   if (std::fclose(f) != 0) ok = false;
+  const bool whole = ok;
   if (ok) ok = platform::RenameFile(temp.c_str(), path);
   if (ok) platform::SyncFolderOf(path);
   if (!ok) {
     const int error = errno;  // the failure's reason, for the caller's report
+    if (failedAt != nullptr) *failedAt = whole ? std::string(path) : temp;
     platform::RemoveFile(temp.c_str());
     errno = error;
     return 0;

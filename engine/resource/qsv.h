@@ -3,6 +3,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "engine/app/app.h"
 
@@ -12,9 +13,12 @@ namespace kiva {
 constexpr int kDataFileHeaderSize = 8;
 
 // Writes the record to path (through a temporary file in the same folder that
-// then replaces the target, so a failed save leaves the old file as it was).
-// Returns 1, or 0 when anything could not be written.
-int SaveDataFile(const char* path, const void* data, int length, ProgressCallback progress);
+// then replaces the target, so a failed save leaves the old file as it was;
+// the temporary is platform::TempPathFor(path), always a new regular file).
+// Returns 1, or 0 when anything could not be written: errno holds the reason
+// and *failedAt (when given) the file that failed, the temporary or path.
+int SaveDataFile(const char* path, const void* data, int length, ProgressCallback progress,
+                 std::string* failedAt = nullptr);
 
 // Reads a record of exactly `length` bytes, after making the program's folder
 // the current directory. Returns 1 when the record was read; on any failure

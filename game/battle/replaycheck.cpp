@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "game/actors/motion.h"
 #include "game/battle/battle.h"
@@ -184,13 +185,13 @@ std::string ReplayDifferences(const ReplayHeader& recorded, const BattleOutcome&
 }
 
 int RunDemoBattle(const char* path, const DemoBattleOptions& options, std::FILE* out) {
-  // The replay is written to "<path>.tmp" and renamed over path; a run cut
-  // off in between leaves that temporary, which this run clears first.
-  if (path != nullptr && path[0] != '\0') {
-    const std::string temp = SaveTempPath(path);
-    if (platform::RemoveFile(temp.c_str()) && out != nullptr)
-      std::fprintf(out, "demo battle: removed %s left by an earlier run\n", temp.c_str());
-  }
+  // The replay is written to "<path>.tmp.<process id>" and renamed over
+  // path; a run cut off in between leaves that temporary, which this run
+  // clears first (not one of a run still going on).
+  std::vector<std::string> removed;
+  RemoveStaleTempsOf(path, &removed);
+  for (const std::string& temp : removed)
+    if (out != nullptr) std::fprintf(out, "demo battle: removed %s left by an earlier run\n", temp.c_str());
   HeadlessBattleServicesInit();
   const BattleOutcome o = RunDemoBattleHeadless(options);
   Report(out, "demo battle", o);

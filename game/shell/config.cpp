@@ -23,8 +23,9 @@ constexpr int kDefaultVolume = 10;
 
 constexpr const char* kControlNames[kPadMappedControls] = {"WA", "WB", "SP", "DASH", "HYPER", "GUARD", "PAUSE"};
 
-// The file on disk was there but could not be read: the next save keeps it
-// aside before replacing it.
+// The file on disk was there but could not be read, was cut short or held
+// values the game never writes: the next save keeps it aside before
+// replacing it.
 bool g_fileRefused = false;
 // The file the last save could not write ("" when it succeeded): a later
 // load that finds no file there knows why, and does not try and tell again.
@@ -48,28 +49,45 @@ ConfigRecord DefaultConfig() {
   return c;
 }
 
-// Fields that later select a table entry are kept in range; a value outside
-// it takes its default, and the file at path is named on stderr with it.
+// Every field holds a value the game gives it; one outside that range takes
+// its default, and the file at path is named on stderr with it. Returns
+// whether the value was kept.
 template <typename T>
-void KeepInRange(const char* path, const std::string& key, T& value, int low, int high, T fallback,
+bool KeepInRange(const char* path, const std::string& key, T& value, int low, int high, T fallback,
                  const char* what) {
-  if (value >= low && value <= high) return;
-  const std::string why = std::string("is not ") + what + " (" + std::to_string(low) + ".." + std::to_string(high) + ")";
+  if (value >= low && value <= high) return true;
+  const std::string why = low == high ? std::string("is not ") + what
+                                      : std::string("is not ") + what + " (" + std::to_string(low) + ".." +
+                                            std::to_string(high) + ")";
   ReportValueReplaced(path, key.c_str(), std::to_string(value), why.c_str(), std::to_string(fallback));
   value = fallback;
+  return false;
 }
 
-void SanitizeConfig(const char* path, ConfigRecord& c) {
+// Brings every field into the range of values the game writes (the pad
+// buttons, volumes and aspect select table entries; the switches are 0 or 1;
+// the padding is 0). Returns how many were replaced.
+int SanitizeConfig(const char* path, ConfigRecord& c) {
   const ConfigRecord defaults = DefaultConfig();
+  int replaced = 0;
+  auto count = [&replaced](bool kept) { replaced += kept ? 0 : 1; };
   for (int d = 0; d < 2; ++d) {
     for (int k = 0; k < kPadMappedControls; ++k) {
       const std::string key = "padButton[" + std::to_string(d) + "][" + kControlNames[k] + "]";
-      KeepInRange(path, key, c.padButton[d][k], 0, kPadButtonCount - 1, defaults.padButton[d][k], "a pad button");
+      count(KeepInRange(path, key, c.padButton[d][k], 0, kPadButtonCount - 1, defaults.padButton[d][k],
+                        "a pad button"));
     }
   }
-  KeepInRange(path, "bgmLevel", c.bgmLevel, 0, kVolumeLevelMax, defaults.bgmLevel, "a volume level");
-  KeepInRange(path, "seLevel", c.seLevel, 0, kVolumeLevelMax, defaults.seLevel, "a volume level");
-  KeepInRange(path, "aspect", c.aspect, 0, kAspectCount - 1, defaults.aspect, "an aspect");
+  count(KeepInRange(path, "fullScreen", c.fullScreen, 0, 1, defaults.fullScreen, "a switch"));
+  count(KeepInRange(path, "fullColourScreen", c.fullColourScreen, 0, 1, defaults.fullColourScreen, "a switch"));
+  count(KeepInRange(path, "fullColourTexture", c.fullColourTexture, 0, 1, defaults.fullColourTexture, "a switch"));
+  count(KeepInRange(path, "showLaunchDialog", c.showLaunchDialog, 0, 1, defaults.showLaunchDialog, "a switch"));
+  count(KeepInRange(path, "bgmLevel", c.bgmLevel, 0, kVolumeLevelMax, defaults.bgmLevel, "a volume level"));
+  count(KeepInRange(path, "seLevel", c.seLevel, 0, kVolumeLevelMax, defaults.seLevel, "a volume level"));
+  count(KeepInRange(path, "noTimeLimit", c.noTimeLimit, 0, 1, defaults.noTimeLimit, "a switch"));
+  count(KeepInRange(path, "aspect", c.aspect, 0, kAspectCount - 1, defaults.aspect, "an aspect"));
+  count(KeepInRange(path, "padding", c.padding, 0, 0, defaults.padding, "zero"));
+  return replaced;
 }
 
 // How a load went.
@@ -96,7 +114,7 @@ ConfigRead ReadConfigFile() {
   }
   g_fileRefused = !read || bytes.empty();
   if (g_fileRefused) {
-    const std::string why = read ? std::string("empty file") : platform::ReadFaultText(status);
+    const std::string why = read ? std::string(kEmptyFileText) : platform::ReadFaultText(status);
     // The first load of a run leaves the defaults; a later one keeps the
     // settings in use, and says so when they are not the defaults.
     const ConfigRecord defaults = DefaultConfig();
@@ -106,7 +124,10 @@ ConfigRead ReadConfigFile() {
   }
   ConfigRecord record = ConfigData;
   std::memcpy(&record, bytes.data(), bytes.size());
-  SanitizeConfig(path, record);
+  // A file cut short or holding values the game never writes is not the
+  // game's file as it was saved: the next save keeps it aside first.
+  const int replaced = SanitizeConfig(path, record);
+  g_fileRefused = replaced > 0 || bytes.size() < sizeof record;
   ConfigData = record;
   if (bytes.size() < sizeof record) {
     const std::string why = "only " + std::to_string(bytes.size()) + " of its " + std::to_string(sizeof record) + " bytes";
@@ -148,10 +169,11 @@ bool ConfigDataSave() {
     kiva::LogPrintf("▲コンフィグファイルの保存に失敗しました。\n");
     return false;
   }
-  if (!WriteFileReplacing(path, &ConfigData, sizeof ConfigData)) {
+  std::string failedAt;
+  if (!WriteFileReplacing(path, &ConfigData, sizeof ConfigData, &failedAt)) {
     const int error = errno;
     kiva::LogPrintf("▲コンフィグファイルの保存に失敗しました。\n");
-    ReportSaveFailure(path, error);
+    ReportSaveFailure(path, error, failedAt.c_str());
     return false;
   }
   g_unsavedPath.clear();

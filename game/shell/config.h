@@ -35,13 +35,14 @@ void ConfigDataInit();
 // first 72, a shorter one fills only the bytes it has and the rest of the
 // record keeps its content (said on stderr). True when the file was read. A
 // missing, empty, unreadable or not regular file leaves the record as it was
-// (said on stderr unless missing) and returns false. Fields that select table
-// entries (pad buttons, volume levels, aspect) are brought back to their
-// defaults when out of range, each named on stderr.
+// (said on stderr unless missing) and returns false. Every field is checked
+// against the values the game gives it (pad buttons 0..15, the four switches
+// and noTimeLimit 0 or 1, volume levels 0..10, aspect 0..2, padding 0): one
+// outside them is brought back to its default, each named on stderr.
 bool ConfigDataLoad();
 // Writes the record (through a temporary file). A file there that the last
-// load could not read is kept aside first (KeepRefusedFileAside). False when
-// it could not.
+// load could not read, found cut short or found with values out of range is
+// kept aside first (KeepRefusedFileAside). False when it could not.
 bool ConfigDataSave();
 // Puts the default settings into the record.
 void ConfigDataSetDefaults();

@@ -122,6 +122,9 @@ long GetMainLoopFrames() { return g_frames; }
 void OnEngineInit() {
   g_launchCancelled = false;
   ApplicationDataInit();
+  // Temporaries of saves cut off by an earlier run, before anything is saved
+  // (those of a copy still running are its own and stay).
+  RemoveStaleSaveTemps();
   ConfigDataInit();
   DebugOptionInit();
   if (!g_options.skipDialog && !kiva::IsHeadless()) {
@@ -152,9 +155,6 @@ void OnEngineInit() {
 
 int MainLoop(int /*argc*/, char** /*argv*/) {
   g_frames = 0;
-  // Temporaries of saves cut off by an earlier run (this copy holds the
-  // single-copy lock, so none of them is being written).
-  RemoveStaleSaveTemps();
   // The window's small icon comes from the desktop entry on this system.
   NetworkConfigLoad();
   SystemDataInit();
@@ -221,7 +221,8 @@ bool TakeScreenshot() {
   char path[kSavePathSize + 32];
   // Numbers whose file is already there are passed over: a restart starts
   // counting at 0 again and must not overwrite earlier pictures.
-  while (MakeScreenshotPath(path, sizeof path, ScreenshotNumber) && platform::FileExists(path)) ++ScreenshotNumber;
+  // Anything at a number (a link to nowhere too) takes it.
+  while (MakeScreenshotPath(path, sizeof path, ScreenshotNumber) && platform::NameTaken(path)) ++ScreenshotNumber;
   if (!MakeScreenshotPath(path, sizeof path, ScreenshotNumber)) {
     ReportSaveFailure("screen/screen.bmp", ENAMETOOLONG);
     return false;
@@ -230,12 +231,13 @@ bool TakeScreenshot() {
   const std::string temp = SaveTempPath(path);
   errno = 0;
   int ok = kiva::SaveScreenshot(temp.c_str());
+  const bool written = ok != 0;
   if (ok != 0 && !platform::RenameFile(temp.c_str(), path)) ok = 0;
   const int error = errno;
   if (ok == 0) platform::RemoveFile(temp.c_str());
   ++ScreenshotNumber;
   if (ok == 0) {
-    ReportSaveFailure(path, error);
+    ReportSaveFailure(path, error, written ? path : temp.c_str());
     return false;
   }
   // The player looks for the picture: its name goes out, log or not.

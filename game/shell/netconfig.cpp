@@ -150,6 +150,7 @@ bool ReadNetConfigFile(const char* path, NetConfigFile* out, std::string* why) {
     return false;
   }
   out->hasSection = IniHasSection(text, kNetConfigSection);
+  out->empty = text.empty();
   std::string v;
   if (IniFindValue(text, kNetConfigSection, kNetKeyCode, &v)) {
     out->code = v.substr(0, kNetCodeValueMax);
@@ -228,7 +229,7 @@ bool NetworkConfigLoadFile(const char* path) {
   } else if (read && !file.hasSection) {
     // Not the file the settings program writes (text without the section,
     // or not text at all): nothing in it is used.
-    ReportReadRefusal(shownPath.c_str(), "no [BODY] section", ReadFallback::Defaults);
+    ReportReadRefusal(shownPath.c_str(), file.empty ? kEmptyFileText : "no [BODY] section", ReadFallback::Defaults);
   }
 
   kiva::LogPrintf("●IPCODE=%s\n", file.code.c_str());
@@ -238,6 +239,12 @@ bool NetworkConfigLoadFile(const char* path) {
   IpCodeToGroups(code.c_str(), groups);
   CodeToIpText(groups, NetConfig.peerAddress);
   kiva::LogPrintf("●IP=%s\n", NetConfig.peerAddress);
+  if (const std::string fault = ConnectionCodeFault(file.code); !fault.empty()) {
+    char used[kConnectionCodeLength + 1];
+    IpCodeFromGroups(groups, used);
+    ReportValueReplaced(shownPath.c_str(), kNetKeyCode, file.code, fault.c_str(),
+                        std::string("\"") + used + "\" (" + NetConfig.peerAddress + ")");
+  }
 
   kiva::LogPrintf("●PORT=%d\n●DELAY=%d\n", file.port, file.interval);
   // Values the link and the key exchange cannot use take their defaults.
@@ -335,6 +342,17 @@ void CodeToIpText(const uint8_t groups[kConnectionCodeLength], char text[kIpText
   uint32_t address = 0;
   CodeToIp(groups, &address);
   FormatIpAddress(address, text);
+}
+
+std::string ConnectionCodeFault(const std::string& code) {
+  if (code.empty()) return std::string();
+  for (const char c : code) {
+    if (AlphabetIndex(c) < 0) return "holds characters other than A-Z, a-z, 0-9, ! and ?";
+  }
+  if (code.size() < static_cast<size_t>(kConnectionCodeLength)) return "is shorter than six letters";
+  if (code.size() > static_cast<size_t>(kConnectionCodeLength)) return "is longer than six letters";
+  if ((AlphabetIndex(code[kConnectionCodeLength - 1]) & 15) != 0) return "does not end in A, Q, g or w";
+  return std::string();
 }
 
 bool IsConnectionCode(const char* code) {

@@ -57,6 +57,7 @@ struct NetConfigFile {
   int playSide = 0;
   std::string bindAddress;  // "BIND ADDRESS"
   bool hasSection = false;  // the file holds a "BODY" section
+  bool empty = false;       // the file holds no bytes at all
   // The texts of the three numbers as found (none when the key is missing).
   std::optional<std::string> portText;
   std::optional<std::string> intervalText;
@@ -64,7 +65,11 @@ struct NetConfigFile {
 };
 
 // Fills NetConfig from "netcfg.ini" in the save folder. A missing file or key
-// gives the defaults. A value that is not a whole number or is out of range,
+// gives the defaults. A "PLAYMATE CODE" that is not a connection code (other
+// characters, shorter or longer than six, a last letter no address gives) is
+// decoded as the game always did (its first six characters, others as 'A')
+// and said on stderr with the code and address used. A value that is not a
+// whole number or is out of range,
 // and a file without a "BODY" section or that is there but cannot be read (a
 // folder, unreadable), are said on stderr with what is used instead: the
 // default of an out-of-range value, the number a value starts with when it
@@ -118,3 +123,6 @@ void CodeToIpText(const uint8_t groups[kConnectionCodeLength], char text[kIpText
 // True for a code that IpToCode can produce: exactly six symbols of the
 // alphabet, the last one 'A', 'Q', 'g' or 'w'.
 bool IsConnectionCode(const char* code);
+// What keeps a "PLAYMATE CODE" value from being such a code, in a few words
+// ("" for a code, and for an empty value: no peer set).
+std::string ConnectionCodeFault(const std::string& code);

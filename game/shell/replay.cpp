@@ -200,9 +200,9 @@ int ReplayFindFreeName(char* path, size_t size) {
       std::snprintf(candidate, sizeof candidate, "%s\\replay\\tmr2_%d.rpl", SavePath, n);
     }
     ToSlashPath(candidate);
-    // Whatever lies there (a replay that cannot be read, a pipe) takes the
-    // number: it is looked at, never opened.
-    if (platform::FileExists(candidate)) continue;
+    // Whatever lies there (a replay that cannot be read, a pipe, a link to
+    // nowhere) takes the number: it is looked at, never opened or followed.
+    if (platform::NameTaken(candidate)) continue;
     if (std::strlen(candidate) + 1 > size) return kReplayNoName;
     std::memcpy(path, candidate, std::strlen(candidate) + 1);
     return n;
@@ -243,10 +243,11 @@ bool ReplaySave(const char* path, ReplayRecord& r) {
   char target[kSavePathSize * 2];
   std::snprintf(target, sizeof target, "%s", path);
   ToSlashPath(target);
-  if (!WriteFileReplacing(target, bytes.data(), bytes.size())) {
+  std::string failedAt;
+  if (!WriteFileReplacing(target, bytes.data(), bytes.size(), &failedAt)) {
     const int error = errno;
     kiva::LogPrintf("▲リプレイファイルを保存できません: %s\n", target);
-    ReportSaveFailure(target, error);
+    ReportSaveFailure(target, error, failedAt.c_str());
     return false;
   }
   kiva::LogPrintf("●リプレイファイルを保存しました: %s\n", target);

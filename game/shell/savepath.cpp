@@ -25,6 +25,9 @@ constexpr const char kProductFolder[] = "TmR2体験版";
 // The save files of the save folder written through "<name>.tmp".
 constexpr const char* kSaveFileNames[] = {kConfigFileName, kSystemFileName, kRankingFileName, kNetConfigFileName};
 
+// A refused file is kept as "<path>.bad", then ".bad.1" to ".bad.999".
+constexpr int kLastKeptCopy = 999;
+
 }  // namespace
 
 void ToSlashPath(char* path) {
@@ -81,24 +84,10 @@ bool SavePathInit() {
   return true;
 }
 
-std::string SaveTempPath(const char* path) { return std::string(path != nullptr ? path : "") + ".tmp"; }
+std::string SaveTempPath(const char* path) { return platform::TempPathFor(path != nullptr ? path : ""); }
 
-bool WriteFileReplacing(const char* path, const void* data, size_t size) {
-  if (path == nullptr || path[0] == '\0') return false;
-  const std::string temp = SaveTempPath(path);
-  std::FILE* f = std::fopen(temp.c_str(), "wb");
-  if (f == nullptr) return false;
-  bool ok = size == 0 || std::fwrite(data, 1, size, f) == size;
-  if (ok) ok = platform::FlushFileToDisk(f);
-  if (std::fclose(f) != 0) ok = false;
-  if (ok) ok = platform::RenameFile(temp.c_str(), path);
-  if (ok) platform::SyncFolderOf(path);
-  if (!ok) {
-    const int error = errno;  // the failure's reason, for the caller's report
-    platform::RemoveFile(temp.c_str());
-    errno = error;
-  }
-  return ok;
+bool WriteFileReplacing(const char* path, const void* data, size_t size, std::string* failedAt) {
+  return platform::ReplaceFile(path, data, size, failedAt);
 }
 
 bool KeepRefusedFileAside(const char* path, bool* refused) {
@@ -111,46 +100,62 @@ bool KeepRefusedFileAside(const char* path, bool* refused) {
     *refused = false;
     return true;
   }
-  constexpr int kKeptCopies = 1000;
-  for (int n = 0; n < kKeptCopies; ++n) {
+  for (int n = 0; n <= kLastKeptCopy; ++n) {
     const std::string kept = std::string(path) + ".bad" + (n == 0 ? "" : "." + std::to_string(n));
-    const fs::file_status keptStatus = fs::symlink_status(kept, ec);
-    if (fs::exists(keptStatus)) continue;
-    if (ec && ec != std::errc::no_such_file_or_directory) {
-      ReportRefusedFileKept(path, "", ec.value());
-      return false;
+    // Moved only onto a free name: an earlier copy, or one made while we
+    // look, is never replaced.
+    if (platform::MoveFileNoReplace(path, kept.c_str())) {
+      platform::SyncFolderOf(path);
+      ReportRefusedFileKept(path, kept, 0);
+      *refused = false;
+      return true;
     }
-    if (!platform::RenameFile(path, kept.c_str())) {
+    if (errno != EEXIST) {
       ReportRefusedFileKept(path, "", errno);
       return false;
     }
-    platform::SyncFolderOf(path);
-    ReportRefusedFileKept(path, kept, 0);
-    *refused = false;
-    return true;
   }
   ReportRefusedFileKept(path, "", EEXIST);
   return false;
 }
 
 bool IsStaleSaveTempName(const std::string& name, SaveFolderKind folder) {
-  const std::string tmp = ".tmp";
-  if (name.size() <= tmp.size() || name.compare(name.size() - tmp.size(), tmp.size(), tmp) != 0) return false;
-  const std::string target = name.substr(0, name.size() - tmp.size());
+  std::string target;
+  if (!platform::SplitTempName(name, &target, nullptr)) return false;
+  bool ours = false;
   if (folder == SaveFolderKind::Main) {
-    for (const char* own : kSaveFileNames)
-      if (target == own) return true;
-    return false;
+    for (const char* own : kSaveFileNames) ours = ours || target == own;
+  } else {
+    // "tmr2_" or "screen", three or more digits, then ".rpl" or ".bmp".
+    const std::string head = folder == SaveFolderKind::Replay ? "tmr2_" : "screen";
+    const std::string tail = folder == SaveFolderKind::Replay ? ".rpl" : ".bmp";
+    ours = target.size() >= head.size() + 3 + tail.size() && target.compare(0, head.size(), head) == 0 &&
+           target.compare(target.size() - tail.size(), tail.size(), tail) == 0;
+    for (size_t i = head.size(); ours && i < target.size() - tail.size(); ++i)
+      ours = target[i] >= '0' && target[i] <= '9';
   }
-  // "tmr2_" or "screen", three or more digits, then ".rpl" or ".bmp".
-  const std::string head = folder == SaveFolderKind::Replay ? "tmr2_" : "screen";
-  const std::string tail = folder == SaveFolderKind::Replay ? ".rpl" : ".bmp";
-  if (target.size() < head.size() + 3 + tail.size() || target.compare(0, head.size(), head) != 0 ||
-      target.compare(target.size() - tail.size(), tail.size(), tail) != 0)
-    return false;
-  for (size_t i = head.size(); i < target.size() - tail.size(); ++i)
-    if (target[i] < '0' || target[i] > '9') return false;
-  return true;
+  return ours && platform::IsStaleTempName(name, nullptr);
+}
+
+int RemoveStaleTempsOf(const char* path, std::vector<std::string>* removed) {
+  if (path == nullptr || path[0] == '\0') return 0;
+  const std::filesystem::path file(platform::NativePath(path));
+  const std::string name = file.filename().string();
+  const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+  std::vector<std::string> stale;
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string entry = it->path().filename().string();
+    std::string target;
+    if (platform::IsStaleTempName(entry, &target) && target == name) stale.push_back((folder / entry).string());
+  }
+  int count = 0;
+  for (const std::string& p : stale) {
+    if (!platform::RemoveFile(p.c_str())) continue;
+    ++count;
+    if (removed != nullptr) removed->push_back(p);
+  }
+  return count;
 }
 
 int RemoveStaleSaveTemps() {

@@ -1,5 +1,8 @@
 #include "game/shell/savereport.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -7,7 +10,6 @@
 #include <string>
 
 #include "engine/app/app.h"
-#include "platform/sysinfo.h"
 
 namespace {
 
@@ -104,9 +106,11 @@ const char* ReportRefusedFileKept(const char* path, const std::string& keptAs, i
   if (keptAs.empty()) {
     // The save does not happen: a failure like any other.
     ++g_count;
-    g_last = "could not save \"" + file +
-             "\": the file there was not used when it was loaded and cannot be kept aside (" +
-             (error != 0 ? std::strerror(error) : "unknown error") + "); it is not replaced";
+    const std::string why = error == EEXIST ? "\"" + file + ".bad\" to \"" + file + ".bad.999\" are all taken"
+                            : error != 0    ? std::string(std::strerror(error))
+                                            : std::string("unknown error");
+    g_last = "could not save \"" + file + "\": the file there was not used when it was loaded and cannot be kept aside (" +
+             why + "); it is not replaced";
     Say(g_last);
     kiva::LogPrintf("▲保存に失敗しました: %s\n", g_last.c_str());
     return g_last.c_str();
@@ -128,15 +132,30 @@ std::string FullPathOf(const char* path) {
   return ec ? given : full.string();
 }
 
-const char* ReportSaveFailure(const char* path, int error) {
+const char* ReportSaveFailure(const char* path, int error, const char* failedAt) {
   const char* file = path != nullptr ? path : "";
   const char* reason = error != 0 ? std::strerror(error) : "unknown error";
-  const bool kept = file[0] != '\0' && platform::FileExists(file);
+  // What the failed save left at the file's name.
+  const char* left = "nothing was written";
+  struct stat st {};
+  if (file[0] != '\0' && lstat(file, &st) == 0) {
+    left = S_ISREG(st.st_mode)   ? "the previous file is kept"
+           : S_ISDIR(st.st_mode) ? "a folder is in its place and nothing was written"
+                                 : "something that is not a file is in its place and nothing was written";
+  }
   ++g_count;
   // With no save folder the one line said so already; every save fails.
   if (g_noSaveFolder) return g_last.c_str();
-  g_last = std::string("could not save \"") + file + "\": " + reason +
-           (kept ? "; the previous file is kept" : "; nothing was written");
+  // The temporary is named when the failure lies at its name (a folder there
+  // that could not be removed); a folder that cannot be written fails it
+  // too, and is said as a failure of the file.
+  struct stat tempStat {};
+  const bool aside = failedAt != nullptr && failedAt[0] != '\0' && std::strcmp(failedAt, file) != 0 &&
+                     lstat(failedAt, &tempStat) == 0;
+  g_last = std::string("could not save \"") + file + "\": " +
+           (aside ? std::string("its temporary file \"") + failedAt + "\" cannot be written (" + reason + ")"
+                  : std::string(reason)) +
+           "; " + left;
   Say(g_last);
   kiva::LogPrintf("▲保存に失敗しました: %s\n", g_last.c_str());
   return g_last.c_str();

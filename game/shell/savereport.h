@@ -15,6 +15,9 @@ const char* ReportNoSaveFolder(const char* path, int error);
 // one, and the files read from now on are reported afresh.
 void SaveFolderAvailable();
 
+// The reason every reader gives for a file of no bytes.
+inline constexpr char kEmptyFileText[] = "empty file";
+
 // What the game does instead of using a file it read.
 enum class ReadFallback {
   Defaults,     // the defaults are used and the file is left as it is
@@ -38,7 +41,8 @@ const char* ReportValueReplaced(const char* path, const char* key, const std::st
 
 // Reports that a file that could not be read was kept as keptAs before a save
 // replaced it (keptAs empty: it could not be kept, error being the system's
-// error number, and the save does not replace it). Returns the text written.
+// error number, EEXIST when every name from "<path>.bad" to "<path>.bad.999"
+// is taken, and the save does not replace it). Returns the text written.
 const char* ReportRefusedFileKept(const char* path, const std::string& keptAs, int error);
 
 // The name that starts every line ("tr2" unless a tool sets its own).
@@ -49,8 +53,12 @@ void SetReportProgramName(const char* name);
 std::string FullPathOf(const char* path);
 
 // Reports that the file at path could not be saved; error is the system's
-// error number of the failure (0: unknown). Returns the text written.
-const char* ReportSaveFailure(const char* path, int error);
+// error number of the failure (0: unknown) and failedAt the file it is about
+// when that is not path (the save's temporary file; null or "" otherwise),
+// named when something still lies at its name (a folder).
+// The line says what is left at path: the previous file, a folder or other
+// thing that is not a file, or nothing. Returns the text written.
+const char* ReportSaveFailure(const char* path, int error, const char* failedAt = nullptr);
 // How many failures were reported so far: a caller compares the count before
 // and after a save to know whether that save reported one.
 int SaveFailureCount();

@@ -63,7 +63,8 @@ bool SystemDataLoad() {
     // as it is until the player's next real save.
     kiva::LogPrintf("▲システムデータの読み込みに失敗しました。\n");
     const std::string why = status.fault != platform::ReadFault::None ? platform::ReadFaultText(status)
-                            : bytes.size() < kSystemFileBytes      ? "cut short or not a system data file"
+                            : bytes.empty()                         ? std::string(kEmptyFileText)
+                            : bytes.size() < kSystemFileBytes       ? "cut short or not a system data file"
                                                                     : "not a system data file";
     ReportReadRefusal(path, why.c_str(), ReadFallback::Defaults);
     SystemDataSetDefaults();
@@ -85,10 +86,11 @@ bool SystemDataSave() {
     kiva::LogPrintf("▲システムデータの保存に失敗しました。\n");
     return false;
   }
-  if (kiva::SaveDataFile(path, &SystemData, static_cast<int>(sizeof SystemData), nullptr) == 0) {
+  std::string failedAt;
+  if (kiva::SaveDataFile(path, &SystemData, static_cast<int>(sizeof SystemData), nullptr, &failedAt) == 0) {
     const int error = errno;
     kiva::LogPrintf("▲システムデータの保存に失敗しました。\n");
-    ReportSaveFailure(path, error);
+    ReportSaveFailure(path, error, failedAt.c_str());
     return false;
   }
   kiva::LogPrintf("●システムデータを保存しました。\n");

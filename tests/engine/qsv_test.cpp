@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/file.h"
+
 // Until the application core is linked into this test, the program folder is
 // unknown and LoadDataFile keeps the current directory.
 namespace kiva {
@@ -174,9 +176,14 @@ TEST_F(QsvTest, FailedSaveKeepsOldFile) {
   const std::string path = Path("game.sys");
   ASSERT_EQ(SaveDataFile(path.c_str(), "old", 3, nullptr), 1);
   const auto before = ReadAll(path);
-  // The temporary beside the target cannot be created.
-  fs::create_directory(path + ".tmp");
-  EXPECT_EQ(SaveDataFile(path.c_str(), "new", 3, nullptr), 0);
+  // The temporary beside the target (this process's own) cannot be created:
+  // the failure names it.
+  const std::string temp = platform::TempPathFor(path);
+  fs::create_directory(temp);
+  std::string failedAt;
+  EXPECT_EQ(SaveDataFile(path.c_str(), "new", 3, nullptr, &failedAt), 0);
+  EXPECT_EQ(failedAt, temp);
+  fs::remove(temp);
   EXPECT_EQ(ReadAll(path), before);
   char buffer[3] = {};
   ASSERT_EQ(LoadDataFile(path.c_str(), buffer, 3, nullptr), 1);
@@ -187,10 +194,11 @@ TEST_F(QsvTest, FailedSaveKeepsOldFile) {
   fs::create_directory(folder);
   fs::path inside = fs::path(folder) / "keep";
   WriteAll(inside.string(), {1, 2, 3});
-  EXPECT_EQ(SaveDataFile(folder.c_str(), "abc", 3, nullptr), 0);
+  EXPECT_EQ(SaveDataFile(folder.c_str(), "abc", 3, nullptr, &failedAt), 0);
+  EXPECT_EQ(failedAt, folder);
   EXPECT_TRUE(fs::is_directory(folder));
   EXPECT_EQ(ReadAll(inside.string()), (std::vector<uint8_t>{1, 2, 3}));
-  EXPECT_FALSE(fs::exists(folder + ".tmp"));
+  EXPECT_FALSE(fs::exists(platform::TempPathFor(folder)));
 }
 
 TEST_F(QsvTest, MemoryStatus) {

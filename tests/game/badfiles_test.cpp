@@ -30,6 +30,7 @@
 #include "game/shell/savereport.h"
 #include "game/shell/sysdata.h"
 #include "game/shell/texttable.h"
+#include "platform/file.h"
 #include "support/savepath_fixture.h"
 
 namespace {
@@ -74,6 +75,15 @@ struct Target {
 };
 
 std::string SavedPath(const char* name) { return std::string(SavePath) + "/" + name; }
+// How many temporaries of saves ("<name>.tmp" or "<name>.tmp.<id>") lie
+// beside the file at path.
+int TemporariesBeside(const std::string& path) {
+  int count = 0;
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(fs::path(path).parent_path(), ec))
+    count += platform::SplitTempName(e.path().filename().string(), nullptr, nullptr) ? 1 : 0;
+  return count;
+}
 Bytes FileBytes(const std::string& path) {
   std::string bytes;
   std::FILE* f = std::fopen(path.c_str(), "rb");
@@ -119,8 +129,10 @@ TextTableMap g_table;
 const char kNotRegular[] = "\": not a regular file; the defaults are used and the file is left as it is";
 const char kUnreadable[] = "\": Permission denied; the defaults are used and the file is left as it is";
 const char kNoSection[] = "\": no [BODY] section; the defaults are used and the file is left as it is";
-// 300 random bytes read as settings: each field out of its range is said.
-constexpr size_t kRandomConfigLines = 17;
+const char kEmptyNetcfg[] = "\": empty file; the defaults are used and the file is left as it is";
+// 300 random bytes read as settings: each field out of its range is said (22
+// of the 23 fields of these bytes).
+constexpr size_t kRandomConfigLines = 22;
 
 std::vector<Target> Targets() {
   return {
@@ -142,7 +154,7 @@ std::vector<Target> Targets() {
         "\": only 36 of its 72 bytes; the values it holds are used, the others keep theirs",
         "\": only 1 of its 72 bytes; the values it holds are used, the others keep theirs",
         "\": padButton[0][WA] \"", kUnreadable},
-       true, Of(Bad::Unreadable), kRandomConfigLines},
+       true, kRefusedContent, kRandomConfigLines},
       {"game.sys", 172,
        [] {
          SystemDataSetDefaults();
@@ -156,7 +168,7 @@ std::vector<Target> Targets() {
        },
        [] { return SameAs(SystemData, SystemDataSetDefaults, SystemData); },
        [] { return SystemDataSave(); },
-       {"\": cut short or not a system data file; the defaults are used", kNotRegular,
+       {"\": empty file; the defaults are used", kNotRegular,
         "\": cut short or not a system data file; the defaults are used",
         "\": cut short or not a system data file; the defaults are used",
         "\": not a system data file; the defaults are used", kUnreadable},
@@ -181,7 +193,7 @@ std::vector<Target> Targets() {
          return same;
        },
        [] { return RankingSave(); },
-       {"\": only 0 of its 1440 bytes; the defaults are used", kNotRegular,
+       {"\": empty file; the defaults are used", kNotRegular,
         "\": only 720 of its 1440 bytes; the defaults are used", "\": only 1 of its 1440 bytes; the defaults are used",
         "\": only 300 of its 1440 bytes; the defaults are used", kUnreadable},
        true, kRefusedContent, 1},
@@ -202,7 +214,7 @@ std::vector<Target> Targets() {
          NetConfigFile values;
          return WriteNetConfigFile(SavedPath("netcfg.ini").c_str(), values);
        },
-       {kNoSection, kNotRegular, nullptr, kNoSection, kNoSection, kUnreadable}, false, 0, 1},
+       {kEmptyNetcfg, kNotRegular, nullptr, kNoSection, kNoSection, kUnreadable}, false, 0, 1},
       {"exoption.txt", 0,
        [] {
          // As the build writes it, 2P on keys of its own.
@@ -378,7 +390,9 @@ TEST_P(BadPlayerFile, TheGameGoesOnAndSaysWhatItDid) {
       const char* reason = bad == Bad::ReadOnlyFolder ? "Permission denied"
                            : bad == Bad::Unwritable   ? "Not a directory"
                                                       : "Is a directory";
-      const char* kept = bad == Bad::Unwritable ? "nothing was written" : "the previous file is kept";
+      const char* kept = bad == Bad::Unwritable       ? "nothing was written"
+                         : bad == Bad::SaveOverFolder ? "a folder is in its place and nothing was written"
+                                                      : "the previous file is kept";
       EXPECT_NE(err.find("could not save \"" + path + "\": " + reason + "; " + kept), std::string::npos);
     } else {
       EXPECT_EQ(err, "");
@@ -390,7 +404,7 @@ TEST_P(BadPlayerFile, TheGameGoesOnAndSaysWhatItDid) {
     } else {
       EXPECT_EQ(FileBytes(path), good);
     }
-    EXPECT_FALSE(fs::exists(path + ".tmp"));
+    EXPECT_EQ(TemporariesBeside(path), 0) << "a failed save removes its temporary";
     return;
   }
 
@@ -498,6 +512,8 @@ void LoadAsTheGameDoes(const std::string& file) {
     ConfigDataInit();
   } else if (file == "netcfg.ini") {
     NetworkConfigLoad();
+  } else if (file == "game.rkg") {
+    RankingLoad();
   } else {
     ExtOptionSetDefaults();
     ExtOptionLoadFrom(SavedPath(file.c_str()).c_str());
@@ -524,6 +540,64 @@ std::vector<ValueRow> ValueRows() {
       {"pad button 16", "game.cfg", [] { return ConfigWith([](ConfigRecord& c) { c.padButton[1][6] = 16; }); },
        "\": padButton[1][PAUSE] \"16\" is not a pad button (0..15); 6 is used",
        [] { return ConfigData.padButton[1][6] == 6; }},
+      {"full screen 2", "game.cfg", [] { return ConfigWith([](ConfigRecord& c) { c.fullScreen = 2; }); },
+       "\": fullScreen \"2\" is not a switch (0..1); 0 is used", [] { return ConfigData.fullScreen == 0; }},
+      {"full-colour screen 255", "game.cfg",
+       [] { return ConfigWith([](ConfigRecord& c) { c.fullColourScreen = 255; }); },
+       "\": fullColourScreen \"255\" is not a switch (0..1); 1 is used",
+       [] { return ConfigData.fullColourScreen == 1; }},
+      {"full-colour texture 7", "game.cfg",
+       [] { return ConfigWith([](ConfigRecord& c) { c.fullColourTexture = 7; }); },
+       "\": fullColourTexture \"7\" is not a switch (0..1); 1 is used",
+       [] { return ConfigData.fullColourTexture == 1; }},
+      {"launch dialog 9", "game.cfg", [] { return ConfigWith([](ConfigRecord& c) { c.showLaunchDialog = 9; }); },
+       "\": showLaunchDialog \"9\" is not a switch (0..1); 1 is used",
+       [] { return ConfigData.showLaunchDialog == 1; }},
+      {"no time limit -5", "game.cfg", [] { return ConfigWith([](ConfigRecord& c) { c.noTimeLimit = -5; }); },
+       "\": noTimeLimit \"-5\" is not a switch (0..1); 0 is used", [] { return ConfigData.noTimeLimit == 0; }},
+      {"no time limit 1", "game.cfg", [] { return ConfigWith([](ConfigRecord& c) { c.noTimeLimit = 1; }); }, "",
+       [] { return ConfigData.noTimeLimit == 1; }},
+      {"padding 1", "game.cfg", [] { return ConfigWith([](ConfigRecord& c) { c.padding = 1; }); },
+       "\": padding \"1\" is not zero; 0 is used", [] { return ConfigData.padding == 0; }},
+      {"a negative score", "game.rkg",
+       [] {
+         RankingSetDefaults();
+         RankingTables[1][2].score = -5;
+         const auto* p = reinterpret_cast<const unsigned char*>(RankingTables);
+         return Bytes(p, p + sizeof RankingTables);
+       },
+       "\": table 1 entry 3 score \"-5\" is out of range (0 or more); 0 is used",
+       [] { return RankingTables[1][2].score == 0 && RankingTables[1][1].score == 9000; }},
+      {"characters out of range after a letter", "game.rkg",
+       [] {
+         RankingSetDefaults();
+         RankingTables[0][0].name[3] = 46;
+         RankingTables[0][4].chara = 19;
+         RankingTables[2][9].chara = -1;
+         const auto* p = reinterpret_cast<const unsigned char*>(RankingTables);
+         return Bytes(p, p + sizeof RankingTables);
+       },
+       "\": table 0 entry 1 name letter 4 \"46\" is out of range (0..45) (and 2 more values out of range: 2 "
+       "characters become 0 (none)); 45 (a blank) is used",
+       [] { return RankingTables[0][0].name[3] == 45 && RankingTables[0][4].chara == 0; }},
+      {"a code cut short", "netcfg.ini", [] { return Text("[BODY]\nPLAYMATE CODE=fA\n"); },
+       "\": PLAYMATE CODE \"fA\" is shorter than six letters; \"fAAAAA\" (124.0.0.0) is used",
+       [] { return std::string(NetConfig.peerAddress) == "124.0.0.0"; }},
+      {"a code of 100000 letters", "netcfg.ini",
+       [] { return Text("[BODY]\nPLAYMATE CODE=" + std::string(100000, 'A') + "\n"); },
+       "\": PLAYMATE CODE \"" + std::string(40, 'A') + "...\" is longer than six letters; \"AAAAAA\" (0.0.0.0) is used",
+       [] { return std::string(NetConfig.peerAddress) == "0.0.0.0"; }},
+      {"a code with other characters", "netcfg.ini", [] { return Text("[BODY]\nPLAYMATE CODE=wA-A.A\n"); },
+       "\": PLAYMATE CODE \"wA-A.A\" holds characters other than A-Z, a-z, 0-9, ! and ?; \"wAAAAA\" (192.0.0.0) "
+       "is used",
+       [] { return std::string(NetConfig.peerAddress) == "192.0.0.0"; }},
+      {"a code no address gives", "netcfg.ini", [] { return Text("[BODY]\nPLAYMATE CODE=wKgAAB\n"); },
+       "\": PLAYMATE CODE \"wKgAAB\" does not end in A, Q, g or w; \"wKgAAB\" (192.168.0.0) is used",
+       [] { return std::string(NetConfig.peerAddress) == "192.168.0.0"; }},
+      {"a code", "netcfg.ini", [] { return Text("[BODY]\nPLAYMATE CODE=wKgAAQ\n"); }, "",
+       [] { return std::string(NetConfig.peerAddress) == "192.168.0.1"; }},
+      {"no code", "netcfg.ini", [] { return Text("[BODY]\nPLAYMATE CODE=\n"); }, "",
+       [] { return std::string(NetConfig.peerAddress) == "0.0.0.0"; }},
       {"pad button 15", "game.cfg", [] { return ConfigWith([](ConfigRecord& c) { c.padButton[0][0] = 15; }); }, "",
        [] { return ConfigData.padButton[0][0] == 15; }},
       {"port 99999", "netcfg.ini", [] { return Text(std::string(kBody) + "PORT=99999\n"); },
@@ -619,6 +693,67 @@ TEST_F(ValueReplaced, EachValueNamesFileKeyFoundAndUsed) {
   }
 }
 
+// A settings or ranking file holding a value the game never writes is not the
+// game's file as it saved it: the next save keeps it aside byte for byte
+// first. One holding only values the game writes is replaced without a copy.
+TEST_F(ValueReplaced, ASaveKeepsAFileWithAValueOutOfRangeAsItWas) {
+  int rows = 0;
+  for (const ValueRow& row : ValueRows()) {
+    const std::string file = row.file;
+    if (file != "game.cfg" && file != "game.rkg") continue;
+    SCOPED_TRACE(row.what);
+    ++rows;
+    SaveFolderAvailable();
+    const std::string path = SavedPath(row.file);
+    const Bytes bytes = row.bytes();
+    WriteBytes(path, bytes);
+    testing::internal::CaptureStderr();
+    LoadAsTheGameDoes(file);
+    const bool saved = file == "game.cfg" ? ConfigDataSave() : RankingSave();
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(saved);
+    if (row.said.empty()) {
+      EXPECT_FALSE(fs::exists(path + ".bad")) << err;
+    } else {
+      EXPECT_EQ(FileBytes(path + ".bad"), bytes);
+      EXPECT_NE(err.find("it is kept as \"" + path + ".bad\""), std::string::npos) << err;
+    }
+    EXPECT_EQ(TemporariesBeside(path), 0);
+    fs::remove(path);
+    fs::remove(path + ".bad");
+  }
+  EXPECT_GE(rows, 10);
+}
+
+// 72 random bytes (a whole record of nonsense), the launch dialog's save
+// after it: every field out of range is named, and the file is kept aside
+// byte for byte before the save writes the settings.
+TEST_F(ValueReplaced, SettingsOfRandomBytesAreNamedAndKeptBeforeTheySaveAgain) {
+  const std::string path = SavedPath("game.cfg");
+  Bytes random;
+  std::mt19937 draw(72);
+  for (int i = 0; i < 72; ++i) random.push_back(static_cast<unsigned char>(draw()));
+  WriteBytes(path, random);
+  testing::internal::CaptureStderr();
+  ConfigDataSetDefaults();
+  ConfigDataInit();
+  std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(FileBytes(path), random) << "a load never writes";
+  for (const char* key : {"padButton[0][WA]", "fullScreen", "fullColourScreen", "fullColourTexture",
+                          "showLaunchDialog", "bgmLevel", "seLevel", "noTimeLimit", "aspect", "padding"})
+    EXPECT_NE(err.find("\": " + std::string(key) + " \""), std::string::npos) << key << "\n" << err;
+  const ConfigRecord inUse = ConfigData;
+  testing::internal::CaptureStderr();
+  EXPECT_TRUE(ConfigDataSave());
+  err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(err, "tr2: \"" + path + "\" was not used as it was when it was loaded: it is kept as \"" + path +
+                     ".bad\" and the save writes a new one\n");
+  EXPECT_EQ(FileBytes(path + ".bad"), random);
+  const Bytes written = FileBytes(path);
+  ASSERT_EQ(written.size(), sizeof inUse);
+  EXPECT_EQ(std::memcmp(written.data(), &inUse, sizeof inUse), 0);
+}
+
 // exoption.txt is read beside the program (the current folder): its line
 // names it by its full path all the same.
 TEST_F(ValueReplaced, TheKeyBindingsFileIsNamedByItsFullPath) {
@@ -658,6 +793,26 @@ TEST_F(ValueReplaced, AKeptFileNeverReplacesAnEarlierOne) {
   EXPECT_FALSE(fs::exists(path + ".bad.3"));
 }
 
+// When every name from NAME.bad to NAME.bad.999 is taken the refused file
+// stays where it is, nothing replaces it, and the line says why.
+TEST_F(ValueReplaced, WhenEveryKeptNameIsTakenTheSaveSaysSoAndReplacesNothing) {
+  const std::string path = SavedPath("game.rkg");
+  WriteBytes(path + ".bad", Text("0"));
+  for (int n = 1; n <= 999; ++n) WriteBytes(path + ".bad." + std::to_string(n), Text("0"));
+  const Bytes refused(300, 'r');
+  WriteBytes(path, refused);
+  RankingLoad();
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(RankingSave());
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(err, "tr2: could not save \"" + path +
+                     "\": the file there was not used when it was loaded and cannot be kept aside (\"" + path +
+                     ".bad\" to \"" + path + ".bad.999\" are all taken); it is not replaced\n");
+  EXPECT_EQ(FileBytes(path), refused);
+  EXPECT_FALSE(fs::exists(path + ".bad.1000"));
+  EXPECT_EQ(TemporariesBeside(path), 0);
+}
+
 // A ranking file of the right size whose letters and characters are out of
 // range (random bytes) is read with those values replaced, says so in one
 // line, and is kept aside before the next save writes the tables over it.
@@ -671,7 +826,12 @@ TEST_F(ValueReplaced, ARankingOfRandomBytesIsNamedAndKeptBeforeItIsReplaced) {
   RankingLoad();
   std::string err = testing::internal::GetCapturedStderr();
   EXPECT_NE(err.find("tr2: \"" + path + "\": table 0 entry 1 name letter 1 \""), std::string::npos) << err;
-  EXPECT_NE(err.find("more values out of range, replaced likewise); 45 (a blank) is used"), std::string::npos) << err;
+  // The first value replaced, then how many more of each kind and what
+  // each kind became.
+  EXPECT_NE(err.find("(and 346 more values out of range: 27 scores become 0, 279 name letters become 45 (a blank), "
+                     "40 characters become 0 (none)); 45 (a blank) is used\n"),
+            std::string::npos)
+      << err;
   EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
   for (const auto& table : RankingTables)
     for (const RankingEntry& e : table)

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -42,7 +44,7 @@ TEST_F(ConfigTest, FirstStartWritesTheDefaultsByteForByte) {
   const std::vector<unsigned char> bytes = ReadBytes(SaveFile("game.cfg"));
   ASSERT_EQ(bytes.size(), 72u);
   EXPECT_EQ(bytes, DefaultConfigBytes());
-  EXPECT_FALSE(std::filesystem::exists(SaveFile("game.cfg.tmp")));
+  EXPECT_FALSE(std::filesystem::exists(SaveTempPath(SaveFile("game.cfg").c_str())));
 }
 
 TEST_F(ConfigTest, SavedSettingsLoadBack) {
@@ -194,6 +196,63 @@ TEST_F(ConfigTest, ADefaultsSaveThatFailedIsSaidOncePerStart) {
   EXPECT_TRUE(saysSave(0, second)) << err;
   EXPECT_FALSE(saysSave(second, player)) << err;
   EXPECT_TRUE(saysSave(player, err.size())) << err;
+}
+
+// Two copies of the game saving the settings at once (a second copy saves
+// from its launch dialog before it finds the first one running) each write a
+// temporary of their own: game.cfg is at every moment one whole record of
+// one of them, never a torn or empty file.
+TEST_F(ConfigTest, TwoProcessesSavingAtOnceNeverLeaveATornFile) {
+  const std::string path = SaveFile("game.cfg").string();
+  ConfigRecord records[2];
+  for (int i = 0; i < 2; ++i) {
+    ConfigDataSetDefaults();
+    ConfigData.bgmLevel = static_cast<int16_t>(i + 1);
+    ConfigData.seLevel = static_cast<int16_t>(i + 3);
+    ConfigData.aspect = static_cast<int16_t>(i + 1);
+    records[i] = ConfigData;
+  }
+  ASSERT_TRUE(ConfigDataSave());  // the second record is there before they start
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  pid_t children[2];
+  for (int i = 0; i < 2; ++i) {
+    children[i] = fork();
+    ASSERT_GE(children[i], 0);
+    if (children[i] == 0) {
+      close(ready[1]);
+      char c;
+      if (read(ready[0], &c, 1) != 0) _exit(3);  // both start together when the pipe closes
+      ConfigData = records[i];
+      int failed = 0;
+      for (int n = 0; n < 300; ++n) failed += ConfigDataSave() ? 0 : 1;
+      _exit(failed == 0 ? 0 : 1);
+    }
+  }
+  close(ready[0]);
+  close(ready[1]);
+  int reads = 0;
+  int torn = 0;
+  int running = 2;
+  int status[2] = {0, 0};
+  while (running > 0) {
+    for (int i = 0; i < 2; ++i)
+      if (children[i] > 0 && waitpid(children[i], &status[i], WNOHANG) == children[i]) {
+        children[i] = 0;
+        --running;
+      }
+    const std::vector<unsigned char> bytes = ReadBytes(path);
+    ++reads;
+    const bool whole = bytes.size() == sizeof(ConfigRecord) &&
+                       (std::memcmp(bytes.data(), &records[0], sizeof(ConfigRecord)) == 0 ||
+                        std::memcmp(bytes.data(), &records[1], sizeof(ConfigRecord)) == 0);
+    torn += whole ? 0 : 1;
+  }
+  for (int i = 0; i < 2; ++i) EXPECT_TRUE(WIFEXITED(status[i]) && WEXITSTATUS(status[i]) == 0) << i;
+  EXPECT_EQ(torn, 0) << "of " << reads << " reads";
+  // No temporary is left.
+  for (const auto& e : std::filesystem::directory_iterator(SaveFile("")))
+    EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
 }
 
 }  // namespace

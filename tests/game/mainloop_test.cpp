@@ -191,7 +191,8 @@ TEST_F(MainLoopTest, ScreenshotsTellTheirFileOrTheirFailure) {
   EXPECT_NE(out.find("tr2: screenshot saved: " + (screen / "screen000.bmp").string()), std::string::npos) << out;
   EXPECT_NE(out.find("tr2: screenshot saved: " + (screen / "screen001.bmp").string()), std::string::npos) << out;
   // Each was written beside its name and renamed into place.
-  for (const auto& entry : fs::directory_iterator(screen)) EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
+  for (const auto& entry : fs::directory_iterator(screen))
+    EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
 
   // The "screen" folder is a file now: nothing can be written under it.
   fs::remove_all(screen);
@@ -339,6 +340,38 @@ TEST_F(MainLoopTest, StartButtonTellsWhenTheSettingsCannotBeSaved) {
       << err;
   EXPECT_EQ(err.find("tr2: could not"), std::string::npos) << err;
   EXPECT_NE(err.find("設定を保存できませんでした"), std::string::npos) << err;
+}
+
+// A game.cfg of 72 random bytes is read with every value out of range
+// named; the launch dialog's save then keeps it as game.cfg.bad, byte for
+// byte, before it writes the choices.
+TEST_F(MainLoopTest, StartButtonKeepsASettingsFileOfRandomBytesAside) {
+  ApplicationDataInit();
+  const fs::path cfg = fs::path(SavePath) / "game.cfg";
+  std::vector<unsigned char> random;
+  uint32_t x = 2463534242u;
+  for (int i = 0; i < 72; ++i) {
+    x ^= x << 13;
+    x ^= x >> 17;
+    x ^= x << 5;
+    random.push_back(static_cast<unsigned char>(x));
+  }
+  WriteBytes(cfg, random);
+  ConfigDataSetDefaults();
+  testing::internal::CaptureStderr();
+  ConfigDataInit();
+  g_scriptCase = 0;
+  g_notes.clear();
+  platform::SetDialogScript(LaunchScript);
+  EXPECT_EQ(ShowLaunchOptionsDialog(), 1);
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("\": padButton[0][WA] \""), std::string::npos) << err;
+  EXPECT_NE(err.find("it is kept as \"" + cfg.string() + ".bad\""), std::string::npos) << err;
+  EXPECT_EQ(ReadBytes(cfg.string() + ".bad"), random);
+  ConfigDataSetDefaults();
+  ASSERT_TRUE(ConfigDataLoad());
+  EXPECT_EQ(ConfigData.fullScreen, 1);
+  EXPECT_EQ(ConfigData.aspect, 2);
 }
 
 TEST_F(MainLoopTest, StartButtonSavesTheDialogsChoices) {

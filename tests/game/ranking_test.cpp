@@ -80,7 +80,7 @@ TEST_F(RankingTest, SavedTablesLoadBack) {
   RankingInsert(1, 12345, 14);
   RankingTables[1][0].name[0] = 7;
   ASSERT_TRUE(RankingSave());
-  EXPECT_FALSE(std::filesystem::exists(SaveFile("game.rkg.tmp")));
+  EXPECT_FALSE(std::filesystem::exists(SaveTempPath(SaveFile("game.rkg").c_str())));
   const std::vector<unsigned char> saved = TableBytes();
   RankingSetDefaults();
   ASSERT_TRUE(RankingLoad());

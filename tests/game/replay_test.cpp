@@ -75,7 +75,7 @@ TEST_F(ReplayTest, SavedReplaysLoadBackBitForBit) {
   const unsigned char* f50 = bytes.data() + 108 + 50 * 4;
   EXPECT_EQ(f50[0] | f50[1] << 8, (50 * 37) & 0x7FF);
   EXPECT_EQ(f50[2] | f50[3] << 8, 0x4000);
-  EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+  EXPECT_FALSE(std::filesystem::exists(SaveTempPath(path.c_str())));
 
   ReplayRecord back{};
   ASSERT_TRUE(ReplayLoad(path.c_str(), back));
@@ -148,7 +148,8 @@ TEST_F(ReplayTest, NewReplaysTakeTheFirstFreeNumber) {
 
 // A name that is there takes its number, whatever lies there: the probe
 // never opens it, so a pipe cannot hold the save up and a replay that cannot
-// be read is not taken for a free number (and replaced).
+// be read is not taken for a free number (and replaced); nor does it follow
+// a link, so a link to nowhere is no free number either.
 TEST_F(ReplayTest, TheNameProbeNeverOpensWhatLiesThere) {
   ASSERT_EQ(mkfifo(ReplayFile("tmr2_000.rpl").c_str(), 0644), 0);
   std::filesystem::create_directory(ReplayFile("tmr2_001.rpl"));
@@ -156,16 +157,18 @@ TEST_F(ReplayTest, TheNameProbeNeverOpensWhatLiesThere) {
   const std::vector<unsigned char> kept = {'k', 'e', 'p', 't'};
   WriteBytes(ReplayFile("tmr2_002.rpl"), kept);
   ASSERT_EQ(chmod(ReplayFile("tmr2_002.rpl").c_str(), 0), 0);
+  std::filesystem::create_symlink("nowhere.rpl", ReplayFile("tmr2_003.rpl"));
   // As a user the mode holds back (root reads any file).
   std::string err;
   const int number = RunUnprivileged(
       [] {
         char path[kSavePathSize];
         const int n = ReplayFindFreeName(path, sizeof path);
-        return n >= 0 && std::filesystem::path(path).filename() == "tmr2_003.rpl" ? n : 99;
+        return n >= 0 && std::filesystem::path(path).filename() == "tmr2_004.rpl" ? n : 99;
       },
       &err);
-  EXPECT_EQ(number, 3) << err;
+  EXPECT_EQ(number, 4) << err;
+  EXPECT_TRUE(std::filesystem::is_symlink(ReplayFile("tmr2_003.rpl")));
   EXPECT_EQ(ReadBytes(ReplayFile("tmr2_002.rpl")), kept);
   // With no save folder there is no name, and that is not "every number taken".
   const std::string held = SavePath;

@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -76,36 +82,93 @@ TEST(SavePathHelpersTest, EveryMissingLevelIsMadeAndAFolderThatCannotBeIsSaidOnc
 
 using SavePathFilesTest = SaveFolderTest;
 
-TEST_F(SavePathFilesTest, ReplacingWritesThroughATemporaryFile) {
+// The id of a process that has ended (a child, waited for).
+long EndedProcessId() {
+  const pid_t child = fork();
+  if (child == 0) _exit(0);
+  int status = 0;
+  waitpid(child, &status, 0);
+  return static_cast<long>(child);
+}
+
+TEST_F(SavePathFilesTest, ReplacingWritesThroughATemporaryOfThisProcess) {
   const std::string target = SaveFile("data.bin").string();
+  const std::string temp = SaveTempPath(target.c_str());
+  EXPECT_EQ(temp, target + ".tmp." + std::to_string(getpid()));
   const std::vector<unsigned char> first = {1, 2, 3};
   ASSERT_TRUE(WriteFileReplacing(target.c_str(), first.data(), first.size()));
   EXPECT_EQ(ReadBytes(target), first);
-  EXPECT_FALSE(std::filesystem::exists(target + ".tmp"));
+  EXPECT_FALSE(std::filesystem::exists(temp));
+}
 
-  // A failed write (the temporary cannot be made) leaves the old file.
-  std::filesystem::create_directory(target + ".tmp");
+// Whatever lies at the temporary's name is never written through or waited
+// on: a pipe, a link (to a file elsewhere, or to nowhere) and a file are
+// replaced by a new file; a folder fails the save, which names the temporary
+// and keeps the old file.
+TEST_F(SavePathFilesTest, WhateverLiesAtTheTemporaryNameIsNeverWrittenThroughOrWaitedOn) {
+  namespace fs = std::filesystem;
+  const std::string target = SaveFile("data.bin").string();
+  const std::string temp = SaveTempPath(target.c_str());
+  const std::string elsewhere = SaveFile("elsewhere.bin").string();
+  const struct {
+    const char* what;
+    void (*place)(const std::string& temp, const std::string& elsewhere);
+    bool saved;
+  } rows[] = {
+      {"a pipe", [](const std::string& t, const std::string&) { ASSERT_EQ(mkfifo(t.c_str(), 0600), 0); }, true},
+      {"a link to a file", [](const std::string& t, const std::string& e) { fs::create_symlink(e, t); }, true},
+      {"a link to nowhere", [](const std::string& t, const std::string&) { fs::create_symlink(t + ".none", t); },
+       true},
+      {"a file", [](const std::string& t, const std::string&) { WriteBytes(t, {7, 7, 7, 7, 7}); }, true},
+      {"a folder", [](const std::string& t, const std::string&) { fs::create_directory(t); }, false},
+  };
+  const std::vector<unsigned char> first = {1, 2, 3};
   const std::vector<unsigned char> second = {9, 9};
-  EXPECT_FALSE(WriteFileReplacing(target.c_str(), second.data(), second.size()));
-  EXPECT_EQ(ReadBytes(target), first);
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    WriteBytes(target, first);
+    WriteBytes(elsewhere, {5});
+    row.place(temp, elsewhere);
+    std::string failedAt = "x";
+    EXPECT_EQ(WriteFileReplacing(target.c_str(), second.data(), second.size(), &failedAt), row.saved);
+    EXPECT_EQ(ReadBytes(target), row.saved ? second : first);
+    EXPECT_EQ(ReadBytes(elsewhere), std::vector<unsigned char>{5}) << "written through a link";
+    EXPECT_EQ(failedAt, row.saved ? "" : temp);
+    if (!row.saved) {
+      testing::internal::CaptureStderr();
+      ReportSaveFailure(target.c_str(), EISDIR, failedAt.c_str());
+      EXPECT_EQ(testing::internal::GetCapturedStderr(), "tr2: could not save \"" + target +
+                                                            "\": its temporary file \"" + temp +
+                                                            "\" cannot be written (Is a directory); the previous "
+                                                            "file is kept\n");
+    }
+    std::error_code ec;
+    fs::remove_all(temp, ec);
+  }
 }
 
 TEST_F(SavePathFilesTest, StaleTemporariesOfOurSavesAreRemovedAndNothingElse) {
-  // What a save cut off between writing and renaming leaves, beside files of
-  // other names that only look alike.
-  const char* ours[] = {"game.cfg.tmp", "game.sys.tmp", "game.rkg.tmp", "netcfg.ini.tmp",
-                        "replay/tmr2_000.rpl.tmp", "replay/tmr2_999.rpl.tmp", "replay/tmr2_1234.rpl.tmp",
-                        "screen/screen000.bmp.tmp", "screen/screen1000.bmp.tmp"};
-  const char* others[] = {"game.cfg", "notes.tmp", "game.cfg.tmp.bak", "game.tmp", ".tmp", "replay/game.cfg.tmp",
-                          "replay/tmr2_000.rpl", "replay/tmr2_0a0.rpl.tmp", "replay/tmr2_12.rpl.tmp",
-                          "replay/other_000.rpl.tmp", "tmr2_000.rpl.tmp", "screen/game.cfg.tmp",
-                          "screen/screen000.bmp", "screen/screen0a0.bmp.tmp", "screen/tmr2_000.rpl.tmp",
-                          "replay/screen000.bmp.tmp", "screen000.bmp.tmp"};
-  for (const char* n : ours) WriteBytes(SaveFile(n), {1});
-  for (const char* n : others) WriteBytes(SaveFile(n), {2});
-  EXPECT_EQ(RemoveStaleSaveTemps(), 9);
-  for (const char* n : ours) EXPECT_FALSE(std::filesystem::exists(SaveFile(n))) << n;
-  for (const char* n : others) EXPECT_EQ(ReadBytes(SaveFile(n)), std::vector<unsigned char>{2}) << n;
+  // What a save cut off between writing and renaming leaves (by a process
+  // that has ended, or as earlier builds named it), beside files of other
+  // names that only look alike and the temporaries of a copy still running.
+  const std::string ended = ".tmp." + std::to_string(EndedProcessId());
+  const std::string running = ".tmp." + std::to_string(getppid());
+  const std::vector<std::string> ours = {
+      "game.cfg.tmp", "game.sys.tmp", "game.rkg.tmp", "netcfg.ini.tmp", "replay/tmr2_000.rpl.tmp",
+      "replay/tmr2_999.rpl.tmp", "replay/tmr2_1234.rpl.tmp", "screen/screen000.bmp.tmp",
+      "screen/screen1000.bmp.tmp", "game.cfg" + ended, "game.rkg" + ended, "replay/tmr2_007.rpl" + ended,
+      "screen/screen001.bmp" + ended, "game.sys.tmp." + std::to_string(getpid())};
+  const std::vector<std::string> others = {
+      "game.cfg", "notes.tmp", "game.cfg.tmp.bak", "game.tmp", ".tmp", "replay/game.cfg.tmp",
+      "replay/tmr2_000.rpl", "replay/tmr2_0a0.rpl.tmp", "replay/tmr2_12.rpl.tmp", "replay/other_000.rpl.tmp",
+      "tmr2_000.rpl.tmp", "screen/game.cfg.tmp", "screen/screen000.bmp", "screen/screen0a0.bmp.tmp",
+      "screen/tmr2_000.rpl.tmp", "replay/screen000.bmp.tmp", "screen000.bmp.tmp", "game.cfg" + running,
+      "replay/tmr2_000.rpl" + running, "game.cfg.tmp.0", "game.cfg.tmp.", "game.cfg.tmp.12x", "notes" + ended};
+  for (const std::string& n : ours) WriteBytes(SaveFile(n.c_str()), {1});
+  for (const std::string& n : others) WriteBytes(SaveFile(n.c_str()), {2});
+  EXPECT_EQ(RemoveStaleSaveTemps(), static_cast<int>(ours.size()));
+  for (const std::string& n : ours) EXPECT_FALSE(std::filesystem::exists(SaveFile(n.c_str()))) << n;
+  for (const std::string& n : others) EXPECT_EQ(ReadBytes(SaveFile(n.c_str())), std::vector<unsigned char>{2}) << n;
   EXPECT_EQ(RemoveStaleSaveTemps(), 0);
 }
 

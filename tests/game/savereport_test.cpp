@@ -86,7 +86,7 @@ TEST_F(ReadOnlySaveFolderTest, EverySaveKeepsTheOldFileAndSaysWhy) {
   }
   // No half-made file was left in the folder.
   for (const auto& entry : fs::recursive_directory_iterator(SavePath))
-    EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
+    EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
 }
 
 TEST(SaveReport, CountsAndKeepsTheLastText) {

@@ -5,14 +5,18 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -433,6 +437,141 @@ TEST_F(Tr2CommandLine, StaleLockFilesOfOtherUsersNeverBlockTheStart) {
   EXPECT_EQ(out.find("2重起動"), std::string::npos) << out;
   EXPECT_EQ(out.find("lock not available"), std::string::npos) << out;
   close(held);
+}
+
+// ---------------------------------------------------------------- started by fork and exec
+
+// tr2 started by fork and exec with its saves and lock in `folder` and its
+// output in `output`; between the two, `beforeExec` gets the child's process
+// id (to lay things out under the names that process will use). Returns the
+// id once the program runs (its exec is done).
+pid_t StartTr2(const std::vector<std::string>& args, const fs::path& folder, const fs::path& output,
+               const std::function<void(pid_t)>& beforeExec) {
+  int go[2];
+  int execd[2];
+  if (pipe(go) != 0 || pipe2(execd, O_CLOEXEC) != 0) return -1;
+  const std::string program = tr2run::Tr2Path();
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(go[1]);
+    close(execd[0]);
+    const int out = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(out, 1);
+    dup2(out, 2);
+    char c;
+    if (read(go[0], &c, 1) != 1) _exit(126);
+    setenv("TR2_DOCUMENTS_DIR", folder.c_str(), 1);
+    setenv("TR2_LOCK_DIR", folder.c_str(), 1);
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(program.c_str(), argv.data());
+    _exit(127);
+  }
+  close(go[0]);
+  close(execd[1]);
+  if (pid > 0) beforeExec(pid);
+  const char c = 'g';
+  if (write(go[1], &c, 1) != 1) ADD_FAILURE() << "the child did not wait";
+  close(go[1]);
+  // The close-on-exec end closes when the exec is done.
+  char ignored;
+  while (read(execd[0], &ignored, 1) > 0) {
+  }
+  close(execd[0]);
+  return pid;
+}
+
+// Waits for the child; its wait status, or -1 when it is still running after
+// a generous time (a hang: it is then killed). The deadline only guards
+// against a hang: nothing is timed.
+int WaitOrKill(pid_t pid) {
+  constexpr int kHangMs = 60000;
+  for (int waited = 0; waited < kHangMs; ++waited) {
+    int status = 0;
+    if (waitpid(pid, &status, WNOHANG) == pid) return status;
+    usleep(1000);
+  }
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+  return -1;
+}
+
+// Waits (as WaitOrKill) until something lies at path or the child ended.
+bool WaitForFile(pid_t pid, const fs::path& path) {
+  for (int waited = 0; waited < 60000; ++waited) {
+    std::error_code ec;
+    if (fs::exists(fs::symlink_status(path, ec))) return true;
+    // Ended (looked at without reaping it)?
+    siginfo_t info{};
+    if (waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0 || info.si_pid == pid)
+      return false;
+    usleep(1000);
+  }
+  return false;
+}
+
+std::string ReadText(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A pipe at every temporary name a start's saves could use (the starting
+// process's own names, and the names earlier builds used) never holds the
+// start up: it runs to its end, writes the save files, and no pipe is left.
+// One SIGTERM ends a start at any point: as the program comes up, and once
+// it has written its save files.
+TEST_F(Tr2CommandLine, PipesAtTheTemporaryNamesNeverHoldAStartAndOneStopSignalEndsIt) {
+  const fs::path saves = dir_ / "Brackwater" / "TmR2体験版";
+  const char* files[] = {"game.cfg", "game.sys", "game.rkg", "netcfg.ini", "replay/tmr2_000.rpl",
+                         "screen/screen000.bmp"};
+  auto placePipes = [&](pid_t pid) {
+    for (const char* f : files) {
+      for (const std::string& suffix : {std::string(".tmp"), ".tmp." + std::to_string(pid)}) {
+        const fs::path p = saves / (f + suffix);
+        if (mkfifo(p.c_str(), 0600) != 0) ADD_FAILURE() << p;
+      }
+    }
+  };
+  const struct {
+    const char* what;
+    int stopAfter;  // 0: no stop signal; 1: as soon as it runs; 2: once game.rkg is written
+  } rows[] = {{"a whole start", 0}, {"a stop as it comes up", 1}, {"a stop once the saves are there", 2}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    fs::remove_all(dir_ / "Brackwater");
+    fs::create_directories(saves / "replay");
+    fs::create_directories(saves / "screen");
+    const fs::path output = dir_ / "output.txt";
+    const std::vector<std::string> args = {"--headless", "--frames", row.stopAfter == 0 ? "5" : "100000000"};
+    const pid_t pid = StartTr2(args, dir_, output, placePipes);
+    ASSERT_GT(pid, 0);
+    if (row.stopAfter == 2) ASSERT_TRUE(WaitForFile(pid, saves / "game.rkg")) << ReadText(output);
+    if (row.stopAfter != 0) kill(pid, SIGTERM);
+    const int status = WaitOrKill(pid);
+    const std::string out = ReadText(output);
+    ASSERT_NE(status, -1) << "still running: " << out;
+    if (row.stopAfter == 0) {
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << out;
+      EXPECT_EQ(Bytes(saves / "game.cfg").size(), 72u);
+      EXPECT_EQ(Bytes(saves / "game.sys").size(), 8u + 164u);
+      EXPECT_EQ(Bytes(saves / "game.rkg").size(), 1440u);
+    } else if (row.stopAfter == 1) {
+      // Before the handler is in place the signal ends it as usual.
+      EXPECT_TRUE((WIFEXITED(status) && WEXITSTATUS(status) == 143) ||
+                  (WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM))
+          << status << "\n" << out;
+    } else {
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 143) << status << "\n" << out;
+      EXPECT_NE(out.find("tr2: stopped by SIGTERM after "), std::string::npos) << out;
+      EXPECT_NE(out.find(", exit 143\n"), std::string::npos) << out;
+    }
+    if (row.stopAfter != 1) {
+      // Every pipe was a stale temporary: cleared at start.
+      for (const auto& e : fs::recursive_directory_iterator(saves))
+        EXPECT_FALSE(fs::is_fifo(e.symlink_status())) << e.path();
+    }
+  }
 }
 
 }  // namespace

@@ -55,7 +55,37 @@ TEST(StopSignal, TheHandlerHoldsTheOtherStopSignalBack) {
   EXPECT_EQ(sigismember(&action.sa_mask, SIGTERM), 1);
   ASSERT_EQ(sigaction(SIGTERM, nullptr, &action), 0);
   EXPECT_EQ(sigismember(&action.sa_mask, SIGINT), 1);
+  // A call waiting when a stop comes (an open of a pipe) is not restarted.
+  EXPECT_EQ(action.sa_flags & SA_RESTART, 0);
   platform::RemoveStopSignalHandlers();
+}
+
+// Once the run's last line is decided the stop signals are held: a second
+// one then no longer ends the process with another exit code than the line
+// says.
+TEST(StopSignal, AfterTheLastLineASecondStopSignalChangesNothing) {
+  int pipeFds[2];
+  ASSERT_EQ(pipe(pipeFds), 0);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(pipeFds[1], 2);
+    close(pipeFds[0]);
+    platform::InstallStopSignalHandlers();
+    std::raise(SIGINT);
+    platform::HoldStopSignals();
+    std::raise(SIGTERM);
+    _exit(platform::StopExitCode());
+  }
+  close(pipeFds[1]);
+  std::string err;
+  char block[256];
+  for (ssize_t n; (n = read(pipeFds[0], block, sizeof block)) > 0;) err.append(block, static_cast<size_t>(n));
+  close(pipeFds[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 130);
+  EXPECT_EQ(err, "");
 }
 
 }  // namespace
