@@ -352,10 +352,14 @@ void ReportScanMiss(const OptionScan& scan) {
       scan.missAtEnd ? "the file ends before " + scan.missedItem
                      : "line " + std::to_string(LineAt(scan.f, scan.firstMiss)) + " is not " + scan.missedItem +
                            " as expected";
+  if (scan.valuesRead == 0) {
+    ReportReadRefusal(scan.path, where.c_str(), ReadFallback::Defaults);
+    return;
+  }
   const std::string why = where + ", and " + std::to_string(scan.valuesMissed) + " of the " +
                           std::to_string(kValueItems) + " values from there on " +
                           (scan.valuesMissed == 1 ? "keeps its default" : "keep their defaults");
-  ReportReadRefusal(scan.path, why.c_str(), scan.valuesRead == 0 ? ReadFallback::Defaults : ReadFallback::PartRead);
+  ReportReadRefusal(scan.path, why.c_str(), ReadFallback::PartRead);
 }
 
 }  // namespace
@@ -370,7 +374,7 @@ bool ExtOptionLoadFrom(const char* path) {
       ReportReadRefusal(path, platform::ReadFaultText(status).c_str(), ReadFallback::Defaults);
     return false;
   }
-  OptionScan scan{path, f};
+  OptionScan scan{path, f, -1, false, {}, 0, 0};
   ScanKeys(&scan, 0);
   ScanKeys(&scan, 1);
   ScanBorder(&scan, 0);

@@ -129,7 +129,7 @@ TextTableMap g_table;
 const char kNotRegular[] = "\": not a regular file; the defaults are used and the file is left as it is";
 const char kUnreadable[] = "\": Permission denied; the defaults are used and the file is left as it is";
 const char kNoSection[] = "\": no [BODY] section; the defaults are used and the file is left as it is";
-const char kEmptyNetcfg[] = "\": empty file; the defaults are used and the file is left as it is";
+const char kEmptyDefaults[] = "\": empty file; the defaults are used and the file is left as it is";
 // 300 random bytes read as settings: each field out of its range is said (22
 // of the 23 fields of these bytes).
 constexpr size_t kRandomConfigLines = 22;
@@ -214,7 +214,7 @@ std::vector<Target> Targets() {
          NetConfigFile values;
          return WriteNetConfigFile(SavedPath("netcfg.ini").c_str(), values);
        },
-       {kEmptyNetcfg, kNotRegular, nullptr, kNoSection, kNoSection, kUnreadable}, false, 0, 1},
+       {kEmptyDefaults, kNotRegular, nullptr, kNoSection, kNoSection, kUnreadable}, false, 0, 1},
       {"exoption.txt", 0,
        [] {
          // As the build writes it, 2P on keys of its own.
@@ -230,7 +230,13 @@ std::vector<Target> Targets() {
          ExtOptionLoadFrom(SavedPath("exoption.txt").c_str());
        },
        [] { return std::memcmp(KeyTable, g_defaultKeys, sizeof g_defaultKeys) == 0; }, nullptr,
-       {nullptr, kNotRegular, nullptr, nullptr, nullptr, kUnreadable}, false, 0, 1},
+       {kEmptyDefaults, kNotRegular,
+        "\": the file ends before \"RIGHT = [ key code ]\" of the 2P keyboard, and 10 of the 24 values from there "
+        "on keep their defaults; the values it holds are used, the others keep theirs",
+        "\": the file ends before \"-<KeyBoard 1P>-\"; the defaults are used and the file is left as it is",
+        "\": line 1 is not \"-<KeyBoard 1P>-\" as expected; the defaults are used and the file is left as it is",
+        kUnreadable},
+       false, 0, 1},
       {"TEXT_BAD.txt", 0, [] { return TextBytes("< A > < hello >\r\n< B > < world >\r\n"); },
        [] { TextTableLoad("TEXT_BAD", g_table, TextTableLog::WinMessage); }, [] { return g_table.empty(); }, nullptr,
        {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}, false, 0, 1},

@@ -302,7 +302,7 @@ int PictureMain(int, char**) {
 }
 
 // The measures go from the child to the test as lines of numbers.
-void WriteMeasures(const fs::path& file) {
+void WriteMeasures(const std::string& file) {
   std::ofstream out(file);
   for (const Measure& m : g_seen) {
     out << m.frame << ' ' << m.kept;
@@ -312,9 +312,9 @@ void WriteMeasures(const fs::path& file) {
   }
 }
 
-std::vector<Measure> ReadMeasures(const fs::path& file) {
+std::vector<Measure> ReadMeasures(const std::string& text) {
   std::vector<Measure> all;
-  std::ifstream in(file);
+  std::istringstream in(text);
   std::string line;
   while (std::getline(in, line)) {
     std::istringstream s(line);
@@ -329,25 +329,12 @@ std::vector<Measure> ReadMeasures(const fs::path& file) {
 // Runs the sitting on OpenGL: the measures of its pictures; empty, with the
 // reason in *skip, when there is no data or no OpenGL context.
 std::vector<Measure> RunSitting(const Sitting& sitting, std::string* skip) {
-  if (!enginerun::LinkGeneratedData(skip)) return {};
   g_shots = fs::path(std::getenv("TR2_BINARY_DIR")) / "screens";
   fs::create_directories(g_shots);
-  const fs::path dir = enginerun::FreshRunFolder("tr2_fighter_art");
-  const fs::path measures = dir / "measures.txt";
   g_sitting = sitting;
   g_seen.clear();
-  const int code =
-      enginerun::RunGameOnGlInChild(dir.string(), kiva::GameCallbacks{PictureInit, PictureMain}, "fighter_art_gl_test",
-                                    [&](int engineResult) {
-                                      if (engineResult != 0) return 3;  // no OpenGL context
-                                      WriteMeasures(measures);
-                                      return 0;
-                                    });
-  std::vector<Measure> seen = code == 0 ? ReadMeasures(measures) : std::vector<Measure>{};
-  fs::remove_all(dir);
-  if (code == 3) *skip = "no OpenGL context on the offscreen driver";
-  EXPECT_TRUE(code == 0 || code == 3) << "the run failed: " << code;
-  return seen;
+  return ReadMeasures(enginerun::RunMeasuredOnGl("tr2_fighter_art", kiva::GameCallbacks{PictureInit, PictureMain}, "fighter_art_gl_test",
+                                                 WriteMeasures, skip));
 }
 
 // ---------------------------------------------------------------- colour A against colour B

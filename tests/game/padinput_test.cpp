@@ -45,6 +45,11 @@ class PadInputTest : public ::testing::Test {
     SetPadInputBackend(&kFakeBackend);
     ConfigDataSetDefaults();
     ExtOptionSetDefaults();
+    // A frame with nothing held returns both menu slots' repeat counters to 0.
+    for (int slot = 0; slot < 2; ++slot) {
+      ButtonStates released{};
+      UpdateMenuButtonStates(0, &released, slot);
+    }
   }
   void TearDown() override {
     platform::ClearVirtualKeyOverrides();
@@ -397,12 +402,12 @@ TEST_F(ExtOptionTest, EachFileGivesItsKeysAndOneLine) {
        "values from there on keeps its default; the values it holds are used, the others keep theirs",
        0x26, 0x28, 0x60, 0x6A, 60536},
       {"random letters", random,
-       "could not read \"PATH\": line 1 is not \"-<KeyBoard 1P>-\" as expected, and 24 of the 24 values from there "
-       "on keep their defaults; the defaults are used and the file is left as it is",
+       "could not read \"PATH\": line 1 is not \"-<KeyBoard 1P>-\" as expected; the defaults are used "
+       "and the file is left as it is",
        0x26, 0x28, 0x46, 0x46, 60536},
       {"binary bytes", binary,
-       "could not read \"PATH\": line 1 is not \"-<KeyBoard 1P>-\" as expected, and 24 of the 24 values from there "
-       "on keep their defaults; the defaults are used and the file is left as it is",
+       "could not read \"PATH\": line 1 is not \"-<KeyBoard 1P>-\" as expected; the defaults are used "
+       "and the file is left as it is",
        0x26, 0x28, 0x46, 0x46, 60536},
       {"an empty file", "", "could not read \"PATH\": empty file; the defaults are used and the file is left as it is",
        0x26, 0x28, 0x46, 0x46, 60536},

@@ -237,14 +237,7 @@ TEST_F(PellaDrawTest, SwordLayerOrder) {
 class PellaHandlerTest : public KindsTest {
  protected:
   PellaHandlerTest() : KindsTest(CHARA_PELLA) {}
-  static void At(ActionCode action, int frame) {
-    PlayerData& p = Attacker();
-    p.action = action;
-    p.actionFrame = frame;
-    p.energyA = p.energyB = 3.0f;
-    p.hyper = 3.0f;
-    p.buttons = ButtonStates{};
-  }
+  static void At(ActionCode action, int frame) { AttackerAt(action, frame); }
 };
 
 // The hyper's beam sword: on frames 10 to 60 one strike 4 x frame ahead of

@@ -283,14 +283,7 @@ TEST_F(VirneDrawTest, SummonLookupFindsTheFirstSummonOfTheSide) {
 class VirneHandlerTest : public KindsTest {
  protected:
   VirneHandlerTest() : KindsTest(CHARA_VIRNE) {}
-  static void At(ActionCode action, int frame) {
-    PlayerData& p = Attacker();
-    p.action = action;
-    p.actionFrame = frame;
-    p.energyA = p.energyB = 3.0f;
-    p.hyper = 3.0f;
-    p.buttons = ButtonStates{};
-  }
+  static void At(ActionCode action, int frame) { AttackerAt(action, frame); }
 };
 
 // Smg and SmgDash: WA held on frame 21 sends the burst back to frame 12 (so

@@ -1,6 +1,7 @@
 #include "support/engine_run.h"
 
 #include <SDL.h>
+#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -78,6 +79,25 @@ int RunGameOnGlInChild(const std::string& dir, kiva::GameCallbacks game, const c
     char* argv[] = {arg0.data(), nullptr};
     return exitCode(kiva::EngineMain(game, 1, argv));
   });
+}
+
+std::string RunMeasuredOnGl(const char* tag, kiva::GameCallbacks game, const char* name,
+                            void (*write)(const std::string& file), std::string* skip) {
+  if (!LinkGeneratedData(skip)) return {};
+  const std::string dir = FreshRunFolder(tag);
+  const std::string measures = dir + "/measures.txt";
+  constexpr int kNoContext = 3;
+  const int code = RunGameOnGlInChild(dir, game, name, [&](int engineResult) {
+    if (engineResult != 0) return kNoContext;
+    write(measures);
+    return 0;
+  });
+  const std::string text = code == 0 ? ReadFileBytes(measures) : std::string();
+  std::error_code ec;
+  std::filesystem::remove_all(dir, ec);
+  if (code == kNoContext) *skip = "no OpenGL context on the offscreen driver";
+  EXPECT_TRUE(code == 0 || code == kNoContext) << "the run failed: " << code;
+  return text;
 }
 
 void InitGraphicsOnly(const char* applicationName) {

@@ -42,6 +42,15 @@ std::string FreshRunFolder(const char* tag);
 int RunGameOnGlInChild(const std::string& dir, kiva::GameCallbacks game, const char* name,
                        const std::function<int(int)>& exitCode);
 
+// Runs `game` on OpenGL in a forked child (as RunGameOnGlInChild, in a fresh
+// folder `tag`_<pid>, the generated data linked): when the engine ended
+// well, the child writes what it measured with write(file), and the text of
+// that file comes back. Empty, with the reason in *skip, when the data is
+// not built or there is no OpenGL context; a run that failed otherwise
+// fails the test.
+std::string RunMeasuredOnGl(const char* tag, kiva::GameCallbacks game, const char* name,
+                            void (*write)(const std::string& file), std::string* skip);
+
 // Engine settings every one-frame picture test starts from: an 800x600
 // window, unpaced frames, the graphics service only, no log window.
 void InitGraphicsOnly(const char* applicationName);

@@ -24,6 +24,16 @@ class KindsTest : public SaveFolderTest {
   static void ClearLists();
   static PlayerData& Attacker() { return PlayerList[0]; }
   static PlayerData& Victim() { return PlayerList[1]; }
+  // The attacker on frame `frame` of `action`, with full energy and hyper
+  // and no buttons held: how a handler is run frame by frame.
+  static void AttackerAt(ActionCode action, int frame) {
+    PlayerData& p = Attacker();
+    p.action = action;
+    p.actionFrame = frame;
+    p.energyA = p.energyB = 3.0f;
+    p.hyper = 3.0f;
+    p.buttons = ButtonStates{};
+  }
   static int CountEffects(int kind, int code);
   // Each fighter in its own colour slot (side 1 slot 0, side 2 slot 1), and the
   // fighters' distance measured again.
