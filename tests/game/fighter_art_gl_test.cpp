@@ -5,8 +5,8 @@
 //   side takes colour B, as the battle gives it in a mirror match). Each
 //   body's main colour is measured on the battle drawn without its stage
 //   and the two must be clearly different colours.
-// - A fighter under the brightest additive effects (EBBE's white hit flash,
-//   JESSA's white disc, the explosions): the
+// - A fighter under the brightest additive effects (EBBE's white hit flash
+//   and rim flash, LUMEN's blasts, JESSA's white disc, the explosions): the
 //   effect is made over a standing fighter and every frame of its life is
 //   drawn; at its peak (the frame that washes most of the body out) the
 //   fighter's body must still keep its colours, so it reads as a shape.
@@ -38,6 +38,7 @@
 #include "game/shell/mainloop.h"
 #include "game/shell/mode3d.h"
 #include "game/shell/tables.h"
+#include "game/weapons/beam.h"
 #include "support/battle_fixture.h"
 #include "support/battle_picture.h"
 #include "support/engine_run.h"
@@ -64,12 +65,10 @@ constexpr double kMirrorApart = 30.0;
 
 // Under an effect at its peak, at least this share of the body's pixels keep
 // their colour (not washed out to white): a fighter under JESSA's old white
-// disc kept 18%, one under EBBE's old hit flash 51%.
+// disc kept 18%, one under EBBE's old hit flash 51%, one hit by LUMEN's
+// large moon (white-cored slashes and flying flashes) 0%, one under her
+// charged ball's blast 57%.
 constexpr double kBodyKeptMin = 0.75;
-
-// The battle frame of the first picture: the opening caption and the fade
-// are over.
-constexpr int kFirstPicture = 280;
 
 // ---------------------------------------------------------------- what each case runs
 
@@ -82,6 +81,9 @@ struct Sitting {
   int code = 0;
   int sub = 0;
   float dx = 0.0f, dy = 0.0f;
+  // The blast is side 1's beam `code` of character `set` (flying along +x),
+  // with all it lays and sets off, not an effect.
+  bool beam = false;
 };
 
 void PrintTo(const Sitting& s, std::ostream* os) { *os << s.name; }
@@ -94,12 +96,8 @@ std::vector<std::pair<int, int>> BodyPixels(const Frames& f, int x0, int y0, int
   x0 = std::max(0, x0), y0 = std::max(0, y0), x1 = std::min(kWidth - 1, x1), y1 = std::min(kHeight - 1, y1);
   std::vector<std::pair<int, int>> body;
   for (int y = y0; y <= y1; ++y)
-    for (int x = x0; x <= x1; ++x) {
-      bool inner = true;
-      for (int dy = -edge; dy <= edge && inner; ++dy)
-        for (int dx = -edge; dx <= edge && inner; ++dx) inner = Drawn(f, x + dx, y + dy);
-      if (inner) body.push_back({x, y});
-    }
+    for (int x = x0; x <= x1; ++x)
+      if (DrawnWithin(f, x, y, edge)) body.push_back({x, y});
   return body;
 }
 
@@ -216,47 +214,52 @@ std::string ShotName(const Sitting& s) {
 }
 
 void NoEffectDraw(const EffectData&, int) {}
+void NoBeamDraw(BeamShot&) {}
 
-bool EffectLives(int code) {
+// Whether the blast is still on: its effect lives; a beam, its beam or
+// anything it left behind.
+bool BlastLives(const Sitting& s) {
+  if (s.beam) return !BeamList.empty() || !EffectList.empty();
   for (const EffectData& e : EffectList)
-    if (e.code == code) return true;
+    if (e.code == s.code) return true;
   return false;
 }
 
-// The battle's frame without its stage and without the effects.
+// The battle's frame without its stage and without the effects and beams.
 void DrawBareWithoutEffects() {
-  EffectDrawFn saved[kCharaCount];
+  EffectDrawFn effects[kCharaCount];
+  BeamDrawFn beams[kCharaCount];
   for (int i = 0; i < kCharaCount; ++i) {
-    saved[i] = EffectDrawTable[i];
-    if (saved[i] != nullptr) EffectDrawTable[i] = &NoEffectDraw;
+    effects[i] = EffectDrawTable[i];
+    beams[i] = BeamDrawTable[i];
+    if (effects[i] != nullptr) EffectDrawTable[i] = &NoEffectDraw;
+    if (beams[i] != nullptr) BeamDrawTable[i] = &NoBeamDraw;
   }
   DrawBare();
-  for (int i = 0; i < kCharaCount; ++i) EffectDrawTable[i] = saved[i];
+  for (int i = 0; i < kCharaCount; ++i) EffectDrawTable[i] = effects[i], BeamDrawTable[i] = beams[i];
 }
 
 // A mirror sitting takes three pictures of the two standing; a blast sitting
 // makes its effect on the first and takes a picture every frame while it
 // lives (at most 90), keeping the worst.
 int PictureMain(int, char**) {
-  HeadlessBattleServicesInit();
-  Mode3DInit();
   const Sitting& s = g_sitting;
   const bool blast = s.set >= 0;
-  MatchSetup = TwoFighterMatch(s.chara[0], s.chara[1], 0, 1);
-  MatchSetup.stage = 5;  // TR, the wire-frame room
-  CurrentScene = 2;
-  SceneNeedsInit = 1;
-  GameDrawWanted = &DrawWanted;
+  BeginBattle(s.chara[0], s.chara[1], 5, &DrawWanted);  // TR, the wire-frame room
   const int pictures = blast ? 90 : 3;
   int frames = 0, taken = 0, started = -1;
-  const EffectData* made = nullptr;
+  bool made = false;
   double worst = 2.0;
   while (taken < pictures && kiva::RunFrame()) {
-    g_drawNow = SceneNeedsInit == 0 && frames + 1 >= kFirstPicture && !GameRoundTextRunning() && !FadeRunning();
+    g_drawNow = PictureDue(frames, kFirstPicture);
     if (g_drawNow && blast && started < 0 && PlayerList.size() == 2) {
       const PlayerData& victim = PlayerList[1];
       const float at[3] = {victim.pos[0] + s.dx, victim.pos[1] + s.dy, 0.0f};
-      made = EffectCreateTable[s.set](s.code, s.sub, at, 0.0f, PlayerList[0].serial, 0, PlayerList[0].side);
+      const PlayerData& owner = PlayerList[0];
+      if (s.beam)
+        made = BeamCreateTable[s.set](s.code, at, 0.0f, owner.serial, 0, owner.side) >= 0;
+      else
+        made = EffectCreateTable[s.set](s.code, s.sub, at, 0.0f, owner.serial, 0, owner.side) != nullptr;
       started = frames;
     }
     GameUpdate();
@@ -264,8 +267,8 @@ int PictureMain(int, char**) {
     ++frames;
     if (SceneNeedsInit != 0) break;  // the battle ended
     if (!g_drawNow) continue;
-    if (blast && made == nullptr) break;
-    if (blast && !EffectLives(s.code)) break;  // the effect is over
+    if (blast && !made) break;
+    if (blast && !BlastLives(s)) break;  // the blast is over
     Frames f;
     f.battle = enginerun::ReadBackBuffer(kWidth, kHeight);
     const std::string shot = (g_shots / ShotName(s)).string();
@@ -289,14 +292,7 @@ int PictureMain(int, char**) {
     }
     ++taken;
   }
-  if (SceneNeedsInit == 0) {
-    GameEndReason = END_REASON_QUIT;
-    GameExit();
-  }
-  GameDrawWanted = nullptr;
-  BackgroundExitAll();
-  Mode3DExit();
-  HeadlessBattleServicesExit();
+  EndBattle();
   kiva::RequestExit();
   return 0;
 }
@@ -398,8 +394,14 @@ TEST_P(BlastOverFighter, KeepsItsColoursAtThePeak) {
 }
 
 const Sitting kBlasts[] = {
-    // EBBE's hit flash (white), JESSA's white disc, the explosions.
+    // EBBE's hit flash (white) and her beam's rim flash, LUMEN's hyper blast
+    // (the whole screen) and her moon's blast, JESSA's white disc, the
+    // explosions.
     {"EbbeHitFlash", {CHARA_EBBE, CHARA_PELLA}, CHARA_NONE, 2701, 13},
+    {"EbbeRimFlash", {CHARA_EBBE, CHARA_PELLA}, CHARA_NONE, 1302, 0},
+    {"LumenHyperBlast", {CHARA_LUMEN, CHARA_PELLA}, CHARA_LUMEN, 600, 0},
+    {"LumenBallBlast", {CHARA_LUMEN, CHARA_PELLA}, CHARA_LUMEN, 210, 0, 0.0f, 0.0f, true},
+    {"LumenLargeMoon", {CHARA_LUMEN, CHARA_PELLA}, CHARA_LUMEN, 350, 0, -120.0f, 0.0f, true},
     {"JessaDisc", {CHARA_JESSA, CHARA_PELLA}, CHARA_NONE, 600, 0},
     {"Explosion", {CHARA_PELLA, CHARA_LUMEN}, CHARA_NONE, 500, 0},
     {"LargeExplosion", {CHARA_PELLA, CHARA_LUMEN}, CHARA_NONE, 501, 0},

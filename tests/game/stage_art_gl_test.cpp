@@ -112,9 +112,8 @@ ButtonWord SummonKeys(int, int frame) {
   return 0;
 }
 
-// The battle frame of the first picture (the opening caption and the fade
-// are over, the summons are out) and the battle frames between pictures.
-constexpr int kFirstPicture = 280;
+// The battle frames between pictures (the first, kFirstPicture, comes once
+// the summons are out).
 constexpr int kPictureStep = 6;
 
 // ---------------------------------------------------------------- measuring
@@ -177,10 +176,7 @@ double StandingApart(const Frames& f, const Palette& pal, int x0, int y0, int x1
   std::vector<std::pair<double, bool>> body;  // lightness, standing apart
   for (int y = y0; y <= y1; ++y)
     for (int x = x0; x <= x1; ++x) {
-      bool inner = true;
-      for (int dy = -edge; dy <= edge && inner; ++dy)
-        for (int dx = -edge; dx <= edge && inner; ++dx) inner = Drawn(f, x + dx, y + dy);
-      if (!inner) continue;
+      if (!DrawnWithin(f, x, y, edge)) continue;
       const Lab c = ToLab(f.At(f.battle, x, y));
       double alike = 0.0;
       for (size_t k = 0; k < pal.colour.size(); ++k)
@@ -330,23 +326,17 @@ std::string ShotName(int stage, int point) {
 }
 
 int PictureMain(int, char**) {
-  HeadlessBattleServicesInit();
-  Mode3DInit();
   const BackgroundId id = g_sitting.stage;
+  BeginBattle(g_sitting.chara[0], g_sitting.chara[1], id, &DrawWanted);
   g_stageUpdate = BackgroundUpdateTable[id];
   BackgroundUpdateTable[id] = &CountedStageUpdate;
-  MatchSetup = TwoFighterMatch(g_sitting.chara[0], g_sitting.chara[1], 0, 1);
-  MatchSetup.stage = id;
   SetBattleKeyScript(&ScriptKeys, nullptr);
-  CurrentScene = 2;
-  SceneNeedsInit = 1;
-  GameDrawWanted = &DrawWanted;
   size_t next = 0;
   int frames = 0;
   while (next < g_sitting.points.size() && kiva::RunFrame()) {
     const int takeAt = kFirstPicture + static_cast<int>(next) * kPictureStep;
     g_drawNow = false;
-    if (SceneNeedsInit == 0 && frames + 1 >= takeAt && !GameRoundTextRunning() && !FadeRunning()) {
+    if (PictureDue(frames, takeAt)) {
       // Run the stage on to one update before the point; the battle frame
       // makes the last one.
       while (g_stageUpdates + 1 < g_sitting.points[next]) CountedStageUpdate();
@@ -367,16 +357,9 @@ int PictureMain(int, char**) {
     g_seen.push_back(MeasureFrames(f, g_stageUpdates));
     ++next;
   }
-  if (SceneNeedsInit == 0) {
-    GameEndReason = END_REASON_QUIT;
-    GameExit();
-  }
   SetBattleKeyScript(nullptr, nullptr);
-  GameDrawWanted = nullptr;
   BackgroundUpdateTable[id] = g_stageUpdate;
-  BackgroundExitAll();
-  Mode3DExit();
-  HeadlessBattleServicesExit();
+  EndBattle();
   kiva::RequestExit();
   return 0;
 }

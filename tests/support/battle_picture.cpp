@@ -7,8 +7,14 @@
 #include "engine/gfx/device.h"
 #include "engine/gfx/renderstate.h"
 #include "game/battle/battle.h"
+#include "game/battle/caption.h"
+#include "game/battle/player.h"
+#include "game/battle/replaycheck.h"
 #include "game/battle/stage.h"
+#include "game/shell/fade.h"
+#include "game/shell/mainloop.h"
 #include "game/shell/mode3d.h"
+#include "support/battle_fixture.h"
 
 namespace battlepicture {
 
@@ -29,6 +35,38 @@ bool Differ(uint32_t a, uint32_t b, int by) {
 
 bool Drawn(const Frames& f, int x, int y) {
   return x >= 0 && y >= 0 && x < kWidth && y < kHeight && Differ(f.At(f.bare, x, y), kClearColour, 24);
+}
+
+bool DrawnWithin(const Frames& f, int x, int y, int edge) {
+  for (int dy = -edge; dy <= edge; ++dy)
+    for (int dx = -edge; dx <= edge; ++dx)
+      if (!Drawn(f, x + dx, y + dy)) return false;
+  return true;
+}
+
+void BeginBattle(int chara1, int chara2, int stage, bool (*drawWanted)()) {
+  HeadlessBattleServicesInit();
+  Mode3DInit();
+  MatchSetup = TwoFighterMatch(static_cast<CharaId>(chara1), static_cast<CharaId>(chara2), 0, 1);
+  MatchSetup.stage = stage;
+  CurrentScene = 2;
+  SceneNeedsInit = 1;
+  GameDrawWanted = drawWanted;
+}
+
+void EndBattle() {
+  if (SceneNeedsInit == 0) {
+    GameEndReason = END_REASON_QUIT;
+    GameExit();
+  }
+  GameDrawWanted = nullptr;
+  BackgroundExitAll();
+  Mode3DExit();
+  HeadlessBattleServicesExit();
+}
+
+bool PictureDue(int frames, int at) {
+  return SceneNeedsInit == 0 && frames + 1 >= at && !GameRoundTextRunning() && !FadeRunning();
 }
 
 Lab ToLab(uint32_t c) {

@@ -37,6 +37,9 @@ bool Differ(uint32_t a, uint32_t b, int by);
 
 // What the battle drew in the bare frame (over the flat clear colour).
 bool Drawn(const Frames& f, int x, int y);
+// Drawn, and so is every pixel within `edge` of it: inside a figure, off the
+// rim at its border.
+bool DrawnWithin(const Frames& f, int x, int y, int edge);
 
 // CIE L*a*b* of an sRGB colour (D65), and the CIE76 distance.
 struct Lab {
@@ -50,6 +53,19 @@ void ToScreen(float x, float y, float* sx, float* sy);
 
 // Pixels per arena unit around the arena point (x, y) at the camera's zoom.
 double PixelsPerUnit(float x, float y);
+
+// The battle frame of the first picture: the opening caption and the fade
+// are over.
+constexpr int kFirstPicture = 280;
+
+// A battle of the two on the stage, run by the caller through the engine's
+// frames, drawn only when `drawWanted` says so; EndBattle quits it if it is
+// still on and ends what BeginBattle started.
+void BeginBattle(int chara1, int chara2, int stage, bool (*drawWanted)());
+void EndBattle();
+// Whether the battle frame after `frames` frames may be taken as a picture:
+// at or after `at`, the battle on, its caption and fade over.
+bool PictureDue(int frames, int at);
 
 // The stage alone, as the battle's first drawing pass draws it.
 void DrawStageOnly();
