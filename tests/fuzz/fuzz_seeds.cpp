@@ -30,6 +30,7 @@ namespace {
 
 fs::path g_out;
 int g_written = 0;
+bool g_failed = false;  // a seed meant to be accepted was refused
 
 Bytes ReadAll(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -208,22 +209,41 @@ void SaveSeeds() {
   ex += "-<GameController 1P>-\nInputBorder\t= [ 60536 ]\n-<GameController 2P>-\nInputBorder\t= [ 50000 ]\n-<System>-\n";
   Put("exoption", "keys", ex);
 
-  ReplayRecord r;
+  // Replays the reader accepts, in both forms: a file of an older build or
+  // another writer (no final state), and one that keeps its battle's final
+  // state. Every header field is set, so the reader's checks pass and its
+  // key words and trailer are reached.
   MatchSetupData m{};
   m.playType = 1;
   m.controller[0] = 0;
   m.controller[1] = 1;
   m.chara[0] = 3;
   m.chara[1] = 4;
-  m.handicap[0] = m.handicap[1] = 2;
   m.stage = 6;
-  ReplayMakeHeader(r, m);
-  for (int f = 0; f < 40; ++f) {
-    r.keys[0].push_back(static_cast<ButtonWord>(f % 7 == 0 ? 0x11 : 0));
-    r.keys[1].push_back(static_cast<ButtonWord>(f % 5 == 0 ? 0x22 : 0));
+  for (int form = 0; form < 2; ++form) {
+    ReplayRecord r{};
+    ReplayMakeHeader(r, m);
+    r.header.controlScheme[0] = 0;
+    r.header.controlScheme[1] = 1;
+    r.header.bgm = 0;
+    r.header.timeLimit = 180;
+    r.header.winner = 1;
+    r.header.winMessage = form == 0 ? -1 : 11;
+    if (form == 1) ReplaySetStateHash(r.header, 0x0123456789abcdefULL);
+    for (int f = 0; f < 40; ++f) {
+      r.keys[0].push_back(static_cast<ButtonWord>(f % 7 == 0 ? 0x11 : 0));
+      r.keys[1].push_back(static_cast<ButtonWord>(f % 5 == 0 ? 0x22 : 0));
+    }
+    const std::string rpl = (scratch / "tmr2_000.rpl").string();
+    ReplayRecord back{};
+    if (!ReplaySave(rpl.c_str(), r) || !ReplayLoad(rpl.c_str(), back)) {
+      std::fprintf(stderr, "fuzz_seeds: the replay seed (%s) is not accepted: %s\n", form == 0 ? "plain" : "final state",
+                   ReplayLastError());
+      g_failed = true;
+      continue;
+    }
+    Put("replay", form == 0 ? "plain" : "final_state", ReadAll(rpl));
   }
-  const std::string rpl = (scratch / "tmr2_000.rpl").string();
-  if (ReplaySave(rpl.c_str(), r)) Put("replay", "short", ReadAll(rpl));
   fs::remove_all(scratch);
 }
 
@@ -281,5 +301,5 @@ int main(int argc, char** argv) {
   SaveSeeds();
   DatagramSeeds();
   std::printf("fuzz_seeds: %d seeds in %s\n", g_written, g_out.string().c_str());
-  return 0;
+  return g_failed ? 1 : 0;
 }
