@@ -176,6 +176,10 @@ bool LinkGeneratedData(std::string* why) {
     } else if (fs::exists(data / name)) {
       fs::create_symlink(data / name, link, ec);
     }
+    // Test programs start side by side: another one may have made the link
+    // in between, which is as good.
+    std::error_code again;
+    if (ec && (fs::exists(link, again) || fs::is_symlink(link, again))) ec.clear();
     if (ec) {
       *why = "cannot link " + link.string() + ": " + ec.message();
       return false;
