@@ -29,17 +29,13 @@
 #include "engine/app/app.h"
 #include "engine/gfx/device.h"
 #include "game/battle/battle.h"
-#include "game/battle/caption.h"
 #include "game/battle/player.h"
-#include "game/battle/replaycheck.h"
 #include "game/battle/stage.h"
 #include "game/effects/effect.h"
 #include "game/shell/fade.h"
 #include "game/shell/mainloop.h"
-#include "game/shell/mode3d.h"
 #include "game/shell/tables.h"
 #include "game/weapons/beam.h"
-#include "support/battle_fixture.h"
 #include "support/battle_picture.h"
 #include "support/engine_run.h"
 
@@ -203,9 +199,7 @@ Measure MeasureBlast(const Frames& f, int frame) {
 Sitting g_sitting;
 fs::path g_shots;
 std::vector<Measure> g_seen;
-bool g_drawNow = false;
 
-bool DrawWanted() { return g_drawNow; }
 
 void PictureInit() { enginerun::InitGraphicsOnly("TR2 Fighter Art"); }
 
@@ -245,14 +239,14 @@ void DrawBareWithoutEffects() {
 int PictureMain(int, char**) {
   const Sitting& s = g_sitting;
   const bool blast = s.set >= 0;
-  BeginBattle(s.chara[0], s.chara[1], 5, &DrawWanted);  // TR, the wire-frame room
+  BeginBattle(s.chara[0], s.chara[1], 5);  // TR, the wire-frame room
   const int pictures = blast ? 90 : 3;
   int frames = 0, taken = 0, started = -1;
   bool made = false;
   double worst = 2.0;
   while (taken < pictures && kiva::RunFrame()) {
-    g_drawNow = PictureDue(frames, kFirstPicture);
-    if (g_drawNow && blast && started < 0 && PlayerList.size() == 2) {
+    DrawThisFrame(PictureDue(frames, kFirstPicture));
+    if (DrawingThisFrame() && blast && started < 0 && PlayerList.size() == 2) {
       const PlayerData& victim = PlayerList[1];
       const float at[3] = {victim.pos[0] + s.dx, victim.pos[1] + s.dy, 0.0f};
       const PlayerData& owner = PlayerList[0];
@@ -266,7 +260,7 @@ int PictureMain(int, char**) {
     FadeUpdate();
     ++frames;
     if (SceneNeedsInit != 0) break;  // the battle ended
-    if (!g_drawNow) continue;
+    if (!DrawingThisFrame()) continue;
     if (blast && !made) break;
     if (blast && !BlastLives(s)) break;  // the blast is over
     Frames f;
@@ -325,8 +319,7 @@ std::vector<Measure> ReadMeasures(const std::string& text) {
 // Runs the sitting on OpenGL: the measures of its pictures; empty, with the
 // reason in *skip, when there is no data or no OpenGL context.
 std::vector<Measure> RunSitting(const Sitting& sitting, std::string* skip) {
-  g_shots = fs::path(std::getenv("TR2_BINARY_DIR")) / "screens";
-  fs::create_directories(g_shots);
+  g_shots = ScreensFolder();
   g_sitting = sitting;
   g_seen.clear();
   return ReadMeasures(enginerun::RunMeasuredOnGl("tr2_fighter_art", kiva::GameCallbacks{PictureInit, PictureMain}, "fighter_art_gl_test",

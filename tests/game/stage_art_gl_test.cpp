@@ -33,15 +33,11 @@
 #include "game/actors/actor.h"
 #include "game/battle/battle.h"
 #include "game/battle/battleinput.h"
-#include "game/battle/caption.h"
 #include "game/battle/player.h"
-#include "game/battle/replaycheck.h"
 #include "game/battle/stage.h"
 #include "game/shell/fade.h"
 #include "game/shell/mainloop.h"
-#include "game/shell/mode3d.h"
 #include "game/shell/padinput.h"
-#include "support/battle_fixture.h"
 #include "support/battle_picture.h"
 #include "support/engine_run.h"
 
@@ -306,14 +302,11 @@ fs::path g_shots;
 std::vector<Measure> g_seen;
 int g_stageUpdates = 0;
 BackgroundEntryFn g_stageUpdate = nullptr;
-bool g_drawNow = false;
 
 void CountedStageUpdate() {
   ++g_stageUpdates;
   g_stageUpdate();
 }
-
-bool DrawWanted() { return g_drawNow; }
 
 ButtonWord ScriptKeys(void*, int side, int frame) { return g_sitting.keys != nullptr ? g_sitting.keys(side, frame) : 0; }
 
@@ -327,7 +320,7 @@ std::string ShotName(int stage, int point) {
 
 int PictureMain(int, char**) {
   const BackgroundId id = g_sitting.stage;
-  BeginBattle(g_sitting.chara[0], g_sitting.chara[1], id, &DrawWanted);
+  BeginBattle(g_sitting.chara[0], g_sitting.chara[1], id);
   g_stageUpdate = BackgroundUpdateTable[id];
   BackgroundUpdateTable[id] = &CountedStageUpdate;
   SetBattleKeyScript(&ScriptKeys, nullptr);
@@ -335,18 +328,18 @@ int PictureMain(int, char**) {
   int frames = 0;
   while (next < g_sitting.points.size() && kiva::RunFrame()) {
     const int takeAt = kFirstPicture + static_cast<int>(next) * kPictureStep;
-    g_drawNow = false;
+    DrawThisFrame(false);
     if (PictureDue(frames, takeAt)) {
       // Run the stage on to one update before the point; the battle frame
       // makes the last one.
       while (g_stageUpdates + 1 < g_sitting.points[next]) CountedStageUpdate();
-      g_drawNow = true;
+      DrawThisFrame(true);
     }
     GameUpdate();
     FadeUpdate();
     ++frames;
     if (SceneNeedsInit != 0) break;  // the battle ended
-    if (!g_drawNow) continue;
+    if (!DrawingThisFrame()) continue;
     Frames f;
     f.battle = enginerun::ReadBackBuffer(kWidth, kHeight);
     kiva::SaveScreenshot((g_shots / ShotName(id, g_stageUpdates)).c_str());
@@ -397,8 +390,7 @@ std::vector<Measure> ReadMeasures(const std::string& text) {
 // Runs the sitting on OpenGL: the measures of its pictures; empty, with the
 // reason in *skip, when there is no data or no OpenGL context.
 std::vector<Measure> RunSitting(const Sitting& sitting, std::string* skip) {
-  g_shots = fs::path(std::getenv("TR2_BINARY_DIR")) / "screens";
-  fs::create_directories(g_shots);
+  g_shots = ScreensFolder();
   g_sitting = sitting;
   return ReadMeasures(enginerun::RunMeasuredOnGl("tr2_stage_art", kiva::GameCallbacks{PictureInit, PictureMain}, "stage_art_gl_test",
                                                  WriteMeasures, skip));

@@ -44,14 +44,29 @@ bool DrawnWithin(const Frames& f, int x, int y, int edge) {
   return true;
 }
 
-void BeginBattle(int chara1, int chara2, int stage, bool (*drawWanted)()) {
+namespace {
+bool g_drawNow = false;
+bool DrawWanted() { return g_drawNow; }
+}  // namespace
+
+void DrawThisFrame(bool draw) { g_drawNow = draw; }
+bool DrawingThisFrame() { return g_drawNow; }
+
+std::filesystem::path ScreensFolder() {
+  const std::filesystem::path folder = std::filesystem::path(std::getenv("TR2_BINARY_DIR")) / "screens";
+  std::filesystem::create_directories(folder);
+  return folder;
+}
+
+void BeginBattle(int chara1, int chara2, int stage) {
+  g_drawNow = false;
   HeadlessBattleServicesInit();
   Mode3DInit();
   MatchSetup = TwoFighterMatch(static_cast<CharaId>(chara1), static_cast<CharaId>(chara2), 0, 1);
   MatchSetup.stage = stage;
   CurrentScene = 2;
   SceneNeedsInit = 1;
-  GameDrawWanted = drawWanted;
+  GameDrawWanted = &DrawWanted;
 }
 
 void EndBattle() {
@@ -60,6 +75,7 @@ void EndBattle() {
     GameExit();
   }
   GameDrawWanted = nullptr;
+  g_drawNow = false;
   BackgroundExitAll();
   Mode3DExit();
   HeadlessBattleServicesExit();

@@ -6,6 +6,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <vector>
 
 namespace battlepicture {
@@ -59,13 +60,19 @@ double PixelsPerUnit(float x, float y);
 constexpr int kFirstPicture = 280;
 
 // A battle of the two on the stage, run by the caller through the engine's
-// frames, drawn only when `drawWanted` says so; EndBattle quits it if it is
-// still on and ends what BeginBattle started.
-void BeginBattle(int chara1, int chara2, int stage, bool (*drawWanted)());
+// frames, drawn only in the frames DrawThisFrame(true) asks for; EndBattle
+// quits it if it is still on and ends what BeginBattle started.
+void BeginBattle(int chara1, int chara2, int stage);
 void EndBattle();
+void DrawThisFrame(bool draw);
+bool DrawingThisFrame();
 // Whether the battle frame after `frames` frames may be taken as a picture:
 // at or after `at`, the battle on, its caption and fade over.
 bool PictureDue(int frames, int at);
+
+// Where the picture tests save their pictures: ${TR2_BINARY_DIR}/screens
+// (made when missing).
+std::filesystem::path ScreensFolder();
 
 // The stage alone, as the battle's first drawing pass draws it.
 void DrawStageOnly();
