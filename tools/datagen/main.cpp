@@ -22,6 +22,7 @@
 #include "engine/resource/qpkwriter.h"
 #include "game/shell/datacheck.h"
 #include "game/shell/padinput.h"
+#include "platform/file.h"
 #include "platform/keys.h"
 #include "platform/textcode.h"
 #include "tools/datagen/audio.h"
@@ -140,11 +141,8 @@ bool WriteKeyFile(const std::string& folder, const datagen::KeyFile& k, std::str
   const std::string text = ExtOptionText(KeyTable);
   const std::filesystem::path path = std::filesystem::path(folder) / k.path;
   std::string held;
-  if (std::FILE* old = std::fopen(path.c_str(), "rb")) {
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, old)) > 0) held.append(buffer, n);
-    std::fclose(old);
+  platform::FileReadStatus status;
+  if (platform::ReadRegularFile(path.c_str(), &held, &status)) {
     if (held != text) {
       std::printf("datagen: %s holds other bindings than the manifest's: kept as it is\n", path.c_str());
     }
