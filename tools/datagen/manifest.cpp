@@ -197,6 +197,7 @@ std::string ManifestWhere(int line) {
 
 bool ReadManifest(const std::string& path, Manifest* out, std::string* error) {
   g_origins.clear();
+  *out = Manifest{};
   std::vector<std::string> lines;
   if (!ExpandIncludes(path, 0, &lines, error)) return false;
   std::vector<RawPack> raw;

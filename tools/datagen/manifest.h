@@ -108,7 +108,7 @@ struct Manifest {
 // The key-binding files are not among them: the player edits those.
 std::vector<std::string> GeneratedFiles(const Manifest& m);
 
-// Reads the manifest and the files it includes ("include FILE", relative to
+// Reads the manifest (into an emptied *out) and the files it includes ("include FILE", relative to
 // the including file). On failure returns false and a message naming the
 // file and line. The `line` of every record counts over the whole expansion.
 bool ReadManifest(const std::string& path, Manifest* out, std::string* error);
