@@ -172,6 +172,19 @@ class NetSelectTest : public selecttest::SelectScreenTest {
     Tap(BUTTON_WA);
     Tap(BUTTON_WA);
   }
+  // Frames of 16 ms from the peer's last datagram: the no-answer notice shows
+  // in the frame that reaches silentMs of silence, not before.
+  static void ExpectNamedAfterSilence(ManualClock& clock, uint32_t silentMs) {
+    const uint32_t quiet = NetLobby.quietSinceMs;
+    while (clock.now + 16 - quiet < silentMs) {
+      clock.now += 16;
+      Frame();
+      ASSERT_FALSE(NetLobby.noAnswerShown) << clock.now - quiet;
+    }
+    clock.now += 16;
+    Frame();
+    EXPECT_TRUE(NetLobby.noAnswerShown) << clock.now - quiet;
+  }
   // The lobby ended through the disconnect or mismatch path.
   static void ExpectEnded(int32_t cause) {
     EXPECT_TRUE(SelectWork.disconnected);
@@ -588,15 +601,7 @@ TEST_F(NetSelectTest, NoAnswerNoticeCountsThePeersMissedMessagesInItsOwnRhythm) 
       continue;
     }
     // It falls silent.
-    const uint32_t quiet = NetLobby.quietSinceMs;
-    while (clock.now + 16 - quiet < c.silentMs) {
-      clock.now += 16;
-      Frame();
-      ASSERT_FALSE(NetLobby.noAnswerShown) << clock.now - quiet;
-    }
-    clock.now += 16;
-    Frame();
-    EXPECT_TRUE(NetLobby.noAnswerShown) << clock.now - quiet;
+    ExpectNamedAfterSilence(clock, c.silentMs);
     TearDown();
     SetUp();
   }
@@ -627,15 +632,7 @@ TEST_F(NetSelectTest, PeerFrozenAfterItsFirstMessageIsNamedWithinAMinute) {
     ASSERT_TRUE(RunUntil([] { return NetLobby.heard == 1; }));
     EXPECT_FALSE(NetLobby.noAnswerShown);
     // Then nothing more.
-    const uint32_t quiet = NetLobby.quietSinceMs;
-    while (clock.now + 16 - quiet < c.silentMs) {
-      clock.now += 16;
-      Frame();
-      ASSERT_FALSE(NetLobby.noAnswerShown) << clock.now - quiet;
-    }
-    clock.now += 16;
-    Frame();
-    EXPECT_TRUE(NetLobby.noAnswerShown) << clock.now - quiet;
+    ExpectNamedAfterSilence(clock, c.silentMs);
     EXPECT_EQ(State(), NETSELECT_STATE_CONFIG_WAIT);
     TearDown();
     SetUp();
