@@ -318,8 +318,10 @@ void NetSession::StartSync() {
         Lose(NETPLAY_END_DELAY_MISMATCH);
         return;
       case Handled::Sync:
+        // The match has started: no request of its own goes out, and no
+        // count of polls can give it up any more.
         Started();
-        break;
+        return;
       default:
         break;
     }

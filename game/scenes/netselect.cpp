@@ -196,6 +196,13 @@ bool SilenceCounts() {
 // The least time the peer must be silent before the no-answer notice shows.
 uint32_t LeastNoAnswerMs() { return static_cast<uint32_t>(std::max(Timings.noAnswerMs, 0)); }
 
+// A slow machine runs 5 frames a second: it sends a message every
+// resendFrames of its frames, 20 seconds apart. The wait for the peer's first
+// message says how slow it is only up to that: a peer that opened its lobby
+// minutes after this one is not that slow, and is not waited for that long.
+constexpr uint32_t kSlowMachineFrameMs = 200;
+uint32_t SlowestRhythmMs() { return static_cast<uint32_t>(std::max(Timings.resendFrames, 1)) * kSlowMachineFrameMs; }
+
 // Reads at most one datagram of the peer and acts on it.
 void ReadOne() {
   if (!NetworkIsOpen() || NetworkPendingBytes() <= 0) return;
@@ -213,9 +220,10 @@ void ReadOne() {
   } else {
     // Until a gap between two of its messages is known, what is known of the
     // peer's pace is the wait for its first one (a peer that opened with this
-    // machine sends it once 100 of its frames have run), and it may be as
+    // machine sends it once 100 of its frames have run): at most a slow
+    // machine's (the peer may simply have opened late), and it may be as
     // slow as the least wait.
-    NetLobby.rhythmMs = std::max(gap, LeastNoAnswerMs());
+    NetLobby.rhythmMs = std::max(std::min(gap, SlowestRhythmMs()), LeastNoAnswerMs());
   }
   ++NetLobby.heard;
   NetLobby.quietSinceMs = now;
@@ -229,8 +237,8 @@ void ReadOne() {
 // How long the peer must have been silent before the no-answer notice shows:
 // noAnswerMs while nothing has come from it; once it has been heard, the time
 // of kNoAnswerMissed of its messages in its own rhythm (its longest recent
-// gap; before its second message the wait for its first, at least
-// noAnswerMs), and never less than
+// gap; before its second message the wait for its first, at most a slow
+// machine's rhythm and at least noAnswerMs), and never less than
 // noAnswerMs. A peer on a slow machine sends its messages further apart (one
 // every 100 of its frames), and is not taken for silent between them. (The
 // rhythm is 0 until the peer is heard.)

@@ -36,7 +36,8 @@
 // with the disconnect notice. Before they meet (connecting, or waiting to be
 // joined) the lobby waits on, but once the peer has been silent for
 // noAnswerMs of the platform clock (a peer already heard: for three of its
-// messages in its own rhythm, and at least that long) it says in its
+// messages in its own rhythm, which before its second message is the wait
+// for its first, at most a slow machine's; and at least that long) it says in its
 // message band (and once on stderr) that no answer has come from the peer's
 // address and port. The waits that can last (the return wait, a
 // choice made and waiting for the other's, the stage wait) open the quit

@@ -208,8 +208,14 @@ bool NetworkReceive(NetworkLink& link, void* buffer, int size) {
   const uint32_t start = clock->NowMs();
   const uint32_t wait = link.receiveWaitMs > 0 ? static_cast<uint32_t>(link.receiveWaitMs) : 0u;
   unsigned char data[kReadBufferSize];
-  for (;;) {
+  for (bool first = true;; first = false) {
     const uint32_t elapsed = clock->NowMs() - start;
+    // One look is always taken; after a dropped datagram, more only while the
+    // wait lasts, so that others' datagrams that keep coming cannot hold it.
+    if (!first && elapsed >= wait) {
+      kiva::LogPrintf("[winsock]受信データは0バイトです。\n");
+      return false;
+    }
     const int left = elapsed >= wait ? 0 : static_cast<int>(wait - elapsed);
     size_t length = 0;
     platform::UdpEndpoint from;

@@ -21,7 +21,9 @@
 #include "platform/udp.h"
 
 constexpr int kNetPacketSize = 16;
-// The receive wait of the game, in milliseconds.
+// The receive wait of the game's link, in milliseconds. The game's readers
+// ask NetworkPendingBytes first, so they never wait on it; tests and tools
+// that read a link of their own wait on theirs.
 constexpr int kNetworkReceiveWaitMs = 5000;
 
 // NetPacket types (byte 0).
@@ -139,9 +141,10 @@ bool NetworkSend(NetworkLink& link, const void* buffer, int length);
 bool NetworkSendPacket(const NetPacket& packet);
 bool NetworkSendPacket(NetworkLink& link, const NetPacket& packet);
 
-// Waits up to the link's receive wait for a packet from the peer and copies
-// its 16 bytes to buffer. False (buffer untouched) when the link is closed,
-// size is below 16, the wait or the read fails, or nothing but dropped
-// datagrams arrived in time.
+// Waits up to the link's receive wait (on the platform clock; 0: only looks)
+// for a packet from the peer and copies its 16 bytes to buffer. False (buffer
+// untouched) when the link is closed, size is below 16, the wait or the read
+// fails, or nothing but dropped datagrams arrived in time: datagrams that the
+// link drops never hold it past its wait.
 bool NetworkReceive(void* buffer, int size);
 bool NetworkReceive(NetworkLink& link, void* buffer, int size);

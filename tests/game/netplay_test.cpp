@@ -954,6 +954,53 @@ TEST_F(NetplayTest, HandshakeWithNothingButTheTypeStartsTheMatch) {
   }
 }
 
+// A handshake of the peer already waits when this machine begins its own: the
+// match starts at once, with an answer to a request and nothing else. No
+// request of this machine follows (the peer has started), and the count of
+// handshake polls no longer applies: with none configured the match still
+// runs, the link open and nobody told to quit.
+TEST_F(NetplayTest, HandshakeThatWasWaitingStartsTheMatchWithNothingMoreSent) {
+  struct Case {
+    const char* name;
+    NetPacket waiting;
+    size_t answers;  // what the peer then receives: answers to its request
+  };
+  const Case cases[] = {
+      {"request", MakeSyncPacket(kNetSyncRequest, 1), 1},
+      {"answer", MakeSyncPacket(kNetSyncAnswer, 1), 0},
+      {"nothing but the type (a request)", MakeNetPacket(kNetStartSync), 1},
+  };
+  for (const Case& c : cases) {
+    for (const int polls : {ShortTimings().syncPolls, 0}) {
+      SCOPED_TRACE(testing::Message() << c.name << ", " << polls << " polls");
+      FrameClock clock;
+      NetplayTimings t = ShortTimings();
+      t.syncPolls = polls;
+      NetplaySetTimings(t);
+      ASSERT_TRUE(OpenLink(0, "127.0.0.2"));
+      RawSocket peer(kAddrB, port);
+      ASSERT_TRUE(peer.Send(kAddrA, port, c.waiting));
+      EXPECT_TRUE(GameNetStartSync());
+      for (int i = 0; i < 3; ++i) {
+        clock.Frame();
+        EXPECT_EQ(GameNetStep(nullptr), NET_FRAME_RUN) << i;
+      }
+      EXPECT_EQ(GameNetState(), NET_STATE_LOCKSTEP);
+      EXPECT_EQ(NetplayGetStats().endCause, NETPLAY_END_NONE);
+      EXPECT_EQ(GameMatchOver, 0);
+      EXPECT_TRUE(NetworkIsOpen());
+      const std::vector<NetPacket> got = Collect(peer, c.answers);
+      EXPECT_EQ(got.size(), c.answers);
+      for (const NetPacket& p : got) {
+        EXPECT_EQ(p.type, kNetStartSync);
+        EXPECT_EQ(p.body[0], kNetSyncAnswer);
+      }
+      TearDown();
+      SetUp();
+    }
+  }
+}
+
 // The peer answers the handshake and then sends nothing: the first frame that
 // needs its word (frame d) waits; with the short timings it is asked for
 // after 60, 120 and 180 ms and given up at 200 ms, the peer told.

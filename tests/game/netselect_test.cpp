@@ -172,6 +172,19 @@ class NetSelectTest : public selecttest::SelectScreenTest {
     Tap(BUTTON_WA);
     Tap(BUTTON_WA);
   }
+  // Frames of 16 ms from the peer's last datagram: the no-answer notice shows
+  // in the frame that reaches silentMs of silence, not before.
+  static void ExpectNamedAfterSilence(ManualClock& clock, uint32_t silentMs) {
+    const uint32_t quiet = NetLobby.quietSinceMs;
+    while (clock.now + 16 - quiet < silentMs) {
+      clock.now += 16;
+      Frame();
+      ASSERT_FALSE(NetLobby.noAnswerShown) << clock.now - quiet;
+    }
+    clock.now += 16;
+    Frame();
+    EXPECT_TRUE(NetLobby.noAnswerShown) << clock.now - quiet;
+  }
   // The lobby ended through the disconnect or mismatch path.
   static void ExpectEnded(int32_t cause) {
     EXPECT_TRUE(SelectWork.disconnected);
@@ -588,15 +601,39 @@ TEST_F(NetSelectTest, NoAnswerNoticeCountsThePeersMissedMessagesInItsOwnRhythm) 
       continue;
     }
     // It falls silent.
-    const uint32_t quiet = NetLobby.quietSinceMs;
-    while (clock.now + 16 - quiet < c.silentMs) {
-      clock.now += 16;
-      Frame();
-      ASSERT_FALSE(NetLobby.noAnswerShown) << clock.now - quiet;
-    }
-    clock.now += 16;
+    ExpectNamedAfterSilence(clock, c.silentMs);
+    TearDown();
+    SetUp();
+  }
+}
+
+// A peer that falls silent right after its first message. Until its second
+// one, the wait for the first is all that is known of its pace, taken as at
+// least 5 s (a first message that comes at once says nothing of a slow peer)
+// and at most a slow machine's 20 s (one that opened its lobby minutes late is
+// not that slow): it is named after three of its messages have gone missing
+// in that pace, 15 s to a minute, however late it came.
+TEST_F(NetSelectTest, PeerFrozenAfterItsFirstMessageIsNamedWithinAMinute) {
+  ManualClock clock(7);
+  struct Case {
+    uint32_t firstMs;   // its first message this long after the link opened
+    uint32_t silentMs;  // the notice once it has been silent this long
+  } cases[] = {{100, 15000}, {3000, 15000}, {23000, 60000}, {180000, 60000}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "first message after " << c.firstMs << " ms");
+    AcceptingToWait();
+    const uint32_t opened = NetLobby.quietSinceMs;
+    // Nothing yet: named after 5 s.
+    clock.now = opened + c.firstMs - 1;
     Frame();
-    EXPECT_TRUE(NetLobby.noAnswerShown) << clock.now - quiet;
+    EXPECT_EQ(NetLobby.noAnswerShown, c.firstMs > 5000);
+    clock.now = opened + c.firstMs;
+    PeerSend(MakeLobbyHello(1));
+    ASSERT_TRUE(RunUntil([] { return NetLobby.heard == 1; }));
+    EXPECT_FALSE(NetLobby.noAnswerShown);
+    // Then nothing more.
+    ExpectNamedAfterSilence(clock, c.silentMs);
+    EXPECT_EQ(State(), NETSELECT_STATE_CONFIG_WAIT);
     TearDown();
     SetUp();
   }
@@ -637,6 +674,52 @@ TEST_F(NetSelectTest, DashInEveryWaitOpensTheQuitConfirmation) {
   EXPECT_FALSE(NetworkIsOpen());
   Frames(3);
   EXPECT_EQ(CurrentScene, SCENE_MENU);
+}
+
+// The quit is the one message that is not sent again: every way the lobby
+// sends it, it goes out three times at once, so that one lost datagram does
+// not leave the peer waiting.
+TEST_F(NetSelectTest, EveryQuitOfTheLobbyGoesOutInThreeCopies) {
+  const auto confirmYes = [] {
+    Tap(BUTTON_DASH);
+    ASSERT_EQ(State(), NETSELECT_STATE_QUIT_CONFIRM);
+    Tap(BUTTON_UP);
+    Tap(BUTTON_WA);
+  };
+  const auto sendAndEnd = [this](const NetPacket& p) {
+    PeerSend(p);
+    ASSERT_TRUE(RunUntil([] { return SelectWork.disconnected; }));
+  };
+  struct Case {
+    const char* name;
+    std::function<void()> reach, quit;
+  };
+  const Case cases[] = {
+      {"DASH while waiting to be joined", [this] { AcceptingToWait(); }, [] { Tap(BUTTON_DASH); }},
+      {"quit confirmed over the character choice", [this] { AcceptingToChara(); }, confirmYes},
+      {"quit confirmed over the return wait",
+       [this] {
+         ASSERT_TRUE(NetworkSetBindAddress("127.0.0.1"));
+         ASSERT_TRUE(NetworkOpen("127.0.0.3", port));
+         PreviousScene = SCENE_RESULT;
+         Frame();
+         ASSERT_EQ(State(), NETSELECT_STATE_RETURN_WAIT);
+       },
+       confirmYes},
+      {"a value the lobby never sends (handicap 6)", [this] { AcceptingToChara(); },
+       [&] { sendAndEnd(MakeLobbyChara(CHARA_PELLA, 6, 0, 0)); }},
+      {"a HELLO of another version", [this] { AcceptingToWait(); }, [&] { sendAndEnd(MakeLobbyHello(1, 8)); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.reach();
+    PeerDrain();
+    c.quit();
+    EXPECT_FALSE(NetworkIsOpen());
+    EXPECT_EQ(PeerCount(kNetQuit), 3);
+    TearDown();
+    SetUp();
+  }
 }
 
 // The accepting side's settings panel: LEFT and RIGHT set each row (the

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "platform/clock.h"
+#include "tests/support/manual_clock.h"
 
 namespace {
 
@@ -180,6 +181,44 @@ TEST_F(UdpLinkTest, ReceiveReportsTimeoutsErrorsAndSmallBuffersAsFailures) {
   ExpectUntouched(buffer);
   ASSERT_TRUE(NetworkReceive(b_, buffer.data(), buffer.size()));
   EXPECT_EQ(buffer[0], kNetKeyInfo);
+}
+
+// A clock that moves on by its step each time it is read.
+struct SteppingClock : ManualClock {
+  explicit SteppingClock(uint32_t stepMs) : step(stepMs) {}
+  uint32_t NowMs() override { return now += step; }
+  uint32_t step;
+};
+
+// The game's link waits 5 seconds for a packet, on the platform clock, and
+// datagrams that it drops (here, from the peer but of the wrong size) do not
+// hold it longer however many keep coming: the clock moves on by 250 ms each
+// time the receive reads it, and it gives up 5 s in, with dropped datagrams
+// and a packet still waiting behind them.
+TEST_F(UdpLinkTest, GamesLinkWaitsFiveSecondsOnTheClockWhateverItDrops) {
+  ASSERT_TRUE(NetworkInit());
+  NetworkClose(a_);
+  ASSERT_TRUE(NetworkSetBindAddress("127.0.0.1"));
+  ASSERT_TRUE(NetworkOpen("127.0.0.2", port_));
+  const NetPacket hello = Filled(kNetLobbyHello);
+  for (int i = 0; i < 40; ++i) ASSERT_TRUE(NetworkSend(b_, &hello, 15));
+  ASSERT_TRUE(NetworkSendPacket(b_, hello));
+  {
+    SteppingClock clock(250);
+    const uint32_t start = clock.now;
+    std::array<uint8_t, 16> buffer;
+    buffer.fill(0xAB);
+    EXPECT_FALSE(NetworkReceive(buffer.data(), buffer.size()));
+    ExpectUntouched(buffer);
+    EXPECT_GE(clock.now - start, 5000u);
+    EXPECT_LE(clock.now - start, 5000u + 2 * 250);
+  }
+  // On the real clock the rest is read at once: the dropped ones, then the packet.
+  NetPacket in{};
+  ASSERT_TRUE(NetworkReceive(&in, sizeof in));
+  EXPECT_EQ(std::memcmp(&in, &hello, sizeof in), 0);
+  NetworkClose();
+  ASSERT_TRUE(NetworkInit());
 }
 
 TEST_F(UdpLinkTest, OpeningTwiceOrOnABusyPortFails) {
