@@ -37,6 +37,14 @@ constexpr int32_t kDefaultKeys[KEY_ROW_INPUT_BORDER] = {
     0x53, 0x43, 0x54,        // S, C, T
 };
 constexpr int32_t kDefaultKeyDevice1 = 0x46;  // F
+// The 2P keys the build writes into exoption.txt (data/manifest.txt), so that
+// two players share one keyboard; 1P's are the defaults. A key of the file
+// that is no key code falls back to its binding's key here.
+constexpr int32_t kShippedKeysDevice1[KEY_ROW_INPUT_BORDER] = {
+    'I', 'K', 'J', 'L',  // up, down, left, right
+    'Q', 'W', 'D', 'R',  // WA, WB, SP, DASH
+    'F', 'E', 'P',       // GUARD, HYPER, PAUSE
+};
 
 int32_t NextState(int32_t state, bool down) {
   if (down) return (state == BUTTON_STATE_UP || state == BUTTON_STATE_RELEASED) ? BUTTON_STATE_PRESSED : BUTTON_STATE_HELD;
@@ -198,15 +206,15 @@ void ExtOptionSetDefaults() {
 
 namespace {
 
-// Each item of the file is matched in order by its pattern (a blank matches
-// any run of white space); %n marks where the value's text starts and ends,
-// so a value can be shown as the file holds it.
-constexpr const char* kKeyLines[KEY_ROW_INPUT_BORDER] = {
-    "UP\t= [ %n%lx%n ]\n",   "DOWN\t= [ %n%lx%n ]\n", "LEFT\t= [ %n%lx%n ]\n", "RIGHT\t= [ %n%lx%n ]\n",
-    "WA\t= [ %n%lx%n ]\n",   "WB\t= [ %n%lx%n ]\n",   "SP\t= [ %n%lx%n ]\n",   "DASH\t= [ %n%lx%n ]\n",
-    "GUARD\t= [ %n%lx%n ]\n", "HYPER\t= [ %n%lx%n ]\n", "PAUSE\t= [ %n%lx%n ]\n",
+// Each item of the file is matched in order: the text before its value by
+// a formatted scan (a blank matches any run of white space), then the value
+// as such a scan's %x or %d reads it, then the text after it.
+constexpr const char* kKeyLineHeads[KEY_ROW_INPUT_BORDER] = {
+    "UP\t= [ %n",   "DOWN\t= [ %n", "LEFT\t= [ %n", "RIGHT\t= [ %n", "WA\t= [ %n",   "WB\t= [ %n",
+    "SP\t= [ %n",   "DASH\t= [ %n", "GUARD\t= [ %n", "HYPER\t= [ %n", "PAUSE\t= [ %n",
 };
-constexpr const char* kBorderLine = "InputBorder\t= [ %n%lld%n ]\n";
+constexpr const char* kBorderLineHead = "InputBorder\t= [ %n";
+constexpr const char* kValueTail = " ]\n%n";
 
 constexpr const char* kKeyNames[KEY_ROW_COUNT] = {"UP", "DOWN", "LEFT",  "RIGHT", "WA",    "WB",
                                                   "SP", "DASH", "GUARD", "HYPER", "PAUSE", "InputBorder"};
@@ -220,23 +228,35 @@ constexpr int kValueItems = KEY_ROW_COUNT * kLocalDeviceCount;
 // pad's directions never or always pushed.
 constexpr int32_t kInputBorderMax = 65535;
 
+// The byte-order mark some editors put at the start of a UTF-8 text.
+constexpr char kUtf8Mark[] = "\xEF\xBB\xBF";
+// How much of a line or value is kept to be shown (the report cuts it shorter).
+constexpr size_t kShownTextMax = 64;
+
 std::string Hex(unsigned long value) {
   char text[24];
   std::snprintf(text, sizeof text, "%02lX", value);
   return text;
 }
 
+std::string BindingName(int row, int device) {
+  return std::string(kKeyNames[row]) + " (" + kDeviceNames[device] + ")";
+}
+
 // One reading of an exoption.txt: where the first item that did not match
-// stands, and how many values items that did not match left at their
-// defaults.
+// stands, how many values items that did not match left at their defaults,
+// and which keys the file gave.
 struct OptionScan {
-  const char* path;
-  std::FILE* f;
+  const char* path = nullptr;
+  std::FILE* f = nullptr;
+  long textStart = 0;      // after a byte-order mark
   long firstMiss = -1;     // file offset where the first miss stopped
   bool missAtEnd = false;  // the file ended there
   std::string missedItem;  // what was expected there
   int valuesMissed = 0;
   int valuesRead = 0;
+  bool keyGiven[KEY_ROW_INPUT_BORDER][kLocalDeviceCount] = {};
+  std::string keyFound[KEY_ROW_INPUT_BORDER][kLocalDeviceCount];  // as the file holds it
 };
 
 void NoteMiss(OptionScan* scan, const std::string& item, bool isValue) {
@@ -249,26 +269,26 @@ void NoteMiss(OptionScan* scan, const std::string& item, bool isValue) {
   scan->missedItem = item;
 }
 
-// The text of the file between two offsets; the read position is kept.
-std::string TextAt(std::FILE* f, long from, long to) {
-  std::string text;
-  const long back = std::ftell(f);
-  if (from < 0 || to <= from || back < 0 || std::fseek(f, from, SEEK_SET) != 0) return text;
-  text.resize(static_cast<size_t>(to - from));
-  text.resize(std::fread(text.data(), 1, text.size(), f));
-  std::fseek(f, back, SEEK_SET);
-  return text;
-}
-
-// The line (from 1) of a file offset.
-int LineAt(std::FILE* f, long offset) {
+// The line (from 1) of a file offset, and its text without the line break
+// (nor the byte-order mark).
+int LineAt(const OptionScan& scan, long offset, std::string* text) {
+  std::FILE* f = scan.f;
   int line = 1;
+  long lineStart = scan.textStart;
   if (std::fseek(f, 0, SEEK_SET) != 0) return line;
   for (long i = 0; i < offset; ++i) {
     const int c = std::fgetc(f);
     if (c == EOF) break;
-    if (c == '\n') ++line;
+    if (c == '\n') {
+      ++line;
+      lineStart = i + 1;
+    }
   }
+  text->clear();
+  if (std::fseek(f, lineStart, SEEK_SET) != 0) return line;
+  for (int c; text->size() <= kShownTextMax && (c = std::fgetc(f)) != EOF && c != '\n';)
+    text->push_back(static_cast<char>(c));
+  if (!text->empty() && text->back() == '\r') text->pop_back();
   return line;
 }
 
@@ -276,43 +296,98 @@ int LineAt(std::FILE* f, long offset) {
 // own matching.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
+// True when the whole pattern matched (it ends in %n).
+bool ScanText(std::FILE* f, const char* pattern) {
+  int end = -1;
+  std::fscanf(f, pattern, &end);
+  return end >= 0;
+}
+#pragma GCC diagnostic pop
+
 void ScanHead(OptionScan* scan, const char* head) {
   const std::string pattern = std::string(head) + "\n%n";
-  int end = -1;
-  std::fscanf(scan->f, pattern.c_str(), &end);
-  if (end < 0) NoteMiss(scan, std::string("\"") + head + "\"", false);
+  if (!ScanText(scan->f, pattern.c_str())) NoteMiss(scan, std::string("\"") + head + "\"", false);
 }
 
-// Scans one value item; true when it matched, with the value and its text
-// as the file holds it.
-template <typename T>
-bool ScanValue(OptionScan* scan, const char* pattern, const std::string& item, T* value, std::string* text) {
-  const long start = std::ftell(scan->f);
-  int from = -1;
-  int to = -1;
-  if (std::fscanf(scan->f, pattern, &from, value, &to) != 1 || from < 0 || to < from) {
+// A number as read from the file: its sign and size, and its text.
+struct ScannedNumber {
+  std::string text;  // as the file holds it (its start)
+  bool negative = false;
+  bool tooLarge = false;  // beyond 64 bits
+  uint64_t magnitude = 0;
+};
+
+int DigitValue(int c, int base) {
+  int d = -1;
+  if (c >= '0' && c <= '9') d = c - '0';
+  if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
+  return d < base ? d : -1;
+}
+
+// Reads a number in base 16 or 10 as a formatted scan's %x or %d does, taking
+// the same characters: white space, a sign, in base 16 a 0x after a leading
+// 0, then the digits. Its size is checked, never overflowing. False when no
+// digit was there (the character after the sign is left unread).
+bool ScanNumber(std::FILE* f, int base, ScannedNumber* n) {
+  int c = std::fgetc(f);
+  while (c == ' ' || (c >= '\t' && c <= '\r')) c = std::fgetc(f);
+  auto take = [f, n, &c]() {
+    if (n->text.size() < kShownTextMax) n->text.push_back(static_cast<char>(c));
+    c = std::fgetc(f);
+  };
+  if (c == '+' || c == '-') {
+    n->negative = c == '-';
+    take();
+  }
+  bool digits = false;
+  if (base == 16 && c == '0') {
+    digits = true;
+    take();
+    if (c == 'x' || c == 'X') take();
+  }
+  for (int d; c != EOF && (d = DigitValue(c, base)) >= 0;) {
+    digits = true;
+    const uint64_t limit = (UINT64_MAX - static_cast<uint64_t>(d)) / static_cast<uint64_t>(base);
+    if (n->magnitude > limit) n->tooLarge = true;
+    if (!n->tooLarge) n->magnitude = n->magnitude * static_cast<uint64_t>(base) + static_cast<uint64_t>(d);
+    take();
+  }
+  if (c != EOF) std::ungetc(c, f);
+  return digits;
+}
+
+// Scans one value item; true when its value was there (the text after the
+// value need not match: the next item's scan starts where it stopped).
+bool ScanValue(OptionScan* scan, const char* head, int base, const std::string& item, ScannedNumber* value) {
+  if (!ScanText(scan->f, head) || !ScanNumber(scan->f, base, value)) {
     NoteMiss(scan, item, true);
     return false;
   }
   ++scan->valuesRead;
-  *text = TextAt(scan->f, start + from, start + to);
+  ScanText(scan->f, kValueTail);
   return true;
 }
-#pragma GCC diagnostic pop
 
 void ScanKeys(OptionScan* scan, int device) {
   ScanHead(scan, kKeyboardHeads[device]);
   for (int row = 0; row < KEY_ROW_INPUT_BORDER; ++row) {
-    unsigned long code = 0;
-    std::string text;
+    ScannedNumber code;
     const std::string item =
         std::string("\"") + kKeyNames[row] + " = [ key code ]\" of the " + kDeviceNames[device] + " keyboard";
-    if (!ScanValue(scan, kKeyLines[row], item, &code, &text)) continue;
-    if (code <= 0xFFFFFFFFUL && IsVirtualKeyCode(static_cast<unsigned int>(code))) {
-      KeyTable[row][device] = static_cast<int32_t>(code);
+    if (!ScanValue(scan, kKeyLineHeads[row], 16, item, &code)) continue;
+    scan->keyGiven[row][device] = true;
+    if (!code.negative && !code.tooLarge && code.magnitude <= 0xFF &&
+        IsVirtualKeyCode(static_cast<unsigned int>(code.magnitude))) {
+      KeyTable[row][device] = static_cast<int32_t>(code.magnitude);
+      scan->keyFound[row][device] = code.text;
     } else {
-      const std::string key = std::string(kKeyNames[row]) + " (" + kDeviceNames[device] + ")";
-      ReportValueReplaced(scan->path, key.c_str(), text, "is not a key code (hexadecimal 01..FE)",
+      // Its binding's key as the build writes it: never the default of
+      // another binding of the same side.
+      KeyTable[row][device] = ShippedKey(row, device);
+      scan->keyFound[row][device] = Hex(static_cast<unsigned long>(KeyTable[row][device]));
+      ReportValueReplaced(scan->path, BindingName(row, device).c_str(), code.text,
+                          "is not a key code (hexadecimal 01..FE)",
                           "hexadecimal " + Hex(static_cast<unsigned long>(KeyTable[row][device])));
     }
   }
@@ -320,21 +395,22 @@ void ScanKeys(OptionScan* scan, int device) {
 
 void ScanBorder(OptionScan* scan, int device) {
   ScanHead(scan, kControllerHeads[device]);
-  long long found = 0;
-  std::string text;
+  ScannedNumber found;
   const std::string item =
       std::string("\"InputBorder = [ number ]\" of the ") + kDeviceNames[device] + " controller";
-  if (!ScanValue(scan, kBorderLine, item, &found, &text)) return;
+  if (!ScanValue(scan, kBorderLineHead, 10, item, &found)) return;
   // Taken as it is (the player may mean to switch the pad's directions
   // off), as far as a threshold holds it, but said.
-  const int32_t value =
-      static_cast<int32_t>(found < INT32_MIN ? INT32_MIN : found > INT32_MAX ? INT32_MAX : found);
+  const uint64_t reach = found.negative ? uint64_t{1} << 31 : uint64_t{INT32_MAX};
+  const uint64_t magnitude = found.tooLarge || found.magnitude > reach ? reach : found.magnitude;
+  const int32_t value = found.negative ? static_cast<int32_t>(-static_cast<int64_t>(magnitude))
+                                       : static_cast<int32_t>(magnitude);
   KeyTable[KEY_ROW_INPUT_BORDER][device] = value;
   if (value < 1 || value > kInputBorderMax) {
     const std::string key = std::string("InputBorder (") + kDeviceNames[device] + ")";
     const char* why = value < 1 ? "is below 1: the resting pad counts as pushed every way"
                                 : "is beyond the pad's axes (65535): its directions never count";
-    ReportValueReplaced(scan->path, key.c_str(), text, why, std::to_string(value));
+    ReportValueReplaced(scan->path, key.c_str(), found.text, why, std::to_string(value));
   }
 }
 
@@ -344,14 +420,19 @@ void ReportScanMiss(const OptionScan& scan) {
   if (scan.valuesMissed == 0) return;  // every value was read: a missing heading changes nothing
   long size = -1;
   if (std::fseek(scan.f, 0, SEEK_END) == 0) size = std::ftell(scan.f);
-  if (size == 0) {
-    ReportReadRefusal(scan.path, "empty file", ReadFallback::Defaults);
+  if (size == scan.textStart) {  // nothing, or a byte-order mark only
+    ReportReadRefusal(scan.path, kEmptyFileText, ReadFallback::Defaults);
     return;
   }
-  const std::string where =
-      scan.missAtEnd ? "the file ends before " + scan.missedItem
-                     : "line " + std::to_string(LineAt(scan.f, scan.firstMiss)) + " is not " + scan.missedItem +
-                           " as expected";
+  std::string where;
+  if (scan.missAtEnd) {
+    where = "the file ends before " + scan.missedItem;
+  } else {
+    std::string line;
+    const int number = LineAt(scan, scan.firstMiss, &line);
+    where = "line " + std::to_string(number) + " \"" + ShownAsFound(line) + "\" is not " + scan.missedItem +
+            " as expected";
+  }
   if (scan.valuesRead == 0) {
     ReportReadRefusal(scan.path, where.c_str(), ReadFallback::Defaults);
     return;
@@ -362,7 +443,38 @@ void ReportScanMiss(const OptionScan& scan) {
   ReportReadRefusal(scan.path, why.c_str(), ReadFallback::PartRead);
 }
 
+// Names each key the file gives two bindings of one side: a press of it acts
+// as both. The bindings are used as they are.
+void ReportKeysBoundTwice(const OptionScan& scan) {
+  for (int device = 0; device < kLocalDeviceCount; ++device) {
+    for (int row = 1; row < KEY_ROW_INPUT_BORDER; ++row) {
+      if (!scan.keyGiven[row][device]) continue;
+      for (int first = 0; first < row; ++first) {
+        if (!scan.keyGiven[first][device] || KeyTable[first][device] != KeyTable[row][device]) continue;
+        const std::string why = "is also the key of " + BindingName(first, device) + ": a press of it acts as both";
+        ReportValueReplaced(scan.path, BindingName(row, device).c_str(), scan.keyFound[row][device], why.c_str(),
+                            "hexadecimal " + Hex(static_cast<unsigned long>(KeyTable[row][device])));
+        break;
+      }
+    }
+  }
+}
+
+// Starts the reading after a UTF-8 byte-order mark, when the file has one.
+long SkipUtf8Mark(std::FILE* f) {
+  char head[sizeof kUtf8Mark - 1];
+  if (std::fread(head, 1, sizeof head, f) == sizeof head && std::memcmp(head, kUtf8Mark, sizeof head) == 0)
+    return static_cast<long>(sizeof head);
+  std::fseek(f, 0, SEEK_SET);
+  return 0;
+}
+
 }  // namespace
+
+int32_t ShippedKey(int row, int device) {
+  if (row < 0 || row >= KEY_ROW_INPUT_BORDER || device < 0 || device >= kLocalDeviceCount) return 0;
+  return device == 0 ? kDefaultKeys[row] : kShippedKeysDevice1[row];
+}
 
 bool ExtOptionLoadFrom(const char* path) {
   platform::FileReadStatus status;
@@ -374,13 +486,17 @@ bool ExtOptionLoadFrom(const char* path) {
       ReportReadRefusal(path, platform::ReadFaultText(status).c_str(), ReadFallback::Defaults);
     return false;
   }
-  OptionScan scan{path, f, -1, false, {}, 0, 0};
+  OptionScan scan;
+  scan.path = path;
+  scan.f = f;
+  scan.textStart = SkipUtf8Mark(f);
   ScanKeys(&scan, 0);
   ScanKeys(&scan, 1);
   ScanBorder(&scan, 0);
   ScanBorder(&scan, 1);
   ScanHead(&scan, kSystemHead);
   ReportScanMiss(scan);
+  ReportKeysBoundTwice(scan);
   std::fclose(f);
   kiva::LogPrintf("●外部オプションを適用しました。\n");
   return true;

@@ -91,18 +91,24 @@ bool IsInputToward(const ButtonStates& states, float angle);
 // Key bindings: defaults, then "exoption.txt" from the current folder.
 void ExtOptionInit();
 void ExtOptionSetDefaults();
-// True when the file was read. Its items are matched in order; an item that
-// does not match keeps its default, and the first such item is said on
-// stderr (its line, what was expected there, how many values keep their
-// defaults). A key that is not a virtual-key code (1..254) keeps its default
-// too, and a threshold outside 1..65535 (the pad's axes) is taken: both are
-// said on stderr with the file's full path ("exoption.txt" lies beside the
-// program) and the value as the file holds it.
+// True when the file was read. A UTF-8 byte-order mark at its start is
+// skipped, and line breaks may be CR LF. Its items are matched in order; an
+// item that does not match keeps its default, and the first such item is
+// said on stderr (its line number and text, what was expected there, how
+// many values keep their defaults). A key that is not a virtual-key code
+// (01..FE) takes its binding's key as the build writes it (ShippedKey), and a
+// threshold outside 1..65535 (the pad's axes) is taken: both are said on
+// stderr with the file's full path ("exoption.txt" lies beside the program)
+// and the value as the file holds it. So is each key the file gives two
+// bindings of one side (both keep it).
 bool ExtOptionLoad();
 bool ExtOptionLoadFrom(const char* path);
 // The text of an exoption.txt that binds the keys and thresholds of table
 // (rows and columns as KeyTable), in the layout ExtOptionLoad reads.
 std::string ExtOptionText(const int32_t table[KEY_ROW_COUNT][kLocalDeviceCount]);
+// The key of a binding (row UP .. PAUSE, device 0 or 1) in the exoption.txt
+// the build writes: 1P's defaults, 2P's keys of its own (0 for no binding).
+int32_t ShippedKey(int row, int device);
 // Whether code can be a virtual-key code (1..254).
 bool IsVirtualKeyCode(unsigned int code);
 // The row of KeyTable a name of the file stands for ("UP" .. "PAUSE",

@@ -37,9 +37,9 @@ const char* SayReadOnce(std::string text) {
   return g_lastRead.c_str();
 }
 
-// A value as found in a file, fit for one line: printable ASCII as it is,
-// other bytes as \0 or \xNN, at most 40 characters of it.
-std::string Shown(const std::string& value) {
+}  // namespace
+
+std::string ShownAsFound(const std::string& value) {
   constexpr size_t kMaxShown = 40;
   std::string out;
   for (size_t i = 0; i < value.size(); ++i) {
@@ -50,6 +50,8 @@ std::string Shown(const std::string& value) {
     const unsigned char c = static_cast<unsigned char>(value[i]);
     if (c == '\0') {
       out += "\\0";
+    } else if (c == '\t') {
+      out += "\\t";
     } else if (c < 0x20 || c >= 0x7F || c == '"' || c == '\\') {
       char hex[8];
       std::snprintf(hex, sizeof hex, "\\x%02X", c);
@@ -60,8 +62,6 @@ std::string Shown(const std::string& value) {
   }
   return out;
 }
-
-}  // namespace
 
 const char* ReportNoSaveFolder(const char* path, int error) {
   const char* reason = error != 0 ? std::strerror(error) : "unknown error";
@@ -96,7 +96,7 @@ const char* ReportReadRefusal(const char* path, const char* why, ReadFallback fa
 
 const char* ReportValueReplaced(const char* path, const char* key, const std::string& found, const char* why,
                                 const std::string& used) {
-  return SayReadOnce("\"" + FullPathOf(path) + "\": " + (key != nullptr ? key : "") + " \"" + Shown(found) + "\" " +
+  return SayReadOnce("\"" + FullPathOf(path) + "\": " + (key != nullptr ? key : "") + " \"" + ShownAsFound(found) + "\" " +
                      (why != nullptr ? why : "cannot be used") + "; " + used + " is used");
 }
 

@@ -31,13 +31,18 @@ const char* ReportReadRefusal(const char* path, const char* why, ReadFallback fa
 
 // Reports on stderr (and in the engine log) that a value read from the file at
 // path is not used as it was found, or is used although it does not make
-// sense: the key it was read for, the value as found (bytes that are not
-// printable shown as \0 or \xNN, long values cut), what is wrong with it
+// sense: the key it was read for, the value as found (as ShownAsFound shows
+// it), what is wrong with it
 // (a few words) and the value used instead. Every reader of a player's file
 // says so through here, one line per value. A line already said is not said
 // again. Returns the text written.
 const char* ReportValueReplaced(const char* path, const char* key, const std::string& found, const char* why,
                                 const std::string& used);
+
+// A text as found in a file, fit for one line of these reports: printable
+// ASCII as it is, a tab as \t, other bytes as \0 or \xNN, at most 40
+// characters of it (then "...").
+std::string ShownAsFound(const std::string& text);
 
 // Reports that a file that could not be read was kept as keptAs before a save
 // replaced it (keptAs empty: it could not be kept, error being the system's

@@ -18,6 +18,7 @@
 #include "game/battle/battlenet.h"
 #include "game/shell/config.h"
 #include "game/shell/netconfig.h"
+#include "game/shell/padinput.h"
 #include "game/shell/ranking.h"
 #include "game/shell/replay.h"
 #include "game/shell/sysdata.h"
@@ -205,9 +206,27 @@ void SaveSeeds() {
   const char* rows[] = {"UP", "DOWN", "LEFT", "RIGHT", "WA", "WB", "SP", "DASH", "GUARD", "HYPER", "PAUSE"};
   for (int i = 0; i < 11; ++i) ex += std::string(rows[i]) + "\t= [ " + std::to_string(0x41 + i) + " ]\n";
   ex += "-<KeyBoard 2P>-\n";
-  for (int i = 0; i < 11; ++i) ex += std::string(rows[i]) + "\t= [ 6" + std::to_string(i % 10) + " ]\n";
+  for (int i = 0; i < 11; ++i) ex += std::string(rows[i]) + "\t= [ 6" + "0123456789A"[i] + " ]\n";
   ex += "-<GameController 1P>-\nInputBorder\t= [ 60536 ]\n-<GameController 2P>-\nInputBorder\t= [ 50000 ]\n-<System>-\n";
   Put("exoption", "keys", ex);
+  // The same as an editor may save it: a UTF-8 byte-order mark and CR LF
+  // line breaks. It must read as the same keys.
+  std::string saved = "\xEF\xBB\xBF";
+  for (char c : ex) saved += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  Put("exoption", "keys_bom_crlf", saved);
+  int32_t tables[2][KEY_ROW_COUNT][kLocalDeviceCount];
+  for (int k = 0; k < 2; ++k) {
+    const fs::path file = scratch / "exoption.txt";
+    std::ofstream(file, std::ios::binary) << (k == 0 ? ex : saved);
+    ExtOptionSetDefaults();
+    ExtOptionLoadFrom(file.c_str());
+    std::memcpy(tables[k], KeyTable, sizeof KeyTable);
+  }
+  ExtOptionSetDefaults();
+  if (std::memcmp(tables[0], tables[1], sizeof tables[0]) != 0 || tables[1][KEY_ROW_PAUSE][1] != 0x6A) {
+    std::fprintf(stderr, "fuzz_seeds: the key-binding seed with a byte-order mark and CR LF reads other keys\n");
+    g_failed = true;
+  }
 
   // Replays the reader accepts, in both forms: a file of an older build or
   // another writer (no final state), and one that keeps its battle's final

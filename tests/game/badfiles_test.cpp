@@ -234,7 +234,9 @@ std::vector<Target> Targets() {
         "\": the file ends before \"RIGHT = [ key code ]\" of the 2P keyboard, and 10 of the 24 values from there "
         "on keep their defaults; the values it holds are used, the others keep theirs",
         "\": the file ends before \"-<KeyBoard 1P>-\"; the defaults are used and the file is left as it is",
-        "\": line 1 is not \"-<KeyBoard 1P>-\" as expected; the defaults are used and the file is left as it is",
+        "\": line 1 \"\\xAF\\xC4\\x19\\xF6C\\xD3\\x97g\\x5C\\xB9\\x8E\\x17HYn*\\xDA\\x88\\xA7\\xE6D\\xB0\\x7F\\x87\\xAC"
+        "\\0K7\\xFA\\x06\\x13\\xBC,\\xBFE8\\x98\\xB7\\xB5p...\" is not \"-<KeyBoard 1P>-\" as expected; the defaults "
+        "are used and the file is left as it is",
         kUnreadable},
        false, 0, 1},
       {"TEXT_BAD.txt", 0, [] { return TextBytes("< A > < hello >\r\n< B > < world >\r\n"); },
@@ -671,6 +673,30 @@ std::vector<ValueRow> ValueRows() {
        "\": InputBorder (1P) \"99999999999\" is beyond the pad's axes (65535): its directions never count; "
        "2147483647 is used",
        [] { return KeyTable[KEY_ROW_INPUT_BORDER][0] == 2147483647; }},
+      {"2P key 0", "exoption.txt",
+       [] {
+         std::string keys = Keyboards();
+         keys.replace(keys.rfind("HYPER\t= [ 43 ]"), 14, "HYPER\t= [ 0 ]");
+         return Text(keys + "-<GameController 1P>-\nInputBorder\t= [ 60536 ]\n" + kController2P);
+       },
+       "\": HYPER (2P) \"0\" is not a key code (hexadecimal 01..FE); hexadecimal 45 is used",
+       [] { return KeyTable[KEY_ROW_HYPER][1] == 'E' && KeyTable[KEY_ROW_GUARD][1] == 0x53; }},
+      {"1P's GUARD on HYPER's key", "exoption.txt",
+       [] {
+         std::string keys = Keyboards();
+         keys.replace(keys.find("GUARD\t= [ 53 ]"), 14, "GUARD\t= [ 43 ]");
+         return Text(keys + "-<GameController 1P>-\nInputBorder\t= [ 60536 ]\n" + kController2P);
+       },
+       "\": HYPER (1P) \"43\" is also the key of GUARD (1P): a press of it acts as both; hexadecimal 43 is used",
+       [] { return KeyTable[KEY_ROW_GUARD][0] == 0x43 && KeyTable[KEY_ROW_HYPER][0] == 0x43; }},
+      {"a byte-order mark and CR LF", "exoption.txt",
+       [] {
+         std::string text = "\xEF\xBB\xBF";
+         for (char c : Keyboards() + "-<GameController 1P>-\nInputBorder\t= [ 30000 ]\n" + kController2P)
+           text += c == '\n' ? std::string("\r\n") : std::string(1, c);
+         return Text(text);
+       },
+       "", [] { return KeyTable[KEY_ROW_INPUT_BORDER][0] == 30000 && KeyTable[KEY_ROW_PAUSE][1] == 0x54; }},
   };
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -354,6 +355,17 @@ std::string Replaced(std::string text, const std::string& from, const std::strin
   return text;
 }
 
+// The text as an editor may save it: CR LF line breaks.
+std::string WithCrLf(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\n') out += '\r';
+    out += c;
+  }
+  return out;
+}
+constexpr char kMark[] = "\xEF\xBB\xBF";  // UTF-8 byte-order mark
+
 // Each file is read in order, item by item: what keys it gives, and the one
 // line on stderr that names the first item that did not match (or a value
 // that cannot be a key or a threshold), as the file holds it.
@@ -375,23 +387,87 @@ TEST_F(ExtOptionTest, EachFileGivesItsKeysAndOneLine) {
        Replaced(Replaced(whole, "-<KeyBoard 1P>-\n", ""), "-<KeyBoard 2P>-\n", ""), "", 0x26, 0x28, 0x60, 0x6A,
        60536},
       {"a misspelt name", Replaced(whole, "DOWN\t= [ 28 ]", "DWN\t= [ 28 ]"),
-       "read only part of \"PATH\": line 3 is not \"DOWN = [ key code ]\" of the 1P keyboard as expected, and 23 of "
-       "the 24 values from there on keep their defaults; the values it holds are used, the others keep theirs",
+       "read only part of \"PATH\": line 3 \"DWN\\t= [ 28 ]\" is not \"DOWN = [ key code ]\" of the 1P keyboard as "
+       "expected, and 23 of the 24 values from there on keep their defaults; the values it holds are used, the "
+       "others keep theirs",
+       0x26, 0x28, 0x46, 0x46, 60536},
+      {"a misspelt name in CR LF lines after a byte-order mark",
+       kMark + WithCrLf(Replaced(whole, "DOWN\t= [ 28 ]", "DWN\t= [ 28 ]")),
+       "read only part of \"PATH\": line 3 \"DWN\\t= [ 28 ]\" is not \"DOWN = [ key code ]\" of the 1P keyboard as "
+       "expected, and 23 of the 24 values from there on keep their defaults; the values it holds are used, the "
+       "others keep theirs",
        0x26, 0x28, 0x46, 0x46, 60536},
       {"a value that is no hexadecimal number", Replaced(whole, "UP\t= [ 60 ]", "UP\t= [ zz ]"),
-       "read only part of \"PATH\": line 15 is not \"UP = [ key code ]\" of the 2P keyboard as expected, and 13 of "
-       "the 24 values from there on keep their defaults; the values it holds are used, the others keep theirs",
+       "read only part of \"PATH\": line 15 \"UP\\t= [ zz ]\" is not \"UP = [ key code ]\" of the 2P keyboard as "
+       "expected, and 13 of the 24 values from there on keep their defaults; the values it holds are used, the "
+       "others keep theirs",
        0x26, 0x28, 0x46, 0x46, 60536},
       {"the 2P heading misspelt", Replaced(whole, "KeyBoard 2P", "Keyboard 2P"),
-       "read only part of \"PATH\": line 14 is not \"-<KeyBoard 2P>-\" as expected, and 13 of the 24 values from "
-       "there on keep their defaults; the values it holds are used, the others keep theirs",
+       "read only part of \"PATH\": line 14 \"-<Keyboard 2P>-\" is not \"-<KeyBoard 2P>-\" as expected, and 13 of "
+       "the 24 values from there on keep their defaults; the values it holds are used, the others keep theirs",
        0x26, 0x28, 0x46, 0x46, 60536},
       {"a key code beyond 32 bits", Replaced(whole, "UP\t= [ 26 ]", "UP\t= [ 100000026 ]"),
        "\"PATH\": UP (1P) \"100000026\" is not a key code (hexadecimal 01..FE); hexadecimal 26 is used", 0x26, 0x28,
        0x60, 0x6A, 60536},
-      {"a key code of three digits", Replaced(whole, "PAUSE\t= [ 6A ]", "PAUSE\t= [ 1FF ]"),
-       "\"PATH\": PAUSE (2P) \"1FF\" is not a key code (hexadecimal 01..FE); hexadecimal 46 is used", 0x26, 0x28,
-       0x60, 0x46, 60536},
+      {"a 2P key code of three digits: its binding's key as the build writes it",
+       Replaced(whole, "PAUSE\t= [ 6A ]", "PAUSE\t= [ 1FF ]"),
+       "\"PATH\": PAUSE (2P) \"1FF\" is not a key code (hexadecimal 01..FE); hexadecimal 50 is used", 0x26, 0x28,
+       0x60, 'P', 60536},
+      {"a key code of 64 bits", Replaced(whole, "UP\t= [ 26 ]", "UP\t= [ FFFFFFFFFFFFFFFF ]"),
+       "\"PATH\": UP (1P) \"FFFFFFFFFFFFFFFF\" is not a key code (hexadecimal 01..FE); hexadecimal 26 is used", 0x26,
+       0x28, 0x60, 0x6A, 60536},
+      {"a key code beyond 64 bits", Replaced(whole, "UP\t= [ 60 ]", "UP\t= [ 0x" + std::string(50, 'F') + " ]"),
+       "\"PATH\": UP (2P) \"0x" + std::string(38, 'F') +
+           "...\" is not a key code (hexadecimal 01..FE); hexadecimal 49 is used",
+       0x26, 0x28, 'I', 0x6A, 60536},
+      {"a key code that is 26 after 64 bits", Replaced(whole, "UP\t= [ 26 ]", "UP\t= [ 10000000000000026 ]"),
+       "\"PATH\": UP (1P) \"10000000000000026\" is not a key code (hexadecimal 01..FE); hexadecimal 26 is used", 0x26,
+       0x28, 0x60, 0x6A, 60536},
+      {"a negative key code", Replaced(whole, "DOWN\t= [ 28 ]", "DOWN\t= [ -28 ]"),
+       "\"PATH\": DOWN (1P) \"-28\" is not a key code (hexadecimal 01..FE); hexadecimal 28 is used", 0x26, 0x28,
+       0x60, 0x6A, 60536},
+      {"a key code written 0x26 and +60", Replaced(Replaced(whole, "[ 26 ]", "[ 0x26 ]"), "[ 60 ]", "[ +60 ]"), "",
+       0x26, 0x28, 0x60, 0x6A, 60536},
+      {"two 2P bindings on one key", Replaced(whole, "HYPER\t= [ 69 ]", "HYPER\t= [ 68 ]"),
+       "\"PATH\": HYPER (2P) \"68\" is also the key of GUARD (2P): a press of it acts as both; hexadecimal 68 is used",
+       0x26, 0x28, 0x60, 0x6A, 60536},
+      {"a 2P line missing: the F it keeps is not named beside GUARD's F",
+       Replaced(Replaced(whole, "-<KeyBoard 2P>-\nUP\t= [ 60 ]\n", "-<KeyBoard 2P>-\n"), "GUARD\t= [ 68 ]",
+                "GUARD\t= [ 46 ]"),
+       "read only part of \"PATH\": line 15 \"DOWN\\t= [ 61 ]\" is not \"UP = [ key code ]\" of the 2P keyboard as "
+       "expected, and 1 of the 24 values from there on keeps its default; the values it holds are used, the others "
+       "keep theirs",
+       0x26, 0x28, 0x46, 0x6A, 60536},
+      {"1P and 2P on one key: each side has its own keys", Replaced(whole, "UP\t= [ 60 ]", "UP\t= [ 26 ]"), "",
+       0x26, 0x28, 0x26, 0x6A, 60536},
+      {"a byte-order mark", kMark + whole, "", 0x26, 0x28, 0x60, 0x6A, 60536},
+      {"a byte-order mark and CR LF", kMark + WithCrLf(whole), "", 0x26, 0x28, 0x60, 0x6A, 60536},
+      {"a byte-order mark before a misspelt heading", kMark + Replaced(whole, "KeyBoard 1P", "Keyboard 1P"),
+       "could not read \"PATH\": line 1 \"-<Keyboard 1P>-\" is not \"-<KeyBoard 1P>-\" as expected; the defaults are "
+       "used and the file is left as it is",
+       0x26, 0x28, 0x46, 0x46, 60536},
+      {"a byte-order mark twice", std::string(kMark) + kMark + whole,
+       "could not read \"PATH\": line 1 \"\\xEF\\xBB\\xBF-<KeyBoard 1P>-\" is not \"-<KeyBoard 1P>-\" as expected; "
+       "the defaults are used and the file is left as it is",
+       0x26, 0x28, 0x46, 0x46, 60536},
+      {"a threshold beyond 64 bits",
+       Replaced(whole, "-<GameController 2P>-\nInputBorder\t= [ 60536 ]",
+                "-<GameController 2P>-\nInputBorder\t= [ 123456789012345678901234567890 ]"),
+       "\"PATH\": InputBorder (2P) \"123456789012345678901234567890\" is beyond the pad's axes (65535): its directions "
+       "never count; 2147483647 is used",
+       0x26, 0x28, 0x60, 0x6A, 2147483647},
+      {"a threshold that is 30000 after 64 bits",
+       Replaced(whole, "-<GameController 2P>-\nInputBorder\t= [ 60536 ]",
+                "-<GameController 2P>-\nInputBorder\t= [ 18446744073709581616 ]"),
+       "\"PATH\": InputBorder (2P) \"18446744073709581616\" is beyond the pad's axes (65535): its directions never "
+       "count; 2147483647 is used",
+       0x26, 0x28, 0x60, 0x6A, 2147483647},
+      {"a threshold below -2^63",
+       Replaced(whole, "-<GameController 2P>-\nInputBorder\t= [ 60536 ]",
+                "-<GameController 2P>-\nInputBorder\t= [ -99999999999999999999 ]"),
+       "\"PATH\": InputBorder (2P) \"-99999999999999999999\" is below 1: the resting pad counts as pushed every way; "
+       "-2147483648 is used",
+       0x26, 0x28, 0x60, 0x6A, INT32_MIN},
       {"a threshold beyond 32 bits",
        Replaced(whole, "-<GameController 2P>-\nInputBorder\t= [ 60536 ]", "-<GameController 2P>-\nInputBorder\t= [ 99999999999 ]"),
        "\"PATH\": InputBorder (2P) \"99999999999\" is beyond the pad's axes (65535): its directions never count; "
@@ -402,15 +478,20 @@ TEST_F(ExtOptionTest, EachFileGivesItsKeysAndOneLine) {
        "values from there on keeps its default; the values it holds are used, the others keep theirs",
        0x26, 0x28, 0x60, 0x6A, 60536},
       {"random letters", random,
-       "could not read \"PATH\": line 1 is not \"-<KeyBoard 1P>-\" as expected; the defaults are used "
-       "and the file is left as it is",
+       "could not read \"PATH\": line 1 \"+Pu;`&Kp6[!Fk1V{Af,Qv<a'Lq7\\x5C\\x22Gl2W|Bg-Rw=...\" is not "
+       "\"-<KeyBoard 1P>-\" as expected; the defaults are used and the file is left as it is",
        0x26, 0x28, 0x46, 0x46, 60536},
       {"binary bytes", binary,
-       "could not read \"PATH\": line 1 is not \"-<KeyBoard 1P>-\" as expected; the defaults are used "
+       "could not read \"PATH\": line 1 "
+       "\"\\x07\\x8A\\x0D\\x90\\x13\\x96\\x19\\x9C\\x1F\\xA2%\\xA8+\\xAE1\\xB47\\xBA=\\xC0C\\xC6I\\xCCO\\xD2U\\xD8["
+       "\\xDEa\\xE4g\\xEAm\\xF0s\\xF6y\\xFC...\" is not \"-<KeyBoard 1P>-\" as expected; the defaults are used "
        "and the file is left as it is",
        0x26, 0x28, 0x46, 0x46, 60536},
       {"an empty file", "", "could not read \"PATH\": empty file; the defaults are used and the file is left as it is",
        0x26, 0x28, 0x46, 0x46, 60536},
+      {"a byte-order mark only", kMark,
+       "could not read \"PATH\": empty file; the defaults are used and the file is left as it is", 0x26, 0x28, 0x46,
+       0x46, 60536},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
@@ -431,6 +512,36 @@ TEST_F(ExtOptionTest, EachFileGivesItsKeysAndOneLine) {
     EXPECT_EQ(KeyTable[KEY_ROW_PAUSE][1], row.pause2P);
     EXPECT_EQ(KeyTable[KEY_ROW_INPUT_BORDER][1], row.border2P);
   }
+}
+
+// Every 2P key that is no key code takes its binding's key as the build
+// writes it, each its own: no two bindings end on one key, and none of that
+// is named as a key bound twice.
+TEST_F(ExtOptionTest, BadTwoPlayerKeysFallBackEachToItsOwnKey) {
+  std::string text = WholeFile();
+  for (int row = 0; row < KEY_ROW_INPUT_BORDER; ++row) {
+    char line[16];
+    std::snprintf(line, sizeof line, "= [ %02X ]", 0x60 + row);
+    text = Replaced(text, line, "= [ 0 ]");
+  }
+  Write(text);
+  SaveFolderAvailable();
+  testing::internal::CaptureStderr();
+  ASSERT_TRUE(ExtOptionLoadFrom(path_.c_str()));
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), KEY_ROW_INPUT_BORDER) << err;
+  EXPECT_EQ(err.find("also the key"), std::string::npos) << err;
+  const int32_t shipped2P[KEY_ROW_INPUT_BORDER] = {'I', 'K', 'J', 'L', 'Q', 'W', 'D', 'R', 'F', 'E', 'P'};
+  for (int row = 0; row < KEY_ROW_INPUT_BORDER; ++row) {
+    EXPECT_EQ(KeyTable[row][1], shipped2P[row]) << row;
+    EXPECT_EQ(ShippedKey(row, 1), shipped2P[row]) << row;
+    EXPECT_EQ(ShippedKey(row, 0), KeyTable[row][0]) << row;  // 1P's are the defaults
+  }
+  EXPECT_NE(err.find("GUARD (2P) \"0\" is not a key code (hexadecimal 01..FE); hexadecimal 46 is used"),
+            std::string::npos)
+      << err;
+  EXPECT_EQ(ShippedKey(KEY_ROW_INPUT_BORDER, 0), 0);
+  EXPECT_EQ(ShippedKey(0, 2), 0);
 }
 
 // The text the game writes reads back as the table it came from.

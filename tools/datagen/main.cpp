@@ -9,7 +9,6 @@
 // The output depends only on the manifest and this program: no time stamps,
 // fixed seeds, so two runs give the same bytes.
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -21,11 +20,9 @@
 #include "engine/resource/imageloader.h"
 #include "engine/resource/qpkwriter.h"
 #include "game/shell/datacheck.h"
-#include "game/shell/padinput.h"
-#include "platform/file.h"
-#include "platform/keys.h"
 #include "platform/textcode.h"
 #include "tools/datagen/audio.h"
+#include "tools/datagen/keyfile.h"
 #include "tools/datagen/manifest.h"
 #include "tools/datagen/models.h"
 #include "tools/datagen/painter.h"
@@ -102,57 +99,6 @@ bool MakeFont(const std::string& folder, const std::string& fontgen, const datag
     return false;
   }
   return true;
-}
-
-// The key-binding file: the game's defaults with the manifest's bindings
-// over them, in the layout the game reads. No key may serve two bindings. A
-// file already there that holds something else is the player's own and is
-// kept.
-bool WriteKeyFile(const std::string& folder, const datagen::KeyFile& k, std::string* error) {
-  ExtOptionSetDefaults();
-  for (const datagen::KeySetting& s : k.settings) {
-    const int row = KeyRowByName(s.row);
-    char* end = nullptr;
-    const bool border = row == KEY_ROW_INPUT_BORDER;
-    errno = 0;
-    const long value = std::strtol(s.value.c_str(), &end, border ? 10 : 16);
-    const bool fits = errno == 0 && end != s.value.c_str() && *end == '\0' &&
-                      (border ? value >= 1 && value <= 65535
-                                     : IsVirtualKeyCode(static_cast<unsigned>(value)) &&
-                                           platform::VirtualKeyToScancode(static_cast<int>(value)) != 0);
-    if (row < 0 || !fits) {
-      *error = datagen::ManifestWhere(s.line) + ": " + s.row + "=" + s.value +
-               (row < 0 ? " is no key row" : border ? " is no threshold (1..65535)" : " is no key code of the keyboard (hexadecimal)");
-      return false;
-    }
-    KeyTable[row][s.device] = static_cast<int32_t>(value);
-  }
-  for (int a = 0; a < KEY_ROW_INPUT_BORDER * kLocalDeviceCount; ++a) {
-    for (int b = a + 1; b < KEY_ROW_INPUT_BORDER * kLocalDeviceCount; ++b) {
-      if (KeyTable[a % KEY_ROW_INPUT_BORDER][a / KEY_ROW_INPUT_BORDER] ==
-          KeyTable[b % KEY_ROW_INPUT_BORDER][b / KEY_ROW_INPUT_BORDER]) {
-        char code[8];
-        std::snprintf(code, sizeof code, "%02X", static_cast<unsigned>(KeyTable[a % KEY_ROW_INPUT_BORDER][a / KEY_ROW_INPUT_BORDER]));
-        *error = std::string("key ") + code + " is bound twice";
-        return false;
-      }
-    }
-  }
-  const std::string text = ExtOptionText(KeyTable);
-  const std::filesystem::path path = std::filesystem::path(folder) / k.path;
-  std::string held;
-  platform::FileReadStatus status;
-  if (platform::ReadRegularFile(path.c_str(), &held, &status)) {
-    if (held != text) {
-      std::printf("datagen: %s holds other bindings than the manifest's: kept as it is\n", path.c_str());
-    }
-    return true;
-  }
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  bool ok = f != nullptr && std::fwrite(text.data(), 1, text.size(), f) == text.size();
-  if (f != nullptr && std::fclose(f) != 0) ok = false;
-  if (!ok) *error = "cannot write " + path.string();
-  return ok;
 }
 
 // The list of every file written, with its size, which the game checks at
@@ -273,7 +219,7 @@ int main(int argc, char** argv) {
     }
   }
   for (const auto& k : m.keyFiles) {
-    if (!WriteKeyFile(out, k, &error)) {
+    if (!datagen::WriteKeyFile(out, k, &error)) {
       std::fprintf(stderr, "datagen: %s: %s\n", k.path.c_str(), error.c_str());
       ++failures;
     }
