@@ -110,6 +110,14 @@ class Parser {
     for (;;) {
       const Tok k = lex_.Next(&t);
       if (k == Tok::End) return !lex_.bad() || Fail("unterminated string or identifier");
+      if (k == Tok::Open) {
+        // A reference between the objects: kept, and passed over by the
+        // loader, which walks the data objects only.
+        XObject ref;
+        if (!ParseReference(&ref)) return false;
+        root->children.push_back(std::move(ref));
+        continue;
+      }
       if (k != Tok::Word) return Fail("unexpected token at top level");
       if (t == "template") {
         if (!SkipTemplate()) return false;
@@ -144,6 +152,19 @@ class Parser {
     return true;
   }
 
+  // After its '{': a reference, the referenced name and optionally its GUID,
+  // then '}'.
+  bool ParseReference(XObject* ref) {
+    ref->reference = true;
+    for (;;) {
+      std::string t;
+      const Tok k = lex_.Next(&t);
+      if (k == Tok::Close) return true;
+      if (k == Tok::Word && ref->name.empty()) ref->name = t;
+      else if (k != Tok::Guid && k != Tok::Word) return Fail("malformed reference");
+    }
+  }
+
   // After the type word: [name] '{' body '}'.
   bool ParseObjectAfterType(XObject* obj, int depth) {
     if (depth > kMaxDepth) return Fail("objects nested too deeply");
@@ -163,14 +184,7 @@ class Parser {
         case Tok::String: obj->values.push_back(XValue{true, 0.0, t}); break;
         case Tok::Open: {
           XObject ref;
-          ref.reference = true;
-          for (;;) {
-            std::string u;
-            const Tok r = lex_.Next(&u);
-            if (r == Tok::Close) break;
-            if (r == Tok::Word && ref.name.empty()) ref.name = u;
-            else if (r != Tok::Guid && r != Tok::Word) return Fail("malformed reference");
-          }
+          if (!ParseReference(&ref)) return false;
           obj->children.push_back(std::move(ref));
           break;
         }

@@ -28,8 +28,10 @@ struct XObject {
   std::vector<XObject> children;
 };
 
-// Parses a whole X text into root.children (templates are skipped). False
-// with a reason in error for binary or compressed files and malformed text.
+// Parses a whole X text into root.children (templates are skipped; a
+// reference between the objects becomes a reference child, which the model
+// loader passes over). False with a reason in error for binary or compressed
+// files and malformed text.
 bool ParseXText(const std::string& text, XObject* root, std::string* error);
 
 // Never null; a model that failed to load has no meshes (master frame only).

@@ -14,6 +14,7 @@
 #include "game/shell/config.h"
 #include "game/shell/fade.h"
 #include "game/shell/mainloop.h"
+#include "game/shell/mode3d.h"
 #include "game/shell/padinput.h"
 #include "game/shell/registry.h"
 #include "game/shell/savepath.h"
@@ -87,6 +88,9 @@ void HeadlessBattleServicesInit() {
   ConfigDataSetDefaults();
   DebugOptionInit();
   BackgroundRegisterAll();
+  // The stages load their X models' material textures from that pack,
+  // drawn or not.
+  Mode3DNameModelTexturePack();
   FadeInit();
   EnemyMotionInit();
 }

@@ -13,9 +13,10 @@
 #include "game/shell/tables.h"
 
 // What a battle run without the main loop needs of the shell: the registry's
-// tables, default settings and debug options, the stage registry, the actors'
-// motion curves and the fade. Exit unloads what the battle left loaded (the
-// stage a result scene would have shown) and stops them again.
+// tables, default settings and debug options, the stage registry, the pack of
+// the models' textures, the actors' motion curves and the fade. Exit unloads
+// what the battle left loaded (the stage a result scene would have shown) and
+// stops them again.
 void HeadlessBattleServicesInit();
 void HeadlessBattleServicesExit();
 

@@ -58,7 +58,7 @@ void Mode3DInit() {
   g_target = kiva::CreateRenderTargetTexture(kMode3DTargetSize, kMode3DTargetSize, 0, nullptr);
   g_camera = kiva::CreateCamera();
 
-  kiva::SetModelTexturePack("mdl\\3dtex.dat");
+  Mode3DNameModelTexturePack();
 
   g_fontBuffer = kiva::CreateFontBuffer("[]=-.<>");
   g_fontBuffer->AppendAlphabet();
@@ -67,6 +67,8 @@ void Mode3DInit() {
   g_fontSprite = kiva::CreateFontSpriteFromBuffer(g_fontBuffer, 1024, 1, "ＭＳ ゴシック", 24, 1, nullptr);
   kiva::LogPrintf("-------------------------->> 3Dmode Init orver <<--------------------------\n");
 }
+
+void Mode3DNameModelTexturePack() { kiva::SetModelTexturePack("mdl\\3dtex.dat"); }
 
 void Mode3DExit() {
   kiva::LogPrintf("-------------------------->> 3Dmode Exit start <<--------------------------\n");

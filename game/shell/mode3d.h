@@ -19,6 +19,10 @@ constexpr unsigned kMode3DBorderColour = 0xFF111111u;
 
 void Mode3DInit();
 void Mode3DExit();
+// Names the pack the X models' material textures come from ("mdl\\3dtex.dat").
+// Mode3DInit does it; a battle run without the 3D mode (the command line's
+// demo battles and replay checks) loads the same stage models and does it too.
+void Mode3DNameModelTexturePack();
 void Mode3DBegin();
 // Selects the target and its depth buffer, and tells the device that only
 // the part Mode3DEnd copies to the screen is ever read.

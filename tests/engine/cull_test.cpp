@@ -68,6 +68,25 @@ TEST_F(CullTest, BoxCornersAndInwardPlanes) {
   EXPECT_NEAR(f.corners[7].x, 100.0f, 1e-3f);
 }
 
+// The twelve edges (of a box and of a view volume alike), in their order:
+// the four of the minimum-z face, the four of the maximum-z face, then the
+// four along z. Each joins two corners one axis apart, and none comes twice.
+TEST_F(CullTest, BoxEdgesInTheirOrder) {
+  const int expected[12][2] = {{0, 1}, {2, 3}, {0, 2}, {1, 3}, {4, 5}, {6, 7},
+                               {4, 6}, {5, 7}, {0, 4}, {2, 6}, {1, 5}, {3, 7}};
+  const Volume b = MakeBox(V(-1, -2, -3), V(1, 2, 3));
+  for (int e = 0; e < 12; ++e) {
+    SCOPED_TRACE(e);
+    EXPECT_EQ(kBoxEdges[e][0], expected[e][0]);
+    EXPECT_EQ(kBoxEdges[e][1], expected[e][1]);
+    const Vector3& p = b.corners[kBoxEdges[e][0]];
+    const Vector3& q = b.corners[kBoxEdges[e][1]];
+    EXPECT_EQ((p.x != q.x) + (p.y != q.y) + (p.z != q.z), 1);
+    for (int f = 0; f < e; ++f)
+      EXPECT_FALSE(kBoxEdges[f][0] == kBoxEdges[e][0] && kBoxEdges[f][1] == kBoxEdges[e][1]) << f;
+  }
+}
+
 TEST_F(CullTest, FlatBoxGivesZeroPlaneNotNan) {
   Volume b = MakeBox(V(0, 0, 0), V(1, 0, 1));
   for (const Plane& p : b.planes) EXPECT_FALSE(std::isnan(p.a) || std::isnan(p.d));

@@ -3,8 +3,13 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
 
 #include "support/texture_env.h"
 
@@ -54,6 +59,17 @@ class TextureTest : public GfxTest {
   Texture* PatternTexture(int w, int h) {
     const std::string pack = WritePack("p.qpk", {{"pattern", w, h, MakeImage(w, h, Pattern)}});
     return CreateTextureFromPack(pack.c_str(), "pattern", 1, nullptr);
+  }
+  // Writes the B G R A image as a PNG file in the test's folder; its path.
+  std::string WritePng(const std::string& name, int w, int h, const std::vector<uint8_t>& bgra) const {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(w);
+    image.height = static_cast<png_uint_32>(h);
+    image.format = PNG_FORMAT_BGRA;
+    const std::string path = Path(name);
+    EXPECT_NE(png_image_write_to_file(&image, path.c_str(), 0, bgra.data(), 0, nullptr), 0) << path;
+    return path;
   }
 };
 
@@ -424,22 +440,8 @@ TEST_F(TextureTest, SaveBmpWritesBottomUpPaddedRows) {
 // ---- PNG files ----
 
 TEST_F(TextureTest, FileTextureAppliesTheColourKey) {
-  const auto pixels = MakeImage(4, 2, [](int x, int) { return x == 1 ? 0xFFFF00FFu : 0xFF00FF00u; });
-  // libpng wants R G B A.
-  std::vector<uint8_t> rgba(pixels.size());
-  for (size_t i = 0; i < pixels.size(); i += 4) {
-    rgba[i] = pixels[i + 2];
-    rgba[i + 1] = pixels[i + 1];
-    rgba[i + 2] = pixels[i];
-    rgba[i + 3] = pixels[i + 3];
-  }
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  image.width = 4;
-  image.height = 2;
-  image.format = PNG_FORMAT_RGBA;
-  const std::string path = Path("key.png");
-  ASSERT_NE(png_image_write_to_file(&image, path.c_str(), 0, rgba.data(), 0, nullptr), 0);
+  const std::string path =
+      WritePng("key.png", 4, 2, MakeImage(4, 2, [](int x, int) { return x == 1 ? 0xFFFF00FFu : 0xFF00FF00u; }));
 
   Texture* t = CreateTextureFromFile(path.c_str(), 0xFFFF00FFu, 1, nullptr);
   ASSERT_EQ(t->IsValid(), 1);
@@ -458,6 +460,65 @@ TEST_F(TextureTest, FileTextureAppliesTheColourKey) {
   Texture* counted = CreateTextureFromFile(path.c_str(), 0, 1, [](int) { ++calls; });
   ASSERT_EQ(counted->IsValid(), 1);
   EXPECT_EQ(calls, 5);
+}
+
+// Each way the file road fails logs one line, on the line the texture's
+// creation began ("○ CreateTexture / ID [...] / " and the path), leaves an
+// invalid texture and prints nothing. A file that cannot be read, or holds no
+// image the loader decodes, is "not found"; the image surface is made without
+// naming the device's error, the video texture naming it.
+TEST_F(TextureTest, FileRoadFailuresLogTheirOwnLine) {
+  const auto grey = [](int, int) { return 0xFF808080u; };
+  const std::string png = WritePng("small.png", 4, 4, MakeImage(4, 4, grey));
+  std::string cut;
+  {
+    std::ifstream in(png, std::ios::binary);
+    cut.assign(std::istreambuf_iterator<char>(in), {});
+    cut.resize(cut.size() - 20);  // the end of the image data and the closing chunk
+  }
+  std::ofstream(Path("cut.png"), std::ios::binary) << cut;
+  std::ofstream(Path("text.png"), std::ios::binary) << "not an image at all";
+  std::ofstream(Path("cut.jpg"), std::ios::binary) << "\xFF\xD8\xFF\xE0 and nothing of a JPEG";
+  std::filesystem::create_directories(Path("folder.png"));
+  const std::string invalidCall =
+      "メソッドの呼び出しが無効である。たとえば、メソッドのパラメータに無効な値が設定されている場合など。";
+  const struct {
+    const char* what;
+    std::string path;
+    uint32_t textureMemory;  // the device's free texture memory, 0: as it is
+    std::string error;
+  } rows[] = {
+      {"no such file", Path("none.png"), 0, "ファイルが見つかりません"},
+      {"a folder", Path("folder.png"), 0, "ファイルが見つかりません"},
+      {"not an image", Path("text.png"), 0, "ファイルが見つかりません"},
+      {"a cut PNG", Path("cut.png"), 0, "ファイルが見つかりません"},
+      {"a cut JPEG", Path("cut.jpg"), 0, "ファイルが見つかりません"},
+      // The null device makes image surfaces up to 8192 pixels wide and
+      // textures up to 4096.
+      {"wider than an image surface", WritePng("wide.png", 8193, 1, MakeImage(8193, 1, grey)), 0,
+       "テンポラリサーフェイスの生成に失敗"},
+      {"wider than a texture", WritePng("texwide.png", 4097, 1, MakeImage(4097, 1, grey)), 0,
+       "テクスチャ生成に失敗 [" + invalidCall + "]"},
+      {"no video memory", png, 1000, "ビデオメモリが足りないようです"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    platform::gfx::SetAvailableTextureMemOverride(row.textureMemory);
+    ClearLog();
+    const int32_t memory = GetVideoMemory();
+    testing::internal::CaptureStderr();
+    Texture* t = CreateTextureFromFile(row.path.c_str(), 0, 1, nullptr);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->IsValid(), 0);
+    EXPECT_EQ(GetVideoMemory(), memory);
+    char created[64];
+    std::snprintf(created, sizeof created, "○ CreateTexture / ID [0x%08X] / ",
+                  static_cast<unsigned>(reinterpret_cast<uintptr_t>(t)));
+    EXPECT_EQ(ReadLog(), created + row.path + " / エラー : " + row.error + "\n");
+    t->Release();
+  }
+  platform::gfx::SetAvailableTextureMemOverride(0);
 }
 
 // ---- render targets, copies and device loss ----

@@ -210,6 +210,13 @@ TEST_F(XFileProgressTest, ProgressFollowsEachLoadingStepInOrder) {
   d.animations.push_back(a);
   const std::string good = Write(d, "progress.x");
   const std::string bad = WriteText("xof 0303txt 0032\nFrame F {", "cut.x");
+  // References between the top-level objects (to a frame of the file and to
+  // nothing) are passed over: the file loads, and they report no progress.
+  const std::string referring = WriteText(
+      "xof 0303txt 0032\n{ F }\nFrame F {\n FrameTransformMatrix { 1,0,0,0,0,1,0,0,0,0,1,0,1,0,0,1;; }\n}\n"
+      "{ Nowhere <10000000-0000-0000-0000-000000000000> }\n"
+      "Mesh M { 3; 0;0;0;, 1;0;0;, 0;1;0;; 1; 3;0,1,2;; }\n{ M }\n",
+      "referring.x");
   const struct {
     std::string path;
     size_t calls;
@@ -223,6 +230,8 @@ TEST_F(XFileProgressTest, ProgressFollowsEachLoadingStepInOrder) {
       // then 5 before the load; the frame 6, 7; the mesh 8, 9; the animation
       // set 10, 11; the bones 12; after the load 13.
       {good, 13, {{good + " {\n", 4}, {"\tMesh { Vertex 4, Index 6", 8}, {"} Frame 2 / Mesh 1 / ", 12}}},
+      // the frame 6, 7; the mesh 8, 9; the bones 10; after the load 11.
+      {referring, 11, {{"\tMesh { Vertex 3, Index 3", 8}, {"} Frame 2 / Mesh 1 / ", 10}}},
   };
   for (const auto& row : rows) {
     ClearLog();

@@ -9,8 +9,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "game/shell/replay.h"
 #include "platform/instance_lock.h"
 #include "support/tr2_run.h"
 
@@ -183,8 +184,6 @@ TEST_F(Tr2CommandLine, DemoBattleOfChosenCharactersLevelAndStage) {
   EXPECT_NE(help.find("--chara A,B"), std::string::npos) << help;
 }
 
-// A replay that records another end than its battle reaches: not a match,
-// and the check says how it differs.
 // A ROSK battle (his hardest computer against PELLA's) recorded by the program
 // and played back by it: it ends as recorded, on the same state.
 TEST_F(Tr2CommandLine, RecordedRoskBattlePlaysBackToTheSameState) {
@@ -200,6 +199,48 @@ TEST_F(Tr2CommandLine, RecordedRoskBattlePlaysBackToTheSameState) {
   EXPECT_EQ(hashA, hashB);
 }
 
+// Every battle stage recorded and played back from the command line: both
+// runs end as recorded and print nothing but their own report lines. A run
+// that goes right prints no error line: a picture a stage asks for and cannot
+// have is told on stderr ("Kiva: pack entry not loaded: ..."), though the
+// battle itself goes on unchanged. Two computer LUMENs fight the shortest
+// battles.
+class Tr2EveryStage : public Tr2CommandLine, public ::testing::WithParamInterface<int> {
+ protected:
+  // The lines of out that are not the run's report (do not begin with prefix).
+  static std::string OtherLines(const std::string& out, const std::string& prefix) {
+    std::string other;
+    for (size_t at = 0; at < out.size();) {
+      const size_t end = std::min(out.find('\n', at), out.size());
+      const std::string line = out.substr(at, end - at);
+      if (line.compare(0, prefix.size(), prefix) != 0) other += line + "\n";
+      at = end + 1;
+    }
+    return other;
+  }
+};
+
+TEST_P(Tr2EveryStage, RecordsAndPlaysBackSayingNothingElse) {
+  const std::string stage = std::to_string(GetParam());
+  const fs::path file = dir_ / ("stage" + stage + ".rpl");
+  std::string recorded;
+  ASSERT_EQ(Run("--record-demo " + Quote(file.string()) + " --chara LUMEN,LUMEN --stage " + stage, &recorded), 0)
+      << recorded;
+  EXPECT_NE(recorded.find("demo battle: replay saved to "), std::string::npos) << recorded;
+  EXPECT_EQ(OtherLines(recorded, "demo battle: "), "");
+  std::string played;
+  EXPECT_EQ(Run("--replay " + Quote(file.string()), &played), 0) << played;
+  EXPECT_NE(played.find("replay: matches its recording"), std::string::npos) << played;
+  EXPECT_EQ(OtherLines(played, "replay: "), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryBattleStage, Tr2EveryStage, ::testing::Range(kReplayStageFirst, kReplayStageLast + 1),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           return "Stage" + std::to_string(info.param);
+                         });
+
+// A replay that records another end than its battle reaches: not a match,
+// and the check says how it differs.
 TEST_F(Tr2CommandLine, AReplayThatDoesNotEndAsRecordedDoesNotMatch) {
   Record("demo.rpl");
   std::vector<unsigned char> bytes = Bytes(dir_ / "demo.rpl");
