@@ -17,7 +17,6 @@
 #include "game/shell/padinput.h"
 #include "game/shell/registry.h"
 #include "game/shell/savepath.h"
-#include "platform/sysinfo.h"
 
 namespace {
 

@@ -38,6 +38,7 @@
 #include "game/shell/texttable.h"
 #include "game/shell/udplink.h"
 #include "platform/dialog.h"
+#include "platform/file.h"
 #include "platform/process.h"
 #include "platform/sysinfo.h"
 #include "platform/window.h"

@@ -16,7 +16,6 @@
 #include "game/shell/savepath.h"
 #include "game/shell/savereport.h"
 #include "platform/file.h"
-#include "platform/sysinfo.h"
 #include "platform/textcode.h"
 
 static_assert(std::endian::native == std::endian::little, "replay files are stored as the record's bytes");

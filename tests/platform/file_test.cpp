@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,7 +12,6 @@
 #include <string>
 
 #include "platform/file.h"
-#include "platform/sysinfo.h"
 
 namespace {
 
@@ -100,6 +100,42 @@ TEST(PlatformFile, MakingAFolderMakesEveryMissingLevel) {
   EXPECT_EQ(errno, ENOTDIR);
   EXPECT_FALSE(platform::MakeDirectories(""));
   fs::remove_all(dir);
+}
+
+// Folders are made, files renamed over others and removed, the current folder changed.
+TEST(PlatformFile, FolderAndNameOperations) {
+  namespace fs = std::filesystem;
+  std::string pattern = (fs::temp_directory_path() / "file_test_XXXXXX").string();
+  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+  const fs::path root = pattern;
+  const std::string sub = (root / "sub").string();
+  EXPECT_FALSE(platform::IsDirectory(sub.c_str()));
+  EXPECT_TRUE(platform::MakeDirectory(sub.c_str()));
+  EXPECT_TRUE(platform::MakeDirectory(sub.c_str()));  // already there
+  EXPECT_TRUE(platform::IsDirectory(sub.c_str()));
+  EXPECT_FALSE(platform::MakeDirectory((root / "a/b").string().c_str()));
+
+  const std::string a = (root / "a.txt").string(), b = (root / "b.txt").string();
+  std::ofstream(a) << "one";
+  std::ofstream(b) << "two";
+  EXPECT_FALSE(platform::MakeDirectory(a.c_str()));  // a file is in the way
+  EXPECT_TRUE(platform::FileExists(a.c_str()));
+  EXPECT_TRUE(platform::RenameFile(a.c_str(), b.c_str()));  // replaces b
+  EXPECT_FALSE(platform::FileExists(a.c_str()));
+  std::ifstream in(b);
+  std::string text;
+  in >> text;
+  EXPECT_EQ(text, "one");
+  EXPECT_FALSE(platform::RenameFile(a.c_str(), b.c_str()));
+  EXPECT_TRUE(platform::RemoveFile(b.c_str()));
+  EXPECT_FALSE(platform::RemoveFile(b.c_str()));
+
+  const fs::path before = fs::current_path();
+  EXPECT_TRUE(platform::ChangeDirectory(sub.c_str()));
+  EXPECT_EQ(fs::current_path(), fs::canonical(sub));
+  EXPECT_FALSE(platform::ChangeDirectory((root / "missing").string().c_str()));
+  fs::current_path(before);
+  fs::remove_all(root);
 }
 
 }  // namespace
