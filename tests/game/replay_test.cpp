@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <functional>
 #include <iterator>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -202,20 +201,13 @@ TEST_F(ReplayTest, TwoProcessesSavingReplaysIntoOneFolderLoseNothing) {
     char path[kSavePathSize];
     return ReplaySaveUnderFreeNumber(r, path, sizeof path);
   });
-  std::set<int> taken;
-  for (int child = 0; child < 2; ++child) {
-    for (size_t i = 0; i < numbers[child].size(); ++i) {
-      const int n = numbers[child][i];
-      ASSERT_GE(n, 0) << "child " << child << " save " << i;
-      EXPECT_TRUE(taken.insert(n).second) << "number " << n << " reported twice";
-      char name[32];
-      std::snprintf(name, sizeof name, "tmr2_%03d.rpl", n);
-      ReplayRecord back{};
-      ASSERT_TRUE(ReplayLoad(ReplayFile(name).c_str(), back)) << ReplayLastError();
-      EXPECT_EQ(back.header.frameCount, frames(child, static_cast<int>(i))) << name;
-    }
-  }
-  EXPECT_EQ(taken.size(), 2u * kSaves);
+  ExpectEverySaveUnderItsOwnNumber(numbers, [this, &frames](int child, int i, int n) {
+    char name[32];
+    std::snprintf(name, sizeof name, "tmr2_%03d.rpl", n);
+    ReplayRecord back{};
+    ASSERT_TRUE(ReplayLoad(ReplayFile(name).c_str(), back)) << ReplayLastError();
+    EXPECT_EQ(back.header.frameCount, frames(child, i));
+  });
   EXPECT_EQ(static_cast<size_t>(std::distance(std::filesystem::directory_iterator(SaveFile("replay")), {})),
             2u * kSaves);
 

@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <set>
 
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -323,16 +322,8 @@ TEST_F(SaveWholeTest, TwoProcessesSavingNumberedFilesIntoOneFolderLoseNothing) {
     std::string path;
     return platform::SaveFileUnderFreeNumber(Shot, 0, 999, text.data(), text.size(), &path);
   });
-  std::set<int> taken;
-  for (int child = 0; child < 2; ++child) {
-    for (size_t i = 0; i < numbers[child].size(); ++i) {
-      const int n = numbers[child][i];
-      ASSERT_GE(n, 0) << "child " << child << " save " << i;
-      EXPECT_TRUE(taken.insert(n).second) << "number " << n << " reported twice";
-      EXPECT_EQ(Text(ShotPath(n)), content(child, static_cast<int>(i))) << "number " << n;
-    }
-  }
-  EXPECT_EQ(taken.size(), 2u * kSaves);
+  ExpectEverySaveUnderItsOwnNumber(
+      numbers, [&content](int child, int i, int n) { EXPECT_EQ(Text(ShotPath(n)), content(child, i)); });
   EXPECT_EQ(static_cast<size_t>(std::distance(std::filesystem::directory_iterator(dir_), {})), 2u * kSaves);
 }
 

@@ -14,20 +14,17 @@
 
 namespace {
 
-// Runs the pair of signals in a child process; returns its exit code (-1
-// when it did not exit) and its stderr in *err.
-int RaiseTwice(int first, int second, std::string* err) {
+// Runs body in a child process whose stderr goes to *err; returns its exit
+// code (-1 when it did not exit).
+template <typename Body>
+int InChild(Body body, std::string* err) {
   int pipeFds[2];
   if (pipe(pipeFds) != 0) return -1;
   const pid_t pid = fork();
   if (pid == 0) {
     dup2(pipeFds[1], 2);
     close(pipeFds[0]);
-    platform::InstallStopSignalHandlers();
-    std::raise(first);
-    if (platform::StopSignalNumber() != first) _exit(1);  // the first is only noted
-    std::raise(second);
-    _exit(2);  // still running after the second
+    _exit(body());
   }
   close(pipeFds[1]);
   char block[256];
@@ -36,6 +33,20 @@ int RaiseTwice(int first, int second, std::string* err) {
   int status = 0;
   waitpid(pid, &status, 0);
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Runs the pair of signals in a child process; returns its exit code (-1
+// when it did not exit) and its stderr in *err.
+int RaiseTwice(int first, int second, std::string* err) {
+  return InChild(
+      [first, second] {
+        platform::InstallStopSignalHandlers();
+        std::raise(first);
+        if (platform::StopSignalNumber() != first) return 1;  // the first is only noted
+        std::raise(second);
+        return 2;  // still running after the second
+      },
+      err);
 }
 
 TEST(StopSignal, ASecondStopSignalEndsTheProgramAtOnce) {
@@ -66,49 +77,18 @@ TEST(StopSignal, TheHandlerHoldsTheOtherStopSignalBack) {
 // one then no longer ends the process with another exit code than the line
 // says.
 TEST(StopSignal, AfterTheLastLineASecondStopSignalChangesNothing) {
-  int pipeFds[2];
-  ASSERT_EQ(pipe(pipeFds), 0);
-  const pid_t pid = fork();
-  if (pid == 0) {
-    dup2(pipeFds[1], 2);
-    close(pipeFds[0]);
-    platform::InstallStopSignalHandlers();
-    std::raise(SIGINT);
-    platform::HoldStopSignals();
-    std::raise(SIGTERM);
-    _exit(platform::StopExitCode());
-  }
-  close(pipeFds[1]);
   std::string err;
-  char block[256];
-  for (ssize_t n; (n = read(pipeFds[0], block, sizeof block)) > 0;) err.append(block, static_cast<size_t>(n));
-  close(pipeFds[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status)) << status;
-  EXPECT_EQ(WEXITSTATUS(status), 130);
+  const int code = InChild(
+      [] {
+        platform::InstallStopSignalHandlers();
+        std::raise(SIGINT);
+        platform::HoldStopSignals();
+        std::raise(SIGTERM);
+        return platform::StopExitCode();
+      },
+      &err);
+  EXPECT_EQ(code, 130);
   EXPECT_EQ(err, "");
-}
-
-// Runs body in a child process whose stderr goes to *err; returns its exit
-// code (-1 when it did not exit).
-template <typename Body>
-int InChild(Body body, std::string* err) {
-  int pipeFds[2];
-  if (pipe(pipeFds) != 0) return -1;
-  const pid_t pid = fork();
-  if (pid == 0) {
-    dup2(pipeFds[1], 2);
-    close(pipeFds[0]);
-    _exit(body());
-  }
-  close(pipeFds[1]);
-  char block[256];
-  for (ssize_t n; (n = read(pipeFds[0], block, sizeof block)) > 0;) err->append(block, static_cast<size_t>(n));
-  close(pipeFds[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 // Once the run's last line is decided the stop signals are held for the

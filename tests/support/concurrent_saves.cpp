@@ -5,6 +5,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <set>
+
 std::vector<std::vector<int>> SaveAtOnceInChildren(int children, int saves, const std::function<int(int, int)>& save) {
   std::vector<std::vector<int>> numbers(static_cast<size_t>(children));
   int start[2];
@@ -51,4 +53,18 @@ std::vector<std::vector<int>> SaveAtOnceInChildren(int children, int saves, cons
   }
   EXPECT_EQ(pids.size(), static_cast<size_t>(children)) << "not every child started";
   return numbers;
+}
+
+void ExpectEverySaveUnderItsOwnNumber(const std::vector<std::vector<int>>& numbers,
+                                      const std::function<void(int, int, int)>& check) {
+  std::set<int> taken;
+  for (size_t child = 0; child < numbers.size(); ++child) {
+    for (size_t i = 0; i < numbers[child].size(); ++i) {
+      const int n = numbers[child][i];
+      SCOPED_TRACE("child " + std::to_string(child) + " save " + std::to_string(i) + " number " + std::to_string(n));
+      ASSERT_GE(n, 0);
+      EXPECT_TRUE(taken.insert(n).second) << "reported twice";
+      check(static_cast<int>(child), static_cast<int>(i), n);
+    }
+  }
 }

@@ -9,3 +9,9 @@
 // numbers each child's saves reported, in order. A child that does not report
 // every save and end normally fails the calling test.
 std::vector<std::vector<int>> SaveAtOnceInChildren(int children, int saves, const std::function<int(int child, int i)>& save);
+
+// Checks what the children reported: every save got a number, no number was
+// reported twice, and check(child, i, n) (which looks at the file under
+// number n: child's save i) holds for each.
+void ExpectEverySaveUnderItsOwnNumber(const std::vector<std::vector<int>>& numbers,
+                                      const std::function<void(int child, int i, int n)>& check);
