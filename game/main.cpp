@@ -11,6 +11,7 @@
 #include "game/battle/replaycheck.h"
 #include "game/shell/datacheck.h"
 #include "game/shell/mainloop.h"
+#include "platform/file.h"
 #include "platform/gfx/nulldev.h"
 #include "platform/stopsignal.h"
 #include "platform/sysinfo.h"

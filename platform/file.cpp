@@ -12,8 +12,6 @@
 #include <cstring>
 #include <ctime>
 
-#include "platform/sysinfo.h"
-
 namespace platform {
 
 std::string NativePath(const char* path) {
@@ -105,6 +103,94 @@ bool ReadRegularFile(const char* path, std::string* bytes, FileReadStatus* statu
   return ok;
 }
 
+bool ChangeDirectory(const char* path) { return path != nullptr && chdir(path) == 0; }
+
+bool MakeDirectory(const char* path) {
+  if (path == nullptr || path[0] == '\0') return false;
+  if (mkdir(path, 0777) == 0) return true;
+  return errno == EEXIST && IsDirectory(path);
+}
+
+bool MakeDirectories(const char* path) {
+  if (path == nullptr || path[0] == '\0') {
+    errno = ENOENT;
+    return false;
+  }
+  const std::string full = path;
+  // Each level from the top down: a level that exists is passed over, the
+  // first one that cannot be made stops the walk with its own reason.
+  for (size_t end = full.find('/', 1);; end = full.find('/', end + 1)) {
+    const std::string level = full.substr(0, end);
+    if (!level.empty() && level.back() != '/' && mkdir(level.c_str(), 0777) != 0) {
+      const int error = errno;
+      if (error != EEXIST) return false;
+      if (!IsDirectory(level.c_str())) {
+        errno = ENOTDIR;
+        return false;
+      }
+    }
+    if (end == std::string::npos) break;
+  }
+  return true;
+}
+
+bool FileExists(const char* path) {
+  struct stat st;
+  return path != nullptr && stat(path, &st) == 0;
+}
+
+bool NameTaken(const char* path) {
+  struct stat st;
+  return path != nullptr && lstat(path, &st) == 0;
+}
+
+bool IsDirectory(const char* path) {
+  struct stat st;
+  return path != nullptr && stat(path, &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool RenameFile(const char* from, const char* to) {
+  return from != nullptr && to != nullptr && rename(from, to) == 0;
+}
+
+bool RemoveFile(const char* path) { return path != nullptr && unlink(path) == 0; }
+
+bool MoveFileNoReplace(const char* from, const char* to) {
+  if (from == nullptr || to == nullptr) {
+    errno = EINVAL;
+    return false;
+  }
+  if (renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) return true;
+  // File systems (and kernels) without the flag: a hard link fails on a
+  // taken name as the flag does.
+  if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return false;
+  if (link(from, to) != 0) return false;
+  if (unlink(from) != 0) {
+    const int error = errno;
+    unlink(to);
+    errno = error;
+    return false;
+  }
+  return true;
+}
+
+bool FlushFileToDisk(std::FILE* file) {
+  if (file == nullptr || std::fflush(file) != 0) return false;
+  return fsync(fileno(file)) == 0;
+}
+
+bool SyncFolderOf(const char* path) {
+  if (path == nullptr) return false;
+  const char* slash = std::strrchr(path, '/');
+  const std::string folder = slash == nullptr ? std::string(".") : slash == path ? std::string("/")
+                                                                                  : std::string(path, slash);
+  const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool ok = fsync(fd) == 0;
+  close(fd);
+  return ok;
+}
+
 std::string TempPathFor(const std::string& path) {
   return path + ".tmp." + std::to_string(static_cast<long>(getpid()));
 }
@@ -136,6 +222,13 @@ bool IsStaleTempName(const std::string& name, std::string* target) {
   return kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
 }
 
+namespace {
+
+// Creates a new file at path (the native form) and opens it for writing in
+// binary mode. It never follows a link and never waits: whatever else lies at
+// the name (a file, a link, a pipe, a device; not a folder) is removed first,
+// as the name is this process's own temporary. Null on failure, with errno
+// (EISDIR for a folder at the name).
 std::FILE* CreateFileForWriting(const char* path) {
   if (path == nullptr || path[0] == '\0') {
     errno = ENOENT;
@@ -176,6 +269,43 @@ std::FILE* CreateFileForWriting(const char* path) {
   return f;
 }
 
+// The one way every save is written: size bytes into a new regular file at
+// temp (CreateFileForWriting), flushed, put on the disk and closed. False on
+// failure, with the temporary removed and errno holding the reason.
+bool WriteTemporaryWhole(const std::string& temp, const void* data, size_t size) {
+  std::FILE* f = CreateFileForWriting(temp.c_str());
+  if (f == nullptr) return false;
+  bool ok = size == 0 || std::fwrite(data, 1, size, f) == size;
+  if (ok) ok = FlushFileToDisk(f);
+  int error = errno;
+  if (std::fclose(f) != 0 && ok) {
+    ok = false;
+    error = errno;
+  }
+  if (ok) return true;
+  RemoveFile(temp.c_str());
+  errno = error;
+  return false;
+}
+
+// The first number from `from` to last with nothing at its name (whatever
+// lies there takes it: it is looked at, never opened or followed), its name
+// in name. -1 with errno EEXIST when every one is taken, ENAMETOOLONG when a
+// name cannot be formed.
+int FirstFreeNumber(NumberedPathFn pathOf, long long from, int last, char* name, size_t size) {
+  for (long long n = from; n <= last; ++n) {
+    if (!pathOf(name, size, static_cast<int>(n))) {
+      errno = ENAMETOOLONG;
+      return -1;
+    }
+    if (!NameTaken(NativePath(name).c_str())) return static_cast<int>(n);
+  }
+  errno = EEXIST;
+  return -1;
+}
+
+}  // namespace
+
 bool ReplaceFile(const char* path, const void* data, size_t size, std::string* failedAt) {
   if (failedAt != nullptr) failedAt->clear();
   if (path == nullptr || path[0] == '\0' || (size > 0 && data == nullptr)) {
@@ -184,25 +314,61 @@ bool ReplaceFile(const char* path, const void* data, size_t size, std::string* f
   }
   const std::string target = NativePath(path);
   const std::string temp = TempPathFor(target);
-  std::FILE* f = CreateFileForWriting(temp.c_str());
-  if (f == nullptr) {
+  if (!WriteTemporaryWhole(temp, data, size)) {
     if (failedAt != nullptr) *failedAt = temp;
     return false;
   }
-  bool ok = size == 0 || std::fwrite(data, 1, size, f) == size;
-  if (ok) ok = FlushFileToDisk(f);
-  if (std::fclose(f) != 0) ok = false;
-  const bool written = ok;
-  if (ok) ok = RenameFile(temp.c_str(), target.c_str());
-  if (ok) {
-    SyncFolderOf(target.c_str());
-    return true;
+  if (!RenameFile(temp.c_str(), target.c_str())) {
+    const int error = errno;  // the failure's reason, for the caller's report
+    if (failedAt != nullptr) *failedAt = target;
+    RemoveFile(temp.c_str());
+    errno = error;
+    return false;
   }
-  const int error = errno;  // the failure's reason, for the caller's report
-  if (failedAt != nullptr) *failedAt = written ? target : temp;
-  RemoveFile(temp.c_str());
-  errno = error;
-  return false;
+  SyncFolderOf(target.c_str());
+  return true;
+}
+
+int SaveFileUnderFreeNumber(NumberedPathFn pathOf, int first, int last, const void* data, size_t size,
+                            std::string* path, std::string* failedAt) {
+  if (path != nullptr) path->clear();
+  if (failedAt != nullptr) failedAt->clear();
+  if (pathOf == nullptr || first < 0 || first > last || (size > 0 && data == nullptr)) {
+    errno = EINVAL;
+    return -1;
+  }
+  char name[4096];
+  int n = FirstFreeNumber(pathOf, first, last, name, sizeof name);
+  if (n < 0) return -1;
+  std::string target = NativePath(name);
+  const std::string temp = TempPathFor(target);
+  auto fail = [&](const std::string& at, int error) {
+    if (path != nullptr) *path = target;
+    if (failedAt != nullptr) *failedAt = at;
+    errno = error;
+    return -1;
+  };
+  if (!WriteTemporaryWhole(temp, data, size)) return fail(temp, errno);
+  // Only a free name takes the file: when another copy of the program saved
+  // under this number since it was looked at, the next free one is tried.
+  while (!MoveFileNoReplace(temp.c_str(), target.c_str())) {
+    const int error = errno;
+    if (error != EEXIST) {
+      RemoveFile(temp.c_str());
+      return fail(target, error);
+    }
+    n = FirstFreeNumber(pathOf, static_cast<long long>(n) + 1, last, name, sizeof name);
+    if (n < 0) {
+      const int reason = errno;  // every number taken, or no name
+      RemoveFile(temp.c_str());
+      target.clear();
+      return fail(std::string(), reason);
+    }
+    target = NativePath(name);
+  }
+  SyncFolderOf(target.c_str());
+  if (path != nullptr) *path = target;
+  return n;
 }
 
 bool GetFileStamp(std::FILE* f, FileStamp* out) {

@@ -8,19 +8,20 @@
 
 namespace platform {
 
-// Installs the handler of SIGINT and SIGTERM. A system call the signal
-// interrupts is not restarted: it fails with EINTR, so nothing that waits
-// (an open of a pipe, a read) holds the run up after a stop. Until then, and
-// after RemoveStopSignalHandlers, the signals end the process at once as
-// usual.
+// Installs the handler of SIGINT and SIGTERM, for every thread of the
+// process. A system call the signal interrupts goes on (SA_RESTART): nothing
+// the program waits on blocks for long, and the loops look at the stop
+// between their waits. Until then, and after RemoveStopSignalHandlers, the
+// signals end the process at once as usual.
 void InstallStopSignalHandlers();
 // Puts back what the signals did before InstallStopSignalHandlers and forgets
-// a signal received.
+// a signal received and a hold.
 void RemoveStopSignalHandlers();
-// Holds SIGINT and SIGTERM back for the rest of the process: once the run's
-// last line is decided, no later signal ends it with another exit code (one
-// that comes now is dropped when the process exits). Called as the process
-// ends; nothing undoes it.
+// Holds SIGINT and SIGTERM back for the rest of the process, whichever of its
+// threads the system gives them to: once the run's last line is decided, no
+// later signal ends it with another exit code (a stop that comes now is only
+// noted, as the first stop when there was none). Installs the handler when
+// it is not in place. Called as the process ends; nothing undoes it.
 void HoldStopSignals();
 // The first stop signal received since the handlers were installed, or 0.
 int StopSignalNumber();

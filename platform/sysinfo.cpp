@@ -1,14 +1,11 @@
 #include "platform/sysinfo.h"
 
-#include <fcntl.h>
 #include <pwd.h>
-#include <sys/stat.h>
 #include <sys/sysinfo.h>
 #include <sys/types.h>
 #include <sys/utsname.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -122,94 +119,6 @@ std::string GetExecutableDirectory() {
     }
     path.resize(path.size() * 2);
   }
-}
-
-bool ChangeDirectory(const char* path) { return path != nullptr && chdir(path) == 0; }
-
-bool MakeDirectory(const char* path) {
-  if (path == nullptr || path[0] == '\0') return false;
-  if (mkdir(path, 0777) == 0) return true;
-  return errno == EEXIST && IsDirectory(path);
-}
-
-bool MakeDirectories(const char* path) {
-  if (path == nullptr || path[0] == '\0') {
-    errno = ENOENT;
-    return false;
-  }
-  const std::string full = path;
-  // Each level from the top down: a level that exists is passed over, the
-  // first one that cannot be made stops the walk with its own reason.
-  for (size_t end = full.find('/', 1);; end = full.find('/', end + 1)) {
-    const std::string level = full.substr(0, end);
-    if (!level.empty() && level.back() != '/' && mkdir(level.c_str(), 0777) != 0) {
-      const int error = errno;
-      if (error != EEXIST) return false;
-      if (!IsDirectory(level.c_str())) {
-        errno = ENOTDIR;
-        return false;
-      }
-    }
-    if (end == std::string::npos) break;
-  }
-  return true;
-}
-
-bool FileExists(const char* path) {
-  struct stat st;
-  return path != nullptr && stat(path, &st) == 0;
-}
-
-bool NameTaken(const char* path) {
-  struct stat st;
-  return path != nullptr && lstat(path, &st) == 0;
-}
-
-bool IsDirectory(const char* path) {
-  struct stat st;
-  return path != nullptr && stat(path, &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-bool RenameFile(const char* from, const char* to) {
-  return from != nullptr && to != nullptr && rename(from, to) == 0;
-}
-
-bool RemoveFile(const char* path) { return path != nullptr && unlink(path) == 0; }
-
-bool MoveFileNoReplace(const char* from, const char* to) {
-  if (from == nullptr || to == nullptr) {
-    errno = EINVAL;
-    return false;
-  }
-  if (renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) return true;
-  // File systems (and kernels) without the flag: a hard link fails on a
-  // taken name as the flag does.
-  if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return false;
-  if (link(from, to) != 0) return false;
-  if (unlink(from) != 0) {
-    const int error = errno;
-    unlink(to);
-    errno = error;
-    return false;
-  }
-  return true;
-}
-
-bool FlushFileToDisk(std::FILE* file) {
-  if (file == nullptr || std::fflush(file) != 0) return false;
-  return fsync(fileno(file)) == 0;
-}
-
-bool SyncFolderOf(const char* path) {
-  if (path == nullptr) return false;
-  const char* slash = std::strrchr(path, '/');
-  const std::string folder = slash == nullptr ? std::string(".") : slash == path ? std::string("/")
-                                                                                  : std::string(path, slash);
-  const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return false;
-  const bool ok = fsync(fd) == 0;
-  close(fd);
-  return ok;
 }
 
 }  // namespace platform

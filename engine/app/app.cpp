@@ -19,6 +19,7 @@
 #include "engine/sprite/fontsprite.h"
 #include "engine/sprite/sprite.h"
 #include "platform/clock.h"
+#include "platform/file.h"
 #include "platform/instance_lock.h"
 #include "platform/stopsignal.h"
 #include "platform/sysinfo.h"

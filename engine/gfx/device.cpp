@@ -1,7 +1,6 @@
 // Kiva graphics device service (see device.h).
 #include "engine/gfx/device.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -548,8 +547,9 @@ void PixelToBgr(gfx::Format format, const uint8_t* src, uint8_t* bgr) {
 
 }  // namespace
 
-int SaveScreenshot(const char* path) {
-  if (!path) return 0;
+int EncodeScreenshot(std::vector<uint8_t>* bmp) {
+  if (bmp == nullptr) return 0;
+  bmp->clear();
   const int wasLocked = g.backBufferLocked;
   void* bits = nullptr;
   int32_t pitch = 0;
@@ -562,46 +562,39 @@ int SaveScreenshot(const char* path) {
   const gfx::Format format = desc.format;
   const uint32_t bpp = BytesPerPixel(format);
 
-  int ok = 0;
-  // A new regular file: never a pipe or a link that lies at the name.
-  std::FILE* f = platform::CreateFileForWriting(path);
-  if (f) {
-    uint8_t header[54] = {};
-    const uint32_t imageBytes = 3u * static_cast<uint32_t>(w) * static_cast<uint32_t>(h);
-    header[0] = 'B';
-    header[1] = 'M';
-    Put32(header + 2, imageBytes + 54);
-    Put32(header + 10, 54);
-    Put32(header + 14, 40);
-    Put32(header + 18, static_cast<uint32_t>(w));
-    Put32(header + 22, static_cast<uint32_t>(h));
-    Put16(header + 26, 1);
-    Put16(header + 28, 24);
-    ok = std::fwrite(header, sizeof(header), 1, f) == 1;
-    std::vector<uint8_t> row(static_cast<size_t>(w) * 3);
-    for (int y = h - 1; ok && y >= 0; --y) {
-      for (int x = 0; x < w; ++x) {
-        uint8_t* out = &row[static_cast<size_t>(x) * 3];
-        // Pixels beyond the back buffer (never, while it has the screen size) stay black.
-        if (static_cast<uint32_t>(x) < desc.width && static_cast<uint32_t>(y) < desc.height && bpp != 0) {
-          const uint8_t* src = static_cast<const uint8_t*>(bits) + static_cast<ptrdiff_t>(y) * pitch + x * bpp;
-          PixelToBgr(format, src, out);
-        } else {
-          out[0] = out[1] = out[2] = 0;
-        }
+  const uint32_t imageBytes = 3u * static_cast<uint32_t>(w) * static_cast<uint32_t>(h);
+  bmp->assign(54 + static_cast<size_t>(imageBytes), 0);
+  uint8_t* header = bmp->data();
+  header[0] = 'B';
+  header[1] = 'M';
+  Put32(header + 2, imageBytes + 54);
+  Put32(header + 10, 54);
+  Put32(header + 14, 40);
+  Put32(header + 18, static_cast<uint32_t>(w));
+  Put32(header + 22, static_cast<uint32_t>(h));
+  Put16(header + 26, 1);
+  Put16(header + 28, 24);
+  // Bottom-up rows: the last screen row comes first.
+  uint8_t* out = bmp->data() + 54;
+  for (int y = h - 1; y >= 0; --y) {
+    for (int x = 0; x < w; ++x, out += 3) {
+      // Pixels beyond the back buffer (never, while it has the screen size) stay black.
+      if (static_cast<uint32_t>(x) < desc.width && static_cast<uint32_t>(y) < desc.height && bpp != 0) {
+        const uint8_t* src = static_cast<const uint8_t*>(bits) + static_cast<ptrdiff_t>(y) * pitch + x * bpp;
+        PixelToBgr(format, src, out);
       }
-      if (w > 0) ok = std::fwrite(row.data(), row.size(), 1, f) == 1;
-    }
-    if (std::fclose(f) != 0) ok = 0;
-    if (!ok) {
-      // No half-written picture is left behind; errno keeps the reason.
-      const int error = errno;
-      std::remove(path);
-      errno = error;
     }
   }
   if (!wasLocked) UnlockBackBuffer();
-  return ok;
+  return 1;
+}
+
+int SaveScreenshot(const char* path) {
+  if (!path) return 0;
+  std::vector<uint8_t> bmp;
+  if (!EncodeScreenshot(&bmp)) return 0;
+  // Written whole as every save is: a failure keeps what was at the name.
+  return platform::ReplaceFile(path, bmp.data(), bmp.size()) ? 1 : 0;
 }
 
 // ---------------------------------------------------------------- tables

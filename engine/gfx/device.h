@@ -3,6 +3,8 @@
 // video-memory tally and takes screenshots.
 #pragma once
 #include <cstdint>
+#include <vector>
+
 #include "platform/gfx/device.h"
 
 namespace kiva {
@@ -86,10 +88,14 @@ int32_t GetVideoMemoryPeak();
 int LockBackBuffer(void** bits, int32_t* pitch);
 // 0 when not locked.
 int UnlockBackBuffer();
-// 24-bit BMP of the back buffer at the engine screen size, into a new file at
-// path (platform::CreateFileForWriting: whatever else lies at the name is
-// removed first, a folder refuses it). 1 when written; 0 when the back buffer
-// cannot be locked or the file cannot be written.
+// The 24-bit BMP (bottom-up, 54-byte header) of the back buffer at the
+// engine screen size, into *bmp. 1 when made; 0 (and *bmp empty) when the
+// back buffer cannot be locked.
+int EncodeScreenshot(std::vector<uint8_t>* bmp);
+// That BMP saved as path (platform::ReplaceFile: written whole beside it,
+// then renamed over what was there; a folder at the name refuses it). 1 when
+// written; 0 when the back buffer cannot be locked or the file cannot be
+// written (errno holds the reason).
 int SaveScreenshot(const char* path);
 
 // ---- tables ----

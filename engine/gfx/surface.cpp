@@ -3,7 +3,7 @@
 #include "engine/gfx/device.h"
 #include "engine/gfx/rectcopy.h"
 #include "engine/resource/imageloader.h"
-#include "platform/sysinfo.h"
+#include "platform/file.h"
 
 namespace kiva {
 

@@ -8,7 +8,7 @@
 #include "engine/gfx/renderstate.h"
 #include "engine/gfx/surface.h"
 #include "engine/resource/imageloader.h"
-#include "platform/sysinfo.h"
+#include "platform/file.h"
 
 namespace kiva {
 

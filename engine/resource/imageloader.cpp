@@ -19,7 +19,6 @@
 #include <vector>
 
 #include "platform/gfx/device.h"
-#include "platform/sysinfo.h"
 
 namespace kiva {
 

@@ -1,7 +1,5 @@
 #include "engine/resource/qsv.h"
 
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -47,41 +45,18 @@ int SaveDataFile(const char* path, const void* data, int length, ProgressCallbac
   std::vector<uint8_t> bytes(static_cast<size_t>(kHeaderSize) + static_cast<size_t>(length));
   std::memcpy(bytes.data(), kMagic, 4);
   PutLength(bytes.data() + 4, length);
-  for (int i = 0; i < length; ++i)
-    bytes[static_cast<size_t>(kHeaderSize + i)] = SwapNibbles(record[i] ^ KeyByte(length, i));
-
-  const std::string temp = platform::TempPathFor(path);
-  std::FILE* f = platform::CreateFileForWriting(temp.c_str());
-  if (f == nullptr) {
-    if (failedAt != nullptr) *failedAt = temp;
-    return 0;
-  }
-  bool ok = std::fwrite(bytes.data(), 1, kHeaderSize, f) == static_cast<size_t>(kHeaderSize);
-  // The record goes out in blocks that leave a multiple of 64 KiB still to
-  // write, with a progress call after each.
-  int written = 0;
-  while (ok && written < length) {
-    const int remaining = length - written;
-    int block = remaining % kProgressBlock;
+  // The record is scrambled in blocks that leave a multiple of 64 KiB still
+  // to do, with a progress call after each.
+  for (int done = 0; done < length;) {
+    int block = (length - done) % kProgressBlock;
     if (block == 0) block = kProgressBlock;
-    ok = std::fwrite(bytes.data() + kHeaderSize + written, 1, static_cast<size_t>(block), f) ==
-         static_cast<size_t>(block);
-    written += block;
-    if (ok && progress != nullptr) progress(0);
+    for (int i = done; i < done + block; ++i)
+      bytes[static_cast<size_t>(kHeaderSize + i)] = SwapNibbles(record[i] ^ KeyByte(length, i));
+    done += block;
+    if (progress != nullptr) progress(0);
   }
-  if (ok) ok = platform::FlushFileToDisk(f);
-  if (std::fclose(f) != 0) ok = false;
-  const bool whole = ok;
-  if (ok) ok = platform::RenameFile(temp.c_str(), path);
-  if (ok) platform::SyncFolderOf(path);
-  if (!ok) {
-    const int error = errno;  // the failure's reason, for the caller's report
-    if (failedAt != nullptr) *failedAt = whole ? std::string(path) : temp;
-    platform::RemoveFile(temp.c_str());
-    errno = error;
-    return 0;
-  }
-  return 1;
+  // Written whole as every save is: the old file stays until the new one is there.
+  return platform::ReplaceFile(path, bytes.data(), bytes.size(), failedAt) ? 1 : 0;
 }
 
 int DecodeDataFile(const void* bytes, size_t size, void* buffer, int length, ProgressCallback progress) {

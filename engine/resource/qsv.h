@@ -12,11 +12,13 @@ namespace kiva {
 // The bytes before the record: the magic and the record's length.
 constexpr int kDataFileHeaderSize = 8;
 
-// Writes the record to path (through a temporary file in the same folder that
-// then replaces the target, so a failed save leaves the old file as it was;
-// the temporary is platform::TempPathFor(path), always a new regular file).
-// Returns 1, or 0 when anything could not be written: errno holds the reason
-// and *failedAt (when given) the file that failed, the temporary or path.
+// Writes the record to path, whole as every save (platform::ReplaceFile: a
+// new temporary beside it that then replaces the target, so a failed save
+// leaves the old file as it was). The progress callback is called with 0
+// after each block of the record is scrambled, the blocks leaving a multiple
+// of 64 KiB still to do. Returns 1, or 0 when anything could not be written:
+// errno holds the reason and *failedAt (when given) the file that failed,
+// the temporary or path.
 int SaveDataFile(const char* path, const void* data, int length, ProgressCallback progress,
                  std::string* failedAt = nullptr);
 

@@ -9,7 +9,6 @@
 #include "engine/gfx/device.h"
 #include "engine/sprite/font.h"
 #include "platform/fontsys.h"
-#include "platform/sysinfo.h"
 
 namespace kiva {
 

@@ -18,7 +18,6 @@
 #include "game/shell/padinput.h"
 #include "game/shell/registry.h"
 #include "game/shell/savepath.h"
-#include "platform/sysinfo.h"
 
 namespace {
 

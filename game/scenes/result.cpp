@@ -54,8 +54,8 @@ bool ValidChara(int c) { return c >= 0 && c < kCharaCount; }
 
 void SaveReplay() {
   char path[1024];
-  const int number = ReplayFindFreeName(path, sizeof path);
-  if (number >= 0 && ReplaySave(path, ReplayData)) {
+  const int number = ReplaySaveUnderFreeNumber(ReplayData, path, sizeof path);
+  if (number >= 0) {
     PlaySoundEffect(SCENE_SE_CONFIRM);
     const int32_t digits[3] = {number / 100 % 10, number / 10 % 10, number % 10};
     Announce("ANNOUNCE_RESULT_REPLAY", 2, 3, digits);
@@ -64,7 +64,7 @@ void SaveReplay() {
   } else {
     PlaySoundEffect(SCENE_SE_REFUSED);
     kiva::LogPrintf("▲リプレイを保存できませんでした。\n");
-    // ReplaySave told stderr why; a full folder is told here. With no save
+    // The save told stderr why; a full folder is told here. With no save
     // folder this run (said at start) or no path that fits, the failure is
     // counted and told as every other save's.
     if (number == kReplayNumbersTaken) {

@@ -1,10 +1,12 @@
 #include "game/shell/mainloop.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "engine/app/app.h"
 #include "engine/gfx/device.h"
@@ -38,6 +40,7 @@
 #include "game/shell/texttable.h"
 #include "game/shell/udplink.h"
 #include "platform/dialog.h"
+#include "platform/file.h"
 #include "platform/process.h"
 #include "platform/sysinfo.h"
 #include "platform/window.h"
@@ -219,31 +222,34 @@ bool MakeScreenshotPath(char* out, size_t size, int32_t n) {
 
 bool TakeScreenshot() {
   char path[kSavePathSize + 32];
-  // Numbers whose file is already there are passed over: a restart starts
-  // counting at 0 again and must not overwrite earlier pictures.
-  // Anything at a number (a link to nowhere too) takes it.
-  while (MakeScreenshotPath(path, sizeof path, ScreenshotNumber) && platform::NameTaken(path)) ++ScreenshotNumber;
   if (!MakeScreenshotPath(path, sizeof path, ScreenshotNumber)) {
     ReportSaveFailure("screen/screen.bmp", ENAMETOOLONG);
     return false;
   }
-  // Written beside its name and renamed into place when whole.
-  const std::string temp = SaveTempPath(path);
+  std::vector<uint8_t> bmp;
   errno = 0;
-  int ok = kiva::SaveScreenshot(temp.c_str());
-  const bool written = ok != 0;
-  if (ok != 0 && !platform::RenameFile(temp.c_str(), path)) ok = 0;
-  const int error = errno;
-  if (ok == 0) platform::RemoveFile(temp.c_str());
-  ++ScreenshotNumber;
-  if (ok == 0) {
-    ReportSaveFailure(path, error, written ? path : temp.c_str());
+  if (!kiva::EncodeScreenshot(&bmp)) {
+    ReportSaveFailure(path, errno);
     return false;
   }
+  // Numbers whose name is taken are passed over (a restart starts counting at
+  // 0 again and must not overwrite earlier pictures; anything at a number, a
+  // link to nowhere too, takes it), and so is one another copy of the game
+  // takes while this picture is written.
+  std::string saved;
+  std::string failedAt;
+  const int number = platform::SaveFileUnderFreeNumber(MakeScreenshotPath, ScreenshotNumber, INT32_MAX, bmp.data(),
+                                                       bmp.size(), &saved, &failedAt);
+  if (number < 0) {
+    const int error = errno;
+    ReportSaveFailure(saved.empty() ? "screen/screen.bmp" : saved.c_str(), error, failedAt.c_str());
+    return false;
+  }
+  ScreenshotNumber = number + 1;
   // The player looks for the picture: its name goes out, log or not.
-  std::printf("tr2: screenshot saved: %s\n", path);
+  std::printf("tr2: screenshot saved: %s\n", saved.c_str());
   std::fflush(stdout);
-  kiva::LogPrintf("●スクリーンショットを保存しました: %s\n", path);
+  kiva::LogPrintf("●スクリーンショットを保存しました: %s\n", saved.c_str());
   return true;
 }
 

@@ -101,6 +101,8 @@ kiva::Texture* LoadingTexture();
 // "<save folder>/screen/screen000.bmp" style path of number n (three digits
 // below 1000, the plain number from 1000). False when it does not fit.
 bool MakeScreenshotPath(char* out, size_t size, int32_t n);
-// Saves the back buffer under the first number from ScreenshotNumber on whose
-// file does not exist yet, then moves ScreenshotNumber past it. True when written.
+// Saves the back buffer under the first number from ScreenshotNumber whose
+// name is free, never replacing a file (platform::SaveFileUnderFreeNumber),
+// then moves ScreenshotNumber past it. True when written; a failure is said
+// on stderr.
 bool TakeScreenshot();

@@ -16,7 +16,6 @@
 #include "game/shell/savepath.h"
 #include "game/shell/savereport.h"
 #include "platform/file.h"
-#include "platform/sysinfo.h"
 #include "platform/textcode.h"
 
 static_assert(std::endian::native == std::endian::little, "replay files are stored as the record's bytes");
@@ -136,6 +135,66 @@ bool HasReplayExtension(const std::string& name) {
   return ext == ".rpl";
 }
 
+// The path of replay number n (0..999) in the replay folder: "tmr2_000.rpl"
+// to "tmr2_999.rpl". False with no save folder or when it does not fit.
+bool ReplayNumberPath(char* out, size_t size, int n) {
+  if (out == nullptr || size == 0) return false;
+  out[0] = '\0';
+  if (SavePath[0] == '\0' || n < 0 || n >= kReplayFileCount) return false;
+  const int length = std::snprintf(out, size, "%s/replay/tmr2_%03d.rpl", SavePath, n);
+  if (length < 0 || static_cast<size_t>(length) >= size) {
+    out[0] = '\0';
+    return false;
+  }
+  ToSlashPath(out);
+  return true;
+}
+
+// The file's bytes: header (with today's date, also stored into r, and the
+// frame count of the words written), keys, trailer.
+std::vector<unsigned char> ReplayFileBytes(ReplayRecord& r) {
+  const std::time_t clock = std::time(nullptr);
+  std::tm now{};
+  now.tm_year = 70;
+  now.tm_mday = 1;  // 1970-01-01 when the local time cannot be had
+  if (const std::tm* local = std::localtime(&clock)) now = *local;
+  r.header.year = 1900 + now.tm_year;
+  r.header.month = now.tm_mon + 1;
+  r.header.day = now.tm_mday;
+  // The file holds one pair per frame of side 1; the header says how many.
+  const size_t frames = r.keys[0].size();
+  r.header.frameCount = static_cast<int32_t>(frames);
+
+  std::vector<unsigned char> bytes(kReplayHeaderBytes + frames * 4);
+  std::memcpy(bytes.data(), &r.header, kReplayHeaderBytes);
+  unsigned char* p = bytes.data() + kReplayHeaderBytes;
+  for (size_t i = 0; i < frames; ++i) {
+    const ButtonWord a = r.keys[0][i];
+    // A side 2 shorter than side 1 is stored as keys never received.
+    const ButtonWord b = i < r.keys[1].size() ? r.keys[1][i] : static_cast<ButtonWord>(BUTTON_NOT_RECEIVED);
+    p[0] = static_cast<unsigned char>(a);
+    p[1] = static_cast<unsigned char>(a >> 8);
+    p[2] = static_cast<unsigned char>(b);
+    p[3] = static_cast<unsigned char>(b >> 8);
+    p += 4;
+  }
+  const std::string trailer = WithCrLf(platform::Utf8ToCp932(TrailerText(r.header, now)));
+  bytes.insert(bytes.end(), trailer.begin(), trailer.end());
+  return bytes;
+}
+
+// Logs a save of the replay file at target, and says why on stderr when it
+// failed (error: the reason; failedAt: the file that failed). Returns saved.
+bool Saved(const char* target, bool saved, int error, const std::string& failedAt) {
+  if (!saved) {
+    kiva::LogPrintf("▲リプレイファイルを保存できません: %s\n", target);
+    ReportSaveFailure(target, error, failedAt.c_str());
+    return false;
+  }
+  kiva::LogPrintf("●リプレイファイルを保存しました: %s\n", target);
+  return true;
+}
+
 }  // namespace
 
 const char* ReplayCheckHeader(const ReplayHeader& h, uint64_t fileSize) {
@@ -192,14 +251,7 @@ int ReplayFindFreeName(char* path, size_t size) {
   if (path == nullptr || size == 0 || SavePath[0] == '\0') return kReplayNoName;
   char candidate[kSavePathSize * 2];
   for (int n = 0; n < kReplayFileCount; ++n) {
-    if (n < 10) {
-      std::snprintf(candidate, sizeof candidate, "%s\\replay\\tmr2_00%d.rpl", SavePath, n);
-    } else if (n < 100) {
-      std::snprintf(candidate, sizeof candidate, "%s\\replay\\tmr2_0%d.rpl", SavePath, n);
-    } else {
-      std::snprintf(candidate, sizeof candidate, "%s\\replay\\tmr2_%d.rpl", SavePath, n);
-    }
-    ToSlashPath(candidate);
+    if (!ReplayNumberPath(candidate, sizeof candidate, n)) return kReplayNoName;
     // Whatever lies there (a replay that cannot be read, a pipe, a link to
     // nowhere) takes the number: it is looked at, never opened or followed.
     if (platform::NameTaken(candidate)) continue;
@@ -212,46 +264,31 @@ int ReplayFindFreeName(char* path, size_t size) {
 
 bool ReplaySave(const char* path, ReplayRecord& r) {
   if (path == nullptr || path[0] == '\0') return false;
-  const std::time_t clock = std::time(nullptr);
-  std::tm now{};
-  now.tm_year = 70;
-  now.tm_mday = 1;  // 1970-01-01 when the local time cannot be had
-  if (const std::tm* local = std::localtime(&clock)) now = *local;
-  r.header.year = 1900 + now.tm_year;
-  r.header.month = now.tm_mon + 1;
-  r.header.day = now.tm_mday;
-  // The file holds one pair per frame of side 1; the header says how many.
-  const size_t frames = r.keys[0].size();
-  r.header.frameCount = static_cast<int32_t>(frames);
-
-  std::vector<unsigned char> bytes(kReplayHeaderBytes + frames * 4);
-  std::memcpy(bytes.data(), &r.header, kReplayHeaderBytes);
-  unsigned char* p = bytes.data() + kReplayHeaderBytes;
-  for (size_t i = 0; i < frames; ++i) {
-    const ButtonWord a = r.keys[0][i];
-    // A side 2 shorter than side 1 is stored as keys never received.
-    const ButtonWord b = i < r.keys[1].size() ? r.keys[1][i] : static_cast<ButtonWord>(BUTTON_NOT_RECEIVED);
-    p[0] = static_cast<unsigned char>(a);
-    p[1] = static_cast<unsigned char>(a >> 8);
-    p[2] = static_cast<unsigned char>(b);
-    p[3] = static_cast<unsigned char>(b >> 8);
-    p += 4;
-  }
-  const std::string trailer = WithCrLf(platform::Utf8ToCp932(TrailerText(r.header, now)));
-  bytes.insert(bytes.end(), trailer.begin(), trailer.end());
-
+  const std::vector<unsigned char> bytes = ReplayFileBytes(r);
   char target[kSavePathSize * 2];
   std::snprintf(target, sizeof target, "%s", path);
   ToSlashPath(target);
   std::string failedAt;
-  if (!WriteFileReplacing(target, bytes.data(), bytes.size(), &failedAt)) {
-    const int error = errno;
-    kiva::LogPrintf("▲リプレイファイルを保存できません: %s\n", target);
-    ReportSaveFailure(target, error, failedAt.c_str());
-    return false;
-  }
-  kiva::LogPrintf("●リプレイファイルを保存しました: %s\n", target);
-  return true;
+  const bool saved = WriteFileReplacing(target, bytes.data(), bytes.size(), &failedAt);
+  return Saved(target, saved, errno, failedAt);
+}
+
+int ReplaySaveUnderFreeNumber(ReplayRecord& r, char* path, size_t size) {
+  // No save folder this run (said at start), or no room for the longest name.
+  char longest[kSavePathSize * 2];
+  if (path == nullptr || !ReplayNumberPath(longest, sizeof longest, kReplayFileCount - 1) ||
+      std::strlen(longest) + 1 > size)
+    return kReplayNoName;
+  const std::vector<unsigned char> bytes = ReplayFileBytes(r);
+  std::string saved;
+  std::string failedAt;
+  const int number = platform::SaveFileUnderFreeNumber(ReplayNumberPath, 0, kReplayFileCount - 1, bytes.data(),
+                                                       bytes.size(), &saved, &failedAt);
+  const int error = errno;
+  if (number < 0 && saved.empty()) return error == EEXIST ? kReplayNumbersTaken : kReplayNoName;
+  if (!Saved(saved.c_str(), number >= 0, error, failedAt)) return kReplaySaveFailed;
+  std::memcpy(path, saved.c_str(), saved.size() + 1);
+  return number;
 }
 
 bool ReplayLoad(const char* path, ReplayRecord& r) {

@@ -62,16 +62,27 @@ extern const char DifficultyNames[10][20];
 
 constexpr int kReplayNumbersTaken = -1;  // every number from 000 to 999 is taken
 constexpr int kReplayNoName = -2;        // no save folder, or the path does not fit
+constexpr int kReplaySaveFailed = -3;    // the file could not be written (said on stderr)
 // The first number 0..999 with no file of its name (a name that is there is
 // taken whatever it is: it is never opened); its path (with '/') goes into
 // path (size bytes). kReplayNumbersTaken or kReplayNoName (path untouched)
-// when there is none.
+// when there is none. Only a look: ReplaySaveUnderFreeNumber is how a new
+// replay takes its number.
 int ReplayFindFreeName(char* path, size_t size);
 
-// Writes the record: header (with today's date, also stored into r, and the
-// frame count of the words written), keys, trailer. Through a temporary file
-// renamed over path, so a failed save leaves no half file. False on failure.
+// Writes the record as path: header (with today's date, also stored into r,
+// and the frame count of the words written), keys, trailer; whole, through a
+// temporary renamed over path (WriteFileReplacing), so a failed save leaves
+// no half file. False on failure (said on stderr).
 bool ReplaySave(const char* path, ReplayRecord& r);
+
+// Writes the record as ReplaySave does, under the first free number 0..999
+// (tmr2_000.rpl ...), without ever replacing a file: whatever lies at a name
+// takes its number, and when another copy of the game saves under the number
+// first, the next free one is taken (platform::SaveFileUnderFreeNumber).
+// Returns the number, its path (with '/') in path (size bytes);
+// kReplayNumbersTaken, kReplayNoName or kReplaySaveFailed (path untouched).
+int ReplaySaveUnderFreeNumber(ReplayRecord& r, char* path, size_t size);
 
 // Reads a saved record. False, with r untouched and ReplayLastError() telling
 // why (also logged), when the file cannot be read, is not a replay, is shorter

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "game/shell/mainloop.h"
 #include "game/shell/savepath.h"
 #include "platform/textcode.h"
+#include "support/concurrent_saves.h"
 #include "support/savepath_fixture.h"
 
 namespace {
@@ -49,10 +51,10 @@ ReplayRecord SampleRecord(int frames = 600) {
 class ReplayTest : public SaveFolderTest {
  protected:
   std::filesystem::path ReplayFile(const char* name) const { return SaveFile("replay") / name; }
+  // Saved as the result screen saves: under the first free number.
   std::string Save(ReplayRecord& r) {
-    char path[kSavePathSize];
-    EXPECT_GE(ReplayFindFreeName(path, sizeof path), 0);
-    EXPECT_TRUE(ReplaySave(path, r));
+    char path[kSavePathSize] = "";
+    EXPECT_GE(ReplaySaveUnderFreeNumber(r, path, sizeof path), 0);
     return path;
   }
 };
@@ -168,6 +170,12 @@ TEST_F(ReplayTest, TheNameProbeNeverOpensWhatLiesThere) {
       },
       &err);
   EXPECT_EQ(number, 4) << err;
+  // A save takes that number and leaves everything before it as it was.
+  char saved[kSavePathSize];
+  EXPECT_EQ(ReplaySaveUnderFreeNumber(r, saved, sizeof saved), 4);
+  EXPECT_EQ(std::filesystem::path(saved), ReplayFile("tmr2_004.rpl"));
+  EXPECT_TRUE(std::filesystem::is_fifo(ReplayFile("tmr2_000.rpl")));
+  EXPECT_TRUE(std::filesystem::is_directory(ReplayFile("tmr2_001.rpl")));
   EXPECT_TRUE(std::filesystem::is_symlink(ReplayFile("tmr2_003.rpl")));
   EXPECT_EQ(ReadBytes(ReplayFile("tmr2_002.rpl")), kept);
   // With no save folder there is no name, and that is not "every number taken".
@@ -175,8 +183,45 @@ TEST_F(ReplayTest, TheNameProbeNeverOpensWhatLiesThere) {
   SavePath[0] = '\0';
   char path[kSavePathSize] = "keep";
   EXPECT_EQ(ReplayFindFreeName(path, sizeof path), kReplayNoName);
+  EXPECT_EQ(ReplaySaveUnderFreeNumber(r, path, sizeof path), kReplayNoName);
   EXPECT_STREQ(path, "keep");
   std::snprintf(SavePath, sizeof SavePath, "%s", held.c_str());
+}
+
+// Two copies of the game sharing one save folder (each with its own lock
+// folder) saving replays at once: every save that reports a number left its
+// own replay under that number, none lost or replaced by the other copy's;
+// with every number taken the save says so and writes nothing.
+TEST_F(ReplayTest, TwoProcessesSavingReplaysIntoOneFolderLoseNothing) {
+  constexpr int kSaves = 100;
+  // Child c's save i: a record of c * kSaves + i + 1 frames.
+  auto frames = [](int child, int i) { return child * kSaves + i + 1; };
+  const std::vector<std::vector<int>> numbers = SaveAtOnceInChildren(2, kSaves, [&frames](int child, int i) {
+    ReplayRecord r = SampleRecord(frames(child, i));
+    char path[kSavePathSize];
+    return ReplaySaveUnderFreeNumber(r, path, sizeof path);
+  });
+  ExpectEverySaveUnderItsOwnNumber(numbers, [this, &frames](int child, int i, int n) {
+    char name[32];
+    std::snprintf(name, sizeof name, "tmr2_%03d.rpl", n);
+    ReplayRecord back{};
+    ASSERT_TRUE(ReplayLoad(ReplayFile(name).c_str(), back)) << ReplayLastError();
+    EXPECT_EQ(back.header.frameCount, frames(child, i));
+  });
+  EXPECT_EQ(static_cast<size_t>(std::distance(std::filesystem::directory_iterator(SaveFile("replay")), {})),
+            2u * kSaves);
+
+  for (int n = 2 * kSaves; n < kReplayFileCount; ++n) {
+    char name[32];
+    std::snprintf(name, sizeof name, "tmr2_%03d.rpl", n);
+    WriteBytes(ReplayFile(name), {'x'});
+  }
+  ReplayRecord r = SampleRecord(5);
+  char path[kSavePathSize] = "keep";
+  EXPECT_EQ(ReplaySaveUnderFreeNumber(r, path, sizeof path), kReplayNumbersTaken);
+  EXPECT_STREQ(path, "keep");
+  EXPECT_EQ(static_cast<size_t>(std::distance(std::filesystem::directory_iterator(SaveFile("replay")), {})),
+            static_cast<size_t>(kReplayFileCount));
 }
 
 // The keys end where the text trailer begins: a frame count that reaches

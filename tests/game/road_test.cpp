@@ -87,7 +87,6 @@
 #include "game/weapons/laser.h"
 #include "game/weapons/missile.h"
 #include "platform/gfx/nulldev.h"
-#include "platform/sysinfo.h"
 #include "platform/window.h"
 #include "support/engine_run.h"
 #include "support/game_run.h"

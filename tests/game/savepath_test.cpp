@@ -16,7 +16,7 @@
 
 #include "game/shell/config.h"
 #include "game/shell/savereport.h"
-#include "platform/sysinfo.h"
+#include "platform/file.h"
 #include "support/savepath_fixture.h"
 
 namespace {

@@ -1,17 +1,25 @@
-// Data paths written the game's way ("mdl\name.dat") open on this platform.
+// The platform's file operations: data paths written the game's way
+// ("mdl\name.dat") open here, readers refuse what is no regular file, folders
+// are made, and every save is written whole.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <string>
+#include <vector>
 
 #include "platform/file.h"
-#include "platform/sysinfo.h"
+#include "support/concurrent_saves.h"
 
 namespace {
 
@@ -100,6 +108,223 @@ TEST(PlatformFile, MakingAFolderMakesEveryMissingLevel) {
   EXPECT_EQ(errno, ENOTDIR);
   EXPECT_FALSE(platform::MakeDirectories(""));
   fs::remove_all(dir);
+}
+
+// Folders are made, files renamed over others and removed, the current folder changed.
+TEST(PlatformFile, FolderAndNameOperations) {
+  namespace fs = std::filesystem;
+  std::string pattern = (fs::temp_directory_path() / "file_test_XXXXXX").string();
+  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+  const fs::path root = pattern;
+  const std::string sub = (root / "sub").string();
+  EXPECT_FALSE(platform::IsDirectory(sub.c_str()));
+  EXPECT_TRUE(platform::MakeDirectory(sub.c_str()));
+  EXPECT_TRUE(platform::MakeDirectory(sub.c_str()));  // already there
+  EXPECT_TRUE(platform::IsDirectory(sub.c_str()));
+  EXPECT_FALSE(platform::MakeDirectory((root / "a/b").string().c_str()));
+
+  const std::string a = (root / "a.txt").string(), b = (root / "b.txt").string();
+  std::ofstream(a) << "one";
+  std::ofstream(b) << "two";
+  EXPECT_FALSE(platform::MakeDirectory(a.c_str()));  // a file is in the way
+  EXPECT_TRUE(platform::FileExists(a.c_str()));
+  EXPECT_TRUE(platform::RenameFile(a.c_str(), b.c_str()));  // replaces b
+  EXPECT_FALSE(platform::FileExists(a.c_str()));
+  std::ifstream in(b);
+  std::string text;
+  in >> text;
+  EXPECT_EQ(text, "one");
+  EXPECT_FALSE(platform::RenameFile(a.c_str(), b.c_str()));
+  EXPECT_TRUE(platform::RemoveFile(b.c_str()));
+  EXPECT_FALSE(platform::RemoveFile(b.c_str()));
+
+  const fs::path before = fs::current_path();
+  EXPECT_TRUE(platform::ChangeDirectory(sub.c_str()));
+  EXPECT_EQ(fs::current_path(), fs::canonical(sub));
+  EXPECT_FALSE(platform::ChangeDirectory((root / "missing").string().c_str()));
+  fs::current_path(before);
+  fs::remove_all(root);
+}
+
+
+// ---------------------------------------------------------------- saving whole
+
+class SaveWholeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (std::filesystem::temp_directory_path() / "tr2_save_XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+    g_series = dir_.string();
+  }
+  void TearDown() override {
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+    g_series.clear();
+  }
+  static std::string Text(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  static void Put(const std::filesystem::path& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+  }
+  // The names in the folder that are temporaries of a save.
+  std::vector<std::string> Temporaries() const {
+    std::vector<std::string> found;
+    for (const auto& e : std::filesystem::directory_iterator(dir_)) {
+      const std::string name = e.path().filename().string();
+      if (platform::SplitTempName(name, nullptr, nullptr)) found.push_back(name);
+    }
+    return found;
+  }
+  // "shotNNN.bin" in the test's folder: the numbered series of these tests.
+  static bool Shot(char* out, size_t size, int n) {
+    const int length = std::snprintf(out, size, "%s/shot%03d.bin", g_series.c_str(), n);
+    return length >= 0 && static_cast<size_t>(length) < size;
+  }
+  static std::filesystem::path ShotPath(int n) {
+    char path[4096];
+    Shot(path, sizeof path, n);
+    return path;
+  }
+
+  static std::string g_series;
+  std::filesystem::path dir_;
+};
+std::string SaveWholeTest::g_series;
+
+// A save replacing a file leaves the new file whole or the old one as it
+// was, whatever fails: something in the way of its temporary, the file's
+// name held by a folder, or the disk filling up halfway through the write.
+TEST_F(SaveWholeTest, AReplacingSaveLeavesTheWholeNewFileOrTheOldOne) {
+  namespace fs = std::filesystem;
+  const fs::path target = dir_ / "data.bin";
+  const std::string temp = platform::TempPathFor(target.string());
+  const std::string bytes(5000, 'n');
+  const struct {
+    const char* what;
+    void (*place)(const fs::path& target, const std::string& temp);
+    bool saved;
+    bool failsAtTemp;
+  } rows[] = {
+      {"nothing in the way", [](const fs::path&, const std::string&) {}, true, false},
+      {"a folder at the temporary", [](const fs::path&, const std::string& t) { fs::create_directory(t); }, false,
+       true},
+      {"a folder at the name",
+       [](const fs::path& f, const std::string&) {
+         fs::remove(f);
+         fs::create_directory(f);
+         Put(f / "inside", "old");
+       },
+       false, false},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    Put(target, "old");
+    row.place(target, temp);
+    std::string failedAt = "x";
+    EXPECT_EQ(platform::ReplaceFile(target.c_str(), bytes.data(), bytes.size(), &failedAt), row.saved);
+    EXPECT_EQ(failedAt, row.saved ? "" : row.failsAtTemp ? temp : target.string());
+    const std::string left = fs::is_directory(target) ? Text(target / "inside") : Text(target);
+    EXPECT_EQ(left, row.saved ? bytes : "old");
+    std::error_code ec;
+    fs::remove_all(temp, ec);
+    fs::remove_all(target, ec);
+    EXPECT_EQ(Temporaries(), std::vector<std::string>{});
+  }
+
+  // The disk fills up after 100 bytes of the temporary (a file size limit,
+  // in a child): neither way of saving leaves a file cut short.
+  Put(target, "old");
+  Put(ShotPath(0), "taken");
+  const pid_t pid = fork();
+  if (pid == 0) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{100, 100};
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(10);
+    std::string path, failedAt;
+    const bool replaced = platform::ReplaceFile(target.c_str(), bytes.data(), bytes.size(), &failedAt);
+    if (replaced || errno != EFBIG || failedAt != platform::TempPathFor(target.string())) _exit(11);
+    const int n = platform::SaveFileUnderFreeNumber(Shot, 0, 999, bytes.data(), bytes.size(), &path, &failedAt);
+    if (n != -1 || errno != EFBIG || path != ShotPath(1).string() || failedAt != platform::TempPathFor(path)) _exit(12);
+    _exit(0);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(Text(target), "old");
+  EXPECT_EQ(Text(ShotPath(0)), "taken");
+  EXPECT_FALSE(fs::exists(ShotPath(1)));
+  EXPECT_EQ(Temporaries(), std::vector<std::string>{});
+}
+
+bool NoShotName(char*, size_t, int) { return false; }
+
+// A numbered save takes the first name with nothing there and never replaces
+// what lies at a name (a file, a pipe, a folder, a link to nowhere); it fails
+// without a file when its temporary cannot be written, when every number is
+// taken or when no name fits.
+TEST_F(SaveWholeTest, ANumberedSaveTakesTheFirstFreeNameAndReplacesNothing) {
+  namespace fs = std::filesystem;
+  Put(ShotPath(0), "old");
+  ASSERT_EQ(mkfifo(ShotPath(1).c_str(), 0600), 0);
+  fs::create_directory(ShotPath(2));
+  fs::create_symlink("nowhere.bin", ShotPath(3));
+  std::string path, failedAt = "x";
+  EXPECT_EQ(platform::SaveFileUnderFreeNumber(Shot, 0, 999, "new", 3, &path, &failedAt), 4);
+  EXPECT_EQ(path, ShotPath(4).string());
+  EXPECT_EQ(failedAt, "");
+  EXPECT_EQ(Text(ShotPath(4)), "new");
+  EXPECT_EQ(Text(ShotPath(0)), "old");
+  EXPECT_TRUE(fs::is_fifo(ShotPath(1)));
+  EXPECT_TRUE(fs::is_directory(ShotPath(2)));
+  EXPECT_TRUE(fs::is_symlink(ShotPath(3)));
+  // Counting from a later number passes over the taken ones there too.
+  EXPECT_EQ(platform::SaveFileUnderFreeNumber(Shot, 2, 999, "next", 4, &path), 5);
+  EXPECT_EQ(Text(ShotPath(5)), "next");
+
+  // Its temporary (named after the free name) cannot be written.
+  const std::string temp = platform::TempPathFor(ShotPath(6).string());
+  fs::create_directory(temp);
+  EXPECT_EQ(platform::SaveFileUnderFreeNumber(Shot, 0, 999, "new", 3, &path, &failedAt), -1);
+  EXPECT_EQ(errno, EISDIR);
+  EXPECT_EQ(path, ShotPath(6).string());
+  EXPECT_EQ(failedAt, temp);
+  EXPECT_FALSE(fs::exists(fs::symlink_status(ShotPath(6))));
+  fs::remove(temp);
+
+  const struct {
+    const char* what;
+    platform::NumberedPathFn pathOf;
+    int last;
+    int error;
+  } none[] = {{"every number taken", Shot, 5, EEXIST}, {"no name fits", NoShotName, 999, ENAMETOOLONG}};
+  for (const auto& row : none) {
+    SCOPED_TRACE(row.what);
+    EXPECT_EQ(platform::SaveFileUnderFreeNumber(row.pathOf, 0, row.last, "new", 3, &path, &failedAt), -1);
+    EXPECT_EQ(errno, row.error);
+    EXPECT_EQ(path, "");
+    EXPECT_EQ(failedAt, "");
+  }
+  EXPECT_FALSE(fs::exists(fs::symlink_status(ShotPath(6))));
+  EXPECT_EQ(Temporaries(), std::vector<std::string>{});
+}
+
+// Two copies of the program saving numbered files into one folder at once:
+// every save that reports a number left its own file under that number, and
+// no file was lost or replaced by the other copy's.
+TEST_F(SaveWholeTest, TwoProcessesSavingNumberedFilesIntoOneFolderLoseNothing) {
+  constexpr int kSaves = 100;
+  auto content = [](int child, int i) { return "child " + std::to_string(child) + " save " + std::to_string(i); };
+  const std::vector<std::vector<int>> numbers = SaveAtOnceInChildren(2, kSaves, [&content](int child, int i) {
+    const std::string text = content(child, i);
+    std::string path;
+    return platform::SaveFileUnderFreeNumber(Shot, 0, 999, text.data(), text.size(), &path);
+  });
+  ExpectEverySaveUnderItsOwnNumber(
+      numbers, [&content](int child, int i, int n) { EXPECT_EQ(Text(ShotPath(n)), content(child, i)); });
+  EXPECT_EQ(static_cast<size_t>(std::distance(std::filesystem::directory_iterator(dir_), {})), 2u * kSaves);
 }
 
 }  // namespace

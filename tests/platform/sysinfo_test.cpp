@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <string>
 
@@ -85,40 +84,6 @@ TEST(SysInfoTest, MachineUserAndSystem) {
   EXPECT_EQ(os.sysname, "Linux");
   EXPECT_FALSE(os.release.empty());
   EXPECT_FALSE(os.machine.empty());
-}
-
-TEST(SysInfoTest, FileOperations) {
-  std::string pattern = (fs::temp_directory_path() / "sysinfo_test_XXXXXX").string();
-  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-  const fs::path root = pattern;
-  const std::string sub = (root / "sub").string();
-  EXPECT_FALSE(IsDirectory(sub.c_str()));
-  EXPECT_TRUE(MakeDirectory(sub.c_str()));
-  EXPECT_TRUE(MakeDirectory(sub.c_str()));  // already there
-  EXPECT_TRUE(IsDirectory(sub.c_str()));
-  EXPECT_FALSE(MakeDirectory((root / "a/b").string().c_str()));
-
-  const std::string a = (root / "a.txt").string(), b = (root / "b.txt").string();
-  std::ofstream(a) << "one";
-  std::ofstream(b) << "two";
-  EXPECT_FALSE(MakeDirectory(a.c_str()));  // a file is in the way
-  EXPECT_TRUE(FileExists(a.c_str()));
-  EXPECT_TRUE(RenameFile(a.c_str(), b.c_str()));  // replaces b
-  EXPECT_FALSE(FileExists(a.c_str()));
-  std::ifstream in(b);
-  std::string text;
-  in >> text;
-  EXPECT_EQ(text, "one");
-  EXPECT_FALSE(RenameFile(a.c_str(), b.c_str()));
-  EXPECT_TRUE(RemoveFile(b.c_str()));
-  EXPECT_FALSE(RemoveFile(b.c_str()));
-
-  const fs::path before = fs::current_path();
-  EXPECT_TRUE(ChangeDirectory(sub.c_str()));
-  EXPECT_EQ(fs::current_path(), fs::canonical(sub));
-  EXPECT_FALSE(ChangeDirectory((root / "missing").string().c_str()));
-  fs::current_path(before);
-  fs::remove_all(root);
 }
 
 }  // namespace

@@ -13,7 +13,6 @@
 #include "game/shell/arcade.h"
 #include "game/shell/fade.h"
 #include "platform/gfx/nulldev.h"
-#include "platform/sysinfo.h"
 #include "platform/window.h"
 #include "support/route_support.h"
 
