@@ -366,6 +366,10 @@ std::vector<OrderCase> OrderCases() {
       // WA let go before frame 15: the tap from frame 10, its order on frame 11; heavy bolts one bit after another.
       {"shot tap", 0, 0, {{0, 0, 5, WA}}, 100, CORVI_SHOT_CHARGE, CORVI_SHOT_TAP, 11, 150, kAll, 7,
        {{{'B', 200}, 7}}, 0.925f, 1.0f, 0.07f},
+      // WA let go at frame 14, after the tap's own order frame: the tap still starts from frame 10, so
+      // its order comes on the next frame and the bolts fly.
+      {"shot tap let go at 14", 0, 0, {{0, 0, 14, WA}}, 100, CORVI_SHOT_CHARGE, CORVI_SHOT_TAP, 11, 150, kAll, 7,
+       {{{'B', 200}, 7}}, 0.925f, 1.0f, 0.07f},
       // WA held: the charged order on frame 15, seven fast bolts together.
       {"shot charge", 0, 0, {{0, 0, 20, WA}}, 80, CORVI_SHOT_CHARGE, CORVI_SHOT_CHARGE, 15, 100, kAll, 7,
        {{{'B', 100}, 7}}, 0.9f, 1.0f, 0.14f},

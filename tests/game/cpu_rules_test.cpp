@@ -9,8 +9,10 @@
 // energies, no hyper stock, the NORMAL level (CharaCpuRuleTest).
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <vector>
 
+#include "engine/app/math.h"
 #include "game/actors/actor.h"
 #include "game/characters/corvi.h"
 #include "game/characters/ebbe.h"
@@ -20,6 +22,7 @@
 #include "game/characters/lumen.h"
 #include "game/shell/charparam.h"
 #include "support/chara_battle.h"
+#include "support/random_log.h"
 
 namespace {
 
@@ -217,6 +220,45 @@ TEST_F(LumenCpuRulesTest, NormalRules) {
        }),
        KeyHas(WB), Sometimes},
   });
+}
+
+// Rule 11's roll, seed by seed: SwordB's chain at frame 15 goes on to SwordC
+// (WA + SP) exactly when its RandInt(0, 100) is below 60, else to RifleC (WA).
+// The seeds run until both rolls at the edge, 59 and 60, have come up.
+TEST_F(LumenCpuRulesTest, SwordBChainGoesToSwordCOnRollsBelow60) {
+  bool seen59 = false, seen60 = false;
+  RandomLog log;
+  for (uint32_t seed = 0; seed < 5000 && !(seen59 && seen60 && seed >= 60); ++seed) {
+    CharaCpuRuleTest::SetUp();
+    At(150, [](PlayerData& me, PlayerData& o) {
+      Doing(me, 314, 15);
+      o.action = kDown;
+      o.shieldTimer = 10;
+    })(P(), O());
+    log.Start();
+    const ButtonWord k = Key(false, 1040, seed);
+    log.Stop();
+    // The routine's draws made again from the same seed: the roll is the one of range 0..100.
+    const std::vector<RandomLog::Draw>& draws = log.Draws();
+    int roll = -1, rolls = 0;
+    kiva::SeedRandom(seed);
+    for (const RandomLog::Draw& d : draws) {
+      if (d.kind == 'f') {
+        (void)kiva::RandFloat(d.min, d.max);
+        continue;
+      }
+      const int v = kiva::RandInt(static_cast<int>(d.min), static_cast<int>(d.max));
+      if (d.min == 0.0f && d.max == 100.0f) {
+        roll = v;
+        ++rolls;
+      }
+    }
+    ASSERT_EQ(rolls, 1) << "seed " << seed << ": " << log.Text();
+    EXPECT_EQ(k, roll < 60 ? (WA | SP) : WA) << "seed " << seed << ", roll " << roll;
+    seen59 = seen59 || roll == 59;
+    seen60 = seen60 || roll == 60;
+  }
+  EXPECT_TRUE(seen59 && seen60);
 }
 
 TEST_F(LumenCpuRulesTest, EasyRules) {

@@ -60,7 +60,7 @@ std::vector<GoldenRow> ReadTable(const std::string& path, std::vector<std::strin
                       ParseDemoNumber(winner.c_str(), 1, 2, &row.winnerSide) &&
                       std::sscanf(hash.c_str(), "%" SCNx64, &row.hash) == 1;
     }
-    if (!row.hasResult) errors->push_back(where + "no expected result: run scripts/golden.sh");
+    if (!row.hasResult) errors->push_back(where + "no expected result: run scripts/golden.sh --write");
     rows.push_back(row);
   }
   return rows;

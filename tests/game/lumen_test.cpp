@@ -16,9 +16,11 @@
 #include "game/characters/chara.h"
 #include "game/characters/lumen.h"
 #include "game/effects/effect.h"
+#include "game/shell/gamemath.h"
 #include "game/shell/mainloop.h"
 #include "game/shell/registry.h"
 #include "game/shell/replay.h"
+#include "game/shell/tables.h"
 #include "game/weapons/flash.h"
 #include "support/chara_battle.h"
 #include "support/chara_sets.h"
@@ -289,6 +291,44 @@ TEST_F(LumenBattleTest, HyperPlacesFourSatellitesAroundHer) {
     EXPECT_NEAR(sats[i]->pos[1] - P().pos[1], 100.0f * std::sin(a), 0.05f) << i;
     EXPECT_NEAR(sats[i]->speed, a, 1e-6f);
     EXPECT_NEAR(sats[i]->angle, P().facing + a / 2.0f, 1e-5f);
+  }
+}
+
+// The tap volley's rockets, as they are created: their angle from her aim.
+std::vector<float> g_rocketTurns;
+MissileCreateFn g_missileCreate;
+int NoteRocket(int code, const float pos[3], float angle, int key, int age, int side, int slot) {
+  if (side == 1 && code == 100) {
+    float turn = angle - PlayerList[0].facing;
+    WrapAngle(turn);
+    g_rocketTurns.push_back(turn);
+  }
+  return g_missileCreate(code, pos, angle, key, age, side, slot);
+}
+
+// Her missile slot notes the rockets while this lives.
+struct RocketWatch {
+  RocketWatch() {
+    g_rocketTurns.clear();
+    g_missileCreate = MissileCreateTable[CHARA_LUMEN];
+    MissileCreateTable[CHARA_LUMEN] = &NoteRocket;
+  }
+  ~RocketWatch() { MissileCreateTable[CHARA_LUMEN] = g_missileCreate; }
+  RocketWatch(const RocketWatch&) = delete;
+  RocketWatch& operator=(const RocketWatch&) = delete;
+};
+
+TEST_F(LumenBattleTest, TapVolleyTurnsItsRocketsToEachSideOfTheAimInTurn) {
+  const RocketWatch watch;
+  Begin(0, 300, 0);
+  Keys(0, 9, WB);
+  Run(50);
+  // Frames 15 and 21 turn to the positive side (f / 3 odd), 18 and 24 to the negative, 0.6 to 1.2 each.
+  ASSERT_EQ(g_rocketTurns.size(), 4u);
+  for (size_t i = 0; i < 4; ++i) {
+    const float side = i % 2 == 0 ? 1.0f : -1.0f;
+    EXPECT_GE(side * g_rocketTurns[i], 0.6f) << i;
+    EXPECT_LE(side * g_rocketTurns[i], 1.2f) << i;
   }
 }
 

@@ -815,10 +815,14 @@ TEST_F(NetSelectTest, ReturnWaitAfterAMatchMeetsAgainOrLeaves) {
   ASSERT_TRUE(NetworkOpen("127.0.0.3", port));
   MatchSetup.chara[0] = CHARA_PELLA;
   MatchSetup.chara[1] = CHARA_VIRNE;
+  SelectWork.stageCursor = 9;  // kept from another selection: past the nine stages,
+  SelectWork.bgmCursor = 11;   // past the eleven tracks
   PreviousScene = SCENE_RESULT;
   Frame();
   ASSERT_EQ(State(), NETSELECT_STATE_RETURN_WAIT);
   EXPECT_EQ(SelectWork.RosterList[static_cast<size_t>(SelectWork.rosterCursor[0])], CHARA_PELLA);
+  EXPECT_EQ(SelectWork.stageCursor, 0);  // wrapped into their lists
+  EXPECT_EQ(SelectWork.bgmCursor, 0);
   Frames(1500);  // no limit before the other comes back
   EXPECT_EQ(State(), NETSELECT_STATE_RETURN_WAIT);
   PeerSend(MakeLobbyHello(1));

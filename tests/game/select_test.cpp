@@ -271,6 +271,38 @@ TEST_F(SelectSceneTest, ReturningFromABattleKeepsTheChoices) {
   EXPECT_EQ(MatchSetup.chara[0], CHARA_JESSA);
 }
 
+// Cursors kept from another selection (the scenes share them) that lie
+// outside this scene's lists start on the list's wrapped index: past the last
+// on the first entry, below 0 on the last, and the ring centres on the
+// character the side then has.
+TEST_F(SelectSceneTest, KeptCursorsOutsideTheirListsWrapIntoThem) {
+  Frame();
+  SelectExit();
+  SelectWork.rosterCursor[0] = 13;  // past the ten entries
+  SelectWork.rosterCursor[1] = -1;
+  SelectWork.stageCursor = 3;       // past the three stages
+  SelectWork.bgmCursor = 11;        // past the eleven tracks
+  MatchSetup.playType = PLAYTYPE_VS_LOCAL;
+  MatchSetup.controller[1] = 1;
+  PreviousScene = SCENE_RESULT;
+  CurrentScene = SCENE_SELECT;
+  SceneNeedsInit = 1;
+  Frame();
+  const SelectWorkData& w = SelectWork;
+  EXPECT_EQ(w.rosterCursor[0], 0);
+  EXPECT_EQ(w.rosterCursor[1], 9);
+  EXPECT_EQ(w.stageCursor, 0);
+  EXPECT_EQ(w.bgmCursor, 0);
+  EXPECT_EQ(MatchSetup.chara[0], CHARA_VIRNE);
+  EXPECT_EQ(MatchSetup.chara[1], 1);  // the random entry, last
+  // A step moves from there, as the ring shows it.
+  Tap(BUTTON_DOWN, BUTTON_UP);
+  EXPECT_EQ(w.rosterCursor[0], 1);
+  EXPECT_EQ(MatchSetup.chara[0], CHARA_PELLA);
+  EXPECT_EQ(w.rosterCursor[1], 8);
+  EXPECT_EQ(MatchSetup.chara[1], CHARA_JESSA);
+}
+
 TEST_F(SelectSceneTest, PosesThatCannotBeLoadedDrawNothingAndLoadOnce) {
   Frame();
   SelectWork.animCounter = 16;  // frame 2

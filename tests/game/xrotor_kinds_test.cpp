@@ -4,6 +4,7 @@
 // missiles and beam, and its effect set, with what each creates recorded.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -596,6 +597,51 @@ TEST_F(RotorKindsTest, BeamStopsAtTheWallAndStrikesFarAlongItsLine) {
   for (size_t i = 0; i < damages.size(); ++i) EXPECT_EQ(damages[i], (i + 1) % 5 == 0 ? 60 : 0) << i + 1;
   LaserUpdate();  // age 60
   EXPECT_TRUE(LaserList.empty());
+}
+
+// Where the chain of a beam aimed at the wall ends: the points 50 apart from
+// 30 ahead of the bit, up to the last within 10 beyond the edge (radius 550),
+// the wall spark at the next; the first three stay even outside.
+TEST_F(RotorKindsTest, BeamKeepsItsFirstThreePointsEvenOutsideTheArena) {
+  struct Row {
+    int code;
+    float x, angle;  // the bit's place on the x axis and where it faces
+    size_t points;
+    float sparkX;
+  } rows[] = {
+      {110, 350.0f, 0.0f, 4, 580.0f},   // 380 .. 530 inside, 580 outside
+      {110, 400.0f, 0.0f, 3, 580.0f},   // the fourth point is the first tested
+      {110, 460.0f, 0.0f, 3, 640.0f},   // 590, the third, outside and kept
+      {110, 570.0f, 0.0f, 3, 750.0f},   // all three outside
+      {120, 570.0f, 0.0f, 3, 750.0f},   // the orbiting beam alike
+      {110, -570.0f, kPi, 3, -750.0f},  // toward the left wall
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(testing::Message() << r.code << " from " << r.x);
+    Clear();
+    g_made.clear();
+    EnemyData& bit = Actor(100);
+    bit.behaviour = 0;
+    bit.pos[0] = r.x;
+    bit.pos[1] = 0.0f;
+    bit.angle = r.angle;
+    LaserCreateTable[CHARA_ROTOR](r.code, bit.pos, r.angle, bit.id, 1, 0);
+    g_made.clear();
+    LaserUpdate();
+    ASSERT_EQ(LaserList.size(), 1u);
+    const LaserShot& l = LaserList[0];
+    EXPECT_EQ(l.segments.size(), r.points);
+    const float step = r.angle == 0.0f ? 50.0f : -50.0f;
+    for (size_t i = 0; i < std::min(r.points, l.segments.size()); ++i) {
+      EXPECT_NEAR(l.segments[i].pos[0], r.x + step * (0.6f + static_cast<float>(i)), 1e-2f) << i;
+    }
+    // The wall spark at the first point cut off (the orbiting beam also sparks at its origin).
+    const Made* spark = nullptr;
+    for (const Made& m : g_made) {
+      if (m.module == 'E' && m.code == 200 && std::fabs(m.pos[0] - r.sparkX) < 1e-2f) spark = &m;
+    }
+    EXPECT_NE(spark, nullptr);
+  }
 }
 
 TEST_F(RotorKindsTest, BroadLasersStrikeEveryFifthFrameAndTheCannonsShedsSparks) {
