@@ -179,7 +179,7 @@ bool ReadNetConfigFile(const char* path, NetConfigFile* out, std::string* why) {
     bool known = false;
     for (const char* k : {kNetKeyCode, kNetKeyPort, kNetKeyInterval, kNetKeyPlaySide, kNetKeyBindAddress})
       known = known || EqualNoCase(key, k);
-    if (!known) out->otherKeys.push_back(key);
+    if (!known && out->otherKeyCount++ < kNetOtherKeysKept) out->otherKeys.push_back(key);
     return true;
   });
   return true;
@@ -234,9 +234,6 @@ int CheckedNumber(const char* path, const char* key, const std::string& found, i
   return used;
 }
 
-// Keys of "BODY" named one line each; the last line named counts the rest.
-constexpr size_t kOtherKeysNamed = 8;
-
 }  // namespace
 
 int CheckNetConfigFile(const char* path, NetConfigFile* file) {
@@ -266,12 +263,13 @@ int CheckNetConfigFile(const char* path, NetConfigFile* file) {
     file->bindAddress.clear();
     ++said;
   }
+  // Named one line each; the last line named counts the rest.
   const std::vector<std::string>& other = file->otherKeys;
-  for (size_t i = 0; i < other.size() && i < kOtherKeysNamed; ++i) {
+  for (size_t i = 0; i < other.size(); ++i) {
     std::string why = std::string("is none of the keys of [") + kNetConfigSection + "] (" + kNetKeyCode + ", " +
                       kNetKeyPort + ", " + kNetKeyInterval + ", " + kNetKeyPlaySide + ", " + kNetKeyBindAddress + ")";
-    if (i + 1 == kOtherKeysNamed && other.size() > kOtherKeysNamed)
-      why += " (and " + std::to_string(other.size() - kOtherKeysNamed) + " more lines whose keys are none of them)";
+    if (i + 1 == other.size() && file->otherKeyCount > other.size())
+      why += " (and " + std::to_string(file->otherKeyCount - other.size()) + " more lines whose keys are none of them)";
     ReportValueReplaced(path, "key", other[i], why.c_str(), "nothing from its line");
     ++said;
   }

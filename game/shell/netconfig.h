@@ -16,6 +16,7 @@
 // hold bits 31-26, 25-20, 19-14, 13-8 and 7-2, group 5 holds bits 1-0 shifted
 // left by 4 (so its symbol is always 'A', 'Q', 'g' or 'w').
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -26,6 +27,7 @@ constexpr int kNetMaxInterval = 29;  // input delay at most 30 frames
 constexpr int kConnectionCodeLength = 6;
 constexpr int kIpTextSize = 16;  // "255.255.255.255" and the terminator
 constexpr int kNetCodeValueMax = 511;  // characters of "PLAYMATE CODE" read
+constexpr size_t kNetOtherKeysKept = 8;  // keys that are none of the file's, named
 
 // The 64 symbols, value 0 first. The game and peerset share it.
 inline constexpr char kConnectionCodeAlphabet[] =
@@ -63,8 +65,10 @@ struct NetConfigFile {
   std::optional<std::string> portText;
   std::optional<std::string> intervalText;
   std::optional<std::string> playSideText;
-  // The names of the lines of "BODY" whose key is none of the above (a line
-  // without '=' is named whole), as found.
+  // The lines of "BODY" whose key is none of the above: how many, and the
+  // names of the first kNetOtherKeysKept as found (a line without '=' is
+  // named whole).
+  size_t otherKeyCount = 0;
   std::vector<std::string> otherKeys;
 };
 

@@ -214,6 +214,7 @@ TEST(IniTest, KeysThatAreNoneOfTheSettingsAreListed) {
   NetConfigFile read;
   ASSERT_TRUE(ReadNetConfigFile(path.c_str(), &read));
   EXPECT_EQ(read.otherKeys, (std::vector<std::string>{"PROT", "IPCODE", "PLAYSIDE 1"}));
+  EXPECT_EQ(read.otherKeyCount, 3u);
   EXPECT_EQ(read.port, 7000);
   EXPECT_EQ(read.bindAddress, "127.0.0.2");
   std::filesystem::remove_all(dir);
