@@ -53,7 +53,7 @@ void EndrollExit() {
     const int d = MatchSetup.difficulty;
     const int c = ArcadeCourse.chara;
     if (d >= 0 && d < kDifficultyCount) {
-      ++SystemData.arcadeClears[d];
+      SystemDataCountUp(&SystemData.arcadeClears[d]);
       if (c >= 0 && c < kCharaCount) SystemData.arcadeCleared[d][c] = 1;
     }
   }

@@ -379,7 +379,7 @@ void ResultExit() {
     if (ArcadeCourse.stepIndex > 0) --ArcadeCourse.stepIndex;
     ArcadeCourseNext(0);
   } else {
-    ++SystemData.playCount;
+    SystemDataCountUp(&SystemData.playCount);
     SystemDataSave();
     ArcadeCourseNext(0);
   }

@@ -100,14 +100,16 @@ enum class ConfigRead {
 };
 
 // Reads "game.cfg" over the record: the bytes the file has (its first 72 at
-// most) replace the record's, the rest keep theirs, and every field is
-// range-checked. A file that cannot be used is said on stderr.
+// most; a longer file is said) replace the record's, the rest keep theirs,
+// and every field is range-checked. A file that cannot be used is said on
+// stderr.
 ConfigRead ReadConfigFile() {
   char path[kSavePathSize];
   if (!MakeSaveFilePath(path, sizeof path, kConfigFileName)) return ConfigRead::NoFolder;
   std::string bytes;
   platform::FileReadStatus status;
-  const bool read = platform::ReadRegularFile(path, &bytes, &status, sizeof(ConfigRecord));
+  // The record's bytes and one more, to find a longer file.
+  const bool read = platform::ReadRegularFile(path, &bytes, &status, sizeof(ConfigRecord) + 1);
   if (!read && status.fault == platform::ReadFault::Missing) {
     g_fileRefused = false;
     return ConfigRead::Missing;
@@ -122,12 +124,14 @@ ConfigRead ReadConfigFile() {
     ReportReadRefusal(path, why.c_str(), holdsDefaults ? ReadFallback::Defaults : ReadFallback::Kept);
     return ConfigRead::Refused;
   }
+  // A longer file gives the record at its start (said).
+  const bool longer = CutToRecord(path, status, &bytes, sizeof(ConfigRecord));
   ConfigRecord record = ConfigData;
   std::memcpy(&record, bytes.data(), bytes.size());
-  // A file cut short or holding values the game never writes is not the
-  // game's file as it was saved: the next save keeps it aside first.
+  // A file cut short, longer, or holding values the game never writes is not
+  // the game's file as it was saved: the next save keeps it aside first.
   const int replaced = SanitizeConfig(path, record);
-  g_fileRefused = replaced > 0 || bytes.size() < sizeof record;
+  g_fileRefused = replaced > 0 || bytes.size() < sizeof record || longer;
   ConfigData = record;
   if (bytes.size() < sizeof record) {
     const std::string why = "only " + std::to_string(bytes.size()) + " of its " + std::to_string(sizeof record) + " bytes";

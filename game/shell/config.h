@@ -31,9 +31,10 @@ extern ConfigRecord ConfigData;
 // because the last save of it failed (said then): the settings in use stay.
 // A file that cannot be used is said on stderr and left on disk as it is.
 void ConfigDataInit();
-// Reads "game.cfg" over the record: a file of 72 bytes or more gives its
-// first 72, a shorter one fills only the bytes it has and the rest of the
-// record keeps its content (said on stderr). True when the file was read. A
+// Reads "game.cfg" over the record: a file of 72 bytes gives them, a longer
+// one its first 72 (said on stderr; only 73 bytes of it are ever read), a
+// shorter one fills only the bytes it has and the rest of the record keeps
+// its content (said on stderr). True when the file was read. A
 // missing, empty, unreadable or not regular file leaves the record as it was
 // (said on stderr unless missing) and returns false. Every field is checked
 // against the values the game gives it (pad buttons 0..15, the four switches
@@ -41,8 +42,8 @@ void ConfigDataInit();
 // outside them is brought back to its default, each named on stderr.
 bool ConfigDataLoad();
 // Writes the record (through a temporary file). A file there that the last
-// load could not read, found cut short or found with values out of range is
-// kept aside first (KeepRefusedFileAside). False when it could not.
+// load could not read, found cut short or longer, or found with values out of
+// range is kept aside first (KeepRefusedFileAside). False when it could not.
 bool ConfigDataSave();
 // Puts the default settings into the record.
 void ConfigDataSetDefaults();

@@ -164,6 +164,24 @@ bool ReadNetConfigFile(const char* path, NetConfigFile* out, std::string* why) {
   number(kNetKeyInterval, &out->interval, &out->intervalText);
   number(kNetKeyPlaySide, &out->playSide, &out->playSideText);
   if (IniFindValue(text, kNetConfigSection, kNetKeyBindAddress, &v)) out->bindAddress = v;
+  // The other lines of the section the keys are read from (its first
+  // appearance, as IniFindValue reads it).
+  bool inSection = false;
+  ForEachIniLine(text, [&](const std::string& line) {
+    std::string name;
+    if (SectionLine(line, &name)) {
+      if (inSection) return false;
+      inSection = EqualNoCase(name, kNetConfigSection);
+      return true;
+    }
+    if (!inSection) return true;
+    const std::string key = Trim(line.substr(0, line.find('=')));
+    bool known = false;
+    for (const char* k : {kNetKeyCode, kNetKeyPort, kNetKeyInterval, kNetKeyPlaySide, kNetKeyBindAddress})
+      known = known || EqualNoCase(key, k);
+    if (!known && out->otherKeyCount++ < kNetOtherKeysKept) out->otherKeys.push_back(key);
+    return true;
+  });
   return true;
 }
 
@@ -201,9 +219,9 @@ namespace {
 
 // One of the numbers of the file as the link and the key exchange can use it:
 // a value out of [low, high] gives fallback; either, and a value that is not
-// a whole number, is said on stderr with the value used.
+// a whole number, is said on stderr with the value used. Counts what it said.
 int CheckedNumber(const char* path, const char* key, const std::string& found, int value, int low, int high,
-                  int fallback) {
+                  int fallback, int* said) {
   const bool inRange = value >= low && value <= high;
   const int used = inRange ? value : fallback;
   if (!inRange || !IniIsWholeNumber(found)) {
@@ -211,11 +229,52 @@ int CheckedNumber(const char* path, const char* key, const std::string& found, i
                                                      : "is out of range (" + std::to_string(low) + ".." +
                                                            std::to_string(high) + ")";
     ReportValueReplaced(path, key, found, why.c_str(), std::to_string(used));
+    ++*said;
   }
   return used;
 }
 
 }  // namespace
+
+int CheckNetConfigFile(const char* path, NetConfigFile* file) {
+  int said = 0;
+  if (const std::string fault = ConnectionCodeFault(file->code); !fault.empty()) {
+    uint8_t groups[kConnectionCodeLength];
+    IpCodeToGroups(file->code.substr(0, kConnectionCodeLength).c_str(), groups);
+    char used[kConnectionCodeLength + 1];
+    IpCodeFromGroups(groups, used);
+    char address[kIpTextSize];
+    CodeToIpText(groups, address);
+    ReportValueReplaced(path, kNetKeyCode, file->code, fault.c_str(),
+                        std::string("\"") + used + "\" (" + address + ")");
+    ++said;
+  }
+  // Values the link and the key exchange cannot use take their defaults.
+  if (file->portText)
+    file->port = CheckedNumber(path, kNetKeyPort, *file->portText, file->port, 1, 65535, kNetDefaultPort, &said);
+  if (file->intervalText)
+    file->interval = CheckedNumber(path, kNetKeyInterval, *file->intervalText, file->interval, 0, kNetMaxInterval, 0, &said);
+  if (file->playSideText)
+    file->playSide = CheckedNumber(path, kNetKeyPlaySide, *file->playSideText, file->playSide, 0, 1, 0, &said);
+  uint32_t bind = 0;
+  if (!file->bindAddress.empty() && !ParseIpAddress(file->bindAddress.c_str(), &bind)) {
+    ReportValueReplaced(path, kNetKeyBindAddress, file->bindAddress, "is not an IPv4 address such as 127.0.0.1",
+                        "every interface");
+    file->bindAddress.clear();
+    ++said;
+  }
+  // Named one line each; the last line named counts the rest.
+  const std::vector<std::string>& other = file->otherKeys;
+  for (size_t i = 0; i < other.size(); ++i) {
+    std::string why = std::string("is none of the keys of [") + kNetConfigSection + "] (" + kNetKeyCode + ", " +
+                      kNetKeyPort + ", " + kNetKeyInterval + ", " + kNetKeyPlaySide + ", " + kNetKeyBindAddress + ")";
+    if (i + 1 == other.size() && file->otherKeyCount > other.size())
+      why += " (and " + std::to_string(file->otherKeyCount - other.size()) + " more lines whose keys are none of them)";
+    ReportValueReplaced(path, "key", other[i], why.c_str(), "nothing from its line");
+    ++said;
+  }
+  return said;
+}
 
 bool NetworkConfigLoadFile(const char* path) {
   kiva::LogPrintf("-------------------------->> NetworkConfig load start <<--------------------------\n");
@@ -239,29 +298,18 @@ bool NetworkConfigLoadFile(const char* path) {
   IpCodeToGroups(code.c_str(), groups);
   CodeToIpText(groups, NetConfig.peerAddress);
   kiva::LogPrintf("●IP=%s\n", NetConfig.peerAddress);
-  if (const std::string fault = ConnectionCodeFault(file.code); !fault.empty()) {
-    char used[kConnectionCodeLength + 1];
-    IpCodeFromGroups(groups, used);
-    ReportValueReplaced(shownPath.c_str(), kNetKeyCode, file.code, fault.c_str(),
-                        std::string("\"") + used + "\" (" + NetConfig.peerAddress + ")");
-  }
-
   kiva::LogPrintf("●PORT=%d\n●DELAY=%d\n", file.port, file.interval);
-  // Values the link and the key exchange cannot use take their defaults.
-  const char* p = shownPath.c_str();
-  if (file.portText)
-    NetConfig.port = CheckedNumber(p, kNetKeyPort, *file.portText, file.port, 1, 65535, kNetDefaultPort);
-  if (file.intervalText)
-    NetConfig.inputDelay = CheckedNumber(p, kNetKeyInterval, *file.intervalText, file.interval, 0, kNetMaxInterval, 0) + 1;
-  if (file.playSideText)
-    NetConfig.playSide = CheckedNumber(p, kNetKeyPlaySide, *file.playSideText, file.playSide, 0, 1, 0);
+
+  NetConfigFile used = file;
+  CheckNetConfigFile(shownPath.c_str(), &used);
+  NetConfig.port = used.port;
+  NetConfig.inputDelay = used.interval + 1;
+  NetConfig.playSide = used.playSide;
   uint32_t bind = 0;
-  if (ParseIpAddress(file.bindAddress.c_str(), &bind)) {
+  if (ParseIpAddress(used.bindAddress.c_str(), &bind)) {
     FormatIpAddress(bind, NetConfig.bindAddress);
   } else if (!file.bindAddress.empty()) {
     kiva::LogPrintf("▲BIND ADDRESS=%s は使えません。\n", file.bindAddress.c_str());
-    ReportValueReplaced(p, kNetKeyBindAddress, file.bindAddress, "is not an IPv4 address such as 127.0.0.1",
-                        "every interface");
   }
   return true;
 }

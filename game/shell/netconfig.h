@@ -16,15 +16,18 @@
 // hold bits 31-26, 25-20, 19-14, 13-8 and 7-2, group 5 holds bits 1-0 shifted
 // left by 4 (so its symbol is always 'A', 'Q', 'g' or 'w').
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 constexpr int kNetDefaultPort = 14142;
 constexpr int kNetMaxInterval = 29;  // input delay at most 30 frames
 constexpr int kConnectionCodeLength = 6;
 constexpr int kIpTextSize = 16;  // "255.255.255.255" and the terminator
 constexpr int kNetCodeValueMax = 511;  // characters of "PLAYMATE CODE" read
+constexpr size_t kNetOtherKeysKept = 8;  // keys that are none of the file's, named
 
 // The 64 symbols, value 0 first. The game and peerset share it.
 inline constexpr char kConnectionCodeAlphabet[] =
@@ -62,6 +65,11 @@ struct NetConfigFile {
   std::optional<std::string> portText;
   std::optional<std::string> intervalText;
   std::optional<std::string> playSideText;
+  // The lines of "BODY" whose key is none of the above: how many, and the
+  // names of the first kNetOtherKeysKept as found (a line without '=' is
+  // named whole).
+  size_t otherKeyCount = 0;
+  std::vector<std::string> otherKeys;
 };
 
 // Fills NetConfig from "netcfg.ini" in the save folder. A missing file or key
@@ -69,7 +77,8 @@ struct NetConfigFile {
 // characters, shorter or longer than six, a last letter no address gives) is
 // decoded as the game always did (its first six characters, others as 'A')
 // and said on stderr with the code and address used. A value that is not a
-// whole number or is out of range,
+// whole number or is out of range, a key of "BODY" that is none of the
+// file's keys (CheckNetConfigFile),
 // and a file without a "BODY" section or that is there but cannot be read (a
 // folder, unreadable), are said on stderr with what is used instead: the
 // default of an out-of-range value, the number a value starts with when it
@@ -84,6 +93,16 @@ void NetworkConfigSetDefaults();
 // NetConfigFile. False when the file cannot be read (out has the defaults);
 // then *why (when given) says why, or is empty when there is no such file.
 bool ReadNetConfigFile(const char* path, NetConfigFile* out, std::string* why = nullptr);
+// Says on stderr every value of a file read by ReadNetConfigFile that the
+// game does not use as it was found, one line each, naming the file at path:
+// a "PLAYMATE CODE" that is not a connection code, a number out of range or
+// not a whole number, a "BIND ADDRESS" that is no IPv4 address, and each key
+// of "BODY" that is none of the file's keys (the first eight named, the
+// eighth line counting the rest). The numbers become the values the game
+// uses (the default for one out of range, the number a value starts with
+// otherwise) and an unusable bind address becomes empty (every interface);
+// the code is left as found. Returns how many values it named.
+int CheckNetConfigFile(const char* path, NetConfigFile* file);
 // Writes the file (section "BODY", every key; "BIND ADDRESS" only when set),
 // replacing any earlier file as a whole. True when written.
 bool WriteNetConfigFile(const char* path, const NetConfigFile& values);

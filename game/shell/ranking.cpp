@@ -21,23 +21,17 @@ bool g_fileRefused = false;
 // what they became. Returns how many it replaced.
 int SanitizeRanking(const char* path, RankingEntry (&tables)[kRankingTableCount][kRankingEntryCount]) {
   enum Kind { kScore, kLetter, kChara, kKinds };
-  static const char* const kNames[kKinds][2] = {{"score", "scores"}, {"name letter", "name letters"},
-                                                {"character", "characters"}};
+  static const ReplacedValueKind kKindNames[kKinds] = {{"score", "scores", "0", "0"},
+                                                       {"name letter", "name letters", "45 (a blank)", "45 (a blank)"},
+                                                       {"character", "characters", "0 (none)", "0 (none)"}};
+  static_assert(kRankingBlankLetter == 45 && CHARA_NONE == 0, "the texts name the values used");
   static const char* const kRange[kKinds] = {"0 or more", "0..45", "0..18"};
-  const std::string kUsed[kKinds] = {"0", std::to_string(kRankingBlankLetter) + " (a blank)",
-                                     std::to_string(CHARA_NONE) + " (none)"};
-  int replaced = 0;
-  int more[kKinds] = {};
-  std::string key, found, why, used;
+  ReplacedValues tally;
+  ReplacedValuesBegin(&tally, kKindNames, kKinds);
   auto note = [&](int t, int i, const std::string& what, int32_t value, Kind kind) {
-    if (replaced++ > 0) {
-      ++more[kind];
-      return;
-    }
-    key = "table " + std::to_string(t) + " entry " + std::to_string(i + 1) + " " + what;
-    found = std::to_string(value);
-    why = std::string("is out of range (") + kRange[kind] + ")";
-    used = kUsed[kind];
+    ReplacedValueNote(&tally, kind, "table " + std::to_string(t) + " entry " + std::to_string(i + 1) + " " + what,
+                      std::to_string(value), std::string("is out of range (") + kRange[kind] + ")",
+                      kKindNames[kind].usedOne);
   };
   for (int t = 0; t < kRankingTableCount; ++t) {
     for (int i = 0; i < kRankingEntryCount; ++i) {
@@ -59,20 +53,7 @@ int SanitizeRanking(const char* path, RankingEntry (&tables)[kRankingTableCount]
       }
     }
   }
-  if (replaced > 1) {
-    // "(and 3 more values out of range: 2 name letters become 45 (a blank),
-    // 1 character becomes 18 (none))"
-    std::string tail;
-    for (int k = 0; k < kKinds; ++k) {
-      if (more[k] == 0) continue;
-      tail += tail.empty() ? "" : ", ";
-      tail += std::to_string(more[k]) + " " + kNames[k][more[k] > 1 ? 1 : 0] +
-              (more[k] > 1 ? " become " : " becomes ") + kUsed[k];
-    }
-    why += " (and " + std::to_string(replaced - 1) + " more values out of range: " + tail + ")";
-  }
-  if (replaced > 0) ReportValueReplaced(path, key.c_str(), found, why.c_str(), used);
-  return replaced;
+  return ReplacedValuesReport(path, tally);
 }
 
 }  // namespace
@@ -97,17 +78,18 @@ bool RankingLoad() {
     RankingSetDefaults();
     return false;
   }
-  // The record's 1440 bytes: a longer file gives its first 1440, as the
-  // other save files do.
+  // The record's 1440 bytes, and one more to find a longer file (read for
+  // its first 1440, said, and kept aside before the next save).
   std::string bytes;
   platform::FileReadStatus status;
-  const bool read = platform::ReadRegularFile(path, &bytes, &status, sizeof tables);
+  const bool read = platform::ReadRegularFile(path, &bytes, &status, sizeof tables + 1);
   if (!read && status.fault == platform::ReadFault::Missing) {
     g_fileRefused = false;
     RankingSetDefaults();
     RankingSave();
     return false;
   }
+  const bool longer = read && CutToRecord(path, status, &bytes, sizeof tables);
   g_fileRefused = !read || bytes.size() != sizeof tables;
   if (g_fileRefused) {
     // Kept on disk as it is; the player's next ranked save keeps it aside.
@@ -123,7 +105,7 @@ bool RankingLoad() {
   std::memcpy(tables, bytes.data(), sizeof tables);
   // Values out of range are not what the game wrote: the file as it is will be
   // kept aside before a save replaces it.
-  g_fileRefused = SanitizeRanking(path, tables) > 0;
+  g_fileRefused = SanitizeRanking(path, tables) > 0 || longer;
   std::memcpy(RankingTables, tables, sizeof tables);
   kiva::LogPrintf("●ランキングデータを読み込みました。\n");
   return true;

@@ -2,7 +2,9 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -89,15 +91,69 @@ const char* ReportReadRefusal(const char* path, const char* why, ReadFallback fa
       lead = "read only part of";
       instead = "the values it holds are used, the others keep theirs";
       break;
+    case ReadFallback::RecordAtStart:
+      lead = "read only the start of";
+      instead = "the record at its start is used, the bytes after it are not";
+      break;
   }
   return SayReadOnce(std::string(lead) + " \"" + FullPathOf(path) + "\": " +
                      (why != nullptr && why[0] != '\0' ? why : "unknown error") + "; " + instead);
+}
+
+bool CutToRecord(const char* path, const platform::FileReadStatus& status, std::string* bytes, size_t recordBytes) {
+  if (bytes == nullptr || bytes->size() <= recordBytes) return false;
+  // The size the file had when it was opened; only its first bytes were read.
+  const uint64_t size = std::max<uint64_t>(static_cast<uint64_t>(std::max<int64_t>(status.size, 0)), bytes->size());
+  const std::string why = std::to_string(size) + " bytes, longer than its " + std::to_string(recordBytes);
+  ReportReadRefusal(path, why.c_str(), ReadFallback::RecordAtStart);
+  bytes->resize(recordBytes);
+  return true;
 }
 
 const char* ReportValueReplaced(const char* path, const char* key, const std::string& found, const char* why,
                                 const std::string& used) {
   return SayReadOnce("\"" + FullPathOf(path) + "\": " + (key != nullptr ? key : "") + " \"" + ShownAsFound(found) + "\" " +
                      (why != nullptr ? why : "cannot be used") + "; " + used + " is used");
+}
+
+void ReplacedValuesBegin(ReplacedValues* tally, const ReplacedValueKind* kinds, int kindCount) {
+  *tally = ReplacedValues{};
+  tally->kinds = kinds;
+  tally->kindCount = kindCount;
+  tally->more.assign(static_cast<size_t>(kindCount), 0);
+}
+
+void ReplacedValueNote(ReplacedValues* tally, int kind, const std::string& key, const std::string& found,
+                       const std::string& why, const std::string& used) {
+  if (tally->count++ > 0) {
+    if (kind >= 0 && kind < tally->kindCount) ++tally->more[static_cast<size_t>(kind)];
+    return;
+  }
+  tally->key = key;
+  tally->found = found;
+  tally->why = why;
+  tally->used = used;
+}
+
+int ReplacedValuesReport(const char* path, const ReplacedValues& tally) {
+  if (tally.count == 0) return 0;
+  std::string why = tally.why;
+  if (tally.count > 1) {
+    // "(and 3 more values out of range: 2 name letters become 45 (a blank),
+    // 1 character becomes 0 (none))"
+    std::string tail;
+    for (int k = 0; k < tally.kindCount; ++k) {
+      const int n = tally.more[static_cast<size_t>(k)];
+      if (n == 0) continue;
+      const ReplacedValueKind& kind = tally.kinds[k];
+      tail += tail.empty() ? "" : ", ";
+      tail += std::to_string(n) + " " + (n > 1 ? kind.names : kind.name) +
+              (n > 1 ? std::string(" become ") + kind.usedMany : std::string(" becomes ") + kind.usedOne);
+    }
+    why += " (and " + std::to_string(tally.count - 1) + " more values out of range: " + tail + ")";
+  }
+  ReportValueReplaced(path, tally.key.c_str(), tally.found, why.c_str(), tally.used);
+  return tally.count;
 }
 
 const char* ReportRefusedFileKept(const char* path, const std::string& keptAs, int error) {

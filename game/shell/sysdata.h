@@ -32,10 +32,19 @@ void SystemDataInit();
 // once. A file the reader refuses (wrong signature, length or size) also
 // gives the defaults but is left on disk untouched until the next
 // SystemDataSave, which keeps it aside first (KeepRefusedFileAside). A longer
-// file gives the record at its start. True only when the record was read.
+// file gives the record at its start (said; only one byte more is read).
+// Every value is checked against the values the game writes (head 900,
+// unlock and cleared marks 0 or 1, padding 0, counters 0 or more): one
+// outside them takes its default (0 for the counters and cleared marks), said
+// on stderr, and the file is kept aside before the next save as a refused
+// one is. True only when the record was read.
 bool SystemDataLoad();
 // Writes the record through the engine's QSV writer. False when it could not.
 bool SystemDataSave();
+// Adds one to a counter of the record (playCount, arcadeClears); a counter at
+// its largest value stays there.
+void SystemDataCountUp(int32_t* counter);
 // Clears progress and unlocks and sets the default unlocks (characters 3, 4,
-// 10 and 11, stages 6 and 15, tracks 12 and 16). Keeps head.
+// 10 and 11, stages 6 and 15, tracks 12 and 16); head = 900, as every
+// record the game writes holds.
 void SystemDataSetDefaults();

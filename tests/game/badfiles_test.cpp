@@ -1,7 +1,7 @@
 // Bad player files: every file the game reads or writes in the save folder,
 // met missing, empty, as a folder, cut short, one byte long, full of random
-// bytes, unreadable, one byte too long, in a read-only folder or where no
-// file can be made. Each row checks that the game goes on, what it says on
+// bytes, unreadable, one byte or a megabyte too long, in a read-only folder
+// or where no file can be made. Each row checks that the game goes on, what it says on
 // stderr and what is on disk after, and that a save after a refused read
 // keeps the refused file aside. A second table gives every value the readers
 // replace, or take although it makes no sense, and the line that says so.
@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <climits>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -19,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/resource/qsv.h"
 #include "game/scenes/conversation.h"
 #include "game/shell/config.h"
 #include "game/shell/netconfig.h"
@@ -47,22 +49,26 @@ enum class Bad {
   Random,      // 300 random bytes
   Unreadable,  // a good file that cannot be read (mode 000)
   Long,        // a good file and one byte more
+  Huge,        // a good file and a megabyte more (the files of one record only)
   ReadOnlyFolder,  // a save into a folder that cannot be written
   Unwritable,      // a save where no file can be made (the folder is a regular file)
   SaveOverFolder,  // a save whose target is a folder
 };
-constexpr const char* kBadNames[] = {"Missing", "Empty",      "Folder",         "Truncated",  "OneByte",       "Random",
-                                     "Unreadable", "Long",    "ReadOnlyFolder", "Unwritable", "SaveOverFolder"};
+constexpr const char* kBadNames[] = {"Missing",    "Empty", "Folder", "Truncated",      "OneByte",    "Random",
+                                     "Unreadable", "Long",  "Huge",   "ReadOnlyFolder", "Unwritable", "SaveOverFolder"};
 bool IsSave(Bad b) { return b == Bad::ReadOnlyFolder || b == Bad::Unwritable || b == Bad::SaveOverFolder; }
 constexpr unsigned Of(Bad b) { return 1u << static_cast<int>(b); }
 // The read conditions whose file a save afterwards keeps aside.
 constexpr unsigned kRefusedContent = Of(Bad::Truncated) | Of(Bad::OneByte) | Of(Bad::Random) | Of(Bad::Unreadable);
+// The same for the files of one record, which a longer file is not either.
+constexpr unsigned kRefusedRecord = kRefusedContent | Of(Bad::Long) | Of(Bad::Huge);
 
 // One file of the game: where it lies, a good copy, how the game reads it at
 // start and how it saves it, and what it says when the file cannot be used.
 struct Target {
   const char* name;        // its path in the save folder
-  size_t madeWhenMissing;  // bytes a start writes when there is none (0: none)
+  size_t madeWhenMissing;  // bytes a start writes when there is none (0: none); for
+                           // these files of one record, a longer file is said
   std::function<Bytes()> good;
   std::function<void()> load;        // as the game does at start
   std::function<bool()> loadedDefaults;  // the game plays on with its defaults
@@ -130,9 +136,9 @@ const char kNotRegular[] = "\": not a regular file; the defaults are used and th
 const char kUnreadable[] = "\": Permission denied; the defaults are used and the file is left as it is";
 const char kNoSection[] = "\": no [BODY] section; the defaults are used and the file is left as it is";
 const char kEmptyDefaults[] = "\": empty file; the defaults are used and the file is left as it is";
-// 300 random bytes read as settings: each field out of its range is said (22
-// of the 23 fields of these bytes).
-constexpr size_t kRandomConfigLines = 22;
+// 300 random bytes read as settings: the file is longer than its record, and
+// each field out of its range is said (22 of the 23 fields of these bytes).
+constexpr size_t kRandomConfigLines = 1 + 22;
 
 std::vector<Target> Targets() {
   return {
@@ -154,7 +160,7 @@ std::vector<Target> Targets() {
         "\": only 36 of its 72 bytes; the values it holds are used, the others keep theirs",
         "\": only 1 of its 72 bytes; the values it holds are used, the others keep theirs",
         "\": padButton[0][WA] \"", kUnreadable},
-       true, kRefusedContent, kRandomConfigLines},
+       true, kRefusedRecord, kRandomConfigLines},
       {"game.sys", 172,
        [] {
          SystemDataSetDefaults();
@@ -172,7 +178,7 @@ std::vector<Target> Targets() {
         "\": cut short or not a system data file; the defaults are used",
         "\": cut short or not a system data file; the defaults are used",
         "\": not a system data file; the defaults are used", kUnreadable},
-       true, kRefusedContent, 1},
+       true, kRefusedRecord, 1},
       {"game.rkg", 1440,
        [] {
          RankingSetDefaults();
@@ -196,7 +202,7 @@ std::vector<Target> Targets() {
        {"\": empty file; the defaults are used", kNotRegular,
         "\": only 720 of its 1440 bytes; the defaults are used", "\": only 1 of its 1440 bytes; the defaults are used",
         "\": only 300 of its 1440 bytes; the defaults are used", kUnreadable},
-       true, kRefusedContent, 1},
+       true, kRefusedRecord, 1},
       {"netcfg.ini", 0,
        [] {
          NetConfigFile values;
@@ -214,7 +220,12 @@ std::vector<Target> Targets() {
          NetConfigFile values;
          return WriteNetConfigFile(SavedPath("netcfg.ini").c_str(), values);
        },
-       {kEmptyDefaults, kNotRegular, nullptr, kNoSection, kNoSection, kUnreadable}, false, 0, 1},
+       // Cut short, its last line is the start of a key.
+       {kEmptyDefaults, kNotRegular,
+        "\": key \"PO\" is none of the keys of [BODY] (PLAYMATE CODE, PORT, INTERVAL, PLAYSIDE, BIND ADDRESS); "
+        "nothing from its line is used",
+        kNoSection, kNoSection, kUnreadable},
+       false, 0, 1},
       {"exoption.txt", 0,
        [] {
          // As the build writes it, 2P on keys of its own.
@@ -276,7 +287,9 @@ std::vector<Row> Rows() {
   const std::vector<Target> targets = Targets();
   for (size_t t = 0; t < targets.size(); ++t)
     for (int b = 0; b <= static_cast<int>(Bad::SaveOverFolder); ++b)
-      if (!IsSave(static_cast<Bad>(b)) || targets[t].save) rows.push_back({t, static_cast<Bad>(b)});
+      if ((!IsSave(static_cast<Bad>(b)) || targets[t].save) &&
+          (static_cast<Bad>(b) != Bad::Huge || targets[t].madeWhenMissing > 0))
+        rows.push_back({t, static_cast<Bad>(b)});
   return rows;
 }
 
@@ -326,6 +339,10 @@ TEST_P(BadPlayerFile, TheGameGoesOnAndSaysWhatItDid) {
     case Bad::Long:
       placed = good;
       placed.push_back('\n');
+      break;
+    case Bad::Huge:
+      placed = good;
+      placed.resize(good.size() + (1u << 20), '\n');
       break;
     case Bad::ReadOnlyFolder: placed = good; break;
     case Bad::Unwritable: break;
@@ -427,19 +444,27 @@ TEST_P(BadPlayerFile, TheGameGoesOnAndSaysWhatItDid) {
     EXPECT_TRUE(target.loadedDefaults());
     return;
   }
-  if (bad == Bad::Long) {
+  if (bad == Bad::Long || bad == Bad::Huge) {
     // Read for the bytes of the record (or the text) it holds, as the good
-    // file is read, and left as it is.
-    EXPECT_EQ(err, "");
+    // file is read, and left as it is. A file of one record says so, with
+    // its size (only one byte past the record is read).
+    if (target.madeWhenMissing > 0) {
+      EXPECT_EQ(err, "tr2: read only the start of \"" + path + "\": " + std::to_string(placed.size()) +
+                         " bytes, longer than its " + std::to_string(target.madeWhenMissing) +
+                         "; the record at its start is used, the bytes after it are not\n");
+    } else {
+      EXPECT_EQ(err, "");
+    }
     EXPECT_EQ(afterLoad, placed);
     const bool longGaveDefaults = target.loadedDefaults();
     if (target.madeWhenMissing > 0) {
       EXPECT_FALSE(longGaveDefaults);
     }
+    const Bytes saved = FileBytes(path);
     WriteBytes(path, good);
     target.load();
     EXPECT_EQ(longGaveDefaults, target.loadedDefaults());
-    WriteBytes(path, placed);
+    WriteBytes(path, saved);
   } else {
     const char* said = target.said[static_cast<int>(bad) - static_cast<int>(Bad::Empty)];
     if (said == nullptr) {
@@ -502,6 +527,17 @@ Bytes ConfigWith(void (*change)(ConfigRecord&)) {
   return Bytes(p, p + sizeof c);
 }
 Bytes Text(const std::string& text) { return Bytes(text.begin(), text.end()); }
+// The default system data with a change, in the file's scrambled form.
+Bytes SystemWith(void (*change)(SystemRecord&)) {
+  SystemDataSetDefaults();
+  SystemRecord r = SystemData;
+  change(r);
+  const std::string scratch = SavedPath("scrambled.qsv");
+  EXPECT_EQ(kiva::SaveDataFile(scratch.c_str(), &r, static_cast<int>(sizeof r), nullptr), 1);
+  const Bytes bytes = FileBytes(scratch);
+  fs::remove(scratch);
+  return bytes;
+}
 
 // A value the game does not use as it was found, or uses although it makes
 // no sense: one line names the file (its full path), the key, the value
@@ -522,6 +558,9 @@ void LoadAsTheGameDoes(const std::string& file) {
     NetworkConfigLoad();
   } else if (file == "game.rkg") {
     RankingLoad();
+  } else if (file == "game.sys") {
+    std::memset(&SystemData, 0, sizeof SystemData);
+    SystemDataInit();
   } else {
     ExtOptionSetDefaults();
     ExtOptionLoadFrom(SavedPath(file.c_str()).c_str());
@@ -535,6 +574,9 @@ const char kKeyboard1P[] =
 std::string Keyboards() { return std::string(kKeyboard1P) + "-<KeyBoard 2P>-\n" + (kKeyboard1P + 16); }
 const char kController2P[] = "-<GameController 2P>-\nInputBorder\t= [ 60536 ]\n";
 const char kNoBody[] = "\": no [BODY] section; the defaults are used and the file is left as it is";
+const char kNoneOfTheKeys[] =
+    "is none of the keys of [BODY] (PLAYMATE CODE, PORT, INTERVAL, PLAYSIDE, BIND ADDRESS); nothing from its line is "
+    "used";
 
 std::vector<ValueRow> ValueRows() {
   auto netDefaults = [] { return NetConfig.port == kNetDefaultPort && NetConfig.inputDelay == 1 && NetConfig.playSide == 0; };
@@ -588,6 +630,70 @@ std::vector<ValueRow> ValueRows() {
        "\": table 0 entry 1 name letter 4 \"46\" is out of range (0..45) (and 2 more values out of range: 2 "
        "characters become 0 (none)); 45 (a blank) is used",
        [] { return RankingTables[0][0].name[3] == 45 && RankingTables[0][4].chara == 0; }},
+      {"system data head 901", "game.sys", [] { return SystemWith([](SystemRecord& r) { r.head = 901; }); },
+       "\": head \"901\" is not 900; 900 is used", [] { return SystemData.head == 900; }},
+      {"PELLA's unlock 7", "game.sys",
+       [] { return SystemWith([](SystemRecord& r) { r.charaUnlocked[CHARA_PELLA] = 7; }); },
+       "\": charaUnlocked[3] \"7\" is out of range (0..1); 1 is used",
+       [] { return SystemData.charaUnlocked[CHARA_PELLA] == 1; }},
+      {"ROSK's unlock 7", "game.sys",
+       [] { return SystemWith([](SystemRecord& r) { r.charaUnlocked[CHARA_ROSK] = 7; }); },
+       "\": charaUnlocked[16] \"7\" is out of range (0..1); 0 is used",
+       [] { return SystemData.charaUnlocked[CHARA_ROSK] == 0; }},
+      {"stage unlock 255", "game.sys", [] { return SystemWith([](SystemRecord& r) { r.stageUnlocked[15] = 255; }); },
+       "\": stageUnlocked[15] \"255\" is out of range (0..1); 1 is used",
+       [] { return SystemData.stageUnlocked[15] == 1; }},
+      {"music unlock 2", "game.sys", [] { return SystemWith([](SystemRecord& r) { r.bgmUnlocked[20] = 2; }); },
+       "\": bgmUnlocked[20] \"2\" is out of range (0..1); 0 is used", [] { return SystemData.bgmUnlocked[20] == 0; }},
+      {"system data padding 1", "game.sys", [] { return SystemWith([](SystemRecord& r) { r.padding[2] = 1; }); },
+       "\": padding[2] \"1\" is not zero; 0 is used", [] { return SystemData.padding[2] == 0; }},
+      {"play count -1", "game.sys", [] { return SystemWith([](SystemRecord& r) { r.playCount = -1; }); },
+       "\": playCount \"-1\" is out of range (0 or more); 0 is used", [] { return SystemData.playCount == 0; }},
+      {"play count INT_MIN", "game.sys", [] { return SystemWith([](SystemRecord& r) { r.playCount = INT_MIN; }); },
+       "\": playCount \"-2147483648\" is out of range (0 or more); 0 is used",
+       [] { return SystemData.playCount == 0; }},
+      {"play count INT_MAX, where counting stops", "game.sys",
+       [] { return SystemWith([](SystemRecord& r) { r.playCount = INT_MAX; }); }, "",
+       [] { return SystemData.playCount == INT_MAX; }},
+      {"clear count -1", "game.sys", [] { return SystemWith([](SystemRecord& r) { r.arcadeClears[1] = -1; }); },
+       "\": arcadeClears[1] \"-1\" is out of range (0 or more); 0 is used",
+       [] { return SystemData.arcadeClears[1] == 0; }},
+      {"cleared mark 2", "game.sys", [] { return SystemWith([](SystemRecord& r) { r.arcadeCleared[2][10] = 2; }); },
+       "\": arcadeCleared[2][10] \"2\" is out of range (0..1); 0 is used",
+       [] { return SystemData.arcadeCleared[2][10] == 0; }},
+      {"progress the game writes", "game.sys",
+       [] {
+         return SystemWith([](SystemRecord& r) {
+           r.charaUnlocked[CHARA_GORSE] = 1;  // opened by hand as the tests do: any character may be
+           r.charaUnlocked[CHARA_PELLA] = 0;
+           r.playCount = 12345;
+           r.arcadeClears[3] = 7;
+           r.arcadeCleared[0][CHARA_GORSE] = 1;
+         });
+       },
+       "",
+       [] {
+         return SystemData.charaUnlocked[CHARA_GORSE] == 1 && SystemData.charaUnlocked[CHARA_PELLA] == 0 &&
+                SystemData.playCount == 12345 && SystemData.arcadeClears[3] == 7;
+       }},
+      {"values of several kinds out of range", "game.sys",
+       [] {
+         return SystemWith([](SystemRecord& r) {
+           r.head = 0;
+           r.charaUnlocked[CHARA_PELLA] = 9;
+           r.charaUnlocked[CHARA_ROSK] = 9;
+           r.stageUnlocked[0] = 255;
+           r.playCount = -5;
+           r.arcadeCleared[0][0] = 3;
+         });
+       },
+       "\": head \"0\" is not 900 (and 5 more values out of range: 2 character unlocks become their defaults, 1 "
+       "stage unlock becomes its default, 1 play count becomes 0, 1 cleared mark becomes 0); 900 is used",
+       [] {
+         return SystemData.head == 900 && SystemData.charaUnlocked[CHARA_PELLA] == 1 &&
+                SystemData.charaUnlocked[CHARA_ROSK] == 0 && SystemData.stageUnlocked[0] == 0 &&
+                SystemData.playCount == 0 && SystemData.arcadeCleared[0][0] == 0;
+       }},
       {"a code cut short", "netcfg.ini", [] { return Text("[BODY]\nPLAYMATE CODE=fA\n"); },
        "\": PLAYMATE CODE \"fA\" is shorter than six letters; \"fAAAAA\" (124.0.0.0) is used",
        [] { return std::string(NetConfig.peerAddress) == "124.0.0.0"; }},
@@ -624,6 +730,18 @@ std::vector<ValueRow> ValueRows() {
        [] { return NetConfig.inputDelay == 6; }},
       {"play side 2", "netcfg.ini", [] { return Text(std::string(kBody) + "PLAYSIDE=2\n"); },
        "\": PLAYSIDE \"2\" is out of range (0..1); 0 is used", [] { return NetConfig.playSide == 0; }},
+      {"key PROT", "netcfg.ini", [] { return Text(std::string(kBody) + "PROT=7000\n"); },
+       std::string("\": key \"PROT\" ") + kNoneOfTheKeys, [] { return NetConfig.port == 14142; }},
+      {"key BINDADDRESS", "netcfg.ini", [] { return Text(std::string(kBody) + "BINDADDRESS=127.0.0.2\n"); },
+       std::string("\": key \"BINDADDRESS\" ") + kNoneOfTheKeys, [] { return NetConfig.bindAddress[0] == '\0'; }},
+      {"key IPCODE", "netcfg.ini", [] { return Text("[BODY]\nIPCODE=wKgAAQ\nPORT=7000\n"); },
+       std::string("\": key \"IPCODE\" ") + kNoneOfTheKeys,
+       [] { return std::string(NetConfig.peerAddress) == "0.0.0.0" && NetConfig.port == 7000; }},
+      {"a line without '='", "netcfg.ini", [] { return Text(std::string(kBody) + "PORT 7000\n"); },
+       std::string("\": key \"PORT 7000\" ") + kNoneOfTheKeys, [] { return NetConfig.port == 14142; }},
+      {"keys in other letter case, comments and other sections", "netcfg.ini",
+       [] { return Text("; settings\n[body]\nport = 7000\n# note\nPlaySide=1\n[OTHER]\nPROT=1\n"); }, "",
+       [] { return NetConfig.port == 7000 && NetConfig.playSide == 1; }},
       {"bind address 999.1.1.1", "netcfg.ini", [] { return Text(std::string(kBody) + "BIND ADDRESS=999.1.1.1\n"); },
        "\": BIND ADDRESS \"999.1.1.1\" is not an IPv4 address such as 127.0.0.1; every interface is used",
        [] { return NetConfig.bindAddress[0] == '\0'; }},
@@ -732,7 +850,7 @@ TEST_F(ValueReplaced, ASaveKeepsAFileWithAValueOutOfRangeAsItWas) {
   int rows = 0;
   for (const ValueRow& row : ValueRows()) {
     const std::string file = row.file;
-    if (file != "game.cfg" && file != "game.rkg") continue;
+    if (file != "game.cfg" && file != "game.rkg" && file != "game.sys") continue;
     SCOPED_TRACE(row.what);
     ++rows;
     SaveFolderAvailable();
@@ -741,7 +859,7 @@ TEST_F(ValueReplaced, ASaveKeepsAFileWithAValueOutOfRangeAsItWas) {
     WriteBytes(path, bytes);
     testing::internal::CaptureStderr();
     LoadAsTheGameDoes(file);
-    const bool saved = file == "game.cfg" ? ConfigDataSave() : RankingSave();
+    const bool saved = file == "game.cfg" ? ConfigDataSave() : file == "game.sys" ? SystemDataSave() : RankingSave();
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_TRUE(saved);
     if (row.said.empty()) {
@@ -754,7 +872,7 @@ TEST_F(ValueReplaced, ASaveKeepsAFileWithAValueOutOfRangeAsItWas) {
     fs::remove(path);
     fs::remove(path + ".bad");
   }
-  EXPECT_GE(rows, 10);
+  EXPECT_GE(rows, 20);
 }
 
 // 72 random bytes (a whole record of nonsense), the launch dialog's save
@@ -784,6 +902,86 @@ TEST_F(ValueReplaced, SettingsOfRandomBytesAreNamedAndKeptBeforeTheySaveAgain) {
   const Bytes written = FileBytes(path);
   ASSERT_EQ(written.size(), sizeof inUse);
   EXPECT_EQ(std::memcmp(written.data(), &inUse, sizeof inUse), 0);
+}
+
+// A file of one record as long as a gigabyte (sparse: nothing of it is on the
+// disk) is read for its record and one byte more, said with its size, used,
+// and kept aside whole by the next save.
+TEST_F(ValueReplaced, AGigabyteFileIsReadOnlyAsFarAsItsRecord) {
+  struct File {
+    const char* name;
+    size_t record;
+    std::function<void()> fill;  // puts a known record in place
+    std::function<bool()> save;
+    std::function<bool()> read;  // the record the file starts with is in use
+  };
+  const File files[] = {
+      {"game.cfg", 72,
+       [] {
+         ConfigDataSetDefaults();
+         ConfigData.seLevel = 4;
+       },
+       [] { return ConfigDataSave(); }, [] { return ConfigData.seLevel == 4; }},
+      {"game.sys", 172,
+       [] {
+         SystemDataSetDefaults();
+         SystemData.playCount = 31;
+       },
+       [] { return SystemDataSave(); }, [] { return SystemData.playCount == 31; }},
+      {"game.rkg", 1440,
+       [] {
+         RankingSetDefaults();
+         RankingTables[2][0].score = 77777;
+       },
+       [] { return RankingSave(); }, [] { return RankingTables[2][0].score == 77777; }},
+  };
+  constexpr uintmax_t kGigabyte = uintmax_t{1} << 30;
+  for (const File& f : files) {
+    SCOPED_TRACE(f.name);
+    SaveFolderAvailable();
+    const std::string path = SavedPath(f.name);
+    f.fill();
+    ASSERT_TRUE(f.save());
+    fs::resize_file(path, kGigabyte);
+    // Read over records that are not the file's.
+    ConfigDataSetDefaults();
+    SystemDataSetDefaults();
+    RankingSetDefaults();
+    testing::internal::CaptureStderr();
+    LoadAsTheGameDoes(f.name);
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err, "tr2: read only the start of \"" + path + "\": 1073741824 bytes, longer than its " +
+                       std::to_string(f.record) + "; the record at its start is used, the bytes after it are not\n");
+    EXPECT_TRUE(f.read());
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(f.save());
+    err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("it is kept as \"" + path + ".bad\""), std::string::npos) << err;
+    EXPECT_EQ(fs::file_size(path + ".bad"), kGigabyte);
+    EXPECT_EQ(fs::file_size(path), f.record);
+    fs::remove(path + ".bad");
+  }
+}
+
+// Each key of the settings' section that is none of its keys is named; past
+// the eighth, the eighth line counts the rest.
+TEST_F(ValueReplaced, KeysThatAreNoneOfTheSettingsAreNamedEightAtMost) {
+  const std::string path = SavedPath("netcfg.ini");
+  std::string text = std::string(kBody) + "PORT=7000\n";
+  for (int i = 1; i <= 10; ++i) text += "KEY" + std::to_string(i) + "=" + std::to_string(i) + "\n";
+  WriteBytes(path, Text(text));
+  testing::internal::CaptureStderr();
+  NetworkConfigLoad();
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 8) << err;
+  EXPECT_NE(err.find("tr2: \"" + path + "\": key \"KEY1\" " + kNoneOfTheKeys + "\n"), std::string::npos) << err;
+  EXPECT_NE(err.find("tr2: \"" + path +
+                     "\": key \"KEY8\" is none of the keys of [BODY] (PLAYMATE CODE, PORT, INTERVAL, PLAYSIDE, BIND "
+                     "ADDRESS) (and 2 more lines whose keys are none of them); nothing from its line is used\n"),
+            std::string::npos)
+      << err;
+  EXPECT_EQ(err.find("KEY9"), std::string::npos) << err;
+  EXPECT_EQ(NetConfig.port, 7000);
 }
 
 // exoption.txt is read beside the program (the current folder): its line

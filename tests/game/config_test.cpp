@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "game/shell/savepath.h"
@@ -101,7 +102,8 @@ TEST_F(ConfigTest, AShortFileFillsTheBytesItHasALongOneItsRecordAndNeitherIsRewr
       {61, 3, 0},   // half the volume's bytes: the high byte keeps the default's 0
       {71, 3, 2},   // the padding's last byte missing
       {72, 3, 2},
-      {80, 3, 2},   // read for its 72 bytes
+      {73, 3, 2},   // read for its 72 bytes
+      {80, 3, 2},
   };
   for (const Case& c : cases) {
     std::vector<unsigned char> bytes = full;
@@ -109,11 +111,28 @@ TEST_F(ConfigTest, AShortFileFillsTheBytesItHasALongOneItsRecordAndNeitherIsRewr
     WriteBytes(SaveFile("game.cfg"), bytes);
     std::memset(&ConfigData, 0, sizeof ConfigData);
     ConfigDataSetDefaults();
+    testing::internal::CaptureStderr();
     ConfigDataInit();
+    const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(ConfigData.bgmLevel, c.bgm) << c.size;
     EXPECT_EQ(ConfigData.aspect, c.aspect) << c.size;
     EXPECT_EQ(ConfigData.showLaunchDialog, 1) << c.size;
     EXPECT_EQ(ReadBytes(SaveFile("game.cfg")), bytes) << c.size;  // left as it is
+    // Any size but the record's is said, and the file is kept aside whole
+    // before the next save writes the record.
+    const std::string said = c.size < 72   ? "only " + std::to_string(c.size) + " of its 72 bytes"
+                             : c.size > 72 ? std::to_string(c.size) + " bytes, longer than its 72"
+                                           : "";
+    EXPECT_EQ(said.empty() ? err.empty() : err.find(said) != std::string::npos, true) << c.size << ": " << err;
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(ConfigDataSave());
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::filesystem::exists(SaveFile("game.cfg.bad")), c.size != 72) << c.size;
+    if (c.size != 72) {
+      EXPECT_EQ(ReadBytes(SaveFile("game.cfg.bad")), bytes) << c.size;
+    }
+    EXPECT_EQ(ReadBytes(SaveFile("game.cfg")).size(), 72u) << c.size;
+    std::filesystem::remove(SaveFile("game.cfg.bad"));
   }
   // A byte cut into a pad button gives an out-of-range value: its default.
   std::vector<unsigned char> cut = DefaultConfigBytes();

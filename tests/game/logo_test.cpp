@@ -2,6 +2,8 @@
 // roll's record of a clear.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "game/battle/player.h"
 #include "game/scenes/endroll.h"
 #include "game/scenes/logo.h"
@@ -117,6 +119,17 @@ TEST_F(EndrollTest, WaEndsTheRollAndAClearWithoutContinuesIsRecorded) {
   EXPECT_EQ(SystemData.arcadeClears[DIFFICULTY_HARD], 1);
   EXPECT_EQ(SystemData.arcadeCleared[DIFFICULTY_HARD][5], 1);
   EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(SavePath) / "game.sys"));
+}
+
+// The clear count stops at its largest value rather than wrap to a negative
+// count in the saved file.
+TEST_F(EndrollTest, AClearAtTheLargestClearCountKeepsIt) {
+  SystemData.arcadeClears[DIFFICULTY_HARD] = INT32_MAX;
+  Frames(60);
+  Press(BUTTON_WA);
+  RunUntilSceneChanges(300);
+  EXPECT_EQ(SystemData.arcadeClears[DIFFICULTY_HARD], INT32_MAX);
+  EXPECT_EQ(SystemData.arcadeCleared[DIFFICULTY_HARD][5], 1);
 }
 
 TEST_F(EndrollTest, AClearWithAContinueRecordsNothingButStillSaves) {

@@ -4,8 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "game/shell/savepath.h"
 #include "support/savepath_fixture.h"
@@ -176,6 +180,11 @@ TEST_F(NetConfigTest, ValuesTheLinkAndKeyExchangeCannotUseFallBack) {
       {"PLAYMATE CODE=fw##Ag", 14142, 1, 0, "127.0.0.2", ""},
       {"BIND ADDRESS=localhost", 14142, 1, 0, "0.0.0.0", ""},
       {"BIND ADDRESS=1.2.3", 14142, 1, 0, "0.0.0.0", ""},
+      // Keys that are none of the file's are not read (and are named).
+      {"PROT=7000", 14142, 1, 0, "0.0.0.0", ""},
+      {"BINDADDRESS=127.0.0.2", 14142, 1, 0, "0.0.0.0", ""},
+      {"IPCODE=wKgAAQ", 14142, 1, 0, "0.0.0.0", ""},
+      {"port = 7000", 7000, 1, 0, "0.0.0.0", ""},
   };
   for (const Case& c : cases) {
     const std::string text = std::string("[BODY]\n") + c.body + "\n";
@@ -187,6 +196,28 @@ TEST_F(NetConfigTest, ValuesTheLinkAndKeyExchangeCannotUseFallBack) {
     EXPECT_STREQ(NetConfig.peerAddress, c.peer) << c.body;
     EXPECT_STREQ(NetConfig.bindAddress, c.bind) << c.body;
   }
+}
+
+// The keys of the section that are none of the file's, as found, in their
+// order; comments, known keys in any letter case and other sections are not.
+TEST(IniTest, KeysThatAreNoneOfTheSettingsAreListed) {
+  const char* text =
+      "PORT=1\n[BODY]\n; a comment\nport=7000\nPROT = 7000\nIPCODE=wKgAAQ\nPLAYSIDE 1\n"
+      "Bind Address=127.0.0.2\n[OTHER]\nFOO=1\n";
+  char dir[] = "/tmp/netcfg_keys_XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  const std::string path = std::string(dir) + "/netcfg.ini";
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  std::fputs(text, f);
+  std::fclose(f);
+  NetConfigFile read;
+  ASSERT_TRUE(ReadNetConfigFile(path.c_str(), &read));
+  EXPECT_EQ(read.otherKeys, (std::vector<std::string>{"PROT", "IPCODE", "PLAYSIDE 1"}));
+  EXPECT_EQ(read.otherKeyCount, 3u);
+  EXPECT_EQ(read.port, 7000);
+  EXPECT_EQ(read.bindAddress, "127.0.0.2");
+  std::filesystem::remove_all(dir);
 }
 
 TEST_F(NetConfigTest, WrittenSettingsReadBackAndAVeryLongCodeIsCut) {

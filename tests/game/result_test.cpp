@@ -6,9 +6,11 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <utility>
 
 #include "engine/sprite/fontsprite.h"
 #include "engine/sprite/sprite.h"
@@ -282,18 +284,27 @@ class ResultArcadeTest : public ResultTest {
   int32_t opponent_ = 0;
 };
 
-TEST_F(ResultArcadeTest, AWonBattleCountsAPlayAndGoesOnWithTheCourse) {
+// A won battle counts a play (the count stops at its largest value, so the
+// saved count never wraps to a negative one) and goes on with the course.
+class ResultPlayCountTest : public ResultArcadeTest,
+                            public ::testing::WithParamInterface<std::pair<int32_t, int32_t>> {};
+
+TEST_P(ResultPlayCountTest, AWonBattleCountsAPlayAndGoesOnWithTheCourse) {
+  SystemData.playCount = GetParam().first;
   ArcadeCourseNext(1);  // the battle's end: won, on to the result step
   ASSERT_EQ(CurrentScene, SCENE_RESULT);
   Enter();
   Frames(200);
   Press(BUTTON_WA);
   ASSERT_GT(RunUntilSceneChanges(200), 0);
-  EXPECT_EQ(SystemData.playCount, 1);
+  EXPECT_EQ(SystemData.playCount, GetParam().second);
   EXPECT_EQ(CurrentScene, SCENE_BATTLE);  // the second battle
   EXPECT_NE(MatchSetup.chara[1], opponent_);
   EXPECT_EQ(MatchSetup.stage, 6);
 }
+
+INSTANTIATE_TEST_SUITE_P(FromNoneAndFromTheLargest, ResultPlayCountTest,
+                         ::testing::Values(std::make_pair(0, 1), std::make_pair(INT32_MAX, INT32_MAX)));
 
 TEST_F(ResultArcadeTest, ALostBattleCountsDownAndContinuesAgainstTheSameOpponent) {
   ResultData.winner = 1;

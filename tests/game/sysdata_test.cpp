@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <vector>
@@ -100,6 +101,20 @@ TEST_F(SysDataTest, ARefusedFileFallsBackToDefaultsAndIsKeptUntilTheNextSave) {
   ASSERT_TRUE(SystemDataSave());
   EXPECT_TRUE(SystemDataLoad());
   EXPECT_EQ(SystemData.playCount, 1);
+}
+
+// The counters of the record stop at their largest value: a save never holds
+// a negative count the game made itself.
+TEST(SysDataCounter, CountsUpAndStopsAtItsLargestValue) {
+  const struct {
+    int32_t before, after;
+  } cases[] = {{0, 1}, {41, 42}, {INT32_MAX - 1, INT32_MAX}, {INT32_MAX, INT32_MAX}};
+  for (const auto& c : cases) {
+    int32_t counter = c.before;
+    SystemDataCountUp(&counter);
+    EXPECT_EQ(counter, c.after) << c.before;
+  }
+  SystemDataCountUp(nullptr);  // nothing to count
 }
 
 TEST_F(SysDataTest, ASaveThatCannotWriteReportsFailure) {

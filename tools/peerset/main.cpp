@@ -7,9 +7,11 @@
 //   peerset --decode CODE                       prints the address
 //
 // The file is "netcfg.ini" in the game's save folder unless --file names
-// another. Settings that are not given keep the values in the file; a file
-// without the "BODY" section is kept aside as "netcfg.ini.bad" before a new
-// one is written. The exit code is 0 on success, 1 when the file cannot be
+// another. Settings that are not given keep the values in the file as the
+// game uses them: a value the game does not use as it is (a port out of
+// range, a key that is none of the file's) is named on stderr as the game
+// names it. A file without the "BODY" section, or with such a value, is kept
+// aside as "netcfg.ini.bad" before a new one is written. The exit code is 0 on success, 1 when the file cannot be
 // written, 2 on bad input.
 #include <cstdio>
 #include <cstdlib>
@@ -204,6 +206,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "peerset: cannot read %s: %s; nothing was changed\n", path.c_str(), why.c_str());
     return 1;
   }
+  // Values of the file the game does not use as they are (a port out of
+  // range, a key that is none of the file's) are named as the game names
+  // them, and shown and written back as the game uses them.
+  const int named = exists && settings.hasSection ? CheckNetConfigFile(path.c_str(), &settings) : 0;
   const bool change = code != nullptr || port != nullptr || interval != nullptr || side != nullptr || bind != nullptr;
   if (!change) {
     Show(path, settings, exists);
@@ -214,9 +220,9 @@ int main(int argc, char** argv) {
   if (interval != nullptr) settings.interval = intervalValue;
   if (side != nullptr) settings.playSide = sideValue;
   if (bind != nullptr) settings.bindAddress = bindValue;
-  // A file without the settings' section (not one this program wrote) is
-  // kept aside rather than written over.
-  bool foreign = exists && !settings.hasSection;
+  // A file without the settings' section (not one this program wrote), or
+  // holding values that were named, is kept aside rather than written over.
+  bool foreign = exists && (!settings.hasSection || named > 0);
   if (!KeepRefusedFileAside(path.c_str(), &foreign)) return 1;
   if (!WriteNetConfigFile(path.c_str(), settings)) {
     std::fprintf(stderr, "peerset: cannot write %s\n", path.c_str());
