@@ -618,7 +618,7 @@ const WeaponRow kWeapons[] = {
     // Her wisps, grown around her in her hyper, and her bell's large flash.
     {"JessaWispGlow", {CHARA_JESSA, CHARA_EBBE}, 'E', 250},
     {"JessaWispGlowB", {CHARA_JESSA, CHARA_EBBE}, 'E', 260},
-    {"JessaBellFlash", {CHARA_JESSA, CHARA_EBBE}, 'E', 300, 200.0f, 0.38},
+    {"JessaBellFlash", {CHARA_JESSA, CHARA_EBBE}, 'E', 300, 200.0f, 0.46},
     // The others over PELLA.
     {"VirneBolt", {CHARA_VIRNE, CHARA_PELLA}, 'B', 100},
     {"QuillOrb", {CHARA_QUILL, CHARA_PELLA}, 'B', 100},
@@ -636,7 +636,7 @@ const WeaponRow kWeapons[] = {
     {"GorseLaser", {CHARA_GORSE, CHARA_PELLA}, 'L', 100},
     {"GorseWideLaser", {CHARA_GORSE, CHARA_PELLA}, 'L', 200, 200.0f, 0.73},
     {"GorseWiderLaser", {CHARA_GORSE, CHARA_PELLA}, 'L', 250},
-    {"GorseWidestLaser", {CHARA_GORSE, CHARA_PELLA}, 'L', 260, 200.0f, 0.73},
+    {"GorseWidestLaser", {CHARA_GORSE, CHARA_PELLA}, 'L', 260, 200.0f, 0.74},
     {"GorseBolt", {CHARA_GORSE, CHARA_PELLA}, 'B', 100},
     {"GorseBall", {CHARA_GORSE, CHARA_PELLA}, 'B', 200},
     {"XrotorBroad", {CHARA_ROTOR, CHARA_PELLA}, 'L', 200, 200.0f, 0.28},
