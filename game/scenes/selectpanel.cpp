@@ -243,7 +243,11 @@ void SelectDrawOptionsPanel() {
                SceneColour(kWhite, A));
         }
       }
-      const uint32_t valueRgb = (open && editable[r] == 0) ? static_cast<uint32_t>(k) << 16 : grey;
+      // A locked value (the computer's, or a choice the match fixes) is red,
+      // light enough to read on its dark plate: a pure red of grey level k
+      // (0x800000) reads at 1.9:1 there, this one at about 6:1 (lit 8:1).
+      const uint32_t lockedRed = 0xff0000u | static_cast<uint32_t>(k / 2) * 0x000101u;
+      const uint32_t valueRgb = (open && editable[r] == 0) ? lockedRed : grey;
       if (r == SELECT_ROW_HANDICAP) {
         const int h = std::clamp(w.handicapChoice[i], 0, 5);
         Draw(sys, x - 32, y, x + 32, y + 24, Region(128 + 64 * h, 0, 191 + 64 * h, 23), SceneColour(valueRgb, A));

@@ -545,6 +545,18 @@ void ShootSelect() {
   w.sideState[0] = SELECT_SIDE_OPTIONS;
   w.optionsAlpha[0] = 1.0f;
   SnapEach("options", 4, [&w](int r) { w.optionRow[0] = r; }, &SelectDraw);
+  // The computer's panel (side 2) open, the cursor on its first row: its
+  // values locked (red), then the same values free (grey).
+  w.sideState[0] = SELECT_SIDE_READY;
+  w.optionsAlpha[0] = 0.0f;
+  w.sideState[1] = SELECT_SIDE_OPTIONS;
+  w.optionsAlpha[1] = 1.0f;
+  w.optionRow[1] = 0;
+  for (int free = 0; free < 2; ++free) {
+    w.handicapEditable[1] = w.colourEditable[1] = w.schemeEditable[1] = static_cast<uint8_t>(free);
+    SelectDraw();
+    Snap(free == 0 ? "com_options_locked.bmp" : "com_options_free.bmp");
+  }
 }
 
 void ShootNetSelect() {
@@ -608,6 +620,7 @@ class SelectPictures : public PictureSuite {
     Keep(Folder(SCENE_NETSELECT), "settings4.bmp", "reading_net_settings.bmp");
     Keep(Folder(SCENE_NETSELECT), "settings_b0.bmp", "reading_net_settings_row0.bmp");
     Keep(Folder(SCENE_NETSELECT), "side0.bmp", "reading_net_side.bmp");
+    Keep(Folder(SCENE_SELECT), "com_options_locked.bmp", "reading_com_options.bmp");
   }
 };
 
@@ -688,6 +701,21 @@ TEST_F(SelectPictures, CursorsStandApart) {
     const Box label = r == 3 ? FromTarget(148, y - 12, 276, y + 12) : FromTarget(148, y - 24, 276, y);
     ExpectCursor(Folder(SCENE_SELECT), Name("options", r), Name("options", (r + 1) % 4), label, true,
                  "options row " + std::to_string(r));
+  }
+  // The computer's panel (centre x 812): its locked values (red) against the
+  // same values free (grey), rows 1 and 2 (the cursor on row 0): the red
+  // letters read on their plate as the grey ones do (a pure dark red,
+  // 0x800000, measured about 1.8:1).
+  for (int r = 1; r < 3; ++r) {
+    const int y = 502 + 60 * r;
+    const readingcheck::CursorItem item = readingcheck::MeasureCursorItem(
+        Picture(Folder(SCENE_SELECT), "com_options_locked.bmp"), Picture(Folder(SCENE_SELECT), "com_options_free.bmp"),
+        FromTarget(748, y, 875, y + 23));
+    EXPECT_GT(item.changed, 50) << "the computer's value of row " << r << " is not red";
+    EXPECT_GE(readingcheck::Contrast(item.lit, item.ground), readingcheck::kLeastContrast)
+        << "the computer's locked value of row " << r << ": red letters " << item.lit << " on " << item.ground;
+    EXPECT_GE(readingcheck::Contrast(item.unlit, item.ground), readingcheck::kLeastContrast)
+        << "the computer's free value of row " << r << ": grey letters " << item.unlit << " on " << item.ground;
   }
 }
 
