@@ -657,7 +657,7 @@ const WeaponRow kWeapons[] = {
     {"TavielLance", {CHARA_TAVIEL, CHARA_PELLA}, 'L', 100},
     {"TavielIcicle", {CHARA_TAVIEL, CHARA_PELLA}, 'B', 100},
     {"TavielDashShot", {CHARA_TAVIEL, CHARA_PELLA}, 'B', 200},
-    {"RoskLaser", {CHARA_ROSK, CHARA_PELLA}, 'L', 100, 200.0f, 0.62},
+    {"RoskLaser", {CHARA_ROSK, CHARA_PELLA}, 'L', 100},
     {"RoskWideLaser", {CHARA_ROSK, CHARA_PELLA}, 'L', 150},
     {"RoskShot", {CHARA_ROSK, CHARA_PELLA}, 'B', 100},
 };
