@@ -110,10 +110,10 @@ void Glow(cairo_t* cr, double cx, double cy, double r, const Rgba& c) {
 // quadratic) to nothing at the rim. Copies stacked by additive blending and by
 // the screen blur's feedback then add up toward the colour over a small area
 // instead of turning a wide disc white (see ART.md).
-void SoftGlow(cairo_t* cr, double cx, double cy, double r, const Rgba& c) {
+void SoftGlow(cairo_t* cr, double cx, double cy, double r, const Rgba& c, double white = 0.5) {
   static constexpr double kStops[][2] = {{0.08, 0.8}, {0.25, 0.45}, {0.45, 0.2}, {0.7, 0.06}, {1.0, 0.0}};
   cairo_pattern_t* p = cairo_pattern_create_radial(cx, cy, 0, cx, cy, r);
-  const Rgba core = Mix(c, {1, 1, 1, c.a}, 0.5);
+  const Rgba core = Mix(c, {1, 1, 1, c.a}, white);
   cairo_pattern_add_color_stop_rgba(p, 0.0, core.r, core.g, core.b, c.a);
   for (const auto& s : kStops) cairo_pattern_add_color_stop_rgba(p, s[0], c.r, c.g, c.b, c.a * s[1]);
   cairo_set_source(cr, p);
@@ -1167,6 +1167,20 @@ void RunOp(cairo_t* cr, const ImageEntry& e, const Args& a) {
     Glow(cr, a.Num(0), a.Num(1), a.Num(2), a.Colour(3));
   } else if (op == "glow") {
     SoftGlow(cr, a.Num(0), a.Num(1), a.Num(2), a.Colour(3));
+  } else if (op == "pureglow") {
+    SoftGlow(cr, a.Num(0), a.Num(1), a.Num(2), a.Colour(3), 0.0);
+  } else if (op == "band") {
+    // A horizontal band in one colour, no lighter core: its alpha rises from
+    // the edges to a flat middle (a laser body that overlaps itself).
+    const double x = a.Num(0), y = a.Num(1), w = a.Num(2), h = a.Num(3);
+    const Rgba c = a.Colour(4);
+    cairo_pattern_t* p = cairo_pattern_create_linear(x, y, x, y + h);
+    static constexpr double kStops[][2] = {{0, 0}, {0.25, 0.3}, {0.42, 1}, {0.58, 1}, {0.75, 0.3}, {1, 0}};
+    for (const auto& st : kStops) cairo_pattern_add_color_stop_rgba(p, st[0], c.r, c.g, c.b, c.a * st[1]);
+    cairo_set_source(cr, p);
+    cairo_rectangle(cr, x, y, w, h);
+    cairo_fill(cr);
+    cairo_pattern_destroy(p);
   } else if (op == "rect") {
     cairo_rectangle(cr, a.Num(0), a.Num(1), a.Num(2), a.Num(3));
     Set(cr, a.Colour(4));
