@@ -613,7 +613,7 @@ const WeaponRow kWeapons[] = {
     // EBBE and JESSA over each other.
     {"EbbeLaser", {CHARA_EBBE, CHARA_JESSA}, 'L', 100},
     {"EbbeShot", {CHARA_EBBE, CHARA_JESSA}, 'B', 100},
-    {"JessaBell", {CHARA_JESSA, CHARA_EBBE}, 'B', 100, 200.0f, 0.26},
+    {"JessaBell", {CHARA_JESSA, CHARA_EBBE}, 'B', 100, 200.0f, 0.38},
     {"JessaWisp", {CHARA_JESSA, CHARA_EBBE}, 'B', 200},
     {"JessaWispB", {CHARA_JESSA, CHARA_EBBE}, 'B', 210},
     {"JessaRing", {CHARA_JESSA, CHARA_EBBE}, 'B', 300},
@@ -621,7 +621,7 @@ const WeaponRow kWeapons[] = {
     // Her wisps, grown around her in her hyper, and her bell's large flash.
     {"JessaWispGlow", {CHARA_JESSA, CHARA_EBBE}, 'E', 250},
     {"JessaWispGlowB", {CHARA_JESSA, CHARA_EBBE}, 'E', 260},
-    {"JessaBellFlash", {CHARA_JESSA, CHARA_EBBE}, 'E', 300, 200.0f, 0.46},
+    {"JessaBellFlash", {CHARA_JESSA, CHARA_EBBE}, 'E', 300, 200.0f, 0.63},
     // Her tambourine, which leaves an added copy of its body every frame
     // (ten of them fly out in a ring in her tambourine special).
     {"JessaTambourine", {CHARA_JESSA, CHARA_EBBE}, 'M', 200},
