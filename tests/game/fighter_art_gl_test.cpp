@@ -323,7 +323,7 @@ int PictureMain(int, char**) {
 
 // ---------------------------------------------------------------- the weapons (in the child)
 
-// A weapon over a standing fighter: side 1's laser (L) or beam (B) `code`
+// A weapon over a standing fighter: side 1's laser (L), beam (B) or missile (M) `code`
 // of its own character, made `dx` arena units before side 2 (on the line
 // from side 1 to side 2) and aimed at it, side 1 put `dx` + 150 units before
 // it; or an effect of its own character (E) made on side 2. The rows of one pair share one battle: each row waits until the one
@@ -417,6 +417,9 @@ size_t RunWeaponBattle(size_t first) {
     if (r.module == 'E')
       seen.made = EffectCreateTable[r.chara[0]] != nullptr &&
                   EffectCreateTable[r.chara[0]](r.code, 0, on, 0.0f, owner.serial, 0, owner.side) != nullptr;
+    else if (r.module == 'M')
+      seen.made = MissileCreateTable[r.chara[0]] != nullptr &&
+                  MissileCreateTable[r.chara[0]](r.code, at, 0.0f, owner.serial, 0, owner.side, owner.colourSlot) >= 0;
     else if (r.module == 'L')
       seen.made = LaserCreateTable[r.chara[0]] != nullptr &&
                   LaserCreateTable[r.chara[0]](r.code, at, 0.0f, owner.serial, owner.side, owner.colourSlot) >= 0;
@@ -610,7 +613,7 @@ const WeaponRow kWeapons[] = {
     // EBBE and JESSA over each other.
     {"EbbeLaser", {CHARA_EBBE, CHARA_JESSA}, 'L', 100},
     {"EbbeShot", {CHARA_EBBE, CHARA_JESSA}, 'B', 100},
-    {"JessaBell", {CHARA_JESSA, CHARA_EBBE}, 'B', 100, 200.0f, 0.26},
+    {"JessaBell", {CHARA_JESSA, CHARA_EBBE}, 'B', 100, 200.0f, 0.38},
     {"JessaWisp", {CHARA_JESSA, CHARA_EBBE}, 'B', 200},
     {"JessaWispB", {CHARA_JESSA, CHARA_EBBE}, 'B', 210},
     {"JessaRing", {CHARA_JESSA, CHARA_EBBE}, 'B', 300},
@@ -618,7 +621,10 @@ const WeaponRow kWeapons[] = {
     // Her wisps, grown around her in her hyper, and her bell's large flash.
     {"JessaWispGlow", {CHARA_JESSA, CHARA_EBBE}, 'E', 250},
     {"JessaWispGlowB", {CHARA_JESSA, CHARA_EBBE}, 'E', 260},
-    {"JessaBellFlash", {CHARA_JESSA, CHARA_EBBE}, 'E', 300, 200.0f, 0.46},
+    {"JessaBellFlash", {CHARA_JESSA, CHARA_EBBE}, 'E', 300, 200.0f, 0.63},
+    // Her tambourine, which leaves an added copy of its body every frame
+    // (ten of them fly out in a ring in her tambourine special).
+    {"JessaTambourine", {CHARA_JESSA, CHARA_EBBE}, 'M', 200},
     // The others over PELLA.
     {"VirneBolt", {CHARA_VIRNE, CHARA_PELLA}, 'B', 100},
     {"QuillOrb", {CHARA_QUILL, CHARA_PELLA}, 'B', 100},

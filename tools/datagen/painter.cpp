@@ -1041,9 +1041,16 @@ void Shape(cairo_t* cr, const std::string& kind, double x, double y, double w, d
     cairo_restore(cr);
     Set(cr, c);
     cairo_fill(cr);
-  } else if (kind == "tambourine") {  // a frame ring with a pale skin and jingles round it
+  } else if (kind == "tambourine" || kind == "tambourine-lit") {
+    // A frame ring with a pale skin and gold jingles round it; lit, skin and
+    // jingles in the frame's own colour (drawn added, it stays that colour).
+    const bool lit = kind == "tambourine-lit";
     cairo_arc(cr, cx, cy, r * 0.72, 0, 2 * kPi);
-    cairo_set_source_rgba(cr, 1, 0.97, 0.88, c.a * 0.85);
+    if (lit) {
+      cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a * 0.35);
+    } else {
+      cairo_set_source_rgba(cr, 1, 0.97, 0.88, c.a * 0.85);
+    }
     cairo_fill(cr);
     cairo_arc(cr, cx, cy, r * 0.72, 0, 2 * kPi);
     cairo_set_line_width(cr, r * 0.22);
@@ -1052,7 +1059,11 @@ void Shape(cairo_t* cr, const std::string& kind, double x, double y, double w, d
     for (int k = 0; k < 5; ++k) {
       const double a = ph + k * 2 * kPi / 5;
       cairo_arc(cr, cx + std::cos(a) * r * 0.72, cy + std::sin(a) * r * 0.72, r * 0.16, 0, 2 * kPi);
-      cairo_set_source_rgba(cr, 1, 0.85, 0.25, c.a);
+      if (lit) {
+        Set(cr, c);
+      } else {
+        cairo_set_source_rgba(cr, 1, 0.85, 0.25, c.a);
+      }
       cairo_fill(cr);
     }
   } else if (kind == "bell") {  // a hand bell: crown, flared body, clapper
