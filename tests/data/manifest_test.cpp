@@ -4,6 +4,7 @@
 // of the music track table decodes, and the text tables hold their keys.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -1106,6 +1107,46 @@ TEST_F(DataFolderTest, IconsAndTheVersionMarkKeepToTheSpaceTheScreenGivesThem) {
   for (int y = 0; y < ver.height; ++y)
     for (int x = 124; x < ver.width; ++x) cut += ver.At(x, y)[3] > 16;
   EXPECT_EQ(cut, 0) << "the version mark reaches past the screen's edge";
+}
+
+// The shared sheets a hit leaves on the fighter it hits, piled up and added
+// (flying flashes, impacts, slashes, trail heads and cores), are painted in
+// pure colours: in the cells of colours 0..11 a pixel that shows has its
+// weakest channel near 0, no lighter middle that sums to white. The cells of
+// 12..15 (dark grey, white) are left out.
+TEST_F(DataFolderTest, SheetsAHitLeavesOnAFighterHaveNoWhiteMiddles) {
+  struct Area {
+    const char* pack;
+    const char* sheet;
+    int x0, y0, x1, y1;  // the cells of colours 0..11
+  };
+  const char* effects = "mdl/effectMdl.dat";
+  const char* beams = "mdl/beamMdl.dat";
+  const Area areas[] = {
+      {effects, "diffuse0", 0, 0, 512, 512}, {effects, "diffuse1", 0, 0, 512, 512},
+      {effects, "diffuse2", 0, 0, 512, 512}, {effects, "impact0", 0, 0, 512, 512},
+      {effects, "impact1", 0, 0, 256, 512},  {effects, "slash0", 0, 0, 480, 500},
+      {effects, "slash1", 0, 0, 240, 500},   {beams, "beamEmit", 0, 0, 256, 512},
+      {beams, "beamEmit", 256, 0, 512, 256}, {beams, "beamEmitB", 0, 0, 240, 512},
+      {beams, "beamEmitB", 240, 0, 480, 256},
+  };
+  for (const Area& a : areas) {
+    const Picture p = LoadPicture(binary_ + "/" + a.pack, a.sheet);
+    ASSERT_GE(p.width, a.x1) << a.sheet;
+    ASSERT_GE(p.height, a.y1) << a.sheet;
+    int shown = 0, whitish = 0;
+    for (int y = a.y0; y < a.y1; ++y) {
+      for (int x = a.x0; x < a.x1; ++x) {
+        const uint8_t* c = p.At(x, y);
+        if (c[3] < 32) continue;
+        ++shown;
+        whitish += std::min({c[0], c[1], c[2]}) > 16;
+      }
+    }
+    EXPECT_GT(shown, 1000) << a.sheet << ": nothing painted";
+    EXPECT_EQ(whitish, 0) << a.sheet << " (" << a.x0 << "," << a.y0 << ")-(" << a.x1 << "," << a.y1
+                          << "): pixels mixed toward white";
+  }
 }
 
 // The conversation scripts and their face table, read in the scene's own form:

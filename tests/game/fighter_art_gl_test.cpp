@@ -334,9 +334,6 @@ struct WeaponRow {
   char module;
   int code;
   float dx = 200.0f;
-  // A weapon whose pictures are still to be reworked: below the bar, it
-  // must not fall under this share (its measure when it was listed).
-  double owed = -1;
 };
 
 
@@ -591,10 +588,11 @@ INSTANTIATE_TEST_SUITE_P(Effects, BlastOverFighter, testing::ValuesIn(kBlasts),
 // Every character's lasers, beams and hyper beams over a standing fighter
 // (one battle per pair, all in one OpenGL run): at the frame that washes out
 // most of the body, the same share as under the blasts keeps its colour.
-// The rows with a last number are still to be reworked: their measure when
-// they were listed, which they may not fall below.
 // Before: LUMEN's special laser and hyper beam 0% (white streak sparks piling
-// up; the beam's end glow a white quad up to 2380 pixels across).
+// up; the beam's end glow a white quad up to 2380 pixels across); JESSA's
+// bell 26% (a gold bell over a blue fighter, cyan and gold impacts and
+// flying flashes at every beat), DOBRA's stream 68% (the hit slash's pale
+// cyan core over a green fighter).
 const WeaponRow kWeapons[] = {
     // LUMEN over PELLA: the special laser, the hyper beam, the satellite's
     // laser; the rifle, the dash rifle, the charged ball, the moons.
@@ -609,11 +607,11 @@ const WeaponRow kWeapons[] = {
     {"PellaLaser", {CHARA_PELLA, CHARA_EBBE}, 'L', 100},
     {"PellaRifle", {CHARA_PELLA, CHARA_EBBE}, 'B', 100},
     {"PellaSpread", {CHARA_PELLA, CHARA_EBBE}, 'B', 200},
-    {"PellaChargedBall", {CHARA_PELLA, CHARA_EBBE}, 'B', 300, 200.0f, 0.61},
+    {"PellaChargedBall", {CHARA_PELLA, CHARA_EBBE}, 'B', 300},
     // EBBE and JESSA over each other.
     {"EbbeLaser", {CHARA_EBBE, CHARA_JESSA}, 'L', 100},
     {"EbbeShot", {CHARA_EBBE, CHARA_JESSA}, 'B', 100},
-    {"JessaBell", {CHARA_JESSA, CHARA_EBBE}, 'B', 100, 200.0f, 0.38},
+    {"JessaBell", {CHARA_JESSA, CHARA_EBBE}, 'B', 100},
     {"JessaWisp", {CHARA_JESSA, CHARA_EBBE}, 'B', 200},
     {"JessaWispB", {CHARA_JESSA, CHARA_EBBE}, 'B', 210},
     {"JessaRing", {CHARA_JESSA, CHARA_EBBE}, 'B', 300},
@@ -621,7 +619,7 @@ const WeaponRow kWeapons[] = {
     // Her wisps, grown around her in her hyper, and her bell's large flash.
     {"JessaWispGlow", {CHARA_JESSA, CHARA_EBBE}, 'E', 250},
     {"JessaWispGlowB", {CHARA_JESSA, CHARA_EBBE}, 'E', 260},
-    {"JessaBellFlash", {CHARA_JESSA, CHARA_EBBE}, 'E', 300, 200.0f, 0.63},
+    {"JessaBellFlash", {CHARA_JESSA, CHARA_EBBE}, 'E', 300},
     // Her tambourine, which leaves an added copy of its body every frame
     // (ten of them fly out in a ring in her tambourine special).
     {"JessaTambourine", {CHARA_JESSA, CHARA_EBBE}, 'M', 200},
@@ -632,8 +630,8 @@ const WeaponRow kWeapons[] = {
     {"QuillWideCurve", {CHARA_QUILL, CHARA_PELLA}, 'B', 220},
     {"QuillWall", {CHARA_QUILL, CHARA_PELLA}, 'B', 300},
     {"QuillLargeWall", {CHARA_QUILL, CHARA_PELLA}, 'B', 310},
-    {"DobraStream", {CHARA_DOBRA, CHARA_PELLA}, 'L', 100, 200.0f, 0.68},
-    {"DobraHyperStream", {CHARA_DOBRA, CHARA_PELLA}, 'L', 150, 200.0f, 0.73},
+    {"DobraStream", {CHARA_DOBRA, CHARA_PELLA}, 'L', 100},
+    {"DobraHyperStream", {CHARA_DOBRA, CHARA_PELLA}, 'L', 150},
     {"DobraMine", {CHARA_DOBRA, CHARA_PELLA}, 'B', 110},
     {"DobraBlade", {CHARA_DOBRA, CHARA_PELLA}, 'B', 200},
     {"FenwyOrb", {CHARA_FENWY, CHARA_PELLA}, 'B', 100},
@@ -687,11 +685,6 @@ TEST(BlastOverFighter, WeaponsKeepItsColoursAtThePeak) {
                  ".bmp)");
     EXPECT_TRUE(m.made) << "the weapon was not made";
     EXPECT_GE(m.pictures, 3) << "the weapon was not drawn";
-    if (r.owed >= 0 && m.kept < kBodyKeptMin) {
-      std::printf("  %s is still below the bar (%.2f): not under %.2f\n", r.name, kBodyKeptMin, r.owed);
-      EXPECT_GE(m.kept, r.owed - 0.02) << "share of the body not washed out to white, worse than before";
-      continue;
-    }
     EXPECT_GE(m.kept, kBodyKeptMin) << "share of the body not washed out to white";
   }
 }

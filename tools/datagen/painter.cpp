@@ -11,7 +11,9 @@
 #include <cstring>
 #include <cstdlib>
 #include <functional>
+#include <cstdint>
 #include <map>
+#include <string_view>
 
 namespace datagen {
 
@@ -1110,6 +1112,41 @@ void Shape(cairo_t* cr, const std::string& kind, double x, double y, double w, d
   cairo_restore(cr);
 }
 
+// A shape's coverage in its one colour: the lighter cores, white details and
+// dark outlines of the shape take that colour too. For pictures added over a
+// fighter that pile up (a core mixed toward white sums to white).
+void PureShape(cairo_t* cr, const std::string& kind, double x, double y, double w, double h, const Rgba& c,
+               int frame) {
+  cairo_surface_t* target = cairo_get_group_target(cr);
+  const int width = cairo_image_surface_get_width(target), height = cairo_image_surface_get_height(target);
+  if (width <= 0 || height <= 0) return Shape(cr, kind, x, y, w, h, c, frame);
+  cairo_surface_t* alone = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+  cairo_t* ac = cairo_create(alone);
+  cairo_matrix_t m;
+  cairo_get_matrix(cr, &m);
+  cairo_set_matrix(ac, &m);
+  Shape(ac, kind, x, y, w, h, c, frame);
+  cairo_destroy(ac);
+  cairo_surface_flush(alone);
+  unsigned char* data = cairo_image_surface_get_data(alone);
+  const int stride = cairo_image_surface_get_stride(alone);
+  for (int py = 0; py < height; ++py) {
+    auto* row = reinterpret_cast<uint32_t*>(data + static_cast<ptrdiff_t>(py) * stride);
+    for (int px = 0; px < width; ++px) {
+      const uint32_t alpha = row[px] >> 24;  // premultiplied: each channel is the colour times alpha
+      const auto channel = [&](double v) { return static_cast<uint32_t>(std::lround(v * alpha)); };
+      row[px] = alpha << 24 | channel(c.r) << 16 | channel(c.g) << 8 | channel(c.b);
+    }
+  }
+  cairo_surface_mark_dirty(alone);
+  cairo_save(cr);
+  cairo_identity_matrix(cr);
+  cairo_set_source_surface(cr, alone, 0, 0);
+  cairo_paint(cr);
+  cairo_restore(cr);
+  cairo_surface_destroy(alone);
+}
+
 // Fades what is already painted in the box (premultiplied pixels) to nothing
 // at the box's edges: full inside `margin` pixels from every edge, a smooth
 // ramp toward them.
@@ -1275,9 +1312,12 @@ void RunOp(cairo_t* cr, const ImageEntry& e, const Args& a) {
            static_cast<int>(a.Num(2)), a.Colour(3), a.Colour(4), body);
     cairo_restore(cr);
   } else if (op == "shape") {
-    // shape KIND X Y W H COLOUR [FRAME]
-    Shape(cr, a.Word(0), a.Num(1), a.Num(2), a.Num(3), a.Num(4), a.Colour(5),
-          static_cast<int>(a.NumOr(6, 0)));
+    // shape KIND X Y W H COLOUR [FRAME]; KIND-pure: the shape in its one colour
+    const std::string kind = a.Word(0);
+    constexpr std::string_view kPure = "-pure";
+    const bool pure = kind.size() > kPure.size() && kind.ends_with(kPure);
+    (pure ? PureShape : Shape)(cr, pure ? kind.substr(0, kind.size() - kPure.size()) : kind, a.Num(1), a.Num(2),
+                               a.Num(3), a.Num(4), a.Colour(5), static_cast<int>(a.NumOr(6, 0)));
   } else if (op == "noise") {
     // noise X Y W H COLOUR SEED [DENSITY]: horizontal static streaks
     const double x = a.Num(0), y = a.Num(1), w = a.Num(2), h = a.Num(3);
