@@ -516,6 +516,26 @@ void Put32(uint8_t* p, uint32_t v) {
   Put16(p + 2, v >> 16);
 }
 
+}  // namespace
+
+int BmpRowBytes24(int width) { return (width * 3 + 3) & ~3; }
+
+void WriteBmpHeader24(uint8_t* header, int width, int height) {
+  const uint32_t imageBytes = static_cast<uint32_t>(BmpRowBytes24(width)) * static_cast<uint32_t>(height);
+  std::memset(header, 0, kBmpHeaderBytes);
+  header[0] = 'B';
+  header[1] = 'M';
+  Put32(header + 2, kBmpHeaderBytes + imageBytes);
+  Put32(header + 10, kBmpHeaderBytes);
+  Put32(header + 14, 40);
+  Put32(header + 18, static_cast<uint32_t>(width));
+  Put32(header + 22, static_cast<uint32_t>(height));
+  Put16(header + 26, 1);
+  Put16(header + 28, 24);
+}
+
+namespace {
+
 // One back-buffer pixel as blue, green, red.
 void PixelToBgr(gfx::Format format, const uint8_t* src, uint8_t* bgr) {
   switch (format) {
@@ -562,21 +582,12 @@ int EncodeScreenshot(std::vector<uint8_t>* bmp) {
   const gfx::Format format = desc.format;
   const uint32_t bpp = BytesPerPixel(format);
 
-  const uint32_t imageBytes = 3u * static_cast<uint32_t>(w) * static_cast<uint32_t>(h);
-  bmp->assign(54 + static_cast<size_t>(imageBytes), 0);
-  uint8_t* header = bmp->data();
-  header[0] = 'B';
-  header[1] = 'M';
-  Put32(header + 2, imageBytes + 54);
-  Put32(header + 10, 54);
-  Put32(header + 14, 40);
-  Put32(header + 18, static_cast<uint32_t>(w));
-  Put32(header + 22, static_cast<uint32_t>(h));
-  Put16(header + 26, 1);
-  Put16(header + 28, 24);
+  const size_t rowBytes = static_cast<size_t>(BmpRowBytes24(w));
+  bmp->assign(kBmpHeaderBytes + rowBytes * static_cast<size_t>(h), 0);
+  WriteBmpHeader24(bmp->data(), w, h);
   // Bottom-up rows: the last screen row comes first.
-  uint8_t* out = bmp->data() + 54;
   for (int y = h - 1; y >= 0; --y) {
+    uint8_t* out = bmp->data() + kBmpHeaderBytes + rowBytes * static_cast<size_t>(h - 1 - y);
     for (int x = 0; x < w; ++x, out += 3) {
       // Pixels beyond the back buffer (never, while it has the screen size) stay black.
       if (static_cast<uint32_t>(x) < desc.width && static_cast<uint32_t>(y) < desc.height && bpp != 0) {

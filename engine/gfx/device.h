@@ -88,6 +88,12 @@ int32_t GetVideoMemoryPeak();
 int LockBackBuffer(void** bits, int32_t* pitch);
 // 0 when not locked.
 int UnlockBackBuffer();
+// A bottom-up 24-bit BMP: its rows are padded to 4 bytes, and its 54-byte
+// header (file and info headers, no palette) is written to header[0..53].
+constexpr int kBmpHeaderBytes = 54;
+int BmpRowBytes24(int width);
+void WriteBmpHeader24(uint8_t* header, int width, int height);
+
 // The 24-bit BMP (bottom-up, 54-byte header) of the back buffer at the
 // engine screen size, into *bmp. 1 when made; 0 (and *bmp empty) when the
 // back buffer cannot be locked.

@@ -65,17 +65,6 @@ void SetVertexFormat(uint32_t fvf) {
   if (gfx::Device* dev = GetDevice()) dev->SetVertexShader(fvf);
 }
 
-void PutLE16(uint8_t* p, uint32_t v) {
-  p[0] = static_cast<uint8_t>(v);
-  p[1] = static_cast<uint8_t>(v >> 8);
-}
-void PutLE32(uint8_t* p, uint32_t v) {
-  p[0] = static_cast<uint8_t>(v);
-  p[1] = static_cast<uint8_t>(v >> 8);
-  p[2] = static_cast<uint8_t>(v >> 16);
-  p[3] = static_cast<uint8_t>(v >> 24);
-}
-
 // One pixel of a supported format widened to blue, green, red.
 void WidenPixel(const uint8_t* p, int format, uint8_t bgr[3]) {
   if (IsFormat32(format)) {
@@ -465,18 +454,9 @@ int Texture::SaveBMP(const char* path) {
     return 0;
   }
   const int w = textureWidth_, h = textureHeight_;
-  const int rowBytes = (w * 3 + 3) & ~3;
-  const uint32_t imageBytes = static_cast<uint32_t>(rowBytes) * static_cast<uint32_t>(h);
-  uint8_t header[54] = {};
-  header[0] = 'B';
-  header[1] = 'M';
-  PutLE32(header + 2, 54 + imageBytes);
-  PutLE32(header + 10, 54);
-  PutLE32(header + 14, 40);
-  PutLE32(header + 18, static_cast<uint32_t>(w));
-  PutLE32(header + 22, static_cast<uint32_t>(h));
-  PutLE16(header + 26, 1);
-  PutLE16(header + 28, 24);
+  const int rowBytes = BmpRowBytes24(w);
+  uint8_t header[kBmpHeaderBytes];
+  WriteBmpHeader24(header, w, h);
   int ok = 0;
   std::FILE* f = std::fopen(path, "wb");
   if (f != nullptr) {

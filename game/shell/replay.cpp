@@ -140,14 +140,10 @@ bool HasReplayExtension(const std::string& name) {
 bool ReplayNumberPath(char* out, size_t size, int n) {
   if (out == nullptr || size == 0) return false;
   out[0] = '\0';
-  if (SavePath[0] == '\0' || n < 0 || n >= kReplayFileCount) return false;
-  const int length = std::snprintf(out, size, "%s/replay/tmr2_%03d.rpl", SavePath, n);
-  if (length < 0 || static_cast<size_t>(length) >= size) {
-    out[0] = '\0';
-    return false;
-  }
-  ToSlashPath(out);
-  return true;
+  if (n < 0 || n >= kReplayFileCount) return false;
+  char name[32];
+  std::snprintf(name, sizeof name, "replay/tmr2_%03d.rpl", n);
+  return MakeSaveFilePath(out, size, name);
 }
 
 // The file's bytes: header (with today's date, also stored into r, and the

@@ -1117,34 +1117,12 @@ void Shape(cairo_t* cr, const std::string& kind, double x, double y, double w, d
 // fighter that pile up (a core mixed toward white sums to white).
 void PureShape(cairo_t* cr, const std::string& kind, double x, double y, double w, double h, const Rgba& c,
                int frame) {
-  cairo_surface_t* target = cairo_get_group_target(cr);
-  const int width = cairo_image_surface_get_width(target), height = cairo_image_surface_get_height(target);
-  if (width <= 0 || height <= 0) return Shape(cr, kind, x, y, w, h, c, frame);
-  cairo_surface_t* alone = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-  cairo_t* ac = cairo_create(alone);
-  cairo_matrix_t m;
-  cairo_get_matrix(cr, &m);
-  cairo_set_matrix(ac, &m);
-  Shape(ac, kind, x, y, w, h, c, frame);
-  cairo_destroy(ac);
-  cairo_surface_flush(alone);
-  unsigned char* data = cairo_image_surface_get_data(alone);
-  const int stride = cairo_image_surface_get_stride(alone);
-  for (int py = 0; py < height; ++py) {
-    auto* row = reinterpret_cast<uint32_t*>(data + static_cast<ptrdiff_t>(py) * stride);
-    for (int px = 0; px < width; ++px) {
-      const uint32_t alpha = row[px] >> 24;  // premultiplied: each channel is the colour times alpha
-      const auto channel = [&](double v) { return static_cast<uint32_t>(std::lround(v * alpha)); };
-      row[px] = alpha << 24 | channel(c.r) << 16 | channel(c.g) << 8 | channel(c.b);
-    }
-  }
-  cairo_surface_mark_dirty(alone);
-  cairo_save(cr);
-  cairo_identity_matrix(cr);
-  cairo_set_source_surface(cr, alone, 0, 0);
-  cairo_paint(cr);
-  cairo_restore(cr);
-  cairo_surface_destroy(alone);
+  cairo_push_group(cr);
+  Shape(cr, kind, x, y, w, h, c, frame);
+  cairo_pattern_t* coverage = cairo_pop_group(cr);
+  cairo_set_source_rgb(cr, c.r, c.g, c.b);
+  cairo_mask(cr, coverage);
+  cairo_pattern_destroy(coverage);
 }
 
 // Fades what is already painted in the box (premultiplied pixels) to nothing
