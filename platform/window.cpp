@@ -88,7 +88,8 @@ bool IsMainWindowEvent(uint32_t windowId) {
   return g_window != nullptr && SDL_GetWindowID(g_window) == windowId;
 }
 
-// Characters that the Windows key translation makes from key presses alone.
+// The control characters a key press types by itself (a WM_CHAR after its
+// WM_KEYDOWN; SDL's text events carry only printable text), by virtual-key code.
 int ControlCharOfKey(int vk) {
   switch (vk) {
     case 0x08: return 0x08;  // VK_BACK

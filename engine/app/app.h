@@ -51,9 +51,9 @@ void SetFrameRate(int rate);
 void SetUseServices(uint32_t flags);  // stores flags | 1
 void SetLogToWindow(int flag);
 int AddMessageHook(uint32_t message, MessageHandler handler);  // 1, or 0 when full
-// Our own addition: names the log file (empty: LogPrintf writes nothing).
+// Names the log file (empty: LogPrintf writes nothing).
 void SetLogFileName(const char* path);
-// Our own addition: run with the null graphics device and no window.
+// Runs with the null graphics device and no window.
 void SetHeadless(int headless);
 int IsHeadless();
 
@@ -91,7 +91,7 @@ int IsShiftJisLeadByte(uint8_t byte);
 int ReadShiftJisChar(const char* text, uint16_t* code);
 uint16_t ShiftJisCode(const char* text);
 
-// ---- our own additions ----
+// ---- window procedure, main window, start-up log, reset ----
 // The window procedure: the engine's handling, then the hooks of the message
 // in registration order, then the default handling. Returns 0.
 intptr_t EngineWndProc(uint32_t message, uintptr_t wParam, intptr_t lParam);

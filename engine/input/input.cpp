@@ -23,8 +23,8 @@ constexpr int kKeyCount = 256;
 constexpr int kTextRingSize = 4096;
 constexpr int kTextWindow = 256;
 
-// The joystick subsystem stands where the input object of the original
-// platform stood; the keyboard "device" is the event pump's key state.
+// The input object is SDL's joystick subsystem; the keyboard "device" is the
+// event pump's key state.
 bool g_inputObject = false;
 bool g_keyboard = false;
 JoystickSlot g_slots[kMaxJoysticks];
@@ -153,10 +153,9 @@ void InitializeJoysticks() {
   }
 }
 
-// The original engine opens controllers exclusive to the foreground window
-// and the keyboard for the foreground only: while another application is
-// active their reads fail and they read as all zeros. Here every read checks
-// the same, so nothing held when the window lost the focus stays held.
+// Controllers and the keyboard serve the foreground window only: while
+// another application is active every read gives all zeros, so nothing held
+// when the window lost the focus stays held.
 bool ReadableNow() { return IsActive() != 0; }
 
 void UpdateJoysticks() {

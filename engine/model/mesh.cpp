@@ -471,7 +471,7 @@ void Mesh::RenderBoundingBox(Color32 color) {
     Vector3 p;
     Color32 c;
   } v[24];
-  // The twelve edges in the original's order: along x, then y, then z.
+  // The twelve edges: along x, then y, then z.
   static const int kEdges[12][2] = {{0, 1}, {2, 3}, {4, 5}, {6, 7}, {0, 2}, {1, 3},
                                     {4, 6}, {5, 7}, {0, 4}, {1, 5}, {2, 6}, {3, 7}};
   for (int e = 0; e < 12; ++e) {

@@ -34,7 +34,7 @@ struct MeshVertex {
 };
 static_assert(sizeof(MeshVertex) == 72);
 
-// Direct3D's material record.
+// A material's lighting record: four colours and the specular power.
 struct MaterialRecord {
   ColorValue diffuse, ambient, specular, emissive;
   float power;

@@ -510,7 +510,7 @@ void Model::OnLostDevice() {
 }
 
 // Every mesh rebuilds from its copies, those of a stripped model too (they
-// stay hidden and without materials), as the original engine did.
+// stay hidden and without materials).
 void Model::OnResetDevice() {
   for (RefObject* o = meshes_.Head(); o; o = o->Next()) static_cast<Mesh*>(o)->OnResetDevice();
 }

@@ -353,7 +353,7 @@ void LoadMaterial(Mesh* mesh, const XObject& m) {
     std::string name = slash == std::string::npos ? file : file.substr(slash + 1);
     LogPrintf("    ");
     // A bare file name: the texture loader looks it up in the program's
-    // folder (not the X file's), as the original engine did.
+    // folder (not the X file's).
     Texture* tex = CreateTextureFromFile(name.c_str(), 0, 0, nullptr);
     if (!tex->IsValid()) {
       LogPrintf("    ");
@@ -731,12 +731,12 @@ void Model::LoadFromX(const XObject& root, ProgressCallback progress) {
   LogPrintf("} Frame %d / Mesh %d / %8.3lf KByteUse / Complete!\n", frames_.Count(), meshes_.Count(), bytes / 1024.0);
 }
 
-// The steps of the original loader, each followed by a progress call so that
-// a loading picture redraws as often as it did. The original created a
-// DirectX file object and registered the standard and skinning templates
-// with it; our reader needs no file object and reads objects by their type
-// names (skipping the templates a file declares), so those steps do nothing
-// here but still report progress.
+// The loader's steps, each followed by a progress call so that a loading
+// picture redraws between them; the count is fixed (2N + 7 for N top-level
+// objects). The reader and the standard and skinning templates count as three
+// set-up steps, though our reader needs no set-up (it reads objects by their
+// type names, skipping the templates a file declares): those steps only report
+// progress.
 Model* CreateModelFromX(const char* path, ProgressCallback progress) {
   auto step = [progress]() {
     if (progress) progress(0);
@@ -747,7 +747,7 @@ Model* CreateModelFromX(const char* path, ProgressCallback progress) {
   model->Frames().PushBack(master);
   model->SetMasterFrame(master);
   step();  // the master frame
-  step();  // the reader (the original's file object)
+  step();  // the reader
   step();  // the standard templates
   step();  // the skinning templates
   std::string file = path ? path : "";
@@ -756,9 +756,8 @@ Model* CreateModelFromX(const char* path, ProgressCallback progress) {
   const std::string programFolder = GetModuleDirectory();
   if (!file.empty() && file[0] != '/' && !programFolder.empty()) file = programFolder + "/" + file;
   LogPrintf("%s {\n", path ? path : "");
-  // The original fell back on an "XFILE" resource of the program; this
-  // program carries no resources and the game names every model by its file,
-  // so a missing file is reported at once.
+  // No fallback: the program carries no resources and the game names every
+  // model by its file, so a missing file is reported at once.
   std::string text;
   bool opened = false;
   if (FILE* f = platform::OpenFile(file.c_str(), "rb")) {

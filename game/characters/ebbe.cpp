@@ -94,9 +94,9 @@ const CharaSpriteSet* EbbeSpriteSets(size_t* count) {
   return kSets;
 }
 
-// The original game loads "charaAdd.dat" into both colour slots, so two EBBEs
-// in one battle could not be told apart; colour B comes from its copy in
-// other colours ("charaAddB.dat", the same sets).
+// Colour B comes from a copy of "charaAdd.dat" in other colours
+// ("charaAddB.dat", the same sets), so two EBBEs in one battle can be told
+// apart.
 void EbbeLoad(int colourSlot) { CharaLoadSets(colourSlot, CharaPackFor(colourSlot, kEbbePack, kEbbePackB), kSets); }
 
 // ---------------------------------------------------------------- standard slots

@@ -71,7 +71,7 @@ std::string TrailerText(const ReplayHeader& h, const std::tm& now) {
   return t;
 }
 
-// Text mode on the original system: every line break is CR LF on disk.
+// The trailer's form on disk: every line break is CR LF.
 std::string WithCrLf(const std::string& text) {
   std::string out;
   out.reserve(text.size() + 64);
@@ -356,7 +356,7 @@ bool ReplayList(std::vector<ReplayHeader>& headers, std::vector<std::string>& pa
     const std::string name = it->path().filename().string();
     if (HasReplayExtension(name)) names.push_back(name);
   }
-  // The order of the file names, as the original file system lists them.
+  // In name order, whatever order the folder is read in.
   std::sort(names.begin(), names.end());
   for (const std::string& name : names) {
     if (headers.size() >= static_cast<size_t>(kReplayListMax)) break;

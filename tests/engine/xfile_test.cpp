@@ -179,9 +179,9 @@ TEST_F(XFileTest, RefusedAndMalformedFilesGiveEmptyModels) {
 }
 
 // The loader calls progress after each of its steps: the master frame, the
-// three steps of the original's file object and templates, before and after
-// the load, around each top-level object and after binding the bones. Each
-// row names log lines and the progress call they must follow.
+// three set-up steps (the reader, the standard and the skinning templates),
+// before and after the load, around each top-level object and after binding
+// the bones. Each row names log lines and the progress call they must follow.
 class XFileProgressTest : public XFileTest {
  protected:
   static void Mark(int) { marks_.push_back(self_->ReadLog().size()); }
