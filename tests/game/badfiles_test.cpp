@@ -12,9 +12,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <climits>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <random>
 #include <string>
@@ -100,6 +102,26 @@ Bytes FileBytes(const std::string& path) {
   return Bytes(bytes.begin(), bytes.end());
 }
 Bytes TextBytes(const char* text) { return Bytes(text, text + std::strlen(text)); }
+
+// How many bytes this thread has read from files so far (the system's count,
+// "rchar" of /proc/thread-self/io): around a load it shows how much of a file
+// the load read, whatever the file's bytes are. False when the count cannot
+// be had.
+bool BytesReadByThisThread(uint64_t* count) {
+  std::ifstream io("/proc/thread-self/io");
+  std::string key;
+  for (uint64_t value = 0; io >> key >> value;) {
+    if (key == "rchar:") {
+      *count = value;
+      return true;
+    }
+  }
+  return false;
+}
+// A load of a file of one record reads the record and one byte more, through
+// one buffer of the C library (a few kilobytes); a load that read on through
+// a longer file would read all of it.
+constexpr uint64_t kMostReadForARecord = 64 * 1024;
 
 template <typename T>
 bool SameAs(const T& now, void (*setDefaults)(), T& record) {
@@ -392,6 +414,9 @@ TEST_P(BadPlayerFile, TheGameGoesOnAndSaysWhatItDid) {
     err.resize(marker);
     afterLoad = placed;  // the file's mode keeps it from being looked at by the user
   } else {
+    uint64_t readBefore = 0;
+    uint64_t readAfter = 0;
+    ASSERT_TRUE(BytesReadByThisThread(&readBefore));
     testing::internal::CaptureStderr();
     if (IsSave(bad)) {
       saved = target.save();
@@ -399,6 +424,10 @@ TEST_P(BadPlayerFile, TheGameGoesOnAndSaysWhatItDid) {
       target.load();
     }
     err = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(BytesReadByThisThread(&readAfter));
+    if (bad == Bad::Huge) {
+      EXPECT_LT(readAfter - readBefore, kMostReadForARecord) << "the load read on past the record";
+    }
     if (!IsSave(bad) && !folder) afterLoad = FileBytes(path);
     if (saveAfterRead) {
       testing::internal::CaptureStderr();
@@ -905,8 +934,9 @@ TEST_F(ValueReplaced, SettingsOfRandomBytesAreNamedAndKeptBeforeTheySaveAgain) {
 }
 
 // A file of one record as long as a gigabyte (sparse: nothing of it is on the
-// disk) is read for its record and one byte more, said with its size, used,
-// and kept aside whole by the next save.
+// disk) is read for its record and one byte more (the thread's count of bytes
+// read tells), said with its size, used, and kept aside whole by the next
+// save.
 TEST_F(ValueReplaced, AGigabyteFileIsReadOnlyAsFarAsItsRecord) {
   struct File {
     const char* name;
@@ -947,9 +977,14 @@ TEST_F(ValueReplaced, AGigabyteFileIsReadOnlyAsFarAsItsRecord) {
     ConfigDataSetDefaults();
     SystemDataSetDefaults();
     RankingSetDefaults();
+    uint64_t readBefore = 0;
+    uint64_t readAfter = 0;
+    ASSERT_TRUE(BytesReadByThisThread(&readBefore));
     testing::internal::CaptureStderr();
     LoadAsTheGameDoes(f.name);
     std::string err = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(BytesReadByThisThread(&readAfter));
+    EXPECT_LT(readAfter - readBefore, kMostReadForARecord) << "the load read on past the record";
     EXPECT_EQ(err, "tr2: read only the start of \"" + path + "\": 1073741824 bytes, longer than its " +
                        std::to_string(f.record) + "; the record at its start is used, the bytes after it are not\n");
     EXPECT_TRUE(f.read());
