@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "engine/gfx/device.h"
 #include "engine/gfx/rectcopy.h"
@@ -454,25 +455,19 @@ int Texture::SaveBMP(const char* path) {
     return 0;
   }
   const int w = textureWidth_, h = textureHeight_;
-  const int rowBytes = BmpRowBytes24(w);
-  uint8_t header[kBmpHeaderBytes];
-  WriteBmpHeader24(header, w, h);
-  int ok = 0;
-  std::FILE* f = std::fopen(path, "wb");
-  if (f != nullptr) {
-    ok = std::fwrite(header, 1, sizeof header, f) == sizeof header;
-    const int bpp = IsFormat32(format_) ? 4 : 2;
-    uint8_t* row = new uint8_t[static_cast<size_t>(rowBytes) + 1]();
-    for (int y = h - 1; ok && y >= 0; --y) {
-      const uint8_t* src = static_cast<const uint8_t*>(bits) + static_cast<size_t>(y) * pitch;
-      for (int x = 0; x < w; ++x) WidenPixel(src + x * bpp, format_, row + x * 3);
-      ok = std::fwrite(row, 1, static_cast<size_t>(rowBytes), f) == static_cast<size_t>(rowBytes);
-    }
-    delete[] row;
-    if (std::fclose(f) != 0) ok = 0;
+  const size_t rowBytes = static_cast<size_t>(BmpRowBytes24(w));
+  std::vector<uint8_t> bmp(kBmpHeaderBytes + rowBytes * static_cast<size_t>(h), 0);
+  WriteBmpHeader24(bmp.data(), w, h);
+  const int bpp = IsFormat32(format_) ? 4 : 2;
+  // Bottom-up rows: the last row of the texture comes first.
+  for (int y = h - 1; y >= 0; --y) {
+    const uint8_t* src = static_cast<const uint8_t*>(bits) + static_cast<size_t>(y) * pitch;
+    uint8_t* row = bmp.data() + kBmpHeaderBytes + rowBytes * static_cast<size_t>(h - 1 - y);
+    for (int x = 0; x < w; ++x) WidenPixel(src + x * bpp, format_, row + x * 3);
   }
   Unlock();
-  return ok;
+  // Written whole as every save is: a failure keeps what was at the name.
+  return platform::ReplaceFile(path, bmp.data(), bmp.size()) ? 1 : 0;
 }
 
 // ---------------------------------------------------------------- factories

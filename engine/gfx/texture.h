@@ -104,7 +104,8 @@ class Texture : public RefObject {
   // The video texture and its system-memory copy (when it has one), in bytes.
   virtual int GetMemorySize() const;
   virtual int IsValid() const { return valid_; }
-  // 24-bit BMP of the pixels. 1 when written, else 0.
+  // 24-bit BMP of the pixels, written whole (platform::ReplaceFile): a dump
+  // that fails or is cut off keeps what was at path. 1 when written, else 0.
   virtual int SaveBMP(const char* path);
   virtual void Fill(Color32 color);
 

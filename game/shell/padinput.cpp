@@ -207,13 +207,14 @@ void ExtOptionSetDefaults() {
 namespace {
 
 // Each item of the file is matched in order: the text before its value by
-// a formatted scan (a blank matches any run of white space), then the value
-// as such a scan's %x or %d reads it, then the text after it.
+// a formatted scan (a blank matches any run of white space) up to its '[',
+// then the value on that line up to its ']' (ScanValueText), then the text
+// after it.
 constexpr const char* kKeyLineHeads[KEY_ROW_INPUT_BORDER] = {
-    "UP\t= [ %n",   "DOWN\t= [ %n", "LEFT\t= [ %n", "RIGHT\t= [ %n", "WA\t= [ %n",   "WB\t= [ %n",
-    "SP\t= [ %n",   "DASH\t= [ %n", "GUARD\t= [ %n", "HYPER\t= [ %n", "PAUSE\t= [ %n",
+    "UP\t= [%n",   "DOWN\t= [%n", "LEFT\t= [%n", "RIGHT\t= [%n", "WA\t= [%n",   "WB\t= [%n",
+    "SP\t= [%n",   "DASH\t= [%n", "GUARD\t= [%n", "HYPER\t= [%n", "PAUSE\t= [%n",
 };
-constexpr const char* kBorderLineHead = "InputBorder\t= [ %n";
+constexpr const char* kBorderLineHead = "InputBorder\t= [%n";
 constexpr const char* kValueTail = " ]\n%n";
 
 constexpr const char* kKeyNames[KEY_ROW_COUNT] = {"UP", "DOWN", "LEFT",  "RIGHT", "WA",    "WB",
@@ -309,11 +310,13 @@ void ScanHead(OptionScan* scan, const char* head) {
   if (!ScanText(scan->f, pattern.c_str())) NoteMiss(scan, std::string("\"") + head + "\"", false);
 }
 
-// A number as read from the file: its sign and size, and its text.
-struct ScannedNumber {
-  std::string text;  // as the file holds it (its start)
+// A value as read from the file: its text, and the number it is when it is
+// one, with its sign and size.
+struct ScannedValue {
+  std::string text;        // as the file holds it (its start), without the blanks around it
+  bool number = false;     // the whole text is one number
   bool negative = false;
-  bool tooLarge = false;  // beyond 64 bits
+  bool tooLarge = false;   // beyond 64 bits
   uint64_t magnitude = 0;
 };
 
@@ -325,19 +328,31 @@ int DigitValue(int c, int base) {
   return d < base ? d : -1;
 }
 
-// Reads a number in base 16 or 10 as a formatted scan's %x or %d does, taking
-// the same characters: white space, a sign, in base 16 a 0x after a leading
-// 0, then the digits. Its size is checked, never overflowing. False when no
-// digit was there (the character after the sign is left unread).
-bool ScanNumber(std::FILE* f, int base, ScannedNumber* n) {
+// White space within a line (a CR LF line's CR included).
+bool IsBlank(int c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
+
+// How the value of an item read.
+enum class ValueRead {
+  Found,     // its text is there (a number or not: ScannedValue::number)
+  FileEnds,  // the file ends before it
+};
+
+// Reads the value of an item after its '[': the text up to its ']' or the
+// end of its line (neither is taken), so that a value that is no number ends
+// no more than its own item. The text is a number in base 16 or 10 when it is
+// written as a formatted scan's %x or %d reads one (a sign, in base 16 a 0x
+// after a leading 0, then the digits) with only blanks around it; its size is
+// checked, never overflowing.
+ValueRead ScanValueText(std::FILE* f, int base, ScannedValue* v) {
   int c = std::fgetc(f);
-  while (c == ' ' || (c >= '\t' && c <= '\r')) c = std::fgetc(f);
-  auto take = [f, n, &c]() {
-    if (n->text.size() < kShownTextMax) n->text.push_back(static_cast<char>(c));
+  while (IsBlank(c)) c = std::fgetc(f);
+  if (c == EOF) return ValueRead::FileEnds;
+  auto take = [f, v, &c]() {
+    if (v->text.size() < kShownTextMax) v->text.push_back(static_cast<char>(c));
     c = std::fgetc(f);
   };
   if (c == '+' || c == '-') {
-    n->negative = c == '-';
+    v->negative = c == '-';
     take();
   }
   bool digits = false;
@@ -349,18 +364,27 @@ bool ScanNumber(std::FILE* f, int base, ScannedNumber* n) {
   for (int d; c != EOF && (d = DigitValue(c, base)) >= 0;) {
     digits = true;
     const uint64_t limit = (UINT64_MAX - static_cast<uint64_t>(d)) / static_cast<uint64_t>(base);
-    if (n->magnitude > limit) n->tooLarge = true;
-    if (!n->tooLarge) n->magnitude = n->magnitude * static_cast<uint64_t>(base) + static_cast<uint64_t>(d);
+    if (v->magnitude > limit) v->tooLarge = true;
+    if (!v->tooLarge) v->magnitude = v->magnitude * static_cast<uint64_t>(base) + static_cast<uint64_t>(d);
+    take();
+  }
+  // The rest of the value's text: anything but blanks makes it no number.
+  bool rest = false;
+  while (c != EOF && c != ']' && c != '\n') {
+    rest = rest || !IsBlank(c);
     take();
   }
   if (c != EOF) std::ungetc(c, f);
-  return digits;
+  while (!v->text.empty() && IsBlank(static_cast<unsigned char>(v->text.back()))) v->text.pop_back();
+  v->number = digits && !rest;
+  return ValueRead::Found;
 }
 
-// Scans one value item; true when its value was there (the text after the
-// value need not match: the next item's scan starts where it stopped).
-bool ScanValue(OptionScan* scan, const char* head, int base, const std::string& item, ScannedNumber* value) {
-  if (!ScanText(scan->f, head) || !ScanNumber(scan->f, base, value)) {
+// Scans one value item; true when its value was there, a number or not (the
+// text after the value need not match: the next item's scan starts where it
+// stopped).
+bool ScanValue(OptionScan* scan, const char* head, int base, const std::string& item, ScannedValue* value) {
+  if (!ScanText(scan->f, head) || ScanValueText(scan->f, base, value) == ValueRead::FileEnds) {
     NoteMiss(scan, item, true);
     return false;
   }
@@ -372,18 +396,18 @@ bool ScanValue(OptionScan* scan, const char* head, int base, const std::string& 
 void ScanKeys(OptionScan* scan, int device) {
   ScanHead(scan, kKeyboardHeads[device]);
   for (int row = 0; row < KEY_ROW_INPUT_BORDER; ++row) {
-    ScannedNumber code;
+    ScannedValue code;
     const std::string item =
         std::string("\"") + kKeyNames[row] + " = [ key code ]\" of the " + kDeviceNames[device] + " keyboard";
     if (!ScanValue(scan, kKeyLineHeads[row], 16, item, &code)) continue;
     scan->keyGiven[row][device] = true;
-    if (!code.negative && !code.tooLarge && code.magnitude <= 0xFF &&
+    if (code.number && !code.negative && !code.tooLarge && code.magnitude <= 0xFF &&
         IsVirtualKeyCode(static_cast<unsigned int>(code.magnitude))) {
       KeyTable[row][device] = static_cast<int32_t>(code.magnitude);
       scan->keyFound[row][device] = code.text;
     } else {
-      // Its binding's key as the build writes it: never the default of
-      // another binding of the same side.
+      // No key code, or no number at all: its binding's key as the build
+      // writes it, never the default of another binding of the same side.
       KeyTable[row][device] = ShippedKey(row, device);
       scan->keyFound[row][device] = Hex(static_cast<unsigned long>(KeyTable[row][device]));
       ReportValueReplaced(scan->path, BindingName(row, device).c_str(), code.text,
@@ -395,10 +419,18 @@ void ScanKeys(OptionScan* scan, int device) {
 
 void ScanBorder(OptionScan* scan, int device) {
   ScanHead(scan, kControllerHeads[device]);
-  ScannedNumber found;
+  ScannedValue found;
   const std::string item =
       std::string("\"InputBorder = [ number ]\" of the ") + kDeviceNames[device] + " controller";
   if (!ScanValue(scan, kBorderLineHead, 10, item, &found)) return;
+  const std::string key = std::string("InputBorder (") + kDeviceNames[device] + ")";
+  if (!found.number) {
+    // The threshold as the build writes it.
+    KeyTable[KEY_ROW_INPUT_BORDER][device] = kDefaultInputBorder;
+    ReportValueReplaced(scan->path, key.c_str(), found.text, "is not a whole number",
+                        std::to_string(kDefaultInputBorder));
+    return;
+  }
   // Taken as it is (the player may mean to switch the pad's directions
   // off), as far as a threshold holds it, but said.
   const uint64_t reach = found.negative ? uint64_t{1} << 31 : uint64_t{INT32_MAX};
@@ -407,7 +439,6 @@ void ScanBorder(OptionScan* scan, int device) {
                                        : static_cast<int32_t>(magnitude);
   KeyTable[KEY_ROW_INPUT_BORDER][device] = value;
   if (value < 1 || value > kInputBorderMax) {
-    const std::string key = std::string("InputBorder (") + kDeviceNames[device] + ")";
     const char* why = value < 1 ? "is below 1: the resting pad counts as pushed every way"
                                 : "is beyond the pad's axes (65535): its directions never count";
     ReportValueReplaced(scan->path, key.c_str(), found.text, why, std::to_string(value));

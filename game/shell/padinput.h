@@ -95,12 +95,15 @@ void ExtOptionSetDefaults();
 // skipped, and line breaks may be CR LF. Its items are matched in order; an
 // item that does not match keeps its default, and the first such item is
 // said on stderr (its line number and text, what was expected there, how
-// many values keep their defaults). A key that is not a virtual-key code
-// (01..FE) takes its binding's key as the build writes it (ShippedKey), and a
-// threshold outside 1..65535 (the pad's axes) is taken: both are said on
-// stderr with the file's full path ("exoption.txt" lies beside the program)
-// and the value as the file holds it. So is each key the file gives two
-// bindings of one side (both keep it).
+// many values keep their defaults). Each value is read on its own line,
+// between its '[' and its ']', so a bad one ends no more than its own item:
+// a key that is not a virtual-key code (01..FE), or no number at all ("G1",
+// "5Z", nothing), takes its binding's key as the build writes it
+// (ShippedKey); a threshold that is no whole number takes the default 60536,
+// and one outside 1..65535 (the pad's axes) is taken. Each is said on stderr
+// with the file's full path ("exoption.txt" lies beside the program), the
+// binding and the value as the file holds it. So is each key the file gives
+// two bindings of one side (both keep it).
 bool ExtOptionLoad();
 bool ExtOptionLoadFrom(const char* path);
 // The text of an exoption.txt that binds the keys and thresholds of table

@@ -123,9 +123,14 @@ MatchSetupData ReplayMatchSetup(const ReplayHeader& header);
 // and the tests all start playbacks here, so one file gives one battle.
 void ReplaySetUpPlayback();
 
-// The headers and full paths of the playable replays in the "replay" folder,
-// in file-name order, at most 100. Unreadable and refused files are skipped
-// (and logged). Returns true.
+// The headers and full paths of the replays in the "replay" folder, in
+// file-name order, at most 100. Only each file's header is read: a file that
+// cannot be opened as a regular file, is shorter than a header, or whose
+// header ReplayCheckHeader refuses (a value out of its range, or a frame count
+// for more key words than the file holds) is skipped (and logged). The keys
+// are not read, so a file whose frame count reaches into its text trailer is
+// listed; ReplayLoad refuses it when it is chosen, and the list says so with
+// its refusal banner. Returns true.
 bool ReplayList(std::vector<ReplayHeader>& headers, std::vector<std::string>& paths);
 
 // The key word of a side at a frame of playback; past the recorded frames

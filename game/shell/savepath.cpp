@@ -91,31 +91,43 @@ bool WriteFileReplacing(const char* path, const void* data, size_t size, std::st
 }
 
 bool KeepRefusedFileAside(const char* path, bool* refused) {
-  if (refused == nullptr || !*refused || path == nullptr) return true;
+  if (path == nullptr) return true;
   namespace fs = std::filesystem;
   std::error_code ec;
   const fs::file_status status = fs::symlink_status(path, ec);
-  if (ec || !fs::is_regular_file(status) || fs::file_size(path, ec) == 0 || ec) {
-    // Nothing the player could lose is there (any more).
-    *refused = false;
-    return true;
+  // A symbolic link that leads nowhere (a linked settings folder on a disk
+  // not mounted) reads as no file, but the save would replace the link: it is
+  // kept as a refused file is, whatever the load noted.
+  const bool linkToNowhere = !ec && fs::is_symlink(status) && !platform::FileExists(path);
+  std::string linkTarget;
+  if (linkToNowhere) {
+    std::error_code linkError;
+    linkTarget = fs::read_symlink(path, linkError).string();
+  } else {
+    if (refused == nullptr || !*refused) return true;
+    if (ec || !fs::is_regular_file(status) || fs::file_size(path, ec) == 0 || ec) {
+      // Nothing the player could lose is there (any more).
+      *refused = false;
+      return true;
+    }
   }
+  const char* link = linkToNowhere ? linkTarget.c_str() : nullptr;
   for (int n = 0; n <= kLastKeptCopy; ++n) {
     const std::string kept = std::string(path) + ".bad" + (n == 0 ? "" : "." + std::to_string(n));
     // Moved only onto a free name: an earlier copy, or one made while we
     // look, is never replaced.
     if (platform::MoveFileNoReplace(path, kept.c_str())) {
       platform::SyncFolderOf(path);
-      ReportRefusedFileKept(path, kept, 0);
-      *refused = false;
+      ReportRefusedFileKept(path, kept, 0, link);
+      if (refused != nullptr) *refused = false;
       return true;
     }
     if (errno != EEXIST) {
-      ReportRefusedFileKept(path, "", errno);
+      ReportRefusedFileKept(path, "", errno, link);
       return false;
     }
   }
-  ReportRefusedFileKept(path, "", EEXIST);
+  ReportRefusedFileKept(path, "", EEXIST, link);
   return false;
 }
 

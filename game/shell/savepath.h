@@ -51,9 +51,11 @@ bool WriteFileReplacing(const char* path, const void* data, size_t size, std::st
 // made there in between), and one line on stderr says where.
 // *refused is the loader's note that the file on disk was refused; it is
 // cleared once the file is kept. Nothing is moved when *refused is false or
-// when no regular file with bytes in it is there any more. False (said on
-// stderr as a failed save) when the file cannot be moved: the save must then
-// leave it in place.
+// when no regular file with bytes in it is there any more. A symbolic link
+// that leads nowhere (which reads as no file) is moved the same way whatever
+// *refused says, and the line names where it leads. False (said on stderr as
+// a failed save) when the file cannot be moved: the save must then leave it
+// in place.
 bool KeepRefusedFileAside(const char* path, bool* refused);
 
 // The folders that hold save files: the save folder, "replay", "screen".

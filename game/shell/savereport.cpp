@@ -156,7 +156,7 @@ int ReplacedValuesReport(const char* path, const ReplacedValues& tally) {
   return tally.count;
 }
 
-const char* ReportRefusedFileKept(const char* path, const std::string& keptAs, int error) {
+const char* ReportRefusedFileKept(const char* path, const std::string& keptAs, int error, const char* linkTarget) {
   static std::string kept;
   const std::string file = FullPathOf(path);
   if (keptAs.empty()) {
@@ -165,14 +165,20 @@ const char* ReportRefusedFileKept(const char* path, const std::string& keptAs, i
     const std::string why = error == EEXIST ? "\"" + file + ".bad\" to \"" + file + ".bad.999\" are all taken"
                             : error != 0    ? std::string(std::strerror(error))
                                             : std::string("unknown error");
-    g_last = "could not save \"" + file + "\": the file there was not used when it was loaded and cannot be kept aside (" +
-             why + "); it is not replaced";
+    const std::string there = linkTarget != nullptr
+                                  ? "the symbolic link there leads to \"" + std::string(linkTarget) +
+                                        "\", which is not there, and"
+                                  : std::string("the file there was not used when it was loaded and");
+    g_last = "could not save \"" + file + "\": " + there + " cannot be kept aside (" + why + "); it is not replaced";
     Say(g_last);
     kiva::LogPrintf("▲保存に失敗しました: %s\n", g_last.c_str());
     return g_last.c_str();
   }
-  kept = "\"" + file + "\" was not used as it was when it was loaded: it is kept as \"" + FullPathOf(keptAs.c_str()) +
-         "\" and the save writes a new one";
+  // What lay at path, and why the save did not simply replace it.
+  const std::string what = linkTarget != nullptr
+                               ? "is a symbolic link to \"" + std::string(linkTarget) + "\", which is not there"
+                               : std::string("was not used as it was when it was loaded");
+  kept = "\"" + file + "\" " + what + ": it is kept as \"" + FullPathOf(keptAs.c_str()) + "\" and the save writes a new one";
   Say(kept);
   kiva::LogPrintf("●読み込めなかったファイルを残しました: %s\n", kept.c_str());
   return kept.c_str();

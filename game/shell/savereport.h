@@ -86,8 +86,11 @@ int ReplacedValuesReport(const char* path, const ReplacedValues& tally);
 // Reports that a file that could not be read was kept as keptAs before a save
 // replaced it (keptAs empty: it could not be kept, error being the system's
 // error number, EEXIST when every name from "<path>.bad" to "<path>.bad.999"
-// is taken, and the save does not replace it). Returns the text written.
-const char* ReportRefusedFileKept(const char* path, const std::string& keptAs, int error);
+// is taken, and the save does not replace it). linkTarget, when given, is
+// where the symbolic link at path leads (nowhere: nothing is there), and the
+// line says so. Returns the text written.
+const char* ReportRefusedFileKept(const char* path, const std::string& keptAs, int error,
+                                  const char* linkTarget = nullptr);
 
 // The name that starts every line ("tr2" unless a tool sets its own).
 void SetReportProgramName(const char* name);

@@ -806,8 +806,13 @@ void PlayBeep() {
 
 // ---- building packs ----
 
-bool AppendWaveToPack(const char* packPath, const char* wavePath) {
-  if (packPath == nullptr || wavePath == nullptr) return false;
+namespace {
+
+// Appends the pack entry of the wave file at wavePath to *entries: its size,
+// its name (the file name after the last '/' or '\\', in capitals), its format
+// and its samples. False (nothing appended) when the file is no wave or its
+// name does not fit.
+bool AppendWaveEntry(const char* wavePath, std::vector<uint8_t>* entries) {
   platform::PcmFormat f{};
   std::vector<uint8_t> pcm;
   if (!ReadWaveFile(wavePath, &f, &pcm)) return false;
@@ -818,7 +823,7 @@ bool AppendWaveToPack(const char* packPath, const char* wavePath) {
   std::string name(base);
   if (name.empty() || name.size() > static_cast<size_t>(kPackNameMax)) return false;
   for (char& c : name) c = Upper(c);
-  std::vector<uint8_t> entry;
+  std::vector<uint8_t>& entry = *entries;
   const auto put16 = [&entry](uint32_t v) {
     entry.push_back(static_cast<uint8_t>(v));
     entry.push_back(static_cast<uint8_t>(v >> 8));
@@ -838,23 +843,49 @@ bool AppendWaveToPack(const char* packPath, const char* wavePath) {
   put16(f.bitsPerSample);
   put16(0);  // no extra bytes
   entry.insert(entry.end(), pcm.begin(), pcm.end());
-  std::FILE* out = platform::OpenFile(packPath, "ab");
-  if (out == nullptr) return false;
-  const bool written = std::fwrite(entry.data(), 1, entry.size(), out) == entry.size();
-  const bool closed = std::fclose(out) == 0;
-  if (!written || !closed) kiva::LogPrintf("▲サウンドパックに書けません (%s)\n", packPath);
-  return written && closed;
+  return true;
+}
+
+// Writes the pack at packPath whole, as the game's saves are written
+// (platform::ReplaceFile): the entries after the pack's bytes there (none
+// when replace is set, or when there is no pack). A write that fails or is
+// cut off leaves the pack as it was.
+bool WritePackWhole(const char* packPath, bool replace, const std::vector<uint8_t>& entries) {
+  std::string bytes;
+  if (!replace) {
+    platform::FileReadStatus status;
+    if (!platform::ReadRegularFile(packPath, &bytes, &status) && status.fault != platform::ReadFault::Missing) {
+      kiva::LogPrintf("▲サウンドパックを読めません (%s)\n", packPath);
+      return false;
+    }
+  }
+  bytes.append(entries.begin(), entries.end());
+  if (!platform::ReplaceFile(packPath, bytes.data(), bytes.size())) {
+    kiva::LogPrintf("▲サウンドパックに書けません (%s)\n", packPath);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool AppendWaveToPack(const char* packPath, const char* wavePath) {
+  if (packPath == nullptr || wavePath == nullptr) return false;
+  std::vector<uint8_t> entry;
+  return AppendWaveEntry(wavePath, &entry) && WritePackWhole(packPath, false, entry);
 }
 
 int BuildSoundPack(const char* packPath, const char* folder, bool replace) {
   if (packPath == nullptr || folder == nullptr) return 0;
-  if (replace) std::remove(platform::NativePath(packPath).c_str());
+  std::vector<uint8_t> entries;
   int appended = 0;
   for (const std::string& file : platform::ListFolderFiles(folder, ".wav")) {
     const std::string path = std::string(folder) + "/" + file;
-    if (AppendWaveToPack(packPath, path.c_str())) ++appended;
+    if (AppendWaveEntry(path.c_str(), &entries)) ++appended;
   }
-  return appended;
+  // Nothing to add to a pack that is kept.
+  if (!replace && appended == 0) return 0;
+  return WritePackWhole(packPath, replace, entries) ? appended : 0;
 }
 
 // ---- inspection ----

@@ -166,12 +166,15 @@ void PlayBeep();
 
 // Appends the wave file at `wavePath` to the sound pack at `packPath` (made
 // when missing) as one entry named after the file name (after the last '/'
-// or '\\') in capitals. False (the pack unchanged) when the file is no
-// wave or the pack cannot be written.
+// or '\\') in capitals. The pack is written whole, as the saves are
+// (platform::ReplaceFile). False (the pack unchanged) when the file is no
+// wave or the pack cannot be read or written.
 bool AppendWaveToPack(const char* packPath, const char* wavePath);
 // Appends every "*.wav" file of the folder (any letter case, in name order)
-// to the pack, deleting the pack first when `replace` is set. Returns the
-// number of entries appended.
+// to the pack, or makes the pack of them alone in place of the old one when
+// `replace` is set. The pack is written once, whole: a build that fails or is
+// cut off leaves the old pack as it was, never half a pack or none. Returns
+// the number of entries appended (0 when the pack could not be written).
 int BuildSoundPack(const char* packPath, const char* folder, bool replace);
 
 // ---- inspection of the further records ----

@@ -16,6 +16,7 @@
 
 #include "game/shell/padinput.h"
 #include "game/shell/savereport.h"
+#include "support/file_size_limit.h"
 // The data tool's key-file writer and manifest reader, as it runs them.
 #include "tools/datagen/keyfile.cpp"
 #include "tools/datagen/manifest.cpp"
@@ -128,6 +129,27 @@ TEST_F(KeyFileTest, AnEmptyFileIsWrittenAgainAndAPlayersFileIsKept) {
   EXPECT_NE(testing::internal::GetCapturedStdout().find("holds other bindings than the manifest's: kept as it is"),
             std::string::npos);
   EXPECT_EQ(Held(), players);
+}
+
+// A build cut off while it writes the file (here the disk fills up after 100
+// bytes: a file size limit, in a child) leaves no file cut short, which every
+// later build would keep as a player's: the next build writes it whole.
+TEST_F(KeyFileTest, ABuildCutOffLeavesNoFileCutShort) {
+  datagen::KeyFile keys;
+  std::string error;
+  ASSERT_TRUE(Read(kKeys2P, &keys, &error)) << error;
+  const int written = RunWithFileSizeLimit(100, [&keys, this] {
+    std::string failure;
+    return datagen::WriteKeyFile(folder_.string(), keys, &failure) ? 1 : 0;
+  });
+  EXPECT_EQ(written, 0);
+  EXPECT_FALSE(fs::exists(fs::symlink_status(folder_ / "exoption.txt")));
+  for (const auto& e : fs::directory_iterator(folder_)) EXPECT_EQ(e.path().filename(), "manifest.txt");
+
+  testing::internal::CaptureStdout();
+  ASSERT_TRUE(datagen::WriteKeyFile(folder_.string(), keys, &error)) << error;
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  EXPECT_EQ(Held(), ExtOptionText(KeyTable));
 }
 
 // The game's manifest gives every binding the key the game falls back to for

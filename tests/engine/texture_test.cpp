@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "support/file_size_limit.h"
 #include "support/texture_env.h"
 
 namespace kiva {
@@ -430,7 +431,15 @@ TEST_F(TextureTest, SaveBmpWritesBottomUpPaddedRows) {
   EXPECT_EQ(std::memcmp(f.data() + 54, rows, 16), 0);
   // A file that cannot be created is reported (0), not claimed as written.
   EXPECT_EQ(t->SaveBMP(Path("no/such/dir/x.bmp").c_str()), 0);
-  // And the backup was unlocked both times.
+  // A dump cut off by a full disk (a file size limit of 60 bytes, in a child)
+  // keeps the file that was at its name whole and leaves nothing beside it.
+  std::ofstream(Path("earlier.bmp"), std::ios::binary) << "earlier picture";
+  EXPECT_EQ(RunWithFileSizeLimit(60, [t, this] { return t->SaveBMP(Path("earlier.bmp").c_str()); }), 0);
+  std::ifstream earlier(Path("earlier.bmp"), std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(earlier), {}), "earlier picture");
+  for (const auto& e : std::filesystem::directory_iterator(Path("")))
+    EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
+  // And the backup was unlocked every time.
   void* bits = nullptr;
   int pitch = 0;
   EXPECT_EQ(t->Lock(&bits, &pitch), 1);

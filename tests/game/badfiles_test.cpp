@@ -1,7 +1,7 @@
 // Bad player files: every file the game reads or writes in the save folder,
 // met missing, empty, as a folder, cut short, one byte long, full of random
-// bytes, unreadable, one byte or a megabyte too long, in a read-only folder
-// or where no file can be made. Each row checks that the game goes on, what it says on
+// bytes, unreadable, one byte or a megabyte too long, a symbolic link to nowhere,
+// in a read-only folder or where no file can be made. Each row checks that the game goes on, what it says on
 // stderr and what is on disk after, and that a save after a refused read
 // keeps the refused file aside. A second table gives every value the readers
 // replace, or take although it makes no sense, and the line that says so.
@@ -12,9 +12,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <climits>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <random>
 #include <string>
@@ -50,12 +52,14 @@ enum class Bad {
   Unreadable,  // a good file that cannot be read (mode 000)
   Long,        // a good file and one byte more
   Huge,        // a good file and a megabyte more (the files of one record only)
+  LinkToNowhere,  // a symbolic link to a file that is not there (the files of one record only)
   ReadOnlyFolder,  // a save into a folder that cannot be written
   Unwritable,      // a save where no file can be made (the folder is a regular file)
   SaveOverFolder,  // a save whose target is a folder
 };
-constexpr const char* kBadNames[] = {"Missing",    "Empty", "Folder", "Truncated",      "OneByte",    "Random",
-                                     "Unreadable", "Long",  "Huge",   "ReadOnlyFolder", "Unwritable", "SaveOverFolder"};
+constexpr const char* kBadNames[] = {"Missing", "Empty",         "Folder",         "Truncated",  "OneByte",
+                                     "Random",  "Unreadable",    "Long",           "Huge",       "LinkToNowhere",
+                                     "ReadOnlyFolder", "Unwritable", "SaveOverFolder"};
 bool IsSave(Bad b) { return b == Bad::ReadOnlyFolder || b == Bad::Unwritable || b == Bad::SaveOverFolder; }
 constexpr unsigned Of(Bad b) { return 1u << static_cast<int>(b); }
 // The read conditions whose file a save afterwards keeps aside.
@@ -100,6 +104,26 @@ Bytes FileBytes(const std::string& path) {
   return Bytes(bytes.begin(), bytes.end());
 }
 Bytes TextBytes(const char* text) { return Bytes(text, text + std::strlen(text)); }
+
+// How many bytes this thread has read from files so far (the system's count,
+// "rchar" of /proc/thread-self/io): around a load it shows how much of a file
+// the load read, whatever the file's bytes are. False when the count cannot
+// be had.
+bool BytesReadByThisThread(uint64_t* count) {
+  std::ifstream io("/proc/thread-self/io");
+  std::string key;
+  for (uint64_t value = 0; io >> key >> value;) {
+    if (key == "rchar:") {
+      *count = value;
+      return true;
+    }
+  }
+  return false;
+}
+// A load of a file of one record reads the record and one byte more, through
+// one buffer of the C library (a few kilobytes); a load that read on through
+// a longer file would read all of it.
+constexpr uint64_t kMostReadForARecord = 64 * 1024;
 
 template <typename T>
 bool SameAs(const T& now, void (*setDefaults)(), T& record) {
@@ -288,7 +312,8 @@ std::vector<Row> Rows() {
   for (size_t t = 0; t < targets.size(); ++t)
     for (int b = 0; b <= static_cast<int>(Bad::SaveOverFolder); ++b)
       if ((!IsSave(static_cast<Bad>(b)) || targets[t].save) &&
-          (static_cast<Bad>(b) != Bad::Huge || targets[t].madeWhenMissing > 0))
+          ((static_cast<Bad>(b) != Bad::Huge && static_cast<Bad>(b) != Bad::LinkToNowhere) ||
+           targets[t].madeWhenMissing > 0))
         rows.push_back({t, static_cast<Bad>(b)});
   return rows;
 }
@@ -324,7 +349,8 @@ TEST_P(BadPlayerFile, TheGameGoesOnAndSaysWhatItDid) {
   Bytes placed;
   bool folder = false;
   switch (bad) {
-    case Bad::Missing: break;
+    case Bad::Missing:
+    case Bad::LinkToNowhere: break;
     case Bad::Empty: placed = {}; break;
     case Bad::Folder:
     case Bad::SaveOverFolder: folder = true; break;
@@ -347,8 +373,12 @@ TEST_P(BadPlayerFile, TheGameGoesOnAndSaysWhatItDid) {
     case Bad::ReadOnlyFolder: placed = good; break;
     case Bad::Unwritable: break;
   }
+  // Where the link to nowhere leads: a file on a disk not mounted.
+  const std::string nowhere = (documents_ / "unmounted" / target.name).string();
   if (folder) {
     fs::create_directories(path + "/inside");
+  } else if (bad == Bad::LinkToNowhere) {
+    fs::create_symlink(nowhere, path);
   } else if (bad != Bad::Missing && bad != Bad::Unwritable) {
     WriteBytes(path, placed);
   }
@@ -369,7 +399,8 @@ TEST_P(BadPlayerFile, TheGameGoesOnAndSaysWhatItDid) {
   bool saved = false;
   // After a read, the save the player makes next (where the game saves the
   // file); its stderr is apart.
-  const bool saveAfterRead = !IsSave(bad) && bad != Bad::Missing && bad != Bad::Folder && target.save != nullptr;
+  const bool saveAfterRead = !IsSave(bad) && bad != Bad::Missing && bad != Bad::Folder &&
+                             bad != Bad::LinkToNowhere && target.save != nullptr;
   std::string saveErr;
   Bytes afterLoad;
   if (bad == Bad::ReadOnlyFolder) {
@@ -392,6 +423,9 @@ TEST_P(BadPlayerFile, TheGameGoesOnAndSaysWhatItDid) {
     err.resize(marker);
     afterLoad = placed;  // the file's mode keeps it from being looked at by the user
   } else {
+    uint64_t readBefore = 0;
+    uint64_t readAfter = 0;
+    ASSERT_TRUE(BytesReadByThisThread(&readBefore));
     testing::internal::CaptureStderr();
     if (IsSave(bad)) {
       saved = target.save();
@@ -399,6 +433,10 @@ TEST_P(BadPlayerFile, TheGameGoesOnAndSaysWhatItDid) {
       target.load();
     }
     err = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(BytesReadByThisThread(&readAfter));
+    if (bad == Bad::Huge) {
+      EXPECT_LT(readAfter - readBefore, kMostReadForARecord) << "the load read on past the record";
+    }
     if (!IsSave(bad) && !folder) afterLoad = FileBytes(path);
     if (saveAfterRead) {
       testing::internal::CaptureStderr();
@@ -442,6 +480,19 @@ TEST_P(BadPlayerFile, TheGameGoesOnAndSaysWhatItDid) {
       EXPECT_FALSE(fs::exists(path));
     }
     EXPECT_TRUE(target.loadedDefaults());
+    return;
+  }
+  if (bad == Bad::LinkToNowhere) {
+    // Read as no file: the defaults, written as a missing file's are; the
+    // link is kept aside first, as a refused file is, and one line says so.
+    EXPECT_EQ(err, "tr2: \"" + path + "\" is a symbolic link to \"" + nowhere +
+                       "\", which is not there: it is kept as \"" + path + ".bad\" and the save writes a new one\n");
+    EXPECT_TRUE(target.loadedDefaults());
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(path)));
+    EXPECT_EQ(fs::file_size(path), target.madeWhenMissing);
+    EXPECT_TRUE(fs::is_symlink(path + ".bad"));
+    EXPECT_EQ(fs::read_symlink(path + ".bad").string(), nowhere);
+    EXPECT_EQ(TemporariesBeside(path), 0);
     return;
   }
   if (bad == Bad::Long || bad == Bad::Huge) {
@@ -905,8 +956,9 @@ TEST_F(ValueReplaced, SettingsOfRandomBytesAreNamedAndKeptBeforeTheySaveAgain) {
 }
 
 // A file of one record as long as a gigabyte (sparse: nothing of it is on the
-// disk) is read for its record and one byte more, said with its size, used,
-// and kept aside whole by the next save.
+// disk) is read for its record and one byte more (the thread's count of bytes
+// read tells), said with its size, used, and kept aside whole by the next
+// save.
 TEST_F(ValueReplaced, AGigabyteFileIsReadOnlyAsFarAsItsRecord) {
   struct File {
     const char* name;
@@ -947,9 +999,14 @@ TEST_F(ValueReplaced, AGigabyteFileIsReadOnlyAsFarAsItsRecord) {
     ConfigDataSetDefaults();
     SystemDataSetDefaults();
     RankingSetDefaults();
+    uint64_t readBefore = 0;
+    uint64_t readAfter = 0;
+    ASSERT_TRUE(BytesReadByThisThread(&readBefore));
     testing::internal::CaptureStderr();
     LoadAsTheGameDoes(f.name);
     std::string err = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(BytesReadByThisThread(&readAfter));
+    EXPECT_LT(readAfter - readBefore, kMostReadForARecord) << "the load read on past the record";
     EXPECT_EQ(err, "tr2: read only the start of \"" + path + "\": 1073741824 bytes, longer than its " +
                        std::to_string(f.record) + "; the record at its start is used, the bytes after it are not\n");
     EXPECT_TRUE(f.read());
@@ -1024,23 +1081,41 @@ TEST_F(ValueReplaced, AKeptFileNeverReplacesAnEarlierOne) {
 }
 
 // When every name from NAME.bad to NAME.bad.999 is taken the refused file
-// stays where it is, nothing replaces it, and the line says why.
+// (or the symbolic link to nowhere) stays where it is, nothing replaces it,
+// and the line says why.
 TEST_F(ValueReplaced, WhenEveryKeptNameIsTakenTheSaveSaysSoAndReplacesNothing) {
   const std::string path = SavedPath("game.rkg");
   WriteBytes(path + ".bad", Text("0"));
   for (int n = 1; n <= 999; ++n) WriteBytes(path + ".bad." + std::to_string(n), Text("0"));
   const Bytes refused(300, 'r');
-  WriteBytes(path, refused);
-  RankingLoad();
-  testing::internal::CaptureStderr();
-  EXPECT_FALSE(RankingSave());
-  const std::string err = testing::internal::GetCapturedStderr();
-  EXPECT_EQ(err, "tr2: could not save \"" + path +
-                     "\": the file there was not used when it was loaded and cannot be kept aside (\"" + path +
-                     ".bad\" to \"" + path + ".bad.999\" are all taken); it is not replaced\n");
-  EXPECT_EQ(FileBytes(path), refused);
-  EXPECT_FALSE(fs::exists(path + ".bad.1000"));
-  EXPECT_EQ(TemporariesBeside(path), 0);
+  const std::string nowhere = (documents_ / "unmounted" / "game.rkg").string();
+  const struct {
+    const char* what;
+    std::function<void()> place;
+    std::string there;  // what the line says lies at the file's name
+  } rows[] = {
+      {"a refused file", [&] { WriteBytes(path, refused); }, "the file there was not used when it was loaded"},
+      {"a symbolic link to nowhere", [&] { fs::create_symlink(nowhere, path); },
+       "the symbolic link there leads to \"" + nowhere + "\", which is not there,"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    row.place();
+    RankingLoad();
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(RankingSave());
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err, "tr2: could not save \"" + path + "\": " + row.there + " and cannot be kept aside (\"" + path +
+                       ".bad\" to \"" + path + ".bad.999\" are all taken); it is not replaced\n");
+    if (fs::is_symlink(path)) {
+      EXPECT_EQ(fs::read_symlink(path).string(), nowhere);
+    } else {
+      EXPECT_EQ(FileBytes(path), refused);
+    }
+    EXPECT_FALSE(fs::exists(path + ".bad.1000"));
+    EXPECT_EQ(TemporariesBeside(path), 0);
+    fs::remove(path);
+  }
 }
 
 // A ranking file of the right size whose letters and characters are out of

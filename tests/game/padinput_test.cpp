@@ -309,7 +309,8 @@ TEST_F(ExtOptionTest, RebindsKeysAndThresholds) {
 }
 
 TEST_F(ExtOptionTest, BadValuesKeepTheirDefaults) {
-  // 1FF and 0 are no virtual-key codes; "zz" does not match and stops the scan.
+  // 1FF and 0 are no virtual-key codes, "zz" is no number: each takes its
+  // binding's key; the file ends there.
   Write("-<KeyBoard 1P>-\nUP\t= [ 1FF ]\nDOWN\t= [ 0 ]\nLEFT\t= [ zz ]\n");
   ASSERT_TRUE(ExtOptionLoadFrom(path_.c_str()));
   EXPECT_EQ(KeyTable[KEY_ROW_UP][0], 0x26);
@@ -397,11 +398,27 @@ TEST_F(ExtOptionTest, EachFileGivesItsKeysAndOneLine) {
        "expected, and 23 of the 24 values from there on keep their defaults; the values it holds are used, the "
        "others keep theirs",
        0x26, 0x28, 0x46, 0x46, 60536},
+      // A value that is no number takes its binding's key as the build writes
+      // it, and the lines after it read as written.
       {"a value that is no hexadecimal number", Replaced(whole, "UP\t= [ 60 ]", "UP\t= [ zz ]"),
-       "read only part of \"PATH\": line 15 \"UP\\t= [ zz ]\" is not \"UP = [ key code ]\" of the 2P keyboard as "
-       "expected, and 13 of the 24 values from there on keep their defaults; the values it holds are used, the "
-       "others keep theirs",
-       0x26, 0x28, 0x46, 0x46, 60536},
+       "\"PATH\": UP (2P) \"zz\" is not a key code (hexadecimal 01..FE); hexadecimal 49 is used", 0x26, 0x28, 'I',
+       0x6A, 60536},
+      {"a 2P value G1", Replaced(whole, "WA\t= [ 64 ]", "WA\t= [ G1 ]"),
+       "\"PATH\": WA (2P) \"G1\" is not a key code (hexadecimal 01..FE); hexadecimal 51 is used", 0x26, 0x28, 0x60,
+       0x6A, 60536},
+      {"an empty 2P value", Replaced(whole, "WA\t= [ 64 ]", "WA\t= [  ]"),
+       "\"PATH\": WA (2P) \"\" is not a key code (hexadecimal 01..FE); hexadecimal 51 is used", 0x26, 0x28, 0x60,
+       0x6A, 60536},
+      {"a 2P value 5Z: a number and a letter", Replaced(whole, "WA\t= [ 64 ]", "WA\t= [ 5Z ]"),
+       "\"PATH\": WA (2P) \"5Z\" is not a key code (hexadecimal 01..FE); hexadecimal 51 is used", 0x26, 0x28, 0x60,
+       0x6A, 60536},
+      {"a value without its closing bracket", Replaced(whole, "UP\t= [ 60 ]", "UP\t= [ 60"), "", 0x26, 0x28, 0x60,
+       0x6A, 60536},
+      {"a 1P threshold that is no number",
+       Replaced(Replaced(whole, "-<GameController 1P>-\nInputBorder\t= [ 60536 ]",
+                         "-<GameController 1P>-\nInputBorder\t= [ 6O536 ]"),
+                "-<GameController 2P>-\nInputBorder\t= [ 60536 ]", "-<GameController 2P>-\nInputBorder\t= [ 45000 ]"),
+       "\"PATH\": InputBorder (1P) \"6O536\" is not a whole number; 60536 is used", 0x26, 0x28, 0x60, 0x6A, 45000},
       {"the 2P heading misspelt", Replaced(whole, "KeyBoard 2P", "Keyboard 2P"),
        "read only part of \"PATH\": line 14 \"-<Keyboard 2P>-\" is not \"-<KeyBoard 2P>-\" as expected, and 13 of "
        "the 24 values from there on keep their defaults; the values it holds are used, the others keep theirs",

@@ -226,7 +226,8 @@ TEST_F(ReplayTest, TwoProcessesSavingReplaysIntoOneFolderLoseNothing) {
 
 // The keys end where the text trailer begins: a frame count that reaches
 // into it, by one frame or many, is refused and named; one that ends on the
-// trailer or before it is read.
+// trailer or before it is read. The list reads headers only, so it lists the
+// file either way (the menu refuses it when it is chosen).
 TEST_F(ReplayTest, AFrameCountThatReachesIntoTheTrailerIsRefused) {
   ReplayRecord r = SampleRecord(20);
   const std::string path = Save(r);
@@ -241,6 +242,10 @@ TEST_F(ReplayTest, AFrameCountThatReachesIntoTheTrailerIsRefused) {
     std::vector<unsigned char> bytes = valid;
     std::memcpy(bytes.data() + 68, &c.frames, 4);
     WriteBytes(path, bytes);
+    std::vector<ReplayHeader> headers;
+    std::vector<std::string> paths;
+    ASSERT_TRUE(ReplayList(headers, paths));
+    EXPECT_EQ(paths, std::vector<std::string>{path});
     ReplayRecord out{};
     EXPECT_EQ(ReplayLoad(path.c_str(), out), c.read) << ReplayLastError();
     if (c.read) {

@@ -9,12 +9,15 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "game/shell/soundplayer.h"
 #include "platform/audio.h"
 #include "support/soundplayer_fixture.h"
+#include "support/file_size_limit.h"
 #include "support/le_bytes.h"
 
 namespace {
@@ -361,6 +364,35 @@ TEST_P(SoundOpsAnyDeviceTest, PacksAreBuiltFromTheWaveFilesOfAFolder) {
   EXPECT_GE(LoadPackedWave("LOOSE.WAV", 1), 0);
   EXPECT_GE(LoadPackedWave("A_ONE.WAV", 1), 0);
   EXPECT_FALSE(AppendWaveToPack((dir_ / "built.dat").c_str(), (dir_ / "waves" / "broken.wav").c_str()));
+}
+
+// A build that replaces a pack and is cut off by a full disk (a file size
+// limit, in a child) leaves the old pack whole, never half a pack or none,
+// and nothing beside it; so does an append.
+TEST_P(SoundOpsTest, ABuildCutOffKeepsTheOldPackWhole) {
+  fs::create_directories(dir_ / "waves");
+  WriteFile(dir_ / "waves" / "a_one.wav", GoodWave());
+  WriteFile(dir_ / "waves" / "b_two.wav", GoodWave());
+  const std::vector<uint8_t> old(300, 7);
+  WriteFile(dir_ / "built.dat", old);
+  const auto held = [this] {
+    std::ifstream in(dir_ / "built.dat", std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+  };
+  const std::string pack = (dir_ / "built.dat").string();
+  const std::string waves = (dir_ / "waves").string();
+  EXPECT_EQ(RunWithFileSizeLimit(500, [&] { return BuildSoundPack(pack.c_str(), waves.c_str(), true); }), 0);
+  EXPECT_EQ(held(), old);
+  EXPECT_EQ(RunWithFileSizeLimit(500, [&] {
+              return AppendWaveToPack(pack.c_str(), (dir_ / "loose.wav").c_str()) ? 1 : 0;
+            }),
+            0);
+  EXPECT_EQ(held(), old);
+  for (const auto& e : fs::directory_iterator(dir_))
+    EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
+  // Not cut off, the build makes the whole pack.
+  EXPECT_EQ(BuildSoundPack(pack.c_str(), waves.c_str(), true), 2);
+  EXPECT_EQ(held().size(), 2u * (4 + 10 + 4 + 18 + 400));
 }
 
 // ---------------------------------------------------------------- reloading

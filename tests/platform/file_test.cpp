@@ -8,18 +8,16 @@
 #include <fstream>
 #include <iterator>
 
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
 #include <string>
 #include <vector>
 
 #include "platform/file.h"
 #include "support/concurrent_saves.h"
+#include "support/file_size_limit.h"
 
 namespace {
 
@@ -238,21 +236,15 @@ TEST_F(SaveWholeTest, AReplacingSaveLeavesTheWholeNewFileOrTheOldOne) {
   // in a child): neither way of saving leaves a file cut short.
   Put(target, "old");
   Put(ShotPath(0), "taken");
-  const pid_t pid = fork();
-  if (pid == 0) {
-    std::signal(SIGXFSZ, SIG_IGN);
-    const rlimit limit{100, 100};
-    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(10);
+  const int result = RunWithFileSizeLimit(100, [&] {
     std::string path, failedAt;
     const bool replaced = platform::ReplaceFile(target.c_str(), bytes.data(), bytes.size(), &failedAt);
-    if (replaced || errno != EFBIG || failedAt != platform::TempPathFor(target.string())) _exit(11);
+    if (replaced || errno != EFBIG || failedAt != platform::TempPathFor(target.string())) return 11;
     const int n = platform::SaveFileUnderFreeNumber(Shot, 0, 999, bytes.data(), bytes.size(), &path, &failedAt);
-    if (n != -1 || errno != EFBIG || path != ShotPath(1).string() || failedAt != platform::TempPathFor(path)) _exit(12);
-    _exit(0);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    if (n != -1 || errno != EFBIG || path != ShotPath(1).string() || failedAt != platform::TempPathFor(path)) return 12;
+    return 0;
+  });
+  EXPECT_EQ(result, 0);
   EXPECT_EQ(Text(target), "old");
   EXPECT_EQ(Text(ShotPath(0)), "taken");
   EXPECT_FALSE(fs::exists(ShotPath(1)));

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -67,11 +68,14 @@ bool WriteKeyFile(const std::string& folder, const KeyFile& k, std::string* erro
     }
     return true;
   }
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  bool ok = f != nullptr && std::fwrite(text.data(), 1, text.size(), f) == text.size();
-  if (f != nullptr && std::fclose(f) != 0) ok = false;
-  if (!ok) *error = "cannot write " + path.string();
-  return ok;
+  // Written whole, as the game's saves are: a build cut off on the way leaves
+  // at most a temporary beside the file, never a file cut short that a later
+  // build would keep as the player's.
+  if (!platform::ReplaceFile(path.c_str(), text.data(), text.size())) {
+    *error = "cannot write " + path.string() + ": " + std::strerror(errno);
+    return false;
+  }
+  return true;
 }
 
 }  // namespace datagen

@@ -12,6 +12,8 @@ namespace datagen {
 // 1..65535, an unknown row or a key serving two bindings is refused (false,
 // error says which). A file already there that holds other bindings is the
 // player's own and is kept (said on stdout); an empty one is written anew.
+// The file is written whole (platform::ReplaceFile): a write cut off leaves
+// no file cut short.
 bool WriteKeyFile(const std::string& folder, const KeyFile& k, std::string* error);
 
 }  // namespace datagen
