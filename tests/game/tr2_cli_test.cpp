@@ -89,6 +89,18 @@ TEST_F(Tr2CommandLine, HeadlessRunStartsAndStops) {
   EXPECT_NE(out.find("tr2: headless run: 60 frames, null device, exit 0"), std::string::npos) << out;
 }
 
+// The stop handlers are in place before the start opens its first data file:
+// a SIGTERM there (the program raises it at itself at that point, through its
+// test hook) ends the run in order, with exit 143 and the last line saying so.
+TEST_F(Tr2CommandLine, AStopSignalBeforeTheFirstDataFileEndsTheRunInOrder) {
+  std::string out;
+  EXPECT_EQ(RunIn(tr2run::Tr2Path(), "TR2_LOCK_DIR='" + dir_.string() + "' TR2_TEST_STOP_BEFORE_DATA=1",
+                  dir_.string(), "--headless --frames 100000000", &out),
+            143)
+      << out;
+  EXPECT_NE(out.find("tr2: stopped by SIGTERM after 0 frames, exit 143\n"), std::string::npos) << out;
+}
+
 TEST_F(Tr2CommandLine, AFirstStartInAHomeWithoutDocumentsWritesTheThreeSaveFiles) {
   // A home as a fresh account has it: no Documents folder, no XDG folders.
   const fs::path home = dir_ / "home";
