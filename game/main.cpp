@@ -183,7 +183,18 @@ int main(int argc, char** argv) {
   if (std::getenv("TR2_TEST_STOP_BEFORE_DATA") != nullptr) std::raise(SIGTERM);
   if (const int bad = CheckData(programFolder, !windowless)) return bad;
 
-  if (!g_options.logFile.empty()) kiva::SetLogFileName(g_options.logFile.c_str());
+  if (!g_options.logFile.empty()) {
+    // The log is a regular file, opened as the player's files are: a pipe or
+    // a device there is refused at once, said once, and the game goes on.
+    std::string why;
+    if (std::FILE* log = platform::OpenRegularFileToAppend(g_options.logFile.c_str(), &why)) {
+      std::fclose(log);
+      kiva::SetLogFileName(g_options.logFile.c_str());
+    } else {
+      std::fprintf(stderr, "tr2: the log file \"%s\" cannot be written (%s); the game goes on without a log\n",
+                   g_options.logFile.c_str(), why.c_str());
+    }
+  }
   // Battles checked from the command line need no window, device or sound.
   if (!g_options.demoReplay.empty()) return RunDemoBattle(g_options.demoReplay.c_str(), g_options.demo, stdout);
   if (!g_options.replayToCheck.empty()) return RunReplayCheck(g_options.replayToCheck.c_str(), stdout);
