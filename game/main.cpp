@@ -1,5 +1,6 @@
 // tr2: the program entry of Tempest Rondo 2. Reads the command line, hands the
 // engine the game's init callback and main routine, and reports the run.
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -162,6 +163,12 @@ int main(int argc, char** argv) {
   const int parsed = ParseCommandLine(argc, argv, &g_options);
   if (parsed == -1) return 0;
   if (parsed != 0) return parsed;
+  // A run with a window or --headless: from here on SIGINT and SIGTERM close
+  // whatever is open (the launch dialog, a message box, the window) and the
+  // run ends in order, before the first data file is opened too. (The
+  // battles checked from the command line end at once, as usual.)
+  const bool battleOnly = !g_options.demoReplay.empty() || !g_options.replayToCheck.empty();
+  if (!battleOnly) platform::InstallStopSignalHandlers();
   g_options.logFile = FromStartFolder(g_options.logFile);
   g_options.demoReplay = FromStartFolder(g_options.demoReplay);
   g_options.replayToCheck = FromStartFolder(g_options.replayToCheck);
@@ -170,10 +177,24 @@ int main(int argc, char** argv) {
   // program was started from.
   const std::string programFolder = platform::GetExecutableDirectory();
   if (!programFolder.empty()) platform::ChangeDirectory(programFolder.c_str());
-  const bool windowless = g_options.headless || !g_options.demoReplay.empty() || !g_options.replayToCheck.empty();
+  const bool windowless = g_options.headless || battleOnly;
+  // Test hook (tests/game/tr2_cli_test.cpp): a stop signal just before the
+  // first data file is opened, a moment no test can hit from outside.
+  if (std::getenv("TR2_TEST_STOP_BEFORE_DATA") != nullptr) std::raise(SIGTERM);
   if (const int bad = CheckData(programFolder, !windowless)) return bad;
 
-  if (!g_options.logFile.empty()) kiva::SetLogFileName(g_options.logFile.c_str());
+  if (!g_options.logFile.empty()) {
+    // The log is a regular file, opened as the player's files are: a pipe or
+    // a device there is refused at once, said once, and the game goes on.
+    std::string why;
+    if (std::FILE* log = platform::OpenRegularFileToAppend(g_options.logFile.c_str(), &why)) {
+      std::fclose(log);
+      kiva::SetLogFileName(g_options.logFile.c_str());
+    } else {
+      std::fprintf(stderr, "tr2: the log file \"%s\" cannot be written (%s); the game goes on without a log\n",
+                   g_options.logFile.c_str(), why.c_str());
+    }
+  }
   // Battles checked from the command line need no window, device or sound.
   if (!g_options.demoReplay.empty()) return RunDemoBattle(g_options.demoReplay.c_str(), g_options.demo, stdout);
   if (!g_options.replayToCheck.empty()) return RunReplayCheck(g_options.replayToCheck.c_str(), stdout);
@@ -195,9 +216,6 @@ int main(int argc, char** argv) {
   options.maxFrames = g_options.frames >= 0 ? g_options.frames : (g_options.headless ? 180 : -1);
   SetMainLoopOptions(options);
 
-  // From here on SIGINT and SIGTERM close whatever is open (the launch
-  // dialog, a message box, the window) and the run ends in order.
-  platform::InstallStopSignalHandlers();
   const kiva::GameCallbacks game{OnEngineInit, MainLoop};
   int code = kiva::EngineMain(game, argc, argv);
   // The run's last line says its exit code: from here on no stop signal can

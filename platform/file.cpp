@@ -75,6 +75,39 @@ std::FILE* OpenRegularFile(const char* path, FileReadStatus* status) {
   return f;
 }
 
+std::FILE* OpenRegularFileToAppend(const char* path, std::string* why) {
+  std::string local;
+  std::string& reason = why != nullptr ? *why : local;
+  reason.clear();
+  if (path == nullptr || path[0] == '\0') {
+    reason = std::strerror(ENOENT);
+    return nullptr;
+  }
+  // Not blocking: a pipe without a reader (or a device) would otherwise stop
+  // the open itself; one with a reader is refused below.
+  const int fd = open(NativePath(path).c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666);
+  if (fd < 0) {
+    // ENXIO: a pipe nobody reads, or a device that is not there.
+    reason = errno == ENXIO ? "not a regular file" : std::strerror(errno);
+    return nullptr;
+  }
+  struct stat st {};
+  const int statted = fstat(fd, &st);
+  if (statted != 0 || !S_ISREG(st.st_mode)) {
+    reason = statted != 0 ? std::strerror(errno) : "not a regular file";
+    close(fd);
+    return nullptr;
+  }
+  const int flags = fcntl(fd, F_GETFL);
+  if (flags != -1) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  std::FILE* f = fdopen(fd, "a");
+  if (f == nullptr) {
+    reason = std::strerror(errno);
+    close(fd);
+  }
+  return f;
+}
+
 bool ReadRegularFile(const char* path, std::string* bytes, FileReadStatus* status, size_t maxBytes) {
   FileReadStatus local;
   FileReadStatus& s = status != nullptr ? *status : local;

@@ -48,6 +48,12 @@ std::string ReadFaultText(const FileReadStatus& status);
 // it. Null on failure, with the reason in *status (which may be null).
 std::FILE* OpenRegularFile(const char* path, FileReadStatus* status);
 
+// Opens a regular file (the native form of path; made when missing) for
+// appending text. Anything else (a folder, a pipe, a device) is refused
+// without waiting on it: a pipe nobody reads never holds the caller. Null on
+// failure, with the reason in a few words in *why (which may be null).
+std::FILE* OpenRegularFileToAppend(const char* path, std::string* why);
+
 // Every reader of a file the player or the system owns reads through here:
 // the first maxBytes bytes (all of them by default) of a regular file into
 // *bytes. False, with *bytes empty and the reason in *status, when it is

@@ -4,8 +4,9 @@
 #
 # When clang is installed (the package installer brings it), the fuzz targets
 # are also built as libFuzzer programs in a second build folder and each runs
-# over its seed corpus plus a bounded number of inputs; the main suite runs
-# every fuzz target over its corpus in any case.
+# over its seed corpus plus a bounded number of inputs, and that build's
+# datagen must make the stage models byte for byte as the main build's; the
+# main suite runs every fuzz target over its corpus in any case.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -33,6 +34,21 @@ if command -v clang++ >/dev/null 2>&1 && command -v clang >/dev/null 2>&1; then
     -DTR2_FUZZ_SEED_DIR="$SEEDS" >/dev/null
   cmake --build "$FUZZ" -j"$JOBS" --target fuzz_all
   (cd "$FUZZ" && ctest --output-on-failure -j"$JOBS" -L fuzz)
+  # The generated data is the same from either compiler: the stage models,
+  # built from seeded random draws, come out of this build's datagen byte for
+  # byte as out of the main build's (a call with two draws in its arguments
+  # made them differ). The models only: the whole data takes minutes more.
+  cmake --build "$FUZZ" -j"$JOBS" --target datagen
+  models=$(mktemp -d)
+  grep '^model ' data/manifest.txt >"$models/manifest.txt"
+  "$FUZZ/tools/datagen" "$models/manifest.txt" "$models" >/dev/null
+  for model in $(awk '{print $2}' "$models/manifest.txt"); do
+    if ! cmp -s "$models/$model" "$BUILD/$model"; then
+      echo "test.sh: $model from the clang build's datagen differs from $BUILD/$model" >&2
+      exit 1
+    fi
+  done
+  rm -rf "$models"
 else
   echo "test.sh: clang is not installed: the fuzz targets run over their corpora only"
 fi

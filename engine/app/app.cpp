@@ -609,7 +609,9 @@ int GetLastSecondPolygons() { return g.lastSecondPolygons; }
 
 void LogPrintf(const char* format, ...) {
   if (g.logFileName[0] == '\0') return;
-  std::FILE* f = std::fopen(g.logFileName, "a");
+  // Appended to a regular file only, never waiting on a pipe put at its name;
+  // a line that cannot be written is dropped.
+  std::FILE* f = platform::OpenRegularFileToAppend(g.logFileName, nullptr);
   if (f == nullptr) return;
   va_list args;
   va_start(args, format);

@@ -52,6 +52,8 @@ void SetUseServices(uint32_t flags);  // stores flags | 1
 void SetLogToWindow(int flag);
 int AddMessageHook(uint32_t message, MessageHandler handler);  // 1, or 0 when full
 // Names the log file (empty: LogPrintf writes nothing).
+// LogPrintf appends each line to it when it is a regular file (made when
+// missing), never waiting on a pipe or a device there.
 void SetLogFileName(const char* path);
 // Runs with the null graphics device and no window.
 void SetHeadless(int headless);

@@ -105,8 +105,11 @@ void ResetSide(ConversationSide& s) {
   s.full.reserve(kConversationTextBytesMax + 1);
 }
 
-void ReleaseObjects() {
+}  // namespace
+
+void ConversationReleaseObjects() {
   ConversationObjects& o = Conversation;
+  o.loaded = false;
   SceneRelease(o.font);
   SceneRelease(o.fontBuffer);
   for (kiva::Texture*& t : o.noise) SceneRelease(t);
@@ -115,8 +118,6 @@ void ReleaseObjects() {
   for (auto& [key, face] : ConversationFaces) SceneRelease(face);
   ConversationFaces.clear();
 }
-
-}  // namespace
 
 // ---------------------------------------------------------------- loading
 
@@ -197,7 +198,7 @@ bool NextConversationAct() {
 void ConversationInit(int number) {
   SceneLogBanner("Conversation", "Init", true);
   ConversationObjects& o = Conversation;
-  if (o.loaded) ReleaseObjects();  // entered again without leaving
+  if (o.loaded) ConversationReleaseObjects();  // entered again without leaving
   o.number = number;
   o.loaded = true;
   SceneClearButtons(&o.buttons);
@@ -229,8 +230,7 @@ void ConversationInit(int number) {
 
 void ConversationExit() {
   SceneLogBanner("Conversation", "Exit", true);
-  ReleaseObjects();
-  Conversation.loaded = false;
+  ConversationReleaseObjects();
   ConversationGlyphs.clear();
   ConversationActs.clear();
   PreviousScene = SCENE_CONVERSATION;

@@ -72,6 +72,9 @@ constexpr int kConversationVoiceId = 56;
 void ConversationInit(int number);
 void ConversationUpdate();
 void ConversationExit();
+// Releases the font, the faces, the noise bands and the camera and marks the
+// scene not loaded (ConversationExit, and the game's exit in a conversation).
+void ConversationReleaseObjects();
 void ConversationDraw();
 void ConversationDrawBands(int side);
 void ConversationDrawText();

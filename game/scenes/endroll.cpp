@@ -41,10 +41,14 @@ void EndrollInit() {
   SceneLogBanner("Endroll", "Init", false);
 }
 
-void EndrollExit() {
-  SceneLogBanner("Endroll", "Exit", true);
+void EndrollReleaseObjects() {
   SceneRelease(Endroll.sheets[0]);
   SceneRelease(Endroll.sheets[1]);
+}
+
+void EndrollExit() {
+  SceneLogBanner("Endroll", "Exit", true);
+  EndrollReleaseObjects();
   Endroll.items.clear();
   BgmRequest(0, false, false);
   PreviousScene = SCENE_ENDROLL;

@@ -29,4 +29,6 @@ extern EndrollData Endroll;
 void EndrollUpdate();
 void EndrollInit();
 void EndrollExit();
+// Releases the staff sheets (EndrollExit, and the game's exit in the roll).
+void EndrollReleaseObjects();
 void EndrollDraw();

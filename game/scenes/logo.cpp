@@ -40,10 +40,14 @@ void LogoInit() {
   SceneLogBanner("Logo", "Init", false);
 }
 
-void LogoExit() {
-  SceneLogBanner("Logo", "Exit", true);
+void LogoReleaseObjects() {
   SceneRelease(Logo.first);
   SceneRelease(Logo.second);
+}
+
+void LogoExit() {
+  SceneLogBanner("Logo", "Exit", true);
+  LogoReleaseObjects();
   SceneChange(SCENE_LOGO, SCENE_MENU);
   SceneLogBanner("Logo", "Exit", false);
 }

@@ -24,4 +24,6 @@ extern LogoData Logo;
 void LogoUpdate();
 void LogoInit();
 void LogoExit();
+// Releases the two pictures (LogoExit, and the game's exit in the logo).
+void LogoReleaseObjects();
 void LogoDraw();

@@ -62,10 +62,14 @@ void MemoryInit() {
   SceneLogBanner("Memory", "Init", false);
 }
 
-void MemoryExit() {
-  SceneLogBanner("Memory", "Exit", true);
+void MemoryReleaseObjects() {
   SceneRelease(Memory.font);
   SceneRelease(Memory.fontBuffer);
+}
+
+void MemoryExit() {
+  SceneLogBanner("Memory", "Exit", true);
+  MemoryReleaseObjects();
   if (Memory.state == MEMORY_PLAY) {
     ReplaySetUpPlayback();
     SceneChange(SCENE_MEMORY, SCENE_BATTLE);

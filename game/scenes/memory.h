@@ -38,4 +38,6 @@ extern MemoryData Memory;
 void MemoryUpdate();
 void MemoryInit();
 void MemoryExit();
+// Releases the font (MemoryExit, and the game's exit in this scene).
+void MemoryReleaseObjects();
 void MemoryDraw();

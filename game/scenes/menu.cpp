@@ -363,8 +363,7 @@ void MenuInit() {
   SceneLogBanner("Menu", "Init", false);
 }
 
-void MenuExit() {
-  SceneLogBanner("Menu", "Exit", true);
+void MenuReleaseObjects() {
   SceneRelease(Menu.texLogo);
   SceneRelease(Menu.texMenu);
   SceneRelease(Menu.texSubMenu);
@@ -374,6 +373,11 @@ void MenuExit() {
   SceneRelease(Menu.texVersion);
   ReleaseLetterSprites(Menu.letters);
   BackgroundUnload(kMenuStage);
+}
+
+void MenuExit() {
+  SceneLogBanner("Menu", "Exit", true);
+  MenuReleaseObjects();
   SceneChange(SCENE_MENU, SCENE_MENU);
 
   auto common = [](int mode, int playType, int difficulty, int c1, int c2) {

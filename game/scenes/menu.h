@@ -86,6 +86,9 @@ extern MenuData Menu;
 void MenuUpdate();
 void MenuInit();
 void MenuExit();
+// Releases the menu's pictures and its ground (MenuExit, and the game's exit
+// when it ends in the menu); nothing when none is held.
+void MenuReleaseObjects();
 void MenuDraw();
 void MenuAnnounceMainItem();
 

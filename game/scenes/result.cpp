@@ -346,8 +346,7 @@ void ResultInit() {
   SceneLogBanner("Result", "Init", false);
 }
 
-void ResultExit() {
-  SceneLogBanner("Result", "Exit", true);
+void ResultReleaseObjects() {
   SceneRelease(R.texSystem);
   SceneRelease(R.texSystem2);
   SceneRelease(R.texTag);
@@ -359,6 +358,11 @@ void ResultExit() {
   SceneRelease(R.target);
   SceneRelease(R.depth);
   SceneRelease(R.winFont);
+}
+
+void ResultExit() {
+  SceneLogBanner("Result", "Exit", true);
+  ResultReleaseObjects();
   R.winMessageText.clear();
   R.letterLevels.clear();
   BackgroundExitAll();

@@ -58,4 +58,7 @@ extern ResultSceneData ResultScene;
 void ResultUpdate();
 void ResultInit();
 void ResultExit();
+// Releases the pictures, the font and the render target (ResultExit, and the
+// game's exit on the result screen).
+void ResultReleaseObjects();
 void ResultDraw();

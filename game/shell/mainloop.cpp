@@ -24,6 +24,7 @@
 #include "game/scenes/result.h"
 #include "game/scenes/transit.h"
 #include "game/scenes/select.h"
+#include "game/scenes/selectstate.h"
 #include "game/shell/announce.h"
 #include "game/shell/config.h"
 #include "game/shell/fade.h"
@@ -112,6 +113,27 @@ void RunSceneFrame() {
   FadeUpdate();
 }
 
+namespace {
+
+// The engine destroys every object it made when the loop ends. A run that
+// ends inside a scene (the window closed, Esc, a stop signal, a frame limit)
+// never reaches that scene's exit, so its pictures, fonts and cameras are
+// released here first: nothing is left pointing at a destroyed object when
+// the engine runs again in this process, where the scene's next start
+// releases what it finds. Each release does nothing for a scene that holds
+// nothing, so every one is called.
+void ReleaseSceneObjects() {
+  LogoReleaseObjects();
+  MenuReleaseObjects();
+  ConversationReleaseObjects();
+  SelectReleaseResources();
+  ResultReleaseObjects();
+  MemoryReleaseObjects();
+  EndrollReleaseObjects();
+}
+
+}  // namespace
+
 void SetMainLoopOptions(const MainLoopOptions& options) {
   g_options = options;
   g_launchCancelled = false;
@@ -182,6 +204,7 @@ int MainLoop(int /*argc*/, char** /*argv*/) {
       kiva::RequestExit();
   }
 
+  ReleaseSceneObjects();
   LoadingExit();
   Mode3DExit();
   NetworkExit();

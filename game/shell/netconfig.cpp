@@ -185,7 +185,7 @@ bool ReadNetConfigFile(const char* path, NetConfigFile* out, std::string* why) {
   return true;
 }
 
-bool WriteNetConfigFile(const char* path, const NetConfigFile& values) {
+bool WriteNetConfigFile(const char* path, const NetConfigFile& values, std::string* failedAt) {
   if (path == nullptr) return false;
   std::string text = "[";
   text += kNetConfigSection;
@@ -204,7 +204,7 @@ bool WriteNetConfigFile(const char* path, const NetConfigFile& values) {
   for (char& c : p) {
     if (c == '\\') c = '/';
   }
-  return WriteFileReplacing(p.c_str(), text.data(), text.size());
+  return WriteFileReplacing(p.c_str(), text.data(), text.size(), failedAt);
 }
 
 void NetworkConfigSetDefaults() {
@@ -239,14 +239,18 @@ int CheckedNumber(const char* path, const char* key, const std::string& found, i
 int CheckNetConfigFile(const char* path, NetConfigFile* file) {
   int said = 0;
   if (const std::string fault = ConnectionCodeFault(file->code); !fault.empty()) {
+    // The address the game decodes, and the code of that address.
     uint8_t groups[kConnectionCodeLength];
     IpCodeToGroups(file->code.substr(0, kConnectionCodeLength).c_str(), groups);
+    uint32_t address = 0;
+    CodeToIp(groups, &address);
+    IpToCode(address, groups);
     char used[kConnectionCodeLength + 1];
     IpCodeFromGroups(groups, used);
-    char address[kIpTextSize];
-    CodeToIpText(groups, address);
-    ReportValueReplaced(path, kNetKeyCode, file->code, fault.c_str(),
-                        std::string("\"") + used + "\" (" + address + ")");
+    char text[kIpTextSize];
+    FormatIpAddress(address, text);
+    ReportValueReplaced(path, kNetKeyCode, file->code, fault.c_str(), std::string("\"") + used + "\" (" + text + ")");
+    file->code = used;
     ++said;
   }
   // Values the link and the key exchange cannot use take their defaults.

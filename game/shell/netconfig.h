@@ -101,11 +101,14 @@ bool ReadNetConfigFile(const char* path, NetConfigFile* out, std::string* why = 
 // eighth line counting the rest). The numbers become the values the game
 // uses (the default for one out of range, the number a value starts with
 // otherwise) and an unusable bind address becomes empty (every interface);
-// the code is left as found. Returns how many values it named.
+// a code that is not a connection code becomes the code of the address the
+// game decodes from it. Returns how many values it named.
 int CheckNetConfigFile(const char* path, NetConfigFile* file);
 // Writes the file (section "BODY", every key; "BIND ADDRESS" only when set),
-// replacing any earlier file as a whole. True when written.
-bool WriteNetConfigFile(const char* path, const NetConfigFile& values);
+// replacing any earlier file as a whole (WriteFileReplacing). True when
+// written; on failure errno holds the reason and *failedAt (when given) the
+// file that failed.
+bool WriteNetConfigFile(const char* path, const NetConfigFile& values, std::string* failedAt = nullptr);
 
 // ---- private-profile reading ----
 // The value of key in section of an INI text: section and key names compare

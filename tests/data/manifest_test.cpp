@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -892,6 +893,35 @@ TEST_F(DataFolderTest, EveryModelFileParses) {
     const std::regex material("TextureFilename \\{ \"(?:[^\"]*\\\\)?([^\".\\\\]+)[^\"]*\"");
     for (std::sregex_iterator it(text.begin(), text.end(), material), end; it != end; ++it)
       EXPECT_TRUE(textures.count((*it)[1].str())) << m.path << " names texture " << (*it)[0].str();
+  }
+}
+
+// The stage models are built from a seeded generator, one draw per
+// statement, so every compiler builds them byte for byte alike: their sizes
+// and FNV-1a hashes as built. (Two draws in one call's arguments are made in
+// the order the compiler picks: the CY city of a clang build differed.)
+TEST_F(DataFolderTest, StageModelsAreTheSameFromEveryCompiler) {
+  const struct {
+    const char* path;
+    size_t size;
+    uint64_t hash;
+  } models[] = {
+      {"mdl/city.x", 402250, 0xd4d8d0b91c3ca82bull},  {"mdl/city_f.x", 402250, 0xc6d3fa5aaa5583f8ull},
+      {"mdl/tower.x", 8114, 0x5773691cd9aded88ull},   {"mdl/bridge.x", 33001, 0xe90a51fab18c7755ull},
+      {"mdl/bridgeR.x", 33001, 0x7b2bdcb167d6abe8ull},
+  };
+  for (const auto& m : models) {
+    SCOPED_TRACE(m.path);
+    std::ifstream in(binary_ + "/" + m.path, std::ios::binary);
+    ASSERT_TRUE(in);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    uint64_t hash = 0xcbf29ce484222325ull;
+    for (const char c : bytes) {
+      hash ^= static_cast<unsigned char>(c);
+      hash *= 0x100000001b3ull;
+    }
+    EXPECT_EQ(bytes.size(), m.size);
+    EXPECT_EQ(hash, m.hash) << std::hex << hash;
   }
 }
 

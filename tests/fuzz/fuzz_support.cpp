@@ -25,19 +25,25 @@ namespace fuzz {
 
 namespace {
 
-const std::filesystem::path& Folder() {
-  static const std::filesystem::path folder = [] {
-    std::filesystem::path p =
-        std::filesystem::temp_directory_path() / ("tr2_fuzz_" + std::to_string(static_cast<long>(::getpid())));
+// The folder is removed by the destructor of the static that holds its path,
+// at exit, while the path is still there to name it.
+struct TempFolder {
+  std::filesystem::path path;
+  TempFolder()
+      : path(std::filesystem::temp_directory_path() /
+             ("tr2_fuzz_" + std::to_string(static_cast<long>(::getpid())))) {
     std::error_code ec;
-    std::filesystem::create_directories(p, ec);
-    std::atexit([] {
-      std::error_code ignored;
-      std::filesystem::remove_all(Folder(), ignored);
-    });
-    return p;
-  }();
-  return folder;
+    std::filesystem::create_directories(path, ec);
+  }
+  ~TempFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
+  }
+};
+
+const std::filesystem::path& Folder() {
+  static const TempFolder folder;
+  return folder.path;
 }
 
 }  // namespace

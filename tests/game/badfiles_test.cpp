@@ -757,7 +757,7 @@ std::vector<ValueRow> ValueRows() {
        "is used",
        [] { return std::string(NetConfig.peerAddress) == "192.0.0.0"; }},
       {"a code no address gives", "netcfg.ini", [] { return Text("[BODY]\nPLAYMATE CODE=wKgAAB\n"); },
-       "\": PLAYMATE CODE \"wKgAAB\" does not end in A, Q, g or w; \"wKgAAB\" (192.168.0.0) is used",
+       "\": PLAYMATE CODE \"wKgAAB\" does not end in A, Q, g or w; \"wKgAAA\" (192.168.0.0) is used",
        [] { return std::string(NetConfig.peerAddress) == "192.168.0.0"; }},
       {"a code", "netcfg.ini", [] { return Text("[BODY]\nPLAYMATE CODE=wKgAAQ\n"); }, "",
        [] { return std::string(NetConfig.peerAddress) == "192.168.0.1"; }},

@@ -1,6 +1,7 @@
 // The main loop, the scene state machine, the key hook and the launch dialog.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -11,15 +12,20 @@
 
 #include "engine/app/app.h"
 #include "engine/gfx/device.h"
+#include "game/scenes/conversation.h"
+#include "game/scenes/menu.h"
+#include "game/scenes/selectstate.h"
 #include "game/shell/config.h"
 #include "game/shell/fade.h"
 #include "game/shell/mainloop.h"
 #include "game/shell/registry.h"
 #include "game/shell/savepath.h"
 #include "platform/dialog.h"
+#include "platform/gfx/nulldev.h"
 #include "platform/instance_lock.h"
 #include "platform/stopsignal.h"
 #include "platform/window.h"
+#include "support/engine_run.h"
 #include "support/savepath_fixture.h"
 
 namespace {
@@ -241,6 +247,94 @@ TEST_F(MainLoopTest, SceneOutsideOneToTwelveRunsNoSceneButServicesRun) {
   EXPECT_EQ(CurrentScene, SCENE_SELECT);
   EXPECT_EQ(SceneNeedsInit, 1);
   CurrentScene = 0;
+}
+
+// ---------------------------------------------------------------- a run that ends in a scene
+
+// The engine objects a scene holds: pointers that are set, and entries of its
+// lists (a list of pictures counts its entries, loaded or not).
+int HeldByMenu() {
+  const MenuData& m = Menu;
+  int n = static_cast<int>(m.letters.size());
+  for (const kiva::Texture* t : {m.texLogo, m.texMenu, m.texSubMenu, m.texConfig, m.texRanking, m.texFace,
+                                 m.texVersion})
+    n += t != nullptr ? 1 : 0;
+  return n;
+}
+int HeldByConversation() {
+  const ConversationObjects& o = Conversation;
+  int n = (o.loaded ? 1 : 0) + (o.font != nullptr ? 1 : 0) + (o.fontBuffer != nullptr ? 1 : 0) +
+          (o.camera != nullptr ? 1 : 0) + static_cast<int>(ConversationFaces.size());
+  for (const kiva::Texture* t : o.noise) n += t != nullptr ? 1 : 0;
+  for (const kiva::Primitive3D* p : o.strips) n += p != nullptr ? 1 : 0;
+  return n;
+}
+int HeldBySelection() {
+  const SelectResourceSet& r = SelectWork.SelectResources;
+  int n = (r.background != nullptr ? 1 : 0) + (r.camera != nullptr ? 1 : 0);
+  for (const kiva::Texture* t : {r.system, r.names, r.icons[0], r.icons[1], r.strips[0], r.strips[1], r.lockB,
+                                 r.lockBB, r.lockR, r.lockRB, r.network, r.spinnerB, r.spinnerR, r.stageNames,
+                                 r.bgmNames})
+    n += t != nullptr ? 1 : 0;
+  for (const auto& perChara : r.poses)
+    for (const auto& list : perChara) n += static_cast<int>(list.size());
+  return n;
+}
+
+struct EndInScene {
+  const char* name;
+  int32_t scene;
+  int (*held)();
+};
+const EndInScene* g_endIn = nullptr;
+int g_heldInRun = 0;
+
+void EnterTheRowsScene() {
+  SceneNeedsInit = 0;
+  SceneChange(SCENE_LOGO, g_endIn->scene);
+}
+void RunTheRowsScene() {
+  g_original[g_endIn->scene]();
+  g_heldInRun = std::max(g_heldInRun, g_endIn->held());
+}
+
+// The run ends (at its frame limit) inside a scene that holds pictures, a
+// font, a camera: the engine destroys them all at its exit, so the game
+// releases them first and the scene is left holding nothing. The same scene
+// entered again by a second run in this process (its start releases what it
+// finds, the menu its letter pictures) then runs as the first did.
+TEST_F(MainLoopTest, ARunThatEndsInASceneLeavesItHoldingNothing) {
+  std::string why;
+  if (!enginerun::LinkGeneratedData(&why)) GTEST_SKIP() << why;
+  static const EndInScene kRows[] = {
+      {"title menu", SCENE_MENU, HeldByMenu},
+      {"selection", SCENE_SELECT, HeldBySelection},
+      {"conversation", SCENE_CONVERSATION, HeldByConversation},
+  };
+  Conversation.number = 1;
+  struct NoPixels {  // nobody looks at these pixels
+    NoPixels() { platform::gfx::SetNullRasterisation(false); }
+    ~NoPixels() { platform::gfx::SetNullRasterisation(true); }
+  } noPixels;
+  for (const EndInScene& row : kRows) {
+    SCOPED_TRACE(row.name);
+    g_endIn = &row;
+    g_saved[SCENE_LOGO] = EnterTheRowsScene;
+    g_saved[row.scene] = RunTheRowsScene;
+    for (int run = 0; run < 2; ++run) {
+      SCOPED_TRACE(run);
+      g_heldInRun = 0;
+      ASSERT_EQ(RunGame(10), 0);
+      EXPECT_EQ(CurrentScene, row.scene);
+      EXPECT_GT(g_heldInRun, 0) << "the scene loaded nothing";
+      EXPECT_EQ(row.held(), 0);
+    }
+    g_saved[SCENE_LOGO] = g_original[SCENE_LOGO];
+    g_saved[row.scene] = g_original[row.scene];
+  }
+  Conversation.number = 0;
+  CurrentScene = 0;
+  g_endIn = nullptr;
 }
 
 // ---------------------------------------------------------------- launch dialog

@@ -89,6 +89,18 @@ TEST_F(Tr2CommandLine, HeadlessRunStartsAndStops) {
   EXPECT_NE(out.find("tr2: headless run: 60 frames, null device, exit 0"), std::string::npos) << out;
 }
 
+// The stop handlers are in place before the start opens its first data file:
+// a SIGTERM there (the program raises it at itself at that point, through its
+// test hook) ends the run in order, with exit 143 and the last line saying so.
+TEST_F(Tr2CommandLine, AStopSignalBeforeTheFirstDataFileEndsTheRunInOrder) {
+  std::string out;
+  EXPECT_EQ(RunIn(tr2run::Tr2Path(), "TR2_LOCK_DIR='" + dir_.string() + "' TR2_TEST_STOP_BEFORE_DATA=1",
+                  dir_.string(), "--headless --frames 100000000", &out),
+            143)
+      << out;
+  EXPECT_NE(out.find("tr2: stopped by SIGTERM after 0 frames, exit 143\n"), std::string::npos) << out;
+}
+
 TEST_F(Tr2CommandLine, AFirstStartInAHomeWithoutDocumentsWritesTheThreeSaveFiles) {
   // A home as a fresh account has it: no Documents folder, no XDG folders.
   const fs::path home = dir_ / "home";
@@ -613,6 +625,45 @@ TEST_F(Tr2CommandLine, PipesAtTheTemporaryNamesNeverHoldAStartAndOneStopSignalEn
         EXPECT_FALSE(fs::is_fifo(e.symlink_status())) << e.path();
     }
   }
+}
+
+// --log names a regular file, opened as the player's files are: a pipe (read
+// by nobody) or a folder at that name never holds the start; it is refused in
+// one line, and the run goes on to its end without a log.
+TEST_F(Tr2CommandLine, ALogThatIsNoRegularFileIsRefusedAndTheRunGoesOn) {
+  const fs::path log = dir_ / "log";
+  const struct {
+    const char* what;
+    std::function<void()> place;
+    std::string reason;  // "": the log is written
+  } rows[] = {
+      {"a pipe nobody reads", [&] { ASSERT_EQ(mkfifo(log.c_str(), 0600), 0); }, "not a regular file"},
+      {"a folder", [&] { fs::create_directory(log); }, std::strerror(EISDIR)},
+      {"a regular file", [] {}, ""},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    fs::remove_all(log);
+    row.place();
+    const fs::path output = dir_ / "output.txt";
+    const pid_t pid = StartTr2({"--headless", "--frames", "5", "--log", log.string()}, dir_, output, [](pid_t) {});
+    ASSERT_GT(pid, 0);
+    const int status = WaitOrKill(pid);
+    const std::string out = ReadText(output);
+    ASSERT_NE(status, -1) << "still running: " << out;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << out;
+    EXPECT_NE(out.find("tr2: headless run: 5 frames, null device, exit 0\n"), std::string::npos) << out;
+    const std::string refused =
+        "tr2: the log file \"" + log.string() + "\" cannot be written (" + row.reason + "); the game goes on without a log\n";
+    if (row.reason.empty()) {
+      EXPECT_EQ(out.find("the log file"), std::string::npos) << out;
+      EXPECT_NE(ReadText(log).find("Start Application"), std::string::npos);
+    } else {
+      EXPECT_NE(out.find(refused), std::string::npos) << out;
+      EXPECT_EQ(out.find("the log file", out.find(refused) + refused.size()), std::string::npos) << "said more than once: " << out;
+    }
+  }
+  fs::remove_all(log);
 }
 
 }  // namespace

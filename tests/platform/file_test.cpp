@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -88,6 +90,49 @@ TEST(PlatformFile, OnlyRegularFilesAreReadAndEveryRefusalSaysWhy) {
   EXPECT_EQ(status.size, 6);
   std::fclose(f);
   EXPECT_EQ(platform::OpenRegularFile((dir / "folder").c_str(), nullptr), nullptr);
+  fs::remove_all(dir);
+}
+
+// The log's file: a regular file is appended to (made when missing); a pipe,
+// read or not, a device and a folder are refused with their reason, and no
+// open waits on them.
+TEST(PlatformFile, OnlyRegularFilesAreAppendedToAndNothingIsWaitedOn) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("tr2_append_" + std::to_string(::getpid()));
+  fs::create_directories(dir / "folder");
+  ASSERT_EQ(mkfifo((dir / "pipe").c_str(), 0600), 0);  // nobody reads it
+  ASSERT_EQ(mkfifo((dir / "read pipe").c_str(), 0600), 0);
+  const int reader = open((dir / "read pipe").c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  {
+    std::ofstream(dir / "file", std::ios::binary) << "abc";
+  }
+  const struct {
+    fs::path path;
+    const char* why;    // "": appended to
+    const char* bytes;  // the file afterwards
+  } cases[] = {
+      {dir / "file", "", "abcdef"},
+      {dir / "new", "", "def"},
+      {dir / "pipe", "not a regular file", nullptr},
+      {dir / "read pipe", "not a regular file", nullptr},
+      {"/dev/null", "not a regular file", nullptr},
+      {dir / "folder", std::strerror(EISDIR), nullptr},
+      {dir / "file" / "x", std::strerror(ENOTDIR), nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    std::string why = "old";
+    std::FILE* f = platform::OpenRegularFileToAppend(c.path.c_str(), &why);
+    EXPECT_EQ(why, c.why);
+    EXPECT_EQ(f != nullptr, c.bytes != nullptr);
+    if (f == nullptr) continue;
+    std::fputs("def", f);
+    std::fclose(f);
+    std::ifstream in(c.path, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), c.bytes);
+  }
+  close(reader);
   fs::remove_all(dir);
 }
 

@@ -8,12 +8,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "support/tr2_run.h"
 
@@ -76,7 +80,7 @@ struct Case {
   std::string args;   // besides --file
   int exit;
   std::string shown;  // a line stdout holds ("": not looked at)
-  std::string said;   // what stderr says after "peerset: \"<file>\"" ("": nothing at all)
+  std::string said;   // what stderr says after "peerset: \"<file>\"" ("": nothing at all); with exit 2, all it says
   std::string after;  // netcfg.ini afterwards ("": as it was)
   bool keptAside;     // the file before is kept as netcfg.ini.bad
 };
@@ -102,7 +106,18 @@ TEST_F(PeersetTest, ValuesTheGameDoesNotUseAsWrittenAreNamedAndNeverWrittenBack)
       {"a change over a misspelt key keeps the file", "[BODY]\nPLAYMATE CODE=wKgAAQ\nBINDADDRESS=127.0.0.2\n",
        "--port 7000", 0, "bind:     any\n", std::string(": key \"BINDADDRESS\" ") + kNoneOfTheKeys,
        "[BODY]\nPLAYMATE CODE=wKgAAQ\nPORT=7000\nINTERVAL=0\nPLAYSIDE=0\n", true},
-      {"a port argument out of range is refused", "[BODY]\nPORT=7000\n", "--port 99999", 2, "", "", "", false},
+      {"a port argument out of range is refused", "[BODY]\nPORT=7000\n", "--port 99999", 2, "",
+       "peerset: port '99999' is not 1..65535\n", "", false},
+      {"a port argument of 0 is refused", "[BODY]\nPORT=7000\n", "--port 0", 2, "",
+       "peerset: port '0' is not 1..65535\n", "", false},
+      {"a change writes the code the game uses for one cut short", "[BODY]\nPLAYMATE CODE=fA\nPORT=7000\n",
+       "--side 1", 0, "code:     fAAAAA (124.0.0.0)\n",
+       ": PLAYMATE CODE \"fA\" is shorter than six letters; \"fAAAAA\" (124.0.0.0) is used\n",
+       "[BODY]\nPLAYMATE CODE=fAAAAA\nPORT=7000\nINTERVAL=0\nPLAYSIDE=1\n", true},
+      {"a change writes the code of the address the game uses", "[BODY]\nPLAYMATE CODE=wKgAAB\nPORT=7000\n",
+       "--interval 1", 0, "code:     wKgAAA (192.168.0.0)\n",
+       ": PLAYMATE CODE \"wKgAAB\" does not end in A, Q, g or w; \"wKgAAA\" (192.168.0.0) is used\n",
+       "[BODY]\nPLAYMATE CODE=wKgAAA\nPORT=7000\nINTERVAL=1\nPLAYSIDE=0\n", true},
       {"good settings change without a copy", "[BODY]\nPLAYMATE CODE=wKgAAQ\nPORT=7000\n", "--interval 2", 0,
        "port:     7000\n", "", "[BODY]\nPLAYMATE CODE=wKgAAQ\nPORT=7000\nINTERVAL=2\nPLAYSIDE=0\n", false},
   };
@@ -117,7 +132,7 @@ TEST_F(PeersetTest, ValuesTheGameDoesNotUseAsWrittenAreNamedAndNeverWrittenBack)
       EXPECT_NE(r.out.find(c.shown), std::string::npos) << r.out;
     }
     if (c.exit == 2) {
-      EXPECT_EQ(r.err, "peerset: port '99999' is not 1..65535\n");
+      EXPECT_EQ(r.err, c.said);
     } else if (c.said.empty()) {
       EXPECT_EQ(r.err, "");
     } else {
@@ -129,6 +144,36 @@ TEST_F(PeersetTest, ValuesTheGameDoesNotUseAsWrittenAreNamedAndNeverWrittenBack)
       EXPECT_EQ(ReadText(file_.string() + ".bad"), c.file);
     }
   }
+}
+
+// A file with a value the game does not use is kept aside once: the change
+// writes what the game uses, so the changes after it find nothing to keep.
+TEST_F(PeersetTest, ChangesOfAFileWithABadCodeKeepOneCopy) {
+  const std::string bad = "[BODY]\nPLAYMATE CODE=wKg-AQ\nPORT=7000\n";
+  WriteText(file_, bad);
+  for (const char* args : {"--side 1", "--interval 3", "--port 7001"}) {
+    SCOPED_TRACE(args);
+    const Outcome r = Peerset(args);
+    EXPECT_EQ(r.exit, 0) << r.err;
+  }
+  EXPECT_EQ(ReadText(file_), "[BODY]\nPLAYMATE CODE=wKgAAQ\nPORT=7001\nINTERVAL=3\nPLAYSIDE=1\n");
+  EXPECT_EQ(ReadText(file_.string() + ".bad"), bad);
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir_)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"netcfg.ini", "netcfg.ini.bad"}));
+}
+
+// A file that cannot be written is said as the game says a failed save: the
+// file, the reason and what is left there. Here its temporary's name is
+// longer than a name may be.
+TEST_F(PeersetTest, AFileThatCannotBeWrittenIsSaidWithTheReason) {
+  file_ = dir_ / std::string(250, 'n');
+  const Outcome r = Peerset("--port 7000");
+  EXPECT_EQ(r.exit, 1);
+  EXPECT_EQ(r.err, "peerset: could not save \"" + file_.string() + "\": " + std::strerror(ENAMETOOLONG) +
+                       "; nothing was written\n");
+  EXPECT_FALSE(fs::exists(file_));
 }
 
 }  // namespace

@@ -73,8 +73,12 @@ bool WriteModel(const std::string& folder, const ModelFile& model, std::string* 
     for (int i = -6; i <= 6; ++i) {
       for (int j = -6; j <= 6; ++j) {
         if (std::abs(i) <= 2 && std::abs(j) <= 2) continue;
+        // One draw per statement, in this order (height, depth, width), so
+        // every compiler builds the same city.
         const float h = 60 + rnd() * 340;
-        AddBox(&mesh, i * 180.0f, -600, j * 180.0f, 120 + rnd() * 30, h, 120 + rnd() * 30);
+        const float d = 120 + rnd() * 30;
+        const float w = 120 + rnd() * 30;
+        AddBox(&mesh, i * 180.0f, -600, j * 180.0f, w, h, d);
       }
     }
   } else if (kind == "tower") {

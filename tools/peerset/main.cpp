@@ -9,10 +9,15 @@
 // The file is "netcfg.ini" in the game's save folder unless --file names
 // another. Settings that are not given keep the values in the file as the
 // game uses them: a value the game does not use as it is (a port out of
-// range, a key that is none of the file's) is named on stderr as the game
-// names it. A file without the "BODY" section, or with such a value, is kept
-// aside as "netcfg.ini.bad" before a new one is written. The exit code is 0 on success, 1 when the file cannot be
-// written, 2 on bad input.
+// range, a code that is not a connection code, a key that is none of the
+// file's) is named on stderr as the game names it, and shown and written as
+// the game uses it. A file without the "BODY" section, or with such a value,
+// is kept aside as "netcfg.ini.bad" (or the first free "netcfg.ini.bad.N")
+// before a new one is written; the new one holds no such value, so the next
+// change keeps nothing aside. A file that cannot be written is said as the
+// game says a failed save, with the reason. The exit code is 0 on success, 1
+// when the file cannot be written, 2 on bad input.
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -224,8 +229,10 @@ int main(int argc, char** argv) {
   // holding values that were named, is kept aside rather than written over.
   bool foreign = exists && (!settings.hasSection || named > 0);
   if (!KeepRefusedFileAside(path.c_str(), &foreign)) return 1;
-  if (!WriteNetConfigFile(path.c_str(), settings)) {
-    std::fprintf(stderr, "peerset: cannot write %s\n", path.c_str());
+  std::string failedAt;
+  if (!WriteNetConfigFile(path.c_str(), settings, &failedAt)) {
+    const int error = errno;
+    ReportSaveFailure(FullPathOf(path.c_str()).c_str(), error, FullPathOf(failedAt.c_str()).c_str());
     return 1;
   }
   Show(path, settings, true);
