@@ -24,8 +24,8 @@ class BattleRulesTest : public BattleTest {
     m.chara[1] = CHARA_ROSK;
     return m;
   }
-  void Begin() {
-    Start(CommonSetup());
+  void Begin(const MatchSetupData& setup = CommonSetup()) {
+    Start(setup);
     withoutMoves_.emplace(CHARA_TAVIEL);
     StepToFrame(200);  // past the opening masks
   }
@@ -129,6 +129,29 @@ TEST_F(BattleRulesTest, RecoverableCeilingAndLastThird) {
   EXPECT_FLOAT_EQ(P2().hyperGain, 1.5f);
 }
 
+// In practice a fighter is never knocked out: its life stops at 0 and comes
+// back 50 a frame (not while knocked back) up to the full life, and the
+// recoverable life follows it up.
+TEST_F(BattleRulesTest, PracticeRefillsLifeAndNeverKnocksOut) {
+  MatchSetupData m = CommonSetup();
+  m.mode = GAMEMODE_PRACTICE;
+  Begin(m);
+  PlayerDamage(&P1(), 100000, 2, 0.0f);
+  EXPECT_EQ(P1().life, 0);
+  EXPECT_EQ(P1().action, ACTION_NEUTRAL);
+  EXPECT_NE(GameMatchState, 2);
+  Step(1);
+  EXPECT_EQ(P1().life, 50);
+  EXPECT_EQ(P1().recoverableLife, 50);
+  PlayerStartKnockback(&P1(), 0.0f, 0.0f);
+  Step(1);
+  EXPECT_EQ(P1().life, 50);
+  P1().action = ACTION_NEUTRAL;
+  P1().life = 8980;
+  Step(1);
+  EXPECT_EQ(P1().life, 9000);
+}
+
 TEST_F(BattleRulesTest, SpendingNeverOverdraws) {
   Begin();
   P1().hyper = 0.5f;
@@ -185,6 +208,34 @@ TEST_F(BattleRulesTest, NoDashConditionRefusesDash) {
   EXPECT_EQ(P1().conditionOn[CONDITION_NO_DASH], 0);
   PlayerStartDash(&P1(), 0);
   EXPECT_EQ(P1().action, ACTION_DASH);
+}
+
+// Heat cools each frame by the action the fighter ends it in: 0.01 in
+// neutral, dash and shield, 0.005 in a character's move, not at all while
+// knocked back or out.
+TEST_F(BattleRulesTest, HeatCoolsByTheAction) {
+  const struct {
+    int action;
+    float cooling;
+  } cases[] = {
+      {ACTION_NEUTRAL, 0.01f},
+      {ACTION_DASH, 0.01f},
+      {ACTION_SHIELD, 0.01f},
+      {425, 0.005f},  // a character's own action (WREN's neutral, which keeps itself)
+      {ACTION_KNOCKBACK, 0.0f},
+      {ACTION_KNOCK_OUT, 0.0f},
+  };
+  Begin();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.action);
+    P1().action = c.action;
+    P1().actionFrame = 1;
+    P1().speed = 5.0f;
+    P1().heat = 1.0f;
+    Step(1);
+    EXPECT_EQ(P1().action, c.action);
+    EXPECT_NEAR(P1().heat, 1.0f - c.cooling, 1e-6f);
+  }
 }
 
 TEST_F(BattleRulesTest, ShieldFromGuardOpensAsShape) {
