@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <vector>
 
 #include "engine/app/math.h"
 #include "game/battle/battlecamera.h"
+#include "game/effects/effect.h"
 #include "game/shell/charparam.h"
 #include "game/shell/tables.h"
 #include "support/battle_fixture.h"
@@ -22,8 +24,8 @@ class BattleRulesTest : public BattleTest {
     m.chara[1] = CHARA_ROSK;
     return m;
   }
-  void Begin() {
-    Start(CommonSetup());
+  void Begin(const MatchSetupData& setup = CommonSetup()) {
+    Start(setup);
     withoutMoves_.emplace(CHARA_TAVIEL);
     StepToFrame(200);  // past the opening masks
   }
@@ -127,6 +129,29 @@ TEST_F(BattleRulesTest, RecoverableCeilingAndLastThird) {
   EXPECT_FLOAT_EQ(P2().hyperGain, 1.5f);
 }
 
+// In practice a fighter is never knocked out: its life stops at 0 and comes
+// back 50 a frame (not while knocked back) up to the full life, and the
+// recoverable life follows it up.
+TEST_F(BattleRulesTest, PracticeRefillsLifeAndNeverKnocksOut) {
+  MatchSetupData m = CommonSetup();
+  m.mode = GAMEMODE_PRACTICE;
+  Begin(m);
+  PlayerDamage(&P1(), 100000, 2, 0.0f);
+  EXPECT_EQ(P1().life, 0);
+  EXPECT_EQ(P1().action, ACTION_NEUTRAL);
+  EXPECT_NE(GameMatchState, 2);
+  Step(1);
+  EXPECT_EQ(P1().life, 50);
+  EXPECT_EQ(P1().recoverableLife, 50);
+  PlayerStartKnockback(&P1(), 0.0f, 0.0f);
+  Step(1);
+  EXPECT_EQ(P1().life, 50);
+  P1().action = ACTION_NEUTRAL;
+  P1().life = 8980;
+  Step(1);
+  EXPECT_EQ(P1().life, 9000);
+}
+
 TEST_F(BattleRulesTest, SpendingNeverOverdraws) {
   Begin();
   P1().hyper = 0.5f;
@@ -169,6 +194,48 @@ TEST_F(BattleRulesTest, NoDashConditionRefusesDash) {
   PlayerStartDash(&P1(), 0);
   EXPECT_EQ(P1().action, ACTION_NEUTRAL);
   EXPECT_FLOAT_EQ(P1().heat, 0.0f);
+  // Its mark (a random turn each) on the frames whose number ends in 1; the
+  // dash works again once its 50 frames have run.
+  std::vector<int> marked;
+  for (int i = 0; i < 50; ++i) {
+    const int frame = GameFrame;
+    Step(1);
+    for (const EffectData& e : EffectList) {
+      if (e.kind == 0 && e.code == 3100 && e.age == 1 && e.ownerKey == P1().serial) marked.push_back(frame);
+    }
+  }
+  EXPECT_EQ(marked, (std::vector<int>{201, 211, 221, 231, 241}));
+  EXPECT_EQ(P1().conditionOn[CONDITION_NO_DASH], 0);
+  PlayerStartDash(&P1(), 0);
+  EXPECT_EQ(P1().action, ACTION_DASH);
+}
+
+// Heat cools each frame by the action the fighter ends it in: 0.01 in
+// neutral, dash and shield, 0.005 in a character's move, not at all while
+// knocked back or out.
+TEST_F(BattleRulesTest, HeatCoolsByTheAction) {
+  const struct {
+    int action;
+    float cooling;
+  } cases[] = {
+      {ACTION_NEUTRAL, 0.01f},
+      {ACTION_DASH, 0.01f},
+      {ACTION_SHIELD, 0.01f},
+      {425, 0.005f},  // a character's own action (WREN's neutral, which keeps itself)
+      {ACTION_KNOCKBACK, 0.0f},
+      {ACTION_KNOCK_OUT, 0.0f},
+  };
+  Begin();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.action);
+    P1().action = c.action;
+    P1().actionFrame = 1;
+    P1().speed = 5.0f;
+    P1().heat = 1.0f;
+    Step(1);
+    EXPECT_EQ(P1().action, c.action);
+    EXPECT_NEAR(P1().heat, 1.0f - c.cooling, 1e-6f);
+  }
 }
 
 TEST_F(BattleRulesTest, ShieldFromGuardOpensAsShape) {
@@ -205,7 +272,8 @@ TEST_F(BattleRulesTest, KnockbackBurstCostsOneHyperAndBreaksShield) {
 
 TEST_F(BattleRulesTest, ConditionsTimeOut) {
   Begin();
-  PlayerApplyCondition(&P1(), CONDITION_HEAT, 60);
+  PlayerApplyCondition(&P1(), CONDITION_HEAT, 20);
+  PlayerApplyCondition(&P1(), CONDITION_HEAT, 60);  // lengthened
   PlayerApplyCondition(&P1(), CONDITION_HEAT, 30);  // never shortened
   EXPECT_EQ(P1().conditionTimer[CONDITION_HEAT], 60);
   P1().action = 20;  // a character move: cooling 0.005
@@ -230,6 +298,32 @@ TEST_F(BattleRulesTest, ConditionsTimeOut) {
   EXPECT_EQ(P2().conditionOn[CONDITION_DRAIN], 0);
   PlayerApplyCondition(&P2(), CONDITION_HEAT, 10);  // ignored when knocked out
   EXPECT_EQ(P2().conditionOn[CONDITION_HEAT], 0);
+}
+
+// Drain takes 0.001 hyper and 1 recoverable life a frame, but never takes
+// the hyper below 0 nor the recoverable life below the life.
+TEST_F(BattleRulesTest, DrainStopsAtEmptyHyperAndAtTheLife) {
+  struct Case {
+    float hyper;
+    int recoverableOverLife;
+    float wantHyper;
+    int wantRecoverableOverLife;
+  } cases[] = {
+      {0.05f, 100, 0.02f, 70},  // 30 frames at the full rate
+      {0.01f, 10, 0.0f, 0},     // both floors reached within the 30 frames
+  };
+  Begin();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.hyper);
+    P1().life = 6000;
+    P1().recoverableLife = 6000 + c.recoverableOverLife;
+    P1().hyper = c.hyper;
+    PlayerApplyCondition(&P1(), CONDITION_DRAIN, 30);
+    Step(30);
+    EXPECT_EQ(P1().conditionOn[CONDITION_DRAIN], 0);
+    EXPECT_NEAR(P1().hyper, c.wantHyper, 1e-5f);
+    EXPECT_EQ(P1().recoverableLife - P1().life, c.wantRecoverableOverLife);
+  }
 }
 
 TEST_F(BattleRulesTest, HeatConditionAddsPerFrame) {

@@ -1,8 +1,8 @@
 // FENWY's actor kinds, weapon kinds and effect set, driven frame by frame
 // without a window through the registry's real slots: what each create makes,
-// the wisps' volleys, the cubes' flight, the impact field's time, the ring
-// laser's life, the drifting orb's burst, the explosions' strikes, and the
-// field drawn only between three living wisps.
+// the wisps' volleys, the triangle's hold on the dash, the cubes' flight, the
+// impact field's time, the ring laser's life, the drifting orb's burst, the
+// explosions' strikes, and the field drawn only between three living wisps.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -167,6 +167,30 @@ TEST_F(FenwyKindsTest, TriangleLaunchesItsWispsWhenOneIsLost) {
     EXPECT_EQ(w.parentId, -1);
     EXPECT_EQ(w.state, 20);
     EXPECT_FLOAT_EQ(w.speed, 20.0f * 0.975f);  // launched at 20, then its own first update
+  }
+}
+
+TEST_F(FenwyKindsTest, TriangleTakesTheDashFor200FramesFromAnOpponentInsideIt) {
+  for (bool inside : {true, false}) {
+    SCOPED_TRACE(inside);
+    ClearLists();
+    const int root = Create(150);
+    At(root).heading = 0.0f;
+    At(root).speed = 10.0f;
+    Frames(20);
+    ASSERT_EQ(EnemyList.size(), 4u);
+    float middle[2] = {0.0f, 0.0f};
+    for (int i = 1; i <= 3; ++i) {
+      middle[0] += At(i).pos[0] / 3.0f;
+      middle[1] += At(i).pos[1] / 3.0f;
+    }
+    Victim().pos[0] = middle[0];
+    Victim().pos[1] = inside ? middle[1] : middle[1] + 150.0f;
+    Victim().conditionOn[CONDITION_NO_DASH] = 0;
+    Victim().conditionTimer[CONDITION_NO_DASH] = 0;
+    Frames(1);
+    EXPECT_EQ(Victim().conditionOn[CONDITION_NO_DASH], inside ? 1 : 0);
+    EXPECT_EQ(Victim().conditionTimer[CONDITION_NO_DASH], inside ? 200 : 0);
   }
 }
 

@@ -164,8 +164,9 @@ TEST_F(WrenKindsTest, FieldOverheatsANearOpponentOnceWhileItLastsAndLivesTo480) 
   EXPECT_EQ(Victim().conditionOn[7], 1);
   const int timer = Victim().conditionTimer[7];
   EXPECT_EQ(timer, 500);
+  Victim().conditionTimer[7] = 100;  // run down by the fighter's frames
   EffectUpdate();
-  EXPECT_EQ(Victim().conditionTimer[7], timer);  // not renewed while on
+  EXPECT_EQ(Victim().conditionTimer[7], 100);  // not renewed while on
   int rings = CountEffects(CHARA_WREN, 510);
   int frames = 2;
   while (CountEffects(CHARA_WREN, 500) == 1 && frames < 600) {

@@ -52,14 +52,15 @@ void KnockOutStreaks(RandomLog& log) {
   CommonActKnockOut(&p);
 }
 
-void HeatHaze(RandomLog& log) {
+// A condition's frame on an even frame: its haze, then its spark.
+void Haze(RandomLog& log, int slot, bool (*handler)(PlayerData*)) {
   PlayerData& p = PlayerList[0];
   GameFrame = 2;
-  p.conditionOn[CONDITION_HEAT] = 1;
-  p.conditionTimer[CONDITION_HEAT] = 100;
+  p.conditionOn[slot] = 1;
+  p.conditionTimer[slot] = 100;
   const auto [dx, dy] = NextTwo(-30.0f, 30.0f);
   log.Start();
-  ConditionHeat(&p);
+  handler(&p);
   log.Stop();
   ASSERT_EQ(EffectList.size(), 1u);
   EXPECT_EQ(EffectList.front().position[0], p.pos[0] + dx);
@@ -335,7 +336,11 @@ std::vector<RandOrderRow> RandOrderRowsCommon() {
        TR2_KO_4 TR2_KO_4 TR2_KO_4 TR2_KO_4},
 
       // Conditions and captions.
-      {"heat, even frame: haze x, then y, then the spark", CHARA_PELLA, HeatHaze,
+      {"heat, even frame: haze x, then y, then the spark", CHARA_PELLA,
+       [](RandomLog& log) { Haze(log, CONDITION_HEAT, ConditionHeat); },
+       "f(-30,30) f(-30,30) f(-1.5708,1.5708) f(-2,2)"},
+      {"drain, even frame: haze x, then y, then the spark", CHARA_PELLA,
+       [](RandomLog& log) { Haze(log, CONDITION_DRAIN, ConditionDrain); },
        "f(-30,30) f(-30,30) f(-1.5708,1.5708) f(-2,2)"},
       {"opening caption banner at full: five lines, dy then dx", CHARA_PELLA, CaptionBanner,
        TR2_BANNER_LINE TR2_BANNER_LINE TR2_BANNER_LINE TR2_BANNER_LINE TR2_BANNER_LINE},
