@@ -213,6 +213,25 @@ TEST_F(BexilKindsTest, RocketBrakesThenSpeedsUpPuffingFasterWhileFast) {
   EXPECT_EQ(CountEffects(CHARA_BEXIL, 100), 1);
 }
 
+// Outside the arena a rocket stays up to age 10 and a missile up to age 50;
+// one frame older it bursts with its hit reaction.
+TEST_F(BexilKindsTest, RocketAndMissileLeaveTheArenaOnlyAfterTheirGraceAge) {
+  struct Case {
+    int code;
+    int lastKeptAge;
+  };
+  const float outside[3] = {600.0f, 0.0f, 0.0f};
+  for (const Case& c : {Case{100, 10}, Case{200, 50}}) {
+    ClearLists();
+    ASSERT_GE(MissileCreateTable[CHARA_BEXIL](c.code, outside, 0.0f, kSerial1, c.lastKeptAge, 1, 0), 0);
+    MissileUpdate();
+    EXPECT_EQ(MissileList.size(), 1u) << c.code;
+    MissileUpdate();
+    EXPECT_TRUE(MissileList.empty()) << c.code;
+    EXPECT_EQ(CountEffects(CHARA_BEXIL, 100), 1) << c.code;
+  }
+}
+
 TEST_F(BexilKindsTest, ShellBlastsAtTheWallButVanishesQuietlyWhenShotDown) {
   ASSERT_GE(Missile(400, 500.0f, 0.0f, 0.0f), 0);
   int updates = 0;
@@ -221,7 +240,15 @@ TEST_F(BexilKindsTest, ShellBlastsAtTheWallButVanishesQuietlyWhenShotDown) {
     ++updates;
   }
   EXPECT_TRUE(MissileList.empty());
-  EXPECT_EQ(CountEffects(CHARA_BEXIL, 200), 1);
+  ASSERT_EQ(CountEffects(CHARA_BEXIL, 200), 1);
+  // The blast goes off on the frame the shell passes radius 540 (it moves
+  // less than 10 a frame there).
+  for (const EffectData& e : EffectList) {
+    if (e.kind != CHARA_BEXIL || e.code != 200) continue;
+    const float r = std::hypot(e.position[0], e.position[1]);
+    EXPECT_GT(r, kArenaRadius);
+    EXPECT_LT(r, kArenaRadius + 10.0f);
+  }
   ClearLists();
   ASSERT_GE(Missile(400, 0.0f, 0.0f, 0.0f), 0);
   EXPECT_FALSE(MissileOnDestroyTable[CHARA_BEXIL](MissileList[0]));

@@ -135,21 +135,25 @@ TEST_F(CorviKindsTest, OrbSlowsBurstsAtAge50AndIsGoneEightUpdatesLater) {
   EXPECT_EQ(burst, 8);
 }
 
-TEST_F(CorviKindsTest, LeafCurvesByItsTurnWhileYoungAndVanishesQuietlyOutside) {
+TEST_F(CorviKindsTest, LeafCurvesByItsTurnWhileYoungAndShotsVanishQuietlyPast560) {
   ASSERT_EQ(MissileCreateTable[CHARA_CORVI](200, kOrigin, 0.0f, 7, 0, 1, 0), 0);
   MissileList[0].param2 = 0.025f;
   for (int i = 0; i < 10; ++i) MissileUpdate();
   ASSERT_EQ(MissileList.size(), 1u);
   EXPECT_NEAR(MissileList[0].moveAngle, 0.25f, 1e-5f);
   EXPECT_NEAR(MissileList[0].speed, 13.0f, 1e-4f);
-  // Far outside the arena: gone with the small flash only.
-  ClearLists();
-  const float far[3] = {5000.0f, 0.0f, 0.0f};
-  ASSERT_EQ(MissileCreateTable[CHARA_CORVI](200, far, 0.0f, 7, 0, 1, 0), 0);
-  MissileUpdate();
-  EXPECT_TRUE(MissileList.empty());
-  EXPECT_EQ(CountEffects(CHARA_NONE, 620), 1);
-  EXPECT_EQ(CountEffects(CHARA_NONE, 610), 0);
+  // Past radius 560 the leaf and the insect are gone with the small flash only.
+  for (const int code : {200, 300}) {
+    ClearLists();
+    const float edge[3] = {535.0f, 0.0f, 0.0f};
+    ASSERT_EQ(MissileCreateTable[CHARA_CORVI](code, edge, 0.0f, 7, 0, 1, 0), 0);
+    MissileUpdate();  // to about 549: inside the margin of 20
+    ASSERT_EQ(MissileList.size(), 1u) << code;
+    MissileUpdate();  // past 560
+    EXPECT_TRUE(MissileList.empty()) << code;
+    EXPECT_EQ(CountEffects(CHARA_NONE, 620), 1) << code;
+    EXPECT_EQ(CountEffects(CHARA_NONE, 610), 0) << code;
+  }
 }
 
 TEST_F(CorviKindsTest, BitFliesOutAlongItsRayThenHoversInFront) {

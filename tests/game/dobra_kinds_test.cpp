@@ -207,6 +207,17 @@ TEST_F(DobraKindsTest, GimletReboundsOnceTowardTheOpponentThenLeaves) {
   EXPECT_NEAR(MissileList[0].speed, 5.2f, 1e-5f);  // not slowed again
   EXPECT_EQ(CountEffects(CHARA_NONE, 1351), 1);
   EXPECT_EQ(CountEffects(CHARA_NONE, 1350), 1);
+  // Across the arena and past radius 550 again: gone without a second
+  // rebound and without any effect.
+  const size_t effects = EffectList.size();
+  updates = 0;
+  while (!MissileList.empty() && updates < 300) {
+    MissileUpdate();
+    ++updates;
+  }
+  EXPECT_TRUE(MissileList.empty());
+  EXPECT_EQ(CountEffects(CHARA_NONE, 1351), 1);
+  EXPECT_EQ(EffectList.size(), effects);
 }
 
 // ---------------------------------------------------------------- lasers

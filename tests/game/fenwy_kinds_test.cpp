@@ -23,6 +23,7 @@
 #include "game/weapons/fenwy_laser.h"
 #include "game/weapons/flash.h"
 #include "game/weapons/laser.h"
+#include "game/weapons/missile.h"
 #include "support/kinds_fixture.h"
 
 namespace {
@@ -310,6 +311,32 @@ TEST_F(FenwyKindsTest, OrbSlowsShrinksAndBoltsCurveApart) {
   EXPECT_GT(BeamList[0].moveAngle, 0.0f);
   EXPECT_FLOAT_EQ(BeamList[0].pos[1], -BeamList[1].pos[1]);
   EXPECT_EQ(FenwyBeamCreate(110, at, 0.0f, kSerial1, 0, 1), -1);
+}
+
+// ---------------------------------------------------------------- missiles
+
+// The core shot flies on outside the arena up to age 20; from age 21 it
+// bursts once past radius 550, with the burst it shows when shot down.
+TEST_F(FenwyKindsTest, CoreShotBurstsPastTheArenaOnlyAfterAge20) {
+  struct Case {
+    float x;
+    int age;
+    bool kept;
+  };
+  for (const Case& c : {Case{600.0f, 20, true}, Case{600.0f, 21, false}, Case{535.0f, 21, true},
+                        Case{545.0f, 21, false}}) {
+    ClearLists();
+    const float at[3] = {c.x, 0.0f, 0.0f};
+    ASSERT_GE(MissileCreateTable[CHARA_FENWY](100, at, 0.0f, kSerial1, c.age, 1, 0), 0);
+    MissileUpdate();  // 11.7 further out
+    EXPECT_EQ(MissileList.size(), c.kept ? 1u : 0u) << c.x << " " << c.age;
+    EXPECT_EQ(CountEffects(CHARA_NONE, 610), c.kept ? 0 : 1) << c.x << " " << c.age;
+  }
+  ClearLists();
+  const float centre[3] = {0.0f, 0.0f, 0.0f};
+  ASSERT_GE(MissileCreateTable[CHARA_FENWY](100, centre, 0.0f, kSerial1, 0, 1, 0), 0);
+  EXPECT_FALSE(MissileOnDestroyTable[CHARA_FENWY](MissileList[0]));
+  EXPECT_EQ(CountEffects(CHARA_NONE, 610), 1);
 }
 
 // ---------------------------------------------------------------- effects

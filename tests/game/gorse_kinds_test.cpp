@@ -315,6 +315,19 @@ TEST_F(GorseKindsTest, FuseLaysLinksThatBurstAfter150FramesAndAFullListIsSafe) {
   }
   EXPECT_GT(links, 5);
   EXPECT_EQ(ends, 1);
+  if (const EnemyData* end = OfType(kGorseActorFuseEnd)) {
+    const float r = std::hypot(end->pos[0], end->pos[1]);
+    EXPECT_GE(r, 560.0f);  // where the fuse left radius 560
+    EXPECT_LT(r, 560.0f + 16.0f);
+  }
+  // Fired from outside the arena it flies on to age 9 and ends at age 10.
+  ClearLists();
+  const float outside[3] = {600.0f, 0.0f, 0.0f};
+  MissileCreateTable[CHARA_GORSE](300, outside, 0.0f, kSerial1, 0, 1, 0);
+  for (int f = 0; f < 10; ++f) MissileUpdate();
+  ASSERT_EQ(MissileList.size(), 1u);
+  MissileUpdate();
+  EXPECT_TRUE(MissileList.empty());
   // A link bursts on its 151st update with flash 500.
   ClearLists();
   EnemyData& link = Actor(kGorseActorFuseLink);
@@ -467,9 +480,20 @@ TEST_F(GorseKindsTest, ReflectorSendsAHostileBeamBackAsGorsesShot) {
   EXPECT_EQ(BeamList[0].ownerKey, 77);
   EXPECT_FLOAT_EQ(BeamList[0].angle, 0.5f);
   EXPECT_EQ(BeamList[0].pos[0], 5.0f);
+  // It appears over ten updates, works (active from the tenth update, its
+  // age then starting at 0) to age 150, then vanishes inactive and is gone.
+  int updates = 0;
+  int activeUpdates = 0;
+  while (!MissileList.empty() && updates < 400) {
+    MissileUpdate();
+    ++updates;
+    if (!MissileList.empty() && MissileList[0].active == 1) ++activeUpdates;
+  }
+  EXPECT_EQ(updates, 10 + 150 + 11);
+  EXPECT_EQ(activeUpdates, 1 + 150);
 }
 
-TEST_F(GorseKindsTest, ThrusterNeverExceedsItsCapAfterAge20) {
+TEST_F(GorseKindsTest, ThrusterNeverExceedsItsCapAfterAge20AndBurstsAfterGliding) {
   const float at[3] = {0.0f, 0.0f, 0.0f};
   for (int code : {150, 160}) {
     SCOPED_TRACE(code);
@@ -482,6 +506,15 @@ TEST_F(GorseKindsTest, ThrusterNeverExceedsItsCapAfterAge20) {
       MissileUpdate();
       if (!MissileList.empty() && MissileList[0].age > 21) { ASSERT_LE(MissileList[0].speed, cap + 1e-5f); }
     }
+    // Gliding, it bursts after age 400 (150) or 250 (160).
+    const int lastKeptAge = code == 150 ? 400 : 250;
+    ClearLists();
+    MissileCreateTable[CHARA_GORSE](code, at, 1.0f, 1, lastKeptAge, 1, 0);
+    MissileUpdate();
+    ASSERT_EQ(MissileList.size(), 1u);
+    MissileUpdate();
+    EXPECT_TRUE(MissileList.empty());
+    EXPECT_EQ(CountEffects(CHARA_GORSE, 200), 1);
   }
 }
 

@@ -416,14 +416,21 @@ TEST_F(PellaWeaponsTest, RocketDriftsWithItsNoseThenTrailsSmokeAfterIgnition) {
   EXPECT_NEAR(last->position[1], by, 0.01f);
 }
 
-TEST_F(PellaWeaponsTest, MissileOutsideTheArenaEndsOnlyAfterAgeThirty) {
+TEST_F(PellaWeaponsTest, MissileOutsideTheArenaEndsOnlyAfterItsGraceAge) {
+  struct Case {
+    int code;
+    int lastKeptAge;  // outside the arena at this age it stays; one frame later it explodes
+  };
   const float outside[3] = {600.0f, 0.0f, 0.0f};
-  MissileCreateTable[CHARA_PELLA](100, outside, 0.0f, kSerial1, 30, 1, 0);
-  MissileUpdate();
-  EXPECT_EQ(MissileList.size(), 1u);  // age 30 stays
-  MissileUpdate();
-  EXPECT_TRUE(MissileList.empty());  // age 31 explodes
-  EXPECT_EQ(CountEffects(0, 610), 1);
+  for (const Case& c : {Case{100, 30}, Case{150, 120}}) {
+    ClearLists();
+    MissileCreateTable[CHARA_PELLA](c.code, outside, 0.0f, kSerial1, c.lastKeptAge, 1, 0);
+    MissileUpdate();
+    EXPECT_EQ(MissileList.size(), 1u) << c.code;
+    MissileUpdate();
+    EXPECT_TRUE(MissileList.empty()) << c.code;
+    EXPECT_EQ(CountEffects(0, 610), 1) << c.code;
+  }
   EXPECT_EQ(MissileCreateTable[CHARA_PELLA](120, outside, 0.0f, kSerial1, 0, 1, 0), -1);
   EXPECT_TRUE(MissileList.empty());
 }

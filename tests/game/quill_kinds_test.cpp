@@ -269,6 +269,21 @@ TEST_F(QuillKindsTest, LaunchedMissileRockGrowsHeavierAsItFlies) {
   EXPECT_EQ(MissileList[0].damage, 250);
   for (int i = 0; i < 20; ++i) MissileUpdate();
   EXPECT_EQ(MissileList[0].damage, 290);
+  // It flies on at 12 a frame until it is past radius 550, and bursts there.
+  float lastY = 0.0f;
+  int updates = 0;
+  while (!MissileList.empty() && updates < 200) {
+    lastY = MissileList[0].pos[1];
+    MissileUpdate();
+    ++updates;
+  }
+  EXPECT_TRUE(MissileList.empty());
+  EXPECT_GT(lastY, 550.0f - 12.0f);
+  EXPECT_LE(lastY, 550.0f);
+  EXPECT_EQ(CountEffects(CHARA_NONE, 1301), 1);
+  // A rock that strikes a fighter ends there.
+  ASSERT_GE(MissileCreateTable[CHARA_QUILL](100, at, 0.0f, kSerial1, 0, 1, 0), 0);
+  EXPECT_FALSE(MissileOnHitTable[CHARA_QUILL](MissileList[0]));
 }
 
 TEST_F(QuillKindsTest, StandingMissileRockFadesAfterItsStand) {
@@ -278,6 +293,11 @@ TEST_F(QuillKindsTest, StandingMissileRockFadesAfterItsStand) {
   while (!MissileList.empty() && updates < 1000) {
     MissileUpdate();
     ++updates;
+    // It strikes from its appearance to the end of its stand, not while it fades.
+    if (!MissileList.empty()) {
+      const int stage = MissileList[0].counter;
+      EXPECT_EQ(MissileList[0].active, stage == 10 || stage == 20 ? 1 : 0) << updates;
+    }
   }
   EXPECT_EQ(updates, 10 + 10 + 300 + 10);  // appearing, caught, standing, fading
   EXPECT_EQ(CountEffects(CHARA_NONE, 1301), 0);

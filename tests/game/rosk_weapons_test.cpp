@@ -409,14 +409,14 @@ TEST_F(RoskWeaponsTest, LanceHangsTwentyFramesThenShootsAtTheOpponent) {
   EXPECT_EQ(EffectSubs(CHARA_ROSK, 100), (std::vector<int>{0, 0, 0}));  // glows at 22, 24, 26 (his colour slot 0)
 
   // The spread lance draws its own offset; neither kind dies outside the
-  // arena before age 31.
+  // arena (past radius 550) before age 31.
   MissileList.clear();
   Missile(105, 0.0f, 100.0f, 0.0f, 20);
   MissileUpdate();
   EXPECT_NE(MissileList[0].moveAngle, aim);
   EXPECT_NEAR(MissileList[0].moveAngle, aim, 0.2f);
   MissileList.clear();
-  Missile(150, 600.0f, 0.0f, 0.0f, 30);
+  Missile(150, 555.0f, 0.0f, 0.0f, 30);
   MissileUpdate();
   EXPECT_EQ(MissileList.size(), 1u);
   MissileUpdate();

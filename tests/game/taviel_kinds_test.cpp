@@ -153,27 +153,38 @@ TEST_F(TavielKindsTest, LanceStrikesExactlyTwiceAndEndsAtTwenty) {
 // A hostile shot striking a mirror is erased by the beam pass; the mirror
 // answers with her beam 300 from that point along its own angle.
 TEST_F(TavielKindsTest, MirrorAnswersAHostileShotWithHerBeam) {
-  const int m = Missile(300, 0.0f, 0.0f, 0.7f);
-  ASSERT_GE(m, 0);
-  EXPECT_EQ(MissileList[0].reflectMode, 1);
-  const float at[3] = {5.0f, 3.0f, 0.0f};
-  ASSERT_GE(BeamCreateTable[CHARA_ROSK](100, at, kPi, kSerial2, 0, 2), 0);
-  MissileOnReflectTable[CHARA_TAVIEL](MissileList[0], BeamList[0]);
-  ASSERT_EQ(BeamList.size(), 2u);
-  const BeamShot& answer = BeamList[1];
-  EXPECT_EQ(answer.kind, CHARA_TAVIEL);
-  EXPECT_EQ(answer.code, 300);
-  EXPECT_EQ(answer.side, 1);
-  EXPECT_FLOAT_EQ(answer.pos[0], 5.0f);
-  EXPECT_FLOAT_EQ(answer.moveAngle, 0.7f);
-  EXPECT_EQ(MissileList[0].hp, 300);
-  // A mirror stands 100 frames, then fades out over 20.
-  int frames = 0;
-  while (!MissileList.empty() && frames < 200) {
-    MissileUpdate();
-    ++frames;
+  // The standing mirror stands 100 frames, the circling one 520; each then
+  // fades out over 20, no longer struck while it fades.
+  struct Case {
+    int code;
+    int standAge;
+  };
+  for (const Case& c : {Case{300, 100}, Case{310, 520}}) {
+    ClearLists();
+    ASSERT_GE(Missile(c.code, 0.0f, 0.0f, 0.7f), 0);
+    EXPECT_EQ(MissileList[0].reflectMode, 1);
+    const float at[3] = {5.0f, 3.0f, 0.0f};
+    ASSERT_GE(BeamCreateTable[CHARA_ROSK](100, at, kPi, kSerial2, 0, 2), 0);
+    MissileOnReflectTable[CHARA_TAVIEL](MissileList[0], BeamList[0]);
+    ASSERT_EQ(BeamList.size(), 2u) << c.code;
+    const BeamShot& answer = BeamList[1];
+    EXPECT_EQ(answer.kind, CHARA_TAVIEL);
+    EXPECT_EQ(answer.code, 300);
+    EXPECT_EQ(answer.side, 1);
+    EXPECT_FLOAT_EQ(answer.pos[0], 5.0f);
+    EXPECT_FLOAT_EQ(answer.moveAngle, 0.7f);
+    EXPECT_EQ(MissileList[0].hp, 300);
+    int frames = 0;
+    while (!MissileList.empty() && frames < 1000) {
+      const int age = MissileList[0].age;
+      MissileUpdate();
+      ++frames;
+      if (!MissileList.empty() && age >= c.standAge) {
+        EXPECT_EQ(MissileList[0].active, 0) << c.code << " " << age;
+      }
+    }
+    EXPECT_EQ(frames, c.standAge + 20) << c.code;
   }
-  EXPECT_EQ(frames, 120);
 }
 
 // A shard shot down (or at the wall) becomes a ring of crystals where it is.
@@ -204,6 +215,16 @@ TEST_F(TavielKindsTest, ShardBecomesACrystalRingThatStandsThenShatters) {
   ASSERT_GE(Missile(400, 530.0f, 0.0f, 0.0f), 0);
   MissileUpdate();
   EXPECT_EQ(MissileList[0].code, 450);
+  // Standing past age 800 (counted from the shard's creation) it shatters,
+  // touching nothing more.
+  for (int k = 0; k < 11; ++k) MissileUpdate();
+  ASSERT_EQ(MissileList[0].counter, 100);
+  MissileList[0].age = 800;
+  MissileUpdate();
+  EXPECT_EQ(MissileList[0].active, 1);
+  MissileUpdate();
+  EXPECT_EQ(MissileList[0].active, 0);
+  EXPECT_EQ(MissileList[0].counter, 900);
 }
 
 TEST_F(TavielKindsTest, HyperBlockStopsFadesOnTouchAndIceBlockRamsAfterHanging) {
@@ -220,6 +241,23 @@ TEST_F(TavielKindsTest, HyperBlockStopsFadesOnTouchAndIceBlockRamsAfterHanging) 
     ++frames;
   }
   EXPECT_EQ(frames, 20);
+  // Flying at full speed after age 120, it stops and fades once past radius
+  // 590, no longer striking.
+  ClearLists();
+  ASSERT_GE(Missile(150, 570.0f, 0.0f, 0.0f), 0);
+  MissileShot& h = MissileList[0];
+  h.counter = 200;
+  h.appear = 1.0f;
+  h.active = 1;
+  h.speed = 15.0f;
+  h.age = 121;
+  MissileUpdate();  // at 570: on to 585
+  MissileUpdate();  // at 585: on to 600
+  EXPECT_EQ(MissileList[0].active, 1);
+  MissileUpdate();  // at 600: stops
+  EXPECT_EQ(MissileList[0].active, 0);
+  EXPECT_EQ(MissileList[0].speed, 0.0f);
+  EXPECT_EQ(MissileList[0].counter, 900);
   // The ice block hangs until age 150, then flies at the opponent.
   ClearLists();
   ASSERT_GE(Missile(100, 0.0f, 300.0f, 0.0f), 0);

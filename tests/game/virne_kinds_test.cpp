@@ -317,6 +317,9 @@ TEST_F(VirneKindsTest, PanelFiresFourBoltsHomingOnlyWithTheSummon) {
       MissileUpdate();
       ++updates;
       if (!MissileList.empty() && activeFrom < 0 && MissileList[0].active == 1) activeFrom = age;
+      if (!MissileList.empty() && age >= 100) {
+        EXPECT_EQ(MissileList[0].active, 0) << age;  // fading: no longer shot
+      }
       for (size_t i = bolts; i < BeamList.size(); ++i) {
         if (BeamList[i].code != 100) continue;
         volleys.push_back(age);
@@ -361,6 +364,18 @@ TEST_F(VirneKindsTest, HomingMissileBrakesThenHomesAndKeepsItsEntryRule) {
   MissileUpdate();
   EXPECT_TRUE(MissileList.empty());
   EXPECT_EQ(CountEffects(0, 610), 1);
+  // Inside at age 100 it is not flagged yet.
+  MissileCreateTable[CHARA_VIRNE](300, at, 0.0f, kSerial1, 100, 1, 0);
+  MissileUpdate();
+  EXPECT_EQ(MissileList[0].flag, 0);
+  // One that never enters is kept outside to age 299 and ends at 300.
+  ClearLists();
+  MissileCreateTable[CHARA_VIRNE](300, outside, 0.0f, kSerial1, 299, 1, 0);
+  MissileUpdate();
+  ASSERT_EQ(MissileList.size(), 1u);
+  MissileUpdate();
+  EXPECT_TRUE(MissileList.empty());
+  EXPECT_EQ(CountEffects(0, 610), 1);
 }
 
 TEST_F(VirneKindsTest, MineMissileReboundsFromTheWallWithoutWaitingAgain) {
@@ -368,12 +383,17 @@ TEST_F(VirneKindsTest, MineMissileReboundsFromTheWallWithoutWaitingAgain) {
   MissileCreateTable[CHARA_VIRNE](400, at, 0.0f, kSerial1, 0, 1, 0);
   for (int i = 0; i < 10; ++i) MissileUpdate();
   ASSERT_EQ(MissileList[0].counter, 10);
+  EXPECT_EQ(MissileList[0].active, 1);  // shootable once it has appeared
   EXPECT_EQ(MissileList[0].age, 1);  // reset when it had appeared
   EXPECT_EQ(CountEffects(CHARA_VIRNE, 150), 1);
   while (MissileList[0].age <= 31) MissileUpdate();
   // Moving right along x at about 10: out of the arena and back on the rim.
   int guard = 0;
-  while (MissileList[0].age < 1000 && guard++ < 10) MissileUpdate();
+  while (MissileList[0].age < 1000 && guard++ < 10) {
+    MissileUpdate();
+    // Put back on the rim the frame it passes radius 540.
+    EXPECT_LE(std::hypot(MissileList[0].pos[0], MissileList[0].pos[1]), kArenaRadius + 1e-3f);
+  }
   ASSERT_GE(MissileList[0].age, 1000);
   EXPECT_NEAR(std::hypot(MissileList[0].pos[0], MissileList[0].pos[1]), kArenaRadius, 1e-3f);
   EXPECT_LT(GameCos(MissileList[0].moveAngle), -0.99f);  // mirrored back inward, with up to 0.1 of jitter
@@ -385,6 +405,7 @@ TEST_F(VirneKindsTest, OrbClosesToFiftyWhileSpIsHeldInNeutral) {
   MissileCreateTable[CHARA_VIRNE](500, at, 0.0f, kSerial1, 0, 1, 0);
   for (int i = 0; i < 10; ++i) MissileUpdate();
   EXPECT_EQ(MissileList[0].counter, 10);
+  EXPECT_EQ(MissileList[0].active, 1);  // shootable once it has appeared
   EXPECT_EQ(MissileList[0].speed, 100.0f);
   Attacker().buttons.sp = BUTTON_STATE_HELD;
   for (int i = 0; i < 8; ++i) MissileUpdate();

@@ -147,13 +147,22 @@ TEST_F(WrenKindsTest, PileRicochetsOnceMirroredThenFadesOutBeyondTheWall) {
 
 TEST_F(WrenKindsTest, SpecialPileAtTheWallTurnsTowardTheOpponent) {
   ASSERT_GE(Missile(150, 0.0f, 535.0f, kHalfPi), 0);
-  for (int k = 0; k < 5 && MissileList[0].age < 1000; ++k) MissileUpdate();
+  for (int k = 0; k < 5 && MissileList[0].age < 1000; ++k) {
+    MissileUpdate();
+    // Put back on the rim the frame it passes radius 540.
+    EXPECT_LE(std::hypot(MissileList[0].pos[0], MissileList[0].pos[1]), 540.0f + 1e-2f);
+  }
   const MissileShot& m = MissileList[0];
   ASSERT_GE(m.age, 1000);
   EXPECT_NEAR(std::hypot(m.pos[0], m.pos[1]), 540.0f, 1e-2f);
   const float toVictim = std::atan2(Victim().pos[1] - m.pos[1], Victim().pos[0] - m.pos[0]);
   EXPECT_NEAR(m.moveAngle, toVictim, 1e-4f);
   EXPECT_NEAR(m.angle, toVictim, 1e-4f);
+  // It never rebounds twice: sent out again, it passes the wall and fades as 190.
+  MissileList[0].moveAngle = kHalfPi;
+  for (int k = 0; k < 10 && MissileList[0].code != 190; ++k) MissileUpdate();
+  EXPECT_EQ(MissileList[0].code, 190);
+  EXPECT_EQ(CountEffects(CHARA_NONE, 1302), 1);
 }
 
 TEST_F(WrenKindsTest, FieldOverheatsANearOpponentOnceWhileItLastsAndLivesTo480) {

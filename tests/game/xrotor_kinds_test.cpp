@@ -833,6 +833,24 @@ TEST_F(RotorKindsTest, MissileKindsTableBurstAndDashShots) {
   EXPECT_EQ(Count('E', 501), 20);
   EXPECT_EQ(Count('E', 510), 0);
 
+  // A dash shot outside the arena flies on up to age 20; from age 21 it
+  // bursts once past radius 540.
+  struct Leave {
+    float x;
+    int age;
+    bool kept;
+  };
+  for (const Leave& l : {Leave{600.0f, 20, true}, Leave{600.0f, 21, false}, Leave{525.0f, 21, true},
+                         Leave{535.0f, 21, false}}) {
+    MissileList.clear();
+    g_made.clear();
+    const float from[3] = {l.x, 0.0f, 0.0f};
+    ASSERT_GE(MissileCreateTable[CHARA_ROTOR](300, from, 0.0f, kSerial1, l.age, 1, 0), 0);
+    MissileUpdate();  // 10 further out
+    EXPECT_EQ(MissileList.size(), l.kept ? 1u : 0u) << l.x << " " << l.age;
+    EXPECT_EQ(Count('E', 700), l.kept ? 0 : 1) << l.x << " " << l.age;
+  }
+
   // The grab's burst: fades in on the spot and blows at age 50.
   MissileList.clear();
   g_made.clear();
