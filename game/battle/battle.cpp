@@ -188,6 +188,56 @@ bool StageStays() {
   return false;
 }
 
+// Set by GameInit, cleared when the battle lets its objects go.
+bool BattleHoldsObjects = false;
+
+// The battle's own objects, the fighters and their pictures, and what the
+// battle modules made (effects, beams, pop-ups, whips, ...). Its stage is left
+// to the caller: a battle's end may keep it for the next scene.
+void ReleaseBattleObjects() {
+  BattleHoldsObjects = false;
+  ReleaseHandle(BattleCamera);
+  ReleaseHandle(GameRingBatch);
+  ReleaseHandle(GameTexSystem);
+  ReleaseHandle(GameTexGauge);
+  ReleaseHandle(GameTexDamage);
+  ReleaseHandle(GameTexBgmName);
+  for (int i = 0; i < 3; ++i) {
+    ReleaseHandle(GameHyperArcBatches[i]);
+    ReleaseHandle(GameTexHyper[i]);
+  }
+  for (auto*& t : GameTexNoise) ReleaseHandle(t);
+  for (auto*& q : GameNoiseQuads) ReleaseHandle(q);
+
+  PlayerList.clear();
+  for (auto& slot : ModelTable) {
+    for (ModelSet& set : slot) {
+      for (auto*& m : set.models) ReleaseHandle(m);
+      for (auto*& t : set.textures) ReleaseHandle(t);
+      set.models.clear();
+      set.textures.clear();
+    }
+  }
+
+  CameraExit();
+  EnemyExit();
+  PlayerExit();
+  EffectExit();
+  SmokeExit();
+  ParticleExit();
+  SparkExit();
+  BlurExit();
+  BeamExit();
+  MissileExit();
+  FlashExit();
+  LaserExit();
+  DarkExit();
+  SpeedlineExit();
+  PauseExit();
+  MessageExit();
+  WhipExit();
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- helpers
@@ -312,6 +362,7 @@ int GameComputeGrade(BattleResult result) {
 void GameInit() {
   kiva::LogPrintf("-------------------------->> Game Init start <<--------------------------\n");
   GameDrawLoading();
+  BattleHoldsObjects = true;
 
   BattleCamera = kiva::CreateCamera();
   GameTexSystem = LoadSystemTexture("system");
@@ -595,52 +646,19 @@ void GameExit() {
     ReplaySetStateHash(ReplayData.header, FinalStateHash);
   }
 
-  ReleaseHandle(BattleCamera);
-  ReleaseHandle(GameRingBatch);
-  ReleaseHandle(GameTexSystem);
-  ReleaseHandle(GameTexGauge);
-  ReleaseHandle(GameTexDamage);
-  ReleaseHandle(GameTexBgmName);
-  for (int i = 0; i < 3; ++i) {
-    ReleaseHandle(GameHyperArcBatches[i]);
-    ReleaseHandle(GameTexHyper[i]);
-  }
-  for (auto*& t : GameTexNoise) ReleaseHandle(t);
-  for (auto*& q : GameNoiseQuads) ReleaseHandle(q);
-
-  PlayerList.clear();
-  for (auto& slot : ModelTable) {
-    for (ModelSet& set : slot) {
-      for (auto*& m : set.models) ReleaseHandle(m);
-      for (auto*& t : set.textures) ReleaseHandle(t);
-      set.models.clear();
-      set.textures.clear();
-    }
-  }
-
-  CameraExit();
-  EnemyExit();
-  PlayerExit();
-  EffectExit();
-  SmokeExit();
-  ParticleExit();
-  SparkExit();
-  BlurExit();
-  BeamExit();
-  MissileExit();
-  FlashExit();
-  LaserExit();
-  DarkExit();
-  SpeedlineExit();
-  PauseExit();
-  MessageExit();
-  WhipExit();
+  ReleaseBattleObjects();
 
   PreviousScene = 2;
   SceneNeedsInit = 1;
   ChooseNextScene();
   if (!StageStays()) BackgroundUnload(GameStage);
   kiva::LogPrintf("-------------------------->> Game Exit orver <<--------------------------\n");
+}
+
+void GameReleaseObjects() {
+  if (!BattleHoldsObjects) return;
+  ReleaseBattleObjects();
+  BackgroundUnload(GameStage);
 }
 
 // ---------------------------------------------------------------- tests

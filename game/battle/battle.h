@@ -20,6 +20,12 @@ void GameDraw();
 // frames may leave the others undrawn.
 extern bool (*GameDrawWanted)();
 void GameExit();
+// Releases what a battle holds (its pictures, cameras and batches, the
+// fighters and their models, the battle modules' objects) and unloads its
+// stage, with the modules' log lines; nothing, and no line, when no battle
+// holds anything. For the game's exit in the middle of a battle, which never
+// reaches GameExit.
+void GameReleaseObjects();
 int GameSelectWinMessage(int winner, int stored);
 int GameComputeGrade(BattleResult result);
 void GameDrawLoading();

@@ -118,12 +118,13 @@ namespace {
 // The engine destroys every object it made when the loop ends. A run that
 // ends inside a scene (the window closed, Esc, a stop signal, a frame limit)
 // never reaches that scene's exit, so its pictures, fonts and cameras are
-// released here first: nothing is left pointing at a destroyed object when
-// the engine runs again in this process, where the scene's next start
-// releases what it finds. Each release does nothing for a scene that holds
-// nothing, so every one is called.
+// released here first (a battle's fighters, effects and stage too): nothing
+// is left pointing at a destroyed object when the engine runs again in this
+// process, where the scene's next start releases what it finds. Each release
+// does nothing for a scene that holds nothing, so every one is called.
 void ReleaseSceneObjects() {
   LogoReleaseObjects();
+  GameReleaseObjects();
   MenuReleaseObjects();
   ConversationReleaseObjects();
   SelectReleaseResources();

@@ -12,6 +12,14 @@
 
 #include "engine/app/app.h"
 #include "engine/gfx/device.h"
+#include "game/battle/battle.h"
+#include "game/battle/popup.h"
+#include "game/battle/stage.h"
+#include "game/effects/blur.h"
+#include "game/effects/effect.h"
+#include "game/effects/particle.h"
+#include "game/effects/speedline.h"
+#include "game/effects/whip.h"
 #include "game/scenes/conversation.h"
 #include "game/scenes/menu.h"
 #include "game/scenes/selectstate.h"
@@ -20,6 +28,7 @@
 #include "game/shell/mainloop.h"
 #include "game/shell/registry.h"
 #include "game/shell/savepath.h"
+#include "game/weapons/beam.h"
 #include "platform/dialog.h"
 #include "platform/gfx/nulldev.h"
 #include "platform/instance_lock.h"
@@ -281,6 +290,44 @@ int HeldBySelection() {
   return n;
 }
 
+// The battle's pictures, cameras and batches, the fighters and their models,
+// the modules' objects and the loaded stages.
+int HeldByBattle() {
+  int n = static_cast<int>(PlayerList.size() + BackgroundLoadedList.size());
+  auto count = [&n](const auto* object) { n += object != nullptr ? 1 : 0; };
+  for (const auto& slot : ModelTable)
+    for (const ModelSet& set : slot) n += static_cast<int>(set.models.size() + set.textures.size());
+  count(BattleCamera);
+  count(GameRingBatch);
+  for (const kiva::Texture* t : {GameTexSystem, GameTexGauge, GameTexDamage, GameTexBgmName}) count(t);
+  for (int i = 0; i < 3; ++i) {
+    count(GameTexHyper[i]);
+    count(GameHyperArcBatches[i]);
+  }
+  for (int i = 0; i < 4; ++i) {
+    count(GameTexNoise[i]);
+    count(GameNoiseQuads[i]);
+  }
+  for (const kiva::Texture* t : {EffectTextures.bomb, EffectTextures.hyper, EffectTextures.blade[0],
+                                 BeamSphereTexture, BeamEmitTexture, BeamEmitBTexture, BlurScreen.texture,
+                                 SpeedlineParts.texture})
+    count(t);
+  count(SpeedlineParts.camera);
+  count(SpeedlineParts.sphere);
+  for (const kiva::Texture* t : MessageTextures) count(t);
+  for (int i = 0; i < kParticleTableSize; ++i) {
+    count(ParticleCoreTexture[i]);
+    count(ParticleCoreModel[i]);
+  }
+  for (int slot = 0; slot < kWhipColourSlotCount; ++slot) {
+    for (int v = 0; v < kWhipVariantCount; ++v) {
+      count(WhipTextureTable[slot][v]);
+      count(WhipPrimitiveTable[slot][v]);
+    }
+  }
+  return n;
+}
+
 struct EndInScene {
   const char* name;
   int32_t scene;
@@ -299,10 +346,11 @@ void RunTheRowsScene() {
 }
 
 // The run ends (at its frame limit) inside a scene that holds pictures, a
-// font, a camera: the engine destroys them all at its exit, so the game
-// releases them first and the scene is left holding nothing. The same scene
-// entered again by a second run in this process (its start releases what it
-// finds, the menu its letter pictures) then runs as the first did.
+// font, a camera (a battle: its fighters, effects and stage): the engine
+// destroys them all at its exit, so the game releases them first and the
+// scene is left holding nothing. The same scene entered again by a second run
+// in this process (its start releases what it finds, the menu its letter
+// pictures, the battle's beams and whips theirs) then runs as the first did.
 TEST_F(MainLoopTest, ARunThatEndsInASceneLeavesItHoldingNothing) {
   std::string why;
   if (!enginerun::LinkGeneratedData(&why)) GTEST_SKIP() << why;
@@ -310,8 +358,12 @@ TEST_F(MainLoopTest, ARunThatEndsInASceneLeavesItHoldingNothing) {
       {"title menu", SCENE_MENU, HeldByMenu},
       {"selection", SCENE_SELECT, HeldBySelection},
       {"conversation", SCENE_CONVERSATION, HeldByConversation},
+      {"battle", SCENE_BATTLE, HeldByBattle},
   };
   Conversation.number = 1;
+  // X-ROTOR loads a whip; both sides are local, their keys the pads'.
+  MatchSetup = MatchSetupData{GAMEMODE_MATCH, PLAYTYPE_VS_LOCAL, DIFFICULTY_NORMAL, {0, 1}, {0, 0},
+                              {CHARA_ROTOR, CHARA_PELLA}, {0, 1}, {2, 2}, 6, 10};
   struct NoPixels {  // nobody looks at these pixels
     NoPixels() { platform::gfx::SetNullRasterisation(false); }
     ~NoPixels() { platform::gfx::SetNullRasterisation(true); }
@@ -324,15 +376,20 @@ TEST_F(MainLoopTest, ARunThatEndsInASceneLeavesItHoldingNothing) {
     for (int run = 0; run < 2; ++run) {
       SCOPED_TRACE(run);
       g_heldInRun = 0;
+      const size_t logged = Log().size();
       ASSERT_EQ(RunGame(10), 0);
       EXPECT_EQ(CurrentScene, row.scene);
       EXPECT_GT(g_heldInRun, 0) << "the scene loaded nothing";
       EXPECT_EQ(row.held(), 0);
+      // The battle's modules say their exit only when a battle ran.
+      EXPECT_EQ(Log().find("->> Whip Exit start", logged) != std::string::npos, row.scene == SCENE_BATTLE)
+          << "the battle modules' exit lines";
     }
     g_saved[SCENE_LOGO] = g_original[SCENE_LOGO];
     g_saved[row.scene] = g_original[row.scene];
   }
   Conversation.number = 0;
+  MatchSetup = MatchSetupData{};
   CurrentScene = 0;
   g_endIn = nullptr;
 }
