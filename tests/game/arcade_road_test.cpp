@@ -190,14 +190,14 @@ void Wrapped() {
   if (Id == SCENE_ARCSELECT && r.picture && !ShootArcSelect()) {
     r.queue.clear();  // no key until the screen is saved
     gamerun::FeedNext(r);
-    gamerun::Original(Id)();
+    gamerun::OwnUpdate(Id)();
   } else if (Id == SCENE_ARCSELECT) {
     gamerun::ArcSelectPickAndPin(r, r.tick, CHARA_PELLA, 0);
   } else {
     gamerun::PlanAndFeed(r, Id, r.tick,
                          gamerun::ScenePlans{&PlanMenu, nullptr, &PlanBattle, &PlanResult, nullptr, &PlanEndroll,
                                              &PlanConversation});
-    gamerun::Original(Id)();
+    gamerun::OwnUpdate(Id)();
   }
   if (CurrentScene == SCENE_BATTLE && SceneNeedsInit != 0 && r.battles.size() < r.plan.opponents.size() &&
       r.plan.opponents[r.battles.size()] != 0) {

@@ -56,7 +56,7 @@ void PictureConversation() {
   ++g_ticks;
   const bool running = ConversationState == CONVERSATION_RUNNING;
   gamerun::SetKeys(running && ConversationActIndex < kPictureAct && g_ticks % 10 == 0 ? BUTTON_WA : 0);
-  gamerun::Original(SCENE_CONVERSATION)();
+  gamerun::OwnUpdate(SCENE_CONVERSATION)();
   if (CurrentScene != SCENE_CONVERSATION) {
     kiva::RequestExit();
     return;
@@ -142,7 +142,7 @@ void RunScene(int32_t scene) {
 
 void RunConversation() {
   RunScene(SCENE_CONVERSATION);
-  gamerun::Original(SCENE_CONVERSATION)();
+  gamerun::OwnUpdate(SCENE_CONVERSATION)();
   if (CurrentScene == SCENE_CONVERSATION) {
     g_run.actsRead = static_cast<int>(ConversationActs.size());
     g_run.actsShown = ConversationActIndex;

@@ -113,7 +113,7 @@ void Wrapped() {
     gamerun::ArcSelectPickAndPin(r, r.tick, CHARA_CORVI, 0);
   } else {
     gamerun::PlanAndFeed(r, Id, r.tick, gamerun::ScenePlans{&PlanMenu, nullptr, &PlanBattle, &PlanResult});
-    gamerun::Original(Id)();
+    gamerun::OwnUpdate(Id)();
   }
   if (entering && Id == SCENE_BATTLE) r.battleSetup = MatchSetup;
   if (Id == SCENE_BATTLE && SceneNeedsInit == 0 && GameTimer > 40) GameTimer = 40;  // a safety net

@@ -111,7 +111,7 @@ void Wrapped() {
     gamerun::ArcSelectPickAndPin(r, r.tick, CHARA_DOBRA, 0);
   } else {
     gamerun::PlanAndFeed(r, Id, r.tick, gamerun::ScenePlans{&PlanMenu, nullptr, &PlanBattle, &PlanResult});
-    gamerun::Original(Id)();
+    gamerun::OwnUpdate(Id)();
   }
   if (Id == SCENE_BATTLE && entering) r.battleSetup = MatchSetup;
   if (Id == SCENE_BATTLE && SceneNeedsInit == 0 && GameTimer > 40) GameTimer = 40;  // a safety net

@@ -108,7 +108,7 @@ void Wrapped() {
     StartFromTheLogo();
     return;
   }
-  gamerun::Original(Id)();
+  gamerun::OwnUpdate(Id)();
   if (Id == SCENE_BATTLE && entering) r.battleSetup = MatchSetup;
   if (Id == SCENE_BATTLE && SceneNeedsInit == 0) WatchBattle();
   if (Id == SCENE_RESULT && SceneNeedsInit == 0) WatchResult();

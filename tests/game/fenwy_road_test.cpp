@@ -168,7 +168,7 @@ void Wrapped() {
     r.fightStart = -1;
   }
   gamerun::PlanAndFeed(r, Id, r.tick, gamerun::ScenePlans{&PlanMenu, &PlanSelect, &PlanBattle, &PlanResult});
-  gamerun::Original(Id)();
+  gamerun::OwnUpdate(Id)();
   if (Id == SCENE_BATTLE && SceneNeedsInit == 0 && GameTimer > 40) GameTimer = 40;  // a safety net
   if (Id == SCENE_SELECT && CurrentScene == SCENE_BATTLE) {
     MatchSetup.chara[0] = CHARA_FENWY;

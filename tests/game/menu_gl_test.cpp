@@ -78,7 +78,7 @@ void SessionLogo() {
 }
 
 void SessionScene() {
-  gamerun::Original(g_session.scene)();
+  gamerun::OwnUpdate(g_session.scene)();
   // The scene has come in: its fade is over and its panels have risen.
   if (g_session.shot || ++g_session.frames < 60 || FadeRunning()) return;
   AnnounceClear();

@@ -172,7 +172,7 @@ void Wrapped() {
       }
     }
     gamerun::FeedNext(r);
-    gamerun::Original(Id)();
+    gamerun::OwnUpdate(Id)();
   }
   if (entering && Id == SCENE_ARCSELECT) r.rotorOnTheRoster = SystemData.charaUnlocked[CHARA_ROTOR] == 1;
   if (entering && Id == SCENE_BATTLE) {

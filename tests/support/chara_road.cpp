@@ -135,7 +135,7 @@ void Wrapped() {
       r.arcade ? gamerun::ScenePlans{&PlanArcadeMenu, nullptr, &PlanBattle, &PlanResult, &PlanArcadeSelect}
                : gamerun::ScenePlans{&PlanMenu, &PlanSelect, &PlanBattle, &PlanResult};
   gamerun::PlanAndFeed(r, Id, r.tick, plans);
-  gamerun::Original(Id)();
+  gamerun::OwnUpdate(Id)();
   if (r.arcade && Id == SCENE_ARCSELECT && r.road.opponent != CHARA_NONE) gamerun::PinArcadeOpponent(r.road.opponent);
   if (entering && Id == SCENE_BATTLE) r.seen.battleSetup = MatchSetup;
   if (Id == SCENE_BATTLE && SceneNeedsInit == 0 && GameTimer > 40) GameTimer = 40;  // a safety net
@@ -177,7 +177,7 @@ void PictureBattle() {
   if (g_picture.shot.beforeFrame != nullptr && SceneNeedsInit == 0 && PlayerList.size() >= 2) {
     g_picture.shot.beforeFrame();
   }
-  gamerun::Original(SCENE_BATTLE)();
+  gamerun::OwnUpdate(SCENE_BATTLE)();
   if (SceneNeedsInit != 0 || PlayerList.size() < 2) return;
   if (g_picture.saved < 0 && g_picture.shot.take()) {
     g_picture.saved = kiva::SaveScreenshot(g_picture.file.string().c_str());

@@ -72,7 +72,7 @@ void PinArcadeOpponent(int32_t opponent) {
 void ArcSelectPickAndPin(ScriptedPlayer& player, int tick, int32_t chara, int32_t opponent) {
   if (player.queue.empty() && SceneNeedsInit == 0) PlanArcadeSelect(player, tick, chara);
   FeedNext(player);
-  Original(SCENE_ARCSELECT)();
+  OwnUpdate(SCENE_ARCSELECT)();
   if (opponent != 0) PinArcadeOpponent(opponent);
 }
 
@@ -159,6 +159,6 @@ int RunGame(const RunDirs& dirs, bool gl, const SceneUpdateFn wrapped[kSceneCoun
   return rc;
 }
 
-SceneUpdateFn Original(int scene) { return scene >= 0 && scene < kSceneCount ? g_original[scene] : nullptr; }
+SceneUpdateFn OwnUpdate(int scene) { return scene >= 0 && scene < kSceneCount ? g_original[scene] : nullptr; }
 
 }  // namespace gamerun

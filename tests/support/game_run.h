@@ -68,9 +68,9 @@ RunDirs MakeRunDirs(const char* tag);
 
 // Runs the game once with the scripted keyboard and, for each scene with a
 // non-null entry in `wrapped`, that function in place of the scene's own
-// (which it reaches through Original). Returns EngineMain's code.
+// (which it reaches through OwnUpdate). Returns EngineMain's code.
 int RunGame(const RunDirs& dirs, bool gl, const SceneUpdateFn wrapped[kSceneCount], int maxFrames);
 // The scene's own update function while RunGame runs.
-SceneUpdateFn Original(int scene);
+SceneUpdateFn OwnUpdate(int scene);
 
 }  // namespace gamerun
