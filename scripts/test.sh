@@ -12,7 +12,8 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 # One job per core for building and testing: the tests never wait on wall
 # time (frames, events, injected clocks; generous deadlines only against a
-# hang), and the programs that render through llvmpipe count as two jobs.
+# hang), so a test that draws through llvmpipe's own threads may share a
+# core; the OpenGL programs start first (tests/CMakeLists.txt).
 JOBS=$(nproc)
 # A compiler cache left by an earlier run serves a clone in any folder: paths
 # are hashed relative to the source folder. (Objects from the cache may name

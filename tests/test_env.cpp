@@ -40,9 +40,9 @@ struct TestEnvironment {
     }
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
-    // Mesa's llvmpipe draws with two threads of its own: CTest counts each
-    // OpenGL program as two processors, so several run side by side without
-    // each starting a thread per core (its pictures do not depend on it).
+    // Mesa's llvmpipe draws with two threads of its own, not one per core,
+    // so that OpenGL programs running side by side under CTest do not each
+    // start a thread per core (its pictures do not depend on it).
     setenv("LP_NUM_THREADS", "2", 0);
     // No test shows anything on a desktop the tests happen to run on.
     unsetenv("DISPLAY");

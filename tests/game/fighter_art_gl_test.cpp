@@ -12,13 +12,15 @@
 //   fighter's body must still keep its colours, so it reads as a shape.
 // - A fighter under every character's lasers and beams, the same way: each
 //   weapon is fired at a standing fighter, every pair of characters in one
-//   battle, all in one OpenGL run.
+//   battle, each battle a case (and an OpenGL run) of its own, so that CTest
+//   runs them side by side.
 //
 // Pictures: ${TR2_BINARY_DIR}/screens/fighter_art_mirror_NAME.bmp and
 // fighter_art_blast_NAME.bmp (the blast's peak frame).
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -40,6 +42,7 @@
 #include "game/shell/config.h"
 #include "game/shell/fade.h"
 #include "game/shell/mainloop.h"
+#include "game/shell/registry.h"
 #include "game/shell/tables.h"
 #include "game/weapons/beam.h"
 #include "game/weapons/laser.h"
@@ -207,6 +210,9 @@ Measure MeasureBlast(const Frames& f, int frame) {
 Sitting g_sitting;
 fs::path g_shots;
 std::vector<Measure> g_seen;
+// The frames read back for a picture; their room is kept from one picture to
+// the next.
+Frames g_frames;
 
 
 void PictureInit() { enginerun::InitGraphicsOnly("TR2 Fighter Art"); }
@@ -293,12 +299,12 @@ int PictureMain(int, char**) {
     if (!DrawingThisFrame()) continue;
     if (blast && !made) break;
     if (blast && !BlastLives(s)) break;  // the blast is over
-    Frames f;
-    f.battle = enginerun::ReadBackBuffer(kWidth, kHeight);
+    Frames& f = g_frames;
+    enginerun::ReadBackBuffer(kWidth, kHeight, &f.battle);
     const std::string shot = (g_shots / ShotName(s)).string();
     if (blast) {
       DrawBareWithoutEffects();
-      f.bare = enginerun::ReadBackBuffer(kWidth, kHeight);
+      enginerun::ReadBackBuffer(kWidth, kHeight, &f.bare);
       Measure m = MeasureBlast(f, frames - started);
       const double score = m.kept;
       if (score < worst) {
@@ -311,7 +317,7 @@ int PictureMain(int, char**) {
     } else {
       if (taken == 0) kiva::SaveScreenshot(shot.c_str());
       DrawBare();
-      f.bare = enginerun::ReadBackBuffer(kWidth, kHeight);
+      enginerun::ReadBackBuffer(kWidth, kHeight, &f.bare);
       g_seen.push_back(MeasureMirror(f, frames));
     }
     ++taken;
@@ -433,10 +439,10 @@ size_t RunWeaponBattle(size_t first) {
       FadeUpdate();
       if (SceneNeedsInit != 0 || !WeaponLives()) break;
       if (!take) continue;
-      Frames f;
-      f.battle = enginerun::ReadBackBuffer(kWidth, kHeight);
+      Frames& f = g_frames;
+      enginerun::ReadBackBuffer(kWidth, kHeight, &f.battle);
       DrawBareWithoutEffects();
-      f.bare = enginerun::ReadBackBuffer(kWidth, kHeight);
+      enginerun::ReadBackBuffer(kWidth, kHeight, &f.bare);
       const Measure m = MeasureBlast(f, k);
       ++seen.pictures;
       if (m.kept >= 0 && m.kept < worst) {
@@ -586,7 +592,7 @@ INSTANTIATE_TEST_SUITE_P(Effects, BlastOverFighter, testing::ValuesIn(kBlasts),
 
 
 // Every character's lasers, beams and hyper beams over a standing fighter
-// (one battle per pair, all in one OpenGL run): at the frame that washes out
+// (one battle per pair, each a case of its own): at the frame that washes out
 // most of the body, the same share as under the blasts keeps its colour.
 // Before: LUMEN's special laser and hyper beam 0% (white streak sparks piling
 // up; the beam's end glow a white quad up to 2380 pixels across); JESSA's
@@ -666,10 +672,45 @@ const WeaponRow kWeapons[] = {
     {"RoskShot", {CHARA_ROSK, CHARA_PELLA}, 'B', 100},
 };
 
-TEST(BlastOverFighter, WeaponsKeepItsColoursAtThePeak) {
+// The rows of one battle: kWeapons[first, end), one pair of characters.
+struct WeaponBattle {
+  size_t first = 0, end = 0;
+};
+
+void PrintTo(const WeaponBattle& b, std::ostream* os) {
+  *os << kWeapons[b.first].name << " .. " << kWeapons[b.end - 1].name;
+}
+
+std::vector<WeaponBattle> WeaponBattles() {
+  std::vector<WeaponBattle> all;
+  for (size_t n = 0; n < std::size(kWeapons); ++n) {
+    const WeaponRow& r = kWeapons[n];
+    if (all.empty() || r.chara[0] != kWeapons[all.back().first].chara[0] ||
+        r.chara[1] != kWeapons[all.back().first].chara[1])
+      all.push_back({n, n});
+    all.back().end = n + 1;
+  }
+  return all;
+}
+
+// A case's name: the pair, e.g. LUMEN_PELLA.
+std::string WeaponBattleName(const testing::TestParamInfo<WeaponBattle>& info) {
+  std::string name;
+  for (const CharaId c : kWeapons[info.param.first].chara) {
+    if (!name.empty()) name += '_';
+    for (const char* p = CharaNames[c]; *p != '\0'; ++p)
+      if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
+  }
+  return name;
+}
+
+class WeaponsOverFighter : public testing::TestWithParam<WeaponBattle> {};
+
+TEST_P(WeaponsOverFighter, KeepItsColoursAtThePeak) {
+  const WeaponBattle& b = GetParam();
   g_shots = ScreensFolder();
-  g_rows = kWeapons;
-  g_rowCount = std::size(kWeapons);
+  g_rows = kWeapons + b.first;
+  g_rowCount = b.end - b.first;
   std::string skip;
   const std::vector<WeaponSeen> seen = ReadWeaponMeasures(enginerun::RunMeasuredOnGl(
       "tr2_fighter_art_weapons", kiva::GameCallbacks{PictureInit, WeaponsMain}, "fighter_art_gl_test",
@@ -688,5 +729,7 @@ TEST(BlastOverFighter, WeaponsKeepItsColoursAtThePeak) {
     EXPECT_GE(m.kept, kBodyKeptMin) << "share of the body not washed out to white";
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Battles, WeaponsOverFighter, testing::ValuesIn(WeaponBattles()), WeaponBattleName);
 
 }  // namespace

@@ -172,7 +172,7 @@ void Shoot(const char* name) {
 // picture of each step once its panel has faded in.
 //   visit 1, accepting: side choice, settings, wait to be joined, JOIN ->
 //     characters, the peer's choice -> stage, DASH -> quit confirmation, the
-//     peer's QUIT -> the disconnect dim -> title
+//     peer's QUIT -> the disconnect dim (cut short once pictured) -> title
 //   visit 2, connecting: connecting, the settings -> their confirmation,
 //     DASH -> side choice, DASH -> title
 //   visit 3, as after a match: the return wait, DASH, yes -> title
@@ -234,7 +234,13 @@ void PlanNetSelectTour() {
       }
       break;
     case NETSELECT_STATE_TO_MENU:
-      if (w.disconnected && shoot) Shoot("net_disconnect.bmp");
+      if (w.disconnected && shoot) {
+        Shoot("net_disconnect.bmp");
+        // The dim pictured, the rest of the notice's five seconds would
+        // only draw it again: the lobby fades to the title at once (the
+        // lobby's own tests time the notice).
+        SelectWork.stateTimer = 1 << 20;
+      }
       break;
     case NETSELECT_STATE_ORDER:
       if (shoot) {

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -134,18 +135,25 @@ std::string ProbeOffscreenGL() {
 }
 
 std::vector<uint32_t> ReadBackBuffer(int w, int h) {
-  std::vector<uint32_t> out(static_cast<size_t>(w) * h, 0);
+  std::vector<uint32_t> out;
+  ReadBackBuffer(w, h, &out);
+  return out;
+}
+
+void ReadBackBuffer(int w, int h, std::vector<uint32_t>* out) {
+  out->resize(static_cast<size_t>(w) * h);
   void* bits = nullptr;
   int32_t pitch = 0;
-  if (kiva::LockBackBuffer(&bits, &pitch) != 1) return out;
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      uint32_t v;
-      std::memcpy(&v, static_cast<const uint8_t*>(bits) + static_cast<size_t>(y) * pitch + x * 4, 4);
-      out[static_cast<size_t>(y) * w + x] = v & 0xFFFFFFu;
-    }
+  if (kiva::LockBackBuffer(&bits, &pitch) != 1) {
+    std::fill(out->begin(), out->end(), 0u);
+    return;
+  }
+  for (int y = 0; y < h; ++y) {
+    uint32_t* row = out->data() + static_cast<size_t>(y) * w;
+    std::memcpy(row, static_cast<const uint8_t*>(bits) + static_cast<size_t>(y) * pitch, static_cast<size_t>(w) * 4);
+    for (int x = 0; x < w; ++x) row[x] &= 0xFFFFFFu;
+  }
   kiva::UnlockBackBuffer();
-  return out;
 }
 
 bool Near(uint32_t a, uint32_t b, int tol) {

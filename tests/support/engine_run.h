@@ -70,6 +70,10 @@ std::string ProbeOffscreenGL();
 // The back buffer's top-left w x h pixels as 0xRRGGBB, all zero if it
 // cannot be locked.
 std::vector<uint32_t> ReadBackBuffer(int w, int h);
+// The same into *out, whose room is kept from one picture to the next: a
+// run that reads back every few frames neither maps nor clears a fresh
+// buffer each time.
+void ReadBackBuffer(int w, int h, std::vector<uint32_t>* out);
 
 // Red, green and blue each within `tol` of each other.
 bool Near(uint32_t a, uint32_t b, int tol);
