@@ -1426,8 +1426,8 @@ TEST(Road, OpenGlLumenMidMovePicture) {
     GTEST_SKIP() << "no OpenGL context on the offscreen driver";
   }
   ASSERT_EQ(status, 0);
-  const fs::path report = dirs.root / "report.txt";
-  const std::string problems = ReadText(report);
+  const std::string problems = ReadText(dirs.root / "report.txt");
+  fs::remove_all(dirs.root);
   EXPECT_TRUE(problems.empty()) << problems;
   Bmp bmp{ReadText(shots / "lumen_moon.bmp")};
   ASSERT_TRUE(bmp.ok()) << "lumen_moon.bmp missing or not an 800x600 24-bit BMP";

@@ -6,6 +6,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -62,9 +63,11 @@ class GfxTest : public ::testing::Test {
   static constexpr int kScreenH = 96;
 
   void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           (std::string(FolderPrefix()) + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    // A parameterised case is named "Case/N": the slash would make the
+    // folder a subfolder, and only that subfolder would be removed.
+    std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::replace(name.begin(), name.end(), '/', '_');
+    dir_ = fs::temp_directory_path() / (std::string(FolderPrefix()) + std::to_string(::getpid()) + "_" + name);
     fs::remove_all(dir_);
     fs::create_directories(dir_);
     logPath_ = (dir_ / "log.txt").string();
