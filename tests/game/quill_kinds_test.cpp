@@ -163,6 +163,7 @@ TEST_F(QuillKindsTest, FlashGuardsByCode) {
       {"wall flash on an older knock-back", 100, 11, 0.0f, true},
       {"launched rock on a slow victim", 200, 5, 2.0f, true},
       {"launched rock on a flying victim", 200, 5, 3.0f, false},
+      {"launched rock on a fast victim out of knock-back", 200, -1, 3.0f, true},
       {"hyper rock on a flying victim", 400, 5, 3.0f, true},
       {"hyper rock on a fast victim", 400, 5, 3.7f, false},
       {"swing on a flying victim", 302, 5, 2.5f, false},
@@ -179,6 +180,30 @@ TEST_F(QuillKindsTest, FlashGuardsByCode) {
     HitFlashesPlayers();
     EXPECT_EQ(Victim().life < 10000, c.hurt);
     FlashClear();
+  }
+}
+
+// The wall flash has no knockback of its own; from her twelfth combo hit on it
+// throws the victim at 10.
+TEST_F(QuillKindsTest, WallFlashThrowsOnceHerComboReachesTwelve) {
+  struct Case {
+    int comboHits;
+    float knockback;
+  };
+  for (const Case& c : {Case{11, 0.0f}, Case{12, 10.0f}, Case{30, 10.0f}}) {
+    SCOPED_TRACE(c.comboHits);
+    FlashClear();
+    Attacker().comboHits = c.comboHits;
+    Victim().action = ACTION_NEUTRAL;
+    Victim().life = 10000;
+    const int i = FlashCreateTable[CHARA_QUILL](100, Victim().pos, 0.0f, kSerial1, 0, 1);
+    ASSERT_GE(i, 0);
+    FlashList[static_cast<size_t>(i)].shape.halfHeight = 40.0f;
+    HitFlashesPlayers();
+    EXPECT_LT(Victim().life, 10000);
+    EXPECT_EQ(FlashList[static_cast<size_t>(i)].knockback, c.knockback);
+    EXPECT_EQ(Victim().action, ACTION_KNOCKBACK);
+    EXPECT_EQ(Victim().speed, c.knockback);
   }
 }
 
