@@ -176,6 +176,7 @@ TEST_F(BexilKindsTest, SpecialLaserFollowsHerAndClosesWhenTheMoveEnds) {
 TEST_F(BexilKindsTest, HyperLaserHitsForSixtyOneFramesAndEndsAt90) {
   Attacker().action = 388;
   ASSERT_GE(Laser(200), 0);
+  const float x = Attacker().pos[0], y = Attacker().pos[1];
   int updates = 0;
   while (!LaserList.empty() && updates < 200) {
     Attacker().pos[1] += 5.0f;
@@ -185,6 +186,9 @@ TEST_F(BexilKindsTest, HyperLaserHitsForSixtyOneFramesAndEndsAt90) {
   EXPECT_EQ(updates, 90);
   EXPECT_EQ(CountFlashes(400), 13);
   EXPECT_EQ(CountFlashes(410), 48);
+  int placed = 0;  // 800 along the line where it was fired
+  for (const FlashHit& f : FlashList) placed += f.pos[0] == x + 800.0f && f.pos[1] == y ? 1 : 0;
+  EXPECT_EQ(placed, 61);
   EXPECT_EQ(CountEffects(CHARA_BEXIL, 400), 13);
   for (const EffectData& e : EffectList) {
     if (e.kind != CHARA_BEXIL) continue;

@@ -82,13 +82,14 @@ TEST_F(CorviKindsTest, WideLasersStrikeOnTheirAgesAndEnd) {
     int code;
     std::vector<std::pair<int, int>> strikes;  // (age, flash code)
     int lastAge;                               // the last age it is kept
+    float reach;                               // how far along it the strikes lie
   };
   std::vector<std::pair<int, int>> hyper;
   for (int age = 10; age <= 50; age += 2) hyper.push_back({age, age % 6 == 0 ? 300 : 310});
   const Case cases[] = {
-      {100, {{1, 200}, {6, 200}, {11, 200}}, 29},
-      {150, {{1, 210}, {6, 210}, {11, 210}, {16, 210}}, 49},
-      {200, hyper, 79},
+      {100, {{1, 200}, {6, 200}, {11, 200}}, 29, 800.0f},
+      {150, {{1, 210}, {6, 210}, {11, 210}, {16, 210}}, 49, 800.0f},
+      {200, hyper, 79, 720.0f},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.code);
@@ -101,7 +102,10 @@ TEST_F(CorviKindsTest, WideLasersStrikeOnTheirAgesAndEnd) {
       FlashList.clear();
       LaserUpdate();
       if (!LaserList.empty()) kept = age;
-      for (const FlashHit& f : FlashList) got.push_back({age, f.code});
+      for (const FlashHit& f : FlashList) {
+        got.push_back({age, f.code});
+        EXPECT_NEAR(std::hypot(f.pos[0], f.pos[1]), c.reach, 1e-2f) << age;
+      }
     }
     EXPECT_EQ(got, c.strikes);
     EXPECT_EQ(kept, c.lastAge);

@@ -101,9 +101,19 @@ TEST_F(DobraKindsTest, CreateTablesTakeHerCodesAndRefuseOthers) {
   EXPECT_GE(Missile(100, 0, 0, 0), 0);
   EXPECT_GE(Missile(200, 0, 0, 0), 0);
   EXPECT_EQ(Missile(101, 0, 0, 0), -1);
-  // Lasers.
-  EXPECT_GE(LaserCreateTable[CHARA_DOBRA](100, at, 0.0f, kSerial1, 1, 0), 0);
-  EXPECT_GE(LaserCreateTable[CHARA_DOBRA](150, at, 0.0f, kSerial1, 1, 0), 0);
+  // Lasers: the stream and the hyper stream, with what a touch of each deals.
+  struct LaserCase {
+    int code;
+    int damage;
+  };
+  for (const LaserCase& c : {LaserCase{100, 35}, LaserCase{150, 110}}) {
+    const int i = LaserCreateTable[CHARA_DOBRA](c.code, at, 0.0f, kSerial1, 1, 0);
+    ASSERT_GE(i, 0) << c.code;
+    const LaserShot& l = LaserList[static_cast<size_t>(i)];
+    EXPECT_EQ(l.damage, c.damage) << c.code;
+    EXPECT_EQ(l.attackType, 3) << c.code;
+    EXPECT_EQ(l.knockback, 0.0f) << c.code;
+  }
   EXPECT_EQ(LaserCreateTable[CHARA_DOBRA](200, at, 0.0f, kSerial1, 1, 0), -1);
   // Actors: variants 100, 200, 300 and 400 to 402 only.
   for (int v : {100, 200, 300, 400, 401, 402}) EXPECT_NE(Actor(v, 0, 0), nullptr) << v;
@@ -230,13 +240,14 @@ TEST_F(DobraKindsTest, StreamHitsWithCirclesEveryFifthFrameAndBeadsOnEvenFrames)
     float radius;
     int beads;
   };
-  const Step steps[] = {{14, 0.0f, 0}, {15, 60.0f, 0}, {16, 0.0f, 40}, {20, 60.0f, 40}, {21, 0.0f, 0},
-                        {22, 0.0f, 40}, {88, 0.0f, 40}, {90, 60.0f, 0}};
+  const Step steps[] = {{14, 0.0f, 0},  {15, 60.0f, 0}, {16, 0.0f, 40}, {20, 60.0f, 40}, {21, 0.0f, 0},
+                        {22, 0.0f, 40}, {88, 0.0f, 40}, {90, 60.0f, 0}, {120, 0.0f, 0}};
   for (const Step& s : steps) {
-    while (LaserList[0].age < s.age) {
+    while (!LaserList.empty() && LaserList[0].age < s.age) {
       FlashList.clear();
       LaserUpdate();
     }
+    ASSERT_FALSE(LaserList.empty()) << s.age;  // still there on its last age, 120
     ASSERT_EQ(LaserList[0].segments.size(), 40u) << s.age;
     EXPECT_EQ(LaserList[0].segments[0].shape.radius, s.radius) << s.age;
     EXPECT_EQ(Flashes(210), s.beads) << s.age;
@@ -252,6 +263,9 @@ TEST_F(DobraKindsTest, HyperStreamShowsNothingBeforeAge15AndThrowsFightersSidewa
   EXPECT_TRUE(LaserList[0].segments.empty());
   LaserUpdate();
   EXPECT_EQ(LaserList[0].segments.size(), 40u);
+  int wide = 0;  // its circles are wider than the stream's 60
+  for (const LaserSegment& seg : LaserList[0].segments) wide += seg.shape.radius == 80.0f ? 1 : 0;
+  EXPECT_EQ(wide, 40);
   for (int age : {30, 31}) {
     LaserList[0].age = age;
     LaserOnHitTable[CHARA_DOBRA](LaserList[0], 0, Victim());

@@ -279,6 +279,12 @@ TEST_F(FenwyKindsTest, RingFollowsItsActorAndClosesOver50FramesOnceItEnds) {
   ring.age = 20;
   ASSERT_TRUE(FenwyLaserUpdate(ring));
   EXPECT_EQ(ring.age, 1000);
+  // An actor that is gone closes it too; the ring stays where it last was.
+  EnemyList.clear();
+  ring.age = 20;
+  ASSERT_TRUE(FenwyLaserUpdate(ring));
+  EXPECT_EQ(ring.age, 1000);
+  EXPECT_FLOAT_EQ(ring.origin[0], 50.0f);
   ring.age = 1025;
   ASSERT_TRUE(FenwyLaserUpdate(ring));
   EXPECT_FLOAT_EQ(ring.segments[0].shape.halfHeight, 0.5f);

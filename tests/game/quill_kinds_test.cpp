@@ -163,6 +163,7 @@ TEST_F(QuillKindsTest, FlashGuardsByCode) {
       {"wall flash on an older knock-back", 100, 11, 0.0f, true},
       {"launched rock on a slow victim", 200, 5, 2.0f, true},
       {"launched rock on a flying victim", 200, 5, 3.0f, false},
+      {"launched rock on a fast victim out of knock-back", 200, -1, 3.0f, true},
       {"hyper rock on a flying victim", 400, 5, 3.0f, true},
       {"hyper rock on a fast victim", 400, 5, 3.7f, false},
       {"swing on a flying victim", 302, 5, 2.5f, false},
@@ -179,6 +180,30 @@ TEST_F(QuillKindsTest, FlashGuardsByCode) {
     HitFlashesPlayers();
     EXPECT_EQ(Victim().life < 10000, c.hurt);
     FlashClear();
+  }
+}
+
+// The wall flash has no knockback of its own; from her twelfth combo hit on it
+// throws the victim at 10.
+TEST_F(QuillKindsTest, WallFlashThrowsOnceHerComboReachesTwelve) {
+  struct Case {
+    int comboHits;
+    float knockback;
+  };
+  for (const Case& c : {Case{11, 0.0f}, Case{12, 10.0f}, Case{30, 10.0f}}) {
+    SCOPED_TRACE(c.comboHits);
+    FlashClear();
+    Attacker().comboHits = c.comboHits;
+    Victim().action = ACTION_NEUTRAL;
+    Victim().life = 10000;
+    const int i = FlashCreateTable[CHARA_QUILL](100, Victim().pos, 0.0f, kSerial1, 0, 1);
+    ASSERT_GE(i, 0);
+    FlashList[static_cast<size_t>(i)].shape.halfHeight = 40.0f;
+    HitFlashesPlayers();
+    EXPECT_LT(Victim().life, 10000);
+    EXPECT_EQ(FlashList[static_cast<size_t>(i)].knockback, c.knockback);
+    EXPECT_EQ(Victim().action, ACTION_KNOCKBACK);
+    EXPECT_EQ(Victim().speed, c.knockback);
   }
 }
 
@@ -207,6 +232,40 @@ TEST_F(QuillKindsTest, TetherFollowsItsRockAndEndsWithIt) {
   EnemyList.clear();
   LaserUpdate();
   EXPECT_TRUE(LaserList.empty());
+}
+
+// A tether lives while QUILL is there and its rock neither ends nor has flown
+// for more than 30 frames since its launch.
+TEST_F(QuillKindsTest, TetherEndsWhenItsRockLeavesOrFliesOnOrQuillIsGone) {
+  struct Case {
+    const char* name;
+    int owner;  // the fighter the tether starts from
+    int state;  // the rock's state and its frames in it
+    int stateFrame;
+    bool kept;
+  };
+  const Case cases[] = {
+      {"rock standing", kSerial1, 100, 400, true},
+      {"rock launched 30 frames ago", kSerial1, 200, 30, true},
+      {"rock launched 31 frames ago", kSerial1, 200, 31, false},
+      {"rock leaving", kSerial1, 900, 0, false},
+      {"no fighter with the owner's serial", 999, 100, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LaserList.clear();
+    EnemyList.clear();
+    const int rock = Actor(100, 0.0f, 100.0f);
+    ASSERT_GE(rock, 0);
+    EnemyData& e = EnemyList[static_cast<size_t>(rock)];
+    e.state = c.state;
+    e.stateFrame = c.stateFrame;
+    const int i = Laser(100, e.id);
+    ASSERT_GE(i, 0);
+    LaserList[static_cast<size_t>(i)].ownerKey = c.owner;
+    LaserUpdate();
+    EXPECT_EQ(LaserList.size(), c.kept ? 1u : 0u);
+  }
 }
 
 // A reaching line that catches a missile follows that missile by its id (not
@@ -238,6 +297,44 @@ TEST_F(QuillKindsTest, CaughtMissileIsFollowedByItsOwnIdUntilItIsGone) {
   EXPECT_TRUE(LaserList.empty());
 }
 
+// Only QUILL's own rock, standing after its grab, is caught; the catch holds
+// it again and starts its age over.
+TEST_F(QuillKindsTest, ReachingLineCatchesOnlyHerOwnStandingRock) {
+  struct Case {
+    const char* name;
+    int owner;
+    int counter;  // 20 standing, 10 held
+    bool caught;
+  };
+  const Case cases[] = {
+      {"her standing rock", kSerial1, 20, true},
+      {"the opponent's standing rock", kSerial2, 20, false},
+      {"her rock still held", kSerial1, 10, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LaserList.clear();
+    MissileList.clear();
+    const float at[3] = {-100.0f, 0.0f, 0.0f};
+    ASSERT_GE(MissileCreateTable[CHARA_QUILL](100, at, 0.0f, kSerial1, 0, 1, 0), 0);
+    for (int i = 0; i < 25; ++i) MissileUpdate();  // appeared, grabbed for 10, standing
+    ASSERT_EQ(MissileList[0].counter, 20);
+    ASSERT_GT(MissileList[0].age, 0);
+    MissileList[0].ownerKey = c.owner;
+    MissileList[0].counter = c.counter;
+    ASSERT_GE(Laser(200, -1), 0);
+    for (int i = 0; i < 5; ++i) LaserUpdate();  // reaches 150, past the rock 100 away
+    ASSERT_EQ(LaserList.size(), 1u);
+    EXPECT_EQ(LaserList[0].code, c.caught ? 100 : 200);
+    if (c.caught) {
+      EXPECT_EQ(MissileList[0].counter, 10);
+      EXPECT_EQ(MissileList[0].age, 0);
+    } else {
+      EXPECT_EQ(MissileList[0].counter, c.counter);
+    }
+  }
+}
+
 TEST_F(QuillKindsTest, ReachingLineEndsWhileSheDashesAndAfterFiftyFrames) {
   Attacker().action = ACTION_DASH;
   ASSERT_GE(Laser(200, -1), 0);
@@ -245,12 +342,58 @@ TEST_F(QuillKindsTest, ReachingLineEndsWhileSheDashesAndAfterFiftyFrames) {
   EXPECT_TRUE(LaserList.empty());
   Attacker().action = ACTION_NEUTRAL;
   ASSERT_GE(Laser(200, -1), 0);
+  // It grows by 30 a frame up to 300 and stays at that length.
+  struct Length {
+    int updates;
+    float length;
+  };
+  const Length lengths[] = {{1, 30.0f}, {9, 270.0f}, {10, 300.0f}, {11, 300.0f}, {49, 300.0f}};
   int updates = 0;
+  for (const Length& l : lengths) {
+    while (!LaserList.empty() && updates < l.updates) {
+      LaserUpdate();
+      ++updates;
+    }
+    ASSERT_EQ(LaserList.size(), 1u) << l.updates;
+    EXPECT_FLOAT_EQ(LaserList[0].knockback, l.length) << l.updates;
+  }
   while (!LaserList.empty() && updates < 100) {
     LaserUpdate();
     ++updates;
   }
   EXPECT_EQ(updates, 50);
+}
+
+// The hyper column lives while its rock does, and up to its rock's 61st frame
+// of leaving.
+TEST_F(QuillKindsTest, HyperColumnEndsWithItsRock) {
+  struct Case {
+    const char* name;
+    int state;  // the rock's state and its frames in it; -1: no rock
+    int stateFrame;
+    bool kept;
+  };
+  const Case cases[] = {
+      {"rock falling", 0, 10, true},
+      {"rock leaving for 60 frames", 900, 60, true},
+      {"rock leaving for 61 frames", 900, 61, false},
+      {"rock gone", -1, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LaserList.clear();
+    EnemyList.clear();
+    const int rock = Actor(300, 0.0f, 300.0f);
+    ASSERT_GE(rock, 0);
+    EnemyData& e = EnemyList[static_cast<size_t>(rock)];
+    e.state = c.state;
+    e.stateFrame = c.stateFrame;
+    ASSERT_GE(Laser(300, e.id), 0);
+    if (c.state < 0) EnemyList.clear();
+    LaserUpdate();
+    ASSERT_EQ(LaserList.size(), c.kept ? 1u : 0u);
+    if (c.kept) EXPECT_EQ(LaserList[0].segments.size(), 60u);
+  }
 }
 
 // ---------------------------------------------------------------- missile rock

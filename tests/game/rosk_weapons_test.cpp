@@ -243,15 +243,28 @@ TEST_F(RoskWeaponsTest, LaserFollowsTheFighterHitsEvenFramesAndBurnsEnergyB) {
 }
 
 TEST_F(RoskWeaponsTest, LaserClosesEarlyWhenEnergyBRunsOut) {
-  Attacker().energyB = 0.12f;
-  const std::vector<LaserFrame> frames = RunLaser(100);
-  std::vector<int> hitAges;
-  for (const LaserFrame& f : frames) {
-    if (!f.codes.empty()) hitAges.push_back(f.age);
+  struct Case {
+    float energyB;
+    std::vector<int> hitAges;  // then the update of the next age jumps to 21
+    size_t frames;
+  };
+  const Case cases[] = {
+      {0.12f, {10, 11}, 31u},  // below 0 at 12; ages 1 to 12, then 22 to 40 (drawn, closing)
+      {0.1f, {10}, 30u},       // exactly 0 at 11 is run out too
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.energyB);
+    Attacker().energyB = c.energyB;
+    const std::vector<LaserFrame> frames = RunLaser(100);
+    std::vector<int> hitAges;
+    for (const LaserFrame& f : frames) {
+      if (!f.codes.empty()) hitAges.push_back(f.age);
+    }
+    EXPECT_EQ(hitAges, c.hitAges);
+    ASSERT_GT(frames.size(), 9 + c.hitAges.size());
+    EXPECT_EQ(frames[9 + c.hitAges.size()].age, 21);
+    EXPECT_EQ(frames.size(), c.frames);
   }
-  EXPECT_EQ(hitAges, (std::vector<int>{10, 11}));  // at 12 it runs out and jumps to 21
-  EXPECT_EQ(frames[11].age, 21);
-  EXPECT_EQ(frames.size(), 31u);  // ages 1 to 12, then 22 to 40 (drawn, closing)
 }
 
 TEST_F(RoskWeaponsTest, WideLaserHitsForThirtyOneFramesAtNoCost) {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "engine/app/math.h"
 #include "game/actors/actor.h"
@@ -134,7 +135,7 @@ TEST_F(TavielKindsTest, LanceStrikesExactlyTwiceAndEndsAtTwenty) {
   const float at[3] = {0, 0, 0};
   EXPECT_EQ(LaserCreateTable[CHARA_TAVIEL](200, at, 0.0f, kSerial1, 1, 0), -1);
   ASSERT_GE(LaserCreateTable[CHARA_TAVIEL](100, at, 0.0f, kSerial1, 1, 0), 0);
-  int strikes = 0;
+  std::vector<int> strikeAges;
   int frames = 0;
   while (!LaserList.empty() && frames < 40) {
     FlashClear();
@@ -142,11 +143,11 @@ TEST_F(TavielKindsTest, LanceStrikesExactlyTwiceAndEndsAtTwenty) {
     for (const FlashHit& f : FlashList) {
       EXPECT_EQ(f.code, 300);
       EXPECT_NEAR(f.pos[0], 800.0f, 1e-3f);
-      ++strikes;
+      strikeAges.push_back(LaserList[0].age);
     }
     ++frames;
   }
-  EXPECT_EQ(strikes, 2);
+  EXPECT_EQ(strikeAges, (std::vector<int>{1, 3}));
   EXPECT_EQ(frames, 20);
 }
 

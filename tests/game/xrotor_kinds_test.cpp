@@ -559,12 +559,18 @@ TEST_F(RotorKindsTest, AimingLineFollowsItsBitUntilAge20OrTheBitIsGone) {
   LaserUpdate();  // age 20
   EXPECT_TRUE(LaserList.empty());
 
-  LaserCreateTable[CHARA_ROTOR](110, bit.pos, 0.0f, id, 1, 0);
-  LaserUpdate();
-  EXPECT_EQ(LaserList.size(), 1u);
-  EnemyList.clear();
-  LaserUpdate();
-  EXPECT_TRUE(LaserList.empty());
+  // Each laser that follows a bit ends in the update after the bit is gone.
+  for (int code : {100, 110, 120}) {
+    SCOPED_TRACE(code);
+    EnemyData& carrier = Actor(100);
+    carrier.behaviour = 0;
+    LaserCreateTable[CHARA_ROTOR](code, carrier.pos, 0.0f, carrier.id, 1, 0);
+    LaserUpdate();
+    EXPECT_EQ(LaserList.size(), 1u);
+    EnemyList.clear();
+    LaserUpdate();
+    EXPECT_TRUE(LaserList.empty());
+  }
 }
 
 TEST_F(RotorKindsTest, BeamStopsAtTheWallAndStrikesFarAlongItsLine) {
@@ -610,6 +616,7 @@ TEST_F(RotorKindsTest, BeamKeepsItsFirstThreePointsEvenOutsideTheArena) {
     float sparkX;
   } rows[] = {
       {110, 350.0f, 0.0f, 4, 580.0f},   // 380 .. 530 inside, 580 outside
+      {110, 315.0f, 0.0f, 5, 595.0f},   // 545, 5 beyond the edge, still kept
       {110, 400.0f, 0.0f, 3, 580.0f},   // the fourth point is the first tested
       {110, 460.0f, 0.0f, 3, 640.0f},   // 590, the third, outside and kept
       {110, 570.0f, 0.0f, 3, 750.0f},   // all three outside
@@ -664,7 +671,13 @@ TEST_F(RotorKindsTest, BroadLasersStrikeEveryFifthFrameAndTheCannonsShedsSparks)
   LaserCreateTable[CHARA_ROTOR](300, cannon.pos, 0.0f, cannon.id, 1, 0);
   g_made.clear();
   SparkList.Clear();
-  for (int age = 1; age <= 79; ++age) LaserUpdate();
+  std::vector<int> cannonStrikes;
+  for (int age = 1; age <= 79; ++age) {
+    FlashList.clear();
+    LaserUpdate();
+    if (!FlashList.empty()) cannonStrikes.push_back(age);
+  }
+  EXPECT_EQ(cannonStrikes, strikes);  // the same ages as the broad laser's
   ASSERT_EQ(LaserList.size(), 1u);
   EXPECT_NEAR(LaserList[0].origin[0], -100.0f + 250.0f * std::cos(0.5f), 1e-3f);
   EXPECT_NEAR(LaserList[0].angle, 0.25f, 1e-6f);
