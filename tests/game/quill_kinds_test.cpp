@@ -392,7 +392,9 @@ TEST_F(QuillKindsTest, HyperColumnEndsWithItsRock) {
     if (c.state < 0) EnemyList.clear();
     LaserUpdate();
     ASSERT_EQ(LaserList.size(), c.kept ? 1u : 0u);
-    if (c.kept) EXPECT_EQ(LaserList[0].segments.size(), 60u);
+    if (c.kept) {
+      EXPECT_EQ(LaserList[0].segments.size(), 60u);
+    }
   }
 }
 
