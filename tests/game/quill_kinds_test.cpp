@@ -147,6 +147,34 @@ TEST_F(QuillKindsTest, WallsHitThroughFlashesAsHighAsTheyHaveFadedIn) {
   EXPECT_EQ(QuillFlashes(100), 1);
 }
 
+// A wall stands (laying its flash every update) until age 200, the large one
+// until 300; then it lays no more and fades out by 0.02 an update, ending on
+// the update whose alpha is no longer above 0 (the 51st: fifty steps of 0.02
+// in float leave it just above 0).
+TEST_F(QuillKindsTest, WallsStandUntilTheirAgeThenFadeOutAndEnd) {
+  struct Case {
+    int code;
+    int standAge;  // the first age that lays no flash
+  };
+  for (const Case c : {Case{300, 200}, Case{310, 300}}) {
+    SCOPED_TRACE(c.code);
+    ClearLists();
+    Beam(c.code);
+    int lastFlashAge = -1;
+    int updates = 0;
+    while (!BeamList.empty() && updates < 1000) {
+      const int age = BeamList[0].age;
+      FlashClear();
+      BeamUpdate();
+      ++updates;
+      if (QuillFlashes(100) > 0) lastFlashAge = age;
+    }
+    EXPECT_EQ(lastFlashAge, c.standAge - 1);
+    EXPECT_EQ(updates, c.standAge + 51);
+  }
+  FlashClear();
+}
+
 // ---------------------------------------------------------------- flashes
 
 TEST_F(QuillKindsTest, FlashGuardsByCode) {
