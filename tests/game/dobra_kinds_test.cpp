@@ -14,6 +14,7 @@
 #include "game/battle/player.h"
 #include "game/characters/dobra.h"
 #include "game/effects/effect.h"
+#include "game/effects/particle.h"
 #include "game/shell/gamemath.h"
 #include "game/weapons/beam.h"
 #include "game/weapons/flash.h"
@@ -147,9 +148,11 @@ TEST_F(DobraKindsTest, CaltrapDealsOneWhileGrowingAndBurstsAtAge151) {
   EXPECT_LT(BeamList[0].speed, 24.0f * 0.2f);
   while (!BeamList.empty() && BeamList[0].age <= 150) BeamUpdate();
   EXPECT_EQ(BeamList[0].age, 151);
+  ParticleList.Clear();
   BeamUpdate();
   EXPECT_TRUE(BeamList.empty());
   EXPECT_EQ(CountEffects(CHARA_NONE, 1302), 1);
+  EXPECT_EQ(ParticleList.size(), 12u);  // two in each of six directions (a hit leaves one in each)
 }
 
 TEST_F(DobraKindsTest, LyingMineArmsAtAge5AndBurstsAfter300) {

@@ -314,8 +314,9 @@ TEST_F(PellaWeaponsTest, BoltLeavesTheArenaQuietlyAndBurstsOnAHit) {
 // The arena rule every character's flying beams share: after the step, a beam
 // beyond 540 + margin is removed (or, for the kinds that burst, turns into its
 // harmless burst code), and a beam younger than its grace age may still fly
-// outside. Each row puts the beam on a tangent (moving along x at y = radius),
-// so the step hardly changes its distance from the centre.
+// outside; a burst shrinks away harmlessly. Each row puts the beam on a
+// tangent (moving along x at y = radius), so the step hardly changes its
+// distance from the centre.
 TEST_F(PellaWeaponsTest, BeamKindsLeaveTheArenaPastTheirMarginAndGraceAge) {
   struct Case {
     CharaId chara;
@@ -324,15 +325,16 @@ TEST_F(PellaWeaponsTest, BeamKindsLeaveTheArenaPastTheirMarginAndGraceAge) {
     float margin;   // removed beyond 540 + margin
     int graceAge;   // the last age at which it may still fly outside; -1: none
     int burstCode;  // what it turns into outside; 0: removed
+    int burstUpdates = 0;  // how many updates the burst then lasts
   };
   const Case cases[] = {
       {CHARA_PELLA, 100, 0, 10.0f, -1, 0},     {CHARA_PELLA, 200, 0, 10.0f, -1, 0},
       {CHARA_PELLA, 300, 0, 10.0f, -1, 0},     {CHARA_PELLA, 310, 0, 10.0f, -1, 0},
       {CHARA_LUMEN, 100, 0, 10.0f, -1, 0},     {CHARA_LUMEN, 150, 0, 10.0f, -1, 0},
       {CHARA_LUMEN, 200, 0, 10.0f, -1, 0},     {CHARA_LUMEN, 210, 0, 10.0f, -1, 0},
-      {CHARA_QUILL, 100, 0, 20.0f, -1, 110},   {CHARA_QUILL, 205, 1031, 20.0f, 1030, 0},
-      {CHARA_DOBRA, 110, 6, 10.0f, 5, 190},    {CHARA_DOBRA, 200, 51, 10.0f, 50, 0},
-      {CHARA_FENWY, 100, 31, 20.0f, 30, 110},  {CHARA_FENWY, 200, 0, 10.0f, -1, 0},
+      {CHARA_QUILL, 100, 0, 20.0f, -1, 110, 6},   {CHARA_QUILL, 205, 1031, 20.0f, 1030, 0},
+      {CHARA_DOBRA, 110, 6, 10.0f, 5, 190, 6},    {CHARA_DOBRA, 200, 51, 10.0f, 50, 0},
+      {CHARA_FENWY, 100, 31, 20.0f, 30, 110, 6},  {CHARA_FENWY, 200, 0, 10.0f, -1, 0},
       {CHARA_FENWY, 300, 31, 20.0f, 30, 0},    {CHARA_FENWY, 350, 31, 20.0f, 30, 0},
       {CHARA_JESSA, 100, 301, 500.0f, 300, 0}, {CHARA_JESSA, 200, 301, 10.0f, 300, 0},
       {CHARA_JESSA, 300, 51, 10.0f, 50, 0},    {CHARA_JESSA, 310, 51, 10.0f, 50, 0},
@@ -362,7 +364,15 @@ TEST_F(PellaWeaponsTest, BeamKindsLeaveTheArenaPastTheirMarginAndGraceAge) {
     const float edge = kArenaRadius + c.margin;
     EXPECT_EQ(codeAfterOneUpdate(c, edge - 3.0f, c.age), code) << "inside the margin";
     EXPECT_EQ(codeAfterOneUpdate(c, edge + 3.0f, c.age), c.burstCode) << "beyond the margin";
-    if (c.burstCode != 0 && !BeamList.empty()) EXPECT_EQ(BeamList[0].active, 0) << "a harmless burst";
+    if (c.burstCode != 0 && !BeamList.empty()) {
+      EXPECT_EQ(BeamList[0].active, 0) << "a harmless burst";
+      int updates = 0;
+      while (!BeamList.empty() && updates < 100) {
+        BeamUpdate();
+        ++updates;
+      }
+      EXPECT_EQ(updates, c.burstUpdates);
+    }
     if (c.graceAge >= 0) EXPECT_EQ(codeAfterOneUpdate(c, edge + 3.0f, c.graceAge), code) << "young";
   }
   ClearLists();

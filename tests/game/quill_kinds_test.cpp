@@ -128,6 +128,33 @@ TEST_F(QuillKindsTest, CurvingShotsLeaveTheArenaOnlyInTheSecondStage) {
   EXPECT_TRUE(BeamList.empty());
 }
 
+// The first stage ends with the update that sees an age above 150 (the age
+// jumps to 1000, then counts on); 210 homes only while the second stage is
+// younger than 1050, so after that it flies as a 200 does.
+TEST_F(QuillKindsTest, CurvingShotsChangeStageAfter150AndHomeUntil1050) {
+  for (const int age : {150, 151}) {
+    ClearLists();
+    Beam(200);
+    BeamList[0].age = age;
+    BeamUpdate();
+    EXPECT_EQ(BeamList[0].age, age == 150 ? 151 : 1001) << age;
+  }
+  for (const int age : {1049, 1050}) {
+    ClearLists();
+    const float at[3] = {0.0f, 0.0f, 0.0f};
+    BeamCreateTable[CHARA_QUILL](205, at, kHalfPi, kSerial1, age, 1);
+    BeamCreateTable[CHARA_QUILL](215, at, kHalfPi, kSerial1, age, 1);
+    BeamUpdate();
+    ASSERT_EQ(BeamList[1].code, 210);
+    const float turn = GetWrappedAngle(BeamList[1].moveAngle - BeamList[0].moveAngle);
+    if (age < 1050) {
+      EXPECT_LT(turn, -1e-3f) << "toward the opponent on the right";
+    } else {
+      EXPECT_FLOAT_EQ(turn, 0.0f);
+    }
+  }
+}
+
 TEST_F(QuillKindsTest, WallsHitThroughFlashesAsHighAsTheyHaveFadedIn) {
   Beam(300);
   BeamUpdate();  // age 0: alpha 0.04
