@@ -14,6 +14,7 @@
 #include "game/battle/player.h"
 #include "game/characters/dobra.h"
 #include "game/effects/effect.h"
+#include "game/effects/particle.h"
 #include "game/shell/gamemath.h"
 #include "game/weapons/beam.h"
 #include "game/weapons/flash.h"
@@ -157,9 +158,11 @@ TEST_F(DobraKindsTest, CaltrapDealsOneWhileGrowingAndBurstsAtAge151) {
   EXPECT_LT(BeamList[0].speed, 24.0f * 0.2f);
   while (!BeamList.empty() && BeamList[0].age <= 150) BeamUpdate();
   EXPECT_EQ(BeamList[0].age, 151);
+  ParticleList.Clear();
   BeamUpdate();
   EXPECT_TRUE(BeamList.empty());
   EXPECT_EQ(CountEffects(CHARA_NONE, 1302), 1);
+  EXPECT_EQ(ParticleList.size(), 12u);  // two in each of six directions (a hit leaves one in each)
 }
 
 TEST_F(DobraKindsTest, LyingMineArmsAtAge5AndBurstsAfter300) {
@@ -178,6 +181,31 @@ TEST_F(DobraKindsTest, LyingMineArmsAtAge5AndBurstsAfter300) {
     ++frames;
   }
   EXPECT_EQ(frames, 6);
+}
+
+// A thrown mine bursts after age 80 wherever it is, and from age 6 as soon as
+// it is out of the arena (margin 10); younger, it may fly outside.
+TEST_F(DobraKindsTest, ThrownMineBurstsAfterAge80OrOutsideTheArenaFromAge6) {
+  struct Case {
+    int age;
+    float x;
+    bool burst;
+  };
+  const Case cases[] = {
+      {80, 0.0f, false}, {81, 0.0f, true}, {5, 600.0f, false}, {6, 600.0f, true}, {6, 545.0f, false},
+      {6, 555.0f, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "age " << c.age << " x " << c.x);
+    ClearLists();
+    const float at[3] = {c.x, 0.0f, 0.0f};
+    ASSERT_EQ(BeamCreateTable[CHARA_DOBRA](110, at, kHalfPi, kSerial1, c.age, 1), 0);
+    BeamUpdate();
+    ASSERT_EQ(BeamList.size(), 1u);
+    EXPECT_EQ(BeamList[0].code, c.burst ? 190 : 110);
+    EXPECT_EQ(BeamList[0].active, c.burst ? 0 : 1);
+    EXPECT_EQ(CountEffects(CHARA_NONE, 1302), c.burst ? 1 : 0);
+  }
 }
 
 // ---------------------------------------------------------------- knives and gimlets

@@ -393,6 +393,38 @@ TEST_F(GorseKindsTest, BallBouncesThreeTimesThenLeavesAndStrikesEveryFrame) {
   EXPECT_EQ(strikes, frames - 1);  // every frame but the one that removed it
 }
 
+// The ball bounces once it reaches radius 540 (margin 0) while younger than
+// 1500; older, it flies on until it is beyond 560. Its flash carries the
+// ball's own id as owner key.
+TEST_F(GorseKindsTest, BallBouncesAtTheRimOnlyBeforeAge1500) {
+  struct Case {
+    float radius;  // on a tangent: the step hardly moves it outward
+    int age;
+    int ageAfter;  // -1: removed
+  };
+  const Case cases[] = {
+      {539.0f, 0, 1}, {541.0f, 0, 501}, {541.0f, 1499, 2000}, {545.0f, 1500, 1501}, {561.0f, 1500, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "radius " << c.radius << " age " << c.age);
+    ClearLists();
+    FlashList.clear();
+    const float at[3] = {0.0f, c.radius, 0.0f};
+    ASSERT_EQ(BeamCreateTable[CHARA_GORSE](200, at, 0.0f, kSerial1, c.age, 1), 0);
+    const int id = BeamList[0].id;
+    BeamUpdate();
+    if (c.ageAfter < 0) {
+      EXPECT_TRUE(BeamList.empty());
+      continue;
+    }
+    ASSERT_EQ(BeamList.size(), 1u);
+    EXPECT_EQ(BeamList[0].age, c.ageAfter);
+    ASSERT_EQ(Flashes(100), 1);
+    EXPECT_EQ(FlashList[0].ownerKey, id);
+  }
+  FlashList.clear();
+}
+
 TEST_F(GorseKindsTest, ReturnedShotWaitsFiftyFramesThenFliesAtTheOpponent) {
   const float at[3] = {-200.0f, 100.0f, 0.0f};
   BeamCreateTable[CHARA_GORSE](300, at, 2.0f, kSerial1, 0, 1);

@@ -324,6 +324,30 @@ TEST_F(JessaWeaponsTest, RingShotHaltsByFiftyThenSpeedsAwayCurving) {
   EXPECT_LT(updates, 200);
 }
 
+// The bell rolls after the opponent and the wisp homes on it while younger
+// than 300; the ring shot curves through age 300. After that each flies
+// straight on.
+TEST_F(JessaWeaponsTest, BeamsSteerThroughTheirLastAgeThenFlyStraight) {
+  struct Case {
+    int code;
+    int age;
+    bool turns;
+  };
+  const Case cases[] = {
+      {100, 299, true}, {100, 300, false}, {200, 299, true},
+      {200, 300, false}, {300, 300, true}, {300, 301, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.code << " at age " << c.age);
+    ClearLists();
+    const float at[3] = {0.0f, 0.0f, 0.0f};  // heading up, the opponent off to the right
+    ASSERT_EQ(BeamCreateTable[CHARA_JESSA](c.code, at, kPi / 2.0f, kSerial1, c.age, 1), 0);
+    BeamUpdate();
+    ASSERT_EQ(BeamList.size(), 1u);
+    EXPECT_EQ(BeamList[0].moveAngle != kPi / 2.0f, c.turns);
+  }
+}
+
 TEST_F(JessaWeaponsTest, WispAndRingShotBurstInTheirOwnColumnOnAHit) {
   for (int code : {200, 210, 300, 310}) {
     Clear();

@@ -191,6 +191,7 @@ TEST_F(LumenKindsTest, ChargedBallLeavesABlastOfFiveFlashes) {
   ASSERT_EQ(BeamList.size(), 1u);
   ASSERT_EQ(BeamList[0].code, 210);
   FlashClear();
+  const int ballUpdates = updates;
   std::vector<int> ages;
   while (!BeamList.empty() && updates < 80) {
     const int age = BeamList[0].age;
@@ -203,6 +204,7 @@ TEST_F(LumenKindsTest, ChargedBallLeavesABlastOfFiveFlashes) {
     FlashClear();
   }
   EXPECT_EQ(ages, (std::vector<int>{0, 4, 8, 12, 16}));
+  EXPECT_EQ(updates - ballUpdates, 22);  // removed by the update that sees age 21
 }
 
 TEST_F(LumenKindsTest, RifleBoltBurstsInBlueWhateverTheSideDashBoltInTheSideColour) {

@@ -311,6 +311,158 @@ TEST_F(PellaWeaponsTest, BoltLeavesTheArenaQuietlyAndBurstsOnAHit) {
   for (const SparkData& s : SparkList) EXPECT_EQ(s.colour, 2);
 }
 
+// The arena rule every character's flying beams share: after the step, a beam
+// beyond 540 + margin is removed (or, for the kinds that burst, turns into its
+// harmless burst code), and a beam younger than its grace age may still fly
+// outside; a burst shrinks away harmlessly. Each row puts the beam on a
+// tangent (moving along x at y = radius), so the step hardly changes its
+// distance from the centre.
+TEST_F(PellaWeaponsTest, BeamKindsLeaveTheArenaPastTheirMarginAndGraceAge) {
+  struct Case {
+    CharaId chara;
+    int code;
+    int age;        // the age the beam is created with (the first update sees it)
+    float margin;   // removed beyond 540 + margin
+    int graceAge;   // the last age at which it may still fly outside; -1: none
+    int burstCode;  // what it turns into outside; 0: removed
+    int burstUpdates = 0;  // how many updates the burst then lasts
+  };
+  const Case cases[] = {
+      {CHARA_PELLA, 100, 0, 10.0f, -1, 0},     {CHARA_PELLA, 200, 0, 10.0f, -1, 0},
+      {CHARA_PELLA, 300, 0, 10.0f, -1, 0},     {CHARA_PELLA, 310, 0, 10.0f, -1, 0},
+      {CHARA_LUMEN, 100, 0, 10.0f, -1, 0},     {CHARA_LUMEN, 150, 0, 10.0f, -1, 0},
+      {CHARA_LUMEN, 200, 0, 10.0f, -1, 0},     {CHARA_LUMEN, 210, 0, 10.0f, -1, 0},
+      {CHARA_QUILL, 100, 0, 20.0f, -1, 110, 6},   {CHARA_QUILL, 205, 1031, 20.0f, 1030, 0},
+      {CHARA_DOBRA, 110, 6, 10.0f, 5, 190, 6},    {CHARA_DOBRA, 200, 51, 10.0f, 50, 0},
+      {CHARA_FENWY, 100, 31, 20.0f, 30, 110, 6},  {CHARA_FENWY, 200, 0, 10.0f, -1, 0},
+      {CHARA_FENWY, 300, 31, 20.0f, 30, 0},    {CHARA_FENWY, 350, 31, 20.0f, 30, 0},
+      {CHARA_JESSA, 100, 301, 500.0f, 300, 0}, {CHARA_JESSA, 200, 301, 10.0f, 300, 0},
+      {CHARA_JESSA, 300, 51, 10.0f, 50, 0},    {CHARA_JESSA, 310, 51, 10.0f, 50, 0},
+      {CHARA_VIRNE, 100, 11, 30.0f, 10, 0},    {CHARA_CORVI, 100, 21, 20.0f, 20, 0},
+      {CHARA_CORVI, 200, 21, 20.0f, 20, 0},    {CHARA_GORSE, 100, 0, 10.0f, -1, 0},
+      {CHARA_GORSE, 200, 1500, 20.0f, -1, 0},  {CHARA_GORSE, 300, 1000, 10.0f, -1, 0},
+      {CHARA_TAVIEL, 100, 20, 10.0f, 19, 0},   {CHARA_TAVIEL, 200, 50, 20.0f, 49, 0},
+      {CHARA_TAVIEL, 300, 50, 10.0f, 49, 0},   {CHARA_BEXIL, 100, 0, 10.0f, -1, 0},
+      {CHARA_BEXIL, 150, 0, 10.0f, -1, 0},     {CHARA_WREN, 100, 0, 30.0f, -1, 0},
+      {CHARA_WREN, 200, 0, 30.0f, -1, 0},      {CHARA_EBBE, 100, 2000, 10.0f, -1, 0},
+  };
+  // Fly one update from `radius` at `age`: the code then, or 0 when removed.
+  auto codeAfterOneUpdate = [](const Case& c, float radius, int age) {
+    ClearLists();
+    const float at[3] = {0.0f, radius, 0.0f};
+    const int i = BeamCreateTable[c.chara](c.code, at, 0.0f, kSerial1, age, 1);
+    if (i != 0) return -1;
+    BeamUpdate();
+    return BeamList.empty() ? 0 : BeamList[0].code;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "chara " << c.chara << " code " << c.code);
+    ClearLists();
+    const float at[3] = {0.0f, 0.0f, 0.0f};
+    ASSERT_EQ(BeamCreateTable[c.chara](c.code, at, 0.0f, kSerial1, c.age, 1), 0);
+    const int code = BeamList[0].code;  // an odd code of a pair runs as the even one
+    const float edge = kArenaRadius + c.margin;
+    EXPECT_EQ(codeAfterOneUpdate(c, edge - 3.0f, c.age), code) << "inside the margin";
+    EXPECT_EQ(codeAfterOneUpdate(c, edge + 3.0f, c.age), c.burstCode) << "beyond the margin";
+    if (c.burstCode != 0 && !BeamList.empty()) {
+      EXPECT_EQ(BeamList[0].active, 0) << "a harmless burst";
+      int updates = 0;
+      while (!BeamList.empty() && updates < 100) {
+        BeamUpdate();
+        ++updates;
+      }
+      EXPECT_EQ(updates, c.burstUpdates);
+    }
+    if (c.graceAge >= 0) EXPECT_EQ(codeAfterOneUpdate(c, edge + 3.0f, c.graceAge), code) << "young";
+  }
+  ClearLists();
+}
+
+// What a hit on a fighter does, kind by kind: the damage and knock-back it
+// deals, and the burst its on-vanish leaves where it struck (the common
+// effect, the particles and the sparks in the colour of the kind's column).
+TEST_F(PellaWeaponsTest, BeamKindsHitAFighterAndBurstByKind) {
+  struct Case {
+    CharaId chara;
+    int code;
+    int age;          // the age the beam is created with; one update runs before the hit
+    int damage;
+    float knockback;
+    int effect;       // the common effect of the burst
+    int effects;      // how many of it
+    int particles;
+    int sparks;
+    int colour;       // of the sparks (side 1: columns 0, 1, 2 are colours 2, 6, 9)
+  };
+  const Case cases[] = {
+      {CHARA_PELLA, 100, 0, 180, 10.0f, 1000, 1, 10, 10, 2},
+      {CHARA_PELLA, 200, 0, 60, 10.0f, 1010, 1, 5, 6, 2},
+      {CHARA_LUMEN, 100, 0, 180, 10.0f, 1000, 1, 10, 10, 2},
+      {CHARA_LUMEN, 150, 0, 120, 10.0f, 1010, 1, 5, 6, 2},
+      {CHARA_QUILL, 100, 0, 120, 5.0f, 1000, 1, 3, 5, 2},
+      {CHARA_QUILL, 200, 0, 240, 10.0f, 1000, 1, 3, 5, 6},
+      {CHARA_QUILL, 215, 0, 280, 10.0f, 1000, 1, 3, 5, 6},
+      {CHARA_QUILL, 220, 0, 300, 10.0f, 1000, 1, 3, 5, 6},
+      {CHARA_DOBRA, 110, 0, 80, 5.0f, 1302, 0, 0, 0, 0},
+      {CHARA_DOBRA, 200, 0, 200, 5.0f, 1110, 6, 0, 0, 0},
+      {CHARA_DOBRA, 300, 0, 1, 0.0f, 1302, 1, 6, 0, 0},
+      {CHARA_FENWY, 100, 0, 120, 5.0f, 1000, 1, 3, 5, 2},
+      {CHARA_FENWY, 200, 0, 120, 5.0f, 1000, 0, 0, 0, 0},
+      {CHARA_FENWY, 300, 0, 120, 10.0f, 1000, 1, 10, 10, 2},
+      {CHARA_FENWY, 350, 0, 120, 10.0f, 1000, 1, 10, 10, 2},
+      {CHARA_JESSA, 200, 250, 100, 10.0f, 1000, 1, 0, 5, 2},
+      {CHARA_JESSA, 210, 250, 100, 10.0f, 1000, 1, 0, 5, 6},
+      {CHARA_JESSA, 300, 20, 120, 10.0f, 1000, 1, 0, 5, 2},
+      {CHARA_JESSA, 310, 20, 120, 10.0f, 1000, 1, 0, 5, 6},
+      {CHARA_VIRNE, 100, 0, 100, 10.0f, 1000, 1, 10, 10, 6},
+      {CHARA_CORVI, 100, 0, 100, 10.0f, 1000, 1, 6, 6, 2},
+      {CHARA_CORVI, 200, 0, 120, 10.0f, 1000, 1, 5, 5, 2},
+      {CHARA_CORVI, 300, 0, 50, 10.0f, 1000, 1, 3, 5, 2},
+      {CHARA_GORSE, 100, 0, 120, 10.0f, 1010, 1, 5, 6, 2},
+      {CHARA_GORSE, 300, 1000, 160, 10.0f, 1010, 1, 5, 6, 2},
+      {CHARA_TAVIEL, 100, 0, 120, 10.0f, 1010, 1, 3, 4, 2},
+      {CHARA_TAVIEL, 200, 0, 240, 10.0f, 1000, 1, 10, 10, 2},
+      {CHARA_TAVIEL, 300, 0, 100, 10.0f, 1010, 1, 3, 4, 2},
+      {CHARA_BEXIL, 100, 0, 360, 10.0f, 1300, 1, 10, 10, 2},
+      {CHARA_BEXIL, 150, 0, 180, 10.0f, 1000, 1, 10, 6, 2},
+      {CHARA_WREN, 100, 0, 120, 10.0f, 2500, 1, 0, 0, 0},
+      {CHARA_WREN, 200, 9, 120, 10.0f, 1010, 1, 4, 4, 2},
+      {CHARA_WREN, 200, 10, 50, 10.0f, 1010, 1, 4, 4, 2},
+      {CHARA_EBBE, 100, 0, 120, 10.0f, 1010, 1, 5, 6, 2},
+      {CHARA_ROSK, 100, 0, 120, 10.0f, 1000, 1, 6, 6, 2},
+      {CHARA_ROTOR, 100, 0, 120, 5.0f, 1000, 0, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "chara " << c.chara << " code " << c.code << " age " << c.age);
+    ClearLists();
+    PlayerData& v = Victim();
+    v.life = 10000;
+    v.action = ACTION_NEUTRAL;
+    v.actionFrame = 0;
+    v.speed = 0.0f;
+    ASSERT_EQ(BeamCreateTable[c.chara](c.code, v.pos, 0.0f, kSerial1, c.age, 1), 0);
+    BeamUpdate();
+    ASSERT_GE(BeamList.size(), 1u);
+    BeamList.resize(1);  // without what the update laid (VIRNE's afterimage)
+    BeamShot& b = BeamList[0];
+    b.pos[0] = v.pos[0];
+    b.pos[1] = v.pos[1];
+    b.active = 1;  // armed, as the kinds that arm late are by then
+    EffectList.Clear();
+    ParticleList.Clear();
+    SparkList.Clear();
+    HitBeamsPlayers();
+    EXPECT_TRUE(BeamList.empty());
+    EXPECT_EQ(10000 - v.life, c.damage);
+    EXPECT_FLOAT_EQ(v.speed, c.knockback);
+    EXPECT_EQ(CountEffects(CHARA_NONE, c.effect), c.effects);
+    EXPECT_EQ(ParticleList.size(), static_cast<size_t>(c.particles));
+    EXPECT_EQ(SparkList.size(), static_cast<size_t>(c.sparks));
+    for (const SparkData& s : SparkList) EXPECT_EQ(s.colour, c.colour);
+  }
+  ClearLists();
+}
+
 TEST_F(PellaWeaponsTest, ChargedBallImageIsScaledByTheZoom) {
   QuadRecorder* frames[4] = {};
   for (QuadRecorder*& t : frames) {

@@ -128,6 +128,33 @@ TEST_F(QuillKindsTest, CurvingShotsLeaveTheArenaOnlyInTheSecondStage) {
   EXPECT_TRUE(BeamList.empty());
 }
 
+// The first stage ends with the update that sees an age above 150 (the age
+// jumps to 1000, then counts on); 210 homes only while the second stage is
+// younger than 1050, so after that it flies as a 200 does.
+TEST_F(QuillKindsTest, CurvingShotsChangeStageAfter150AndHomeUntil1050) {
+  for (const int age : {150, 151}) {
+    ClearLists();
+    Beam(200);
+    BeamList[0].age = age;
+    BeamUpdate();
+    EXPECT_EQ(BeamList[0].age, age == 150 ? 151 : 1001) << age;
+  }
+  for (const int age : {1049, 1050}) {
+    ClearLists();
+    const float at[3] = {0.0f, 0.0f, 0.0f};
+    BeamCreateTable[CHARA_QUILL](205, at, kHalfPi, kSerial1, age, 1);
+    BeamCreateTable[CHARA_QUILL](215, at, kHalfPi, kSerial1, age, 1);
+    BeamUpdate();
+    ASSERT_EQ(BeamList[1].code, 210);
+    const float turn = GetWrappedAngle(BeamList[1].moveAngle - BeamList[0].moveAngle);
+    if (age < 1050) {
+      EXPECT_LT(turn, -1e-3f) << "toward the opponent on the right";
+    } else {
+      EXPECT_FLOAT_EQ(turn, 0.0f);
+    }
+  }
+}
+
 TEST_F(QuillKindsTest, WallsHitThroughFlashesAsHighAsTheyHaveFadedIn) {
   Beam(300);
   BeamUpdate();  // age 0: alpha 0.04
@@ -145,6 +172,34 @@ TEST_F(QuillKindsTest, WallsHitThroughFlashesAsHighAsTheyHaveFadedIn) {
   EXPECT_EQ(QuillFlashes(100), 0);
   BeamUpdate();
   EXPECT_EQ(QuillFlashes(100), 1);
+}
+
+// A wall stands (laying its flash every update) until age 200, the large one
+// until 300; then it lays no more and fades out by 0.02 an update, ending on
+// the update whose alpha is no longer above 0 (the 51st: fifty steps of 0.02
+// in float leave it just above 0).
+TEST_F(QuillKindsTest, WallsStandUntilTheirAgeThenFadeOutAndEnd) {
+  struct Case {
+    int code;
+    int standAge;  // the first age that lays no flash
+  };
+  for (const Case c : {Case{300, 200}, Case{310, 300}}) {
+    SCOPED_TRACE(c.code);
+    ClearLists();
+    Beam(c.code);
+    int lastFlashAge = -1;
+    int updates = 0;
+    while (!BeamList.empty() && updates < 1000) {
+      const int age = BeamList[0].age;
+      FlashClear();
+      BeamUpdate();
+      ++updates;
+      if (QuillFlashes(100) > 0) lastFlashAge = age;
+    }
+    EXPECT_EQ(lastFlashAge, c.standAge - 1);
+    EXPECT_EQ(updates, c.standAge + 51);
+  }
+  FlashClear();
 }
 
 // ---------------------------------------------------------------- flashes

@@ -18,6 +18,7 @@
 #include "game/weapons/flash.h"
 #include "game/weapons/laser.h"
 #include "game/weapons/missile.h"
+#include "game/weapons/taviel_beam.h"
 #include "support/kinds_fixture.h"
 
 namespace {
@@ -315,6 +316,39 @@ TEST_F(TavielKindsTest, CrystalTurnsHerDashShotsAndStrikesOnceCharged) {
   EnemyUpdate();
   EXPECT_EQ(FlashList.size(), 1u);
   EXPECT_NEAR(EnemyList[0].spin, 0.2f, 1e-5f);
+}
+
+// A crystal turns only a dash shot of its own owner that it has not turned
+// yet and that touches it; a turned shot flies on at 12 or more.
+TEST_F(TavielKindsTest, CrystalTurnsOnlyItsOwnersFreshDashShots) {
+  struct Case {
+    const char* name;
+    int code;
+    int owner;
+    float param;  // 1: already turned
+    float speed;
+    bool turned;
+    float speedAfter;
+  };
+  const Case cases[] = {
+      {"her braking dash shot", 200, kSerial1, 0.0f, 2.0f, true, 12.0f},
+      {"her fast dash shot", 200, kSerial1, 0.0f, 20.0f, true, 20.0f},
+      {"another's dash shot", 200, kSerial2, 0.0f, 2.0f, false, 2.0f},
+      {"a dash shot turned before", 200, kSerial1, 1.0f, 2.0f, false, 2.0f},
+      {"her small shot", 100, kSerial1, 0.0f, 2.0f, false, 2.0f},
+  };
+  const float at[3] = {0.0f, 200.0f, 0.0f};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ClearLists();
+    ASSERT_EQ(BeamCreateTable[CHARA_TAVIEL](c.code, at, kPi, c.owner, 5, 1), 0);
+    BeamShot& b = BeamList[0];
+    b.param = c.param;
+    b.speed = c.speed;
+    EXPECT_EQ(TavielTurnDashShot(b, at, 30.0f, 10.0f, kSerial1, 1), c.turned);
+    EXPECT_EQ(b.age, c.turned ? 40 : 5);
+    EXPECT_FLOAT_EQ(b.speed, c.speedAfter);
+  }
 }
 
 TEST_F(TavielKindsTest, CrystalBrokenOrTimedOutShrinksAwayInTwentyFrames) {
