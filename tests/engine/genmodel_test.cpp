@@ -170,8 +170,12 @@ TEST_F(GenModelTest, HeightFieldBadInputFailsCleanly) {
     Model* m = CreateHeightFieldModel(c.s, c.n, 100, 100, 10, 1, nullptr);
     EXPECT_EQ(m->GetMeshCount(), 0) << c.n;
     EXPECT_NE(ReadLog().find(c.log), std::string::npos) << c.n;
-    if (c.log2) EXPECT_NE(ReadLog().find(c.log2), std::string::npos) << c.n;
-    if (c.notLogged) EXPECT_EQ(ReadLog().find(c.notLogged), std::string::npos) << c.n;
+    if (c.log2) {
+      EXPECT_NE(ReadLog().find(c.log2), std::string::npos) << c.n;
+    }
+    if (c.notLogged) {
+      EXPECT_EQ(ReadLog().find(c.notLogged), std::string::npos) << c.n;
+    }
     EXPECT_EQ(m->GetGroundHeight(0, 0, nullptr), 0.0f);
     EXPECT_EQ(m->IsCellVisible(0, 0), 0);
     m->Update(0);

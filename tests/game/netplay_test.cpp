@@ -720,7 +720,9 @@ TEST_F(NetplayLinkTest, DashGivesUpOnlyWhenPressedAfterTheOfferAndHeldForASecond
   for (; clock.now - start + 16 < offer; ++frames) {
     const bool dash = frames < 40 || (frames < 120 && frames % 6 < 2) || frames >= 150;
     ASSERT_EQ(frame(dash), NET_FRAME_HOLD) << frames;
-    if (clock.now - start >= 500) ASSERT_EQ(AnnounceGetFullText(), U"対戦相手の応答を待っています…");
+    if (clock.now - start >= 500) {
+      ASSERT_EQ(AnnounceGetFullText(), U"対戦相手の応答を待っています…");
+    }
   }
   EXPECT_EQ(GameNet().Notice(), NET_NOTICE_WAIT);
   // Held on from before the offer for two seconds past it: the press began
@@ -941,7 +943,9 @@ TEST_F(NetplayTest, HandshakeWithNothingButTheTypeStartsTheMatch) {
     FramePeer peer(port, 1 << 30);
     peer.syncDelay = 0;
     peer.answersSync = !early;
-    if (early) ASSERT_TRUE(peer.socket.Send(kAddrA, port, MakeNetPacket(kNetStartSync)));
+    if (early) {
+      ASSERT_TRUE(peer.socket.Send(kAddrA, port, MakeNetPacket(kNetStartSync)));
+    }
     const FrameRun r = PlayAgainst(NetSetup(0), peer, port, clock, 300);
     EXPECT_FALSE(r.ended);
     EXPECT_EQ(GameNetState(), NET_STATE_LOCKSTEP);
@@ -1328,7 +1332,9 @@ TEST_P(NetplayLossTest, WholeBattleThroughALossyLinkEndsAlikeOnBothMachines) {
     for (size_t f = 0; f < ref.keys[side].size(); ++f) {
       ASSERT_EQ(live.replay.keys[side][f], ref.keys[side][f]) << "side " << side << " frame " << f;
       // The other machine applies the same words up to the end of its match.
-      if (static_cast<int>(f) < ref.over) ASSERT_EQ(live.peerKeys[side][f], ref.keys[side][f]) << "side " << side << " frame " << f;
+      if (static_cast<int>(f) < ref.over) {
+        ASSERT_EQ(live.peerKeys[side][f], ref.keys[side][f]) << "side " << side << " frame " << f;
+      }
     }
   }
   EXPECT_GT(live.stats.waits, 0);

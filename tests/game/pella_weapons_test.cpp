@@ -373,7 +373,9 @@ TEST_F(PellaWeaponsTest, BeamKindsLeaveTheArenaPastTheirMarginAndGraceAge) {
       }
       EXPECT_EQ(updates, c.burstUpdates);
     }
-    if (c.graceAge >= 0) EXPECT_EQ(codeAfterOneUpdate(c, edge + 3.0f, c.graceAge), code) << "young";
+    if (c.graceAge >= 0) {
+      EXPECT_EQ(codeAfterOneUpdate(c, edge + 3.0f, c.graceAge), code) << "young";
+    }
   }
   ClearLists();
 }

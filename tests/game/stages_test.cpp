@@ -379,8 +379,12 @@ TEST_F(StagesTest, GRGroundRunsFiveAFrameAndWrapsByOneTileAbove3800) {
       ++wraps;
     }
     ASSERT_EQ(BackgroundGR.groundScroll, want) << "update " << n;
-    if (n == 600) EXPECT_EQ(BackgroundGR.groundScroll, 3800.0f);
-    if (n == 601) EXPECT_EQ(BackgroundGR.groundScroll, 805.0f);
+    if (n == 600) {
+      EXPECT_EQ(BackgroundGR.groundScroll, 3800.0f);
+    }
+    if (n == 601) {
+      EXPECT_EQ(BackgroundGR.groundScroll, 805.0f);
+    }
   }
   EXPECT_EQ(wraps, 2);  // on updates 601 and 1201
   BackgroundGRReload();

@@ -285,8 +285,8 @@ TEST_F(TavielKindsTest, IcicleImagesLiveFifteenAndNineteenFrames) {
 }
 
 // Her dash shots through a standing crystal turn at the opponent and charge
-// it; it then strikes every frame. Other shots pass; a second crystal never
-// turns a shot the first has turned.
+// it; it then strikes every frame. Her small shot passes; a second crystal
+// never turns a shot the first has turned (another's shots: the table below).
 TEST_F(TavielKindsTest, CrystalTurnsHerDashShotsAndStrikesOnceCharged) {
   EXPECT_EQ(EnemyCreateTable[CHARA_TAVIEL](150, kSerial1, 1, 0), -1);
   ASSERT_GE(Crystal(0.0f, 200.0f), 0);
@@ -295,9 +295,8 @@ TEST_F(TavielKindsTest, CrystalTurnsHerDashShotsAndStrikesOnceCharged) {
   for (int k = 0; k < 10; ++k) EnemyUpdate();
   EXPECT_EQ(EnemyList[0].state, 100);
   EXPECT_EQ(EnemyList[0].collidable, 1);
-  ASSERT_GE(Beam(100, 0.0f, 200.0f, 0.0f), 0);                            // her small shot
-  ASSERT_GE(Beam(200, 0.0f, 200.0f, 0.0f, kSerial2, CHARA_ROSK, 2), -1);  // another's
-  ASSERT_GE(Beam(200, 5.0f, 200.0f, kPi), 0);                             // her dash shot
+  ASSERT_GE(Beam(100, 0.0f, 200.0f, 0.0f), 0);  // her small shot
+  ASSERT_GE(Beam(200, 5.0f, 200.0f, kPi), 0);   // her dash shot
   FlashClear();
   EnemyUpdate();
   const BeamShot& turned = BeamList.back();

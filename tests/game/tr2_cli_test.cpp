@@ -599,7 +599,9 @@ TEST_F(Tr2CommandLine, PipesAtTheTemporaryNamesNeverHoldAStartAndOneStopSignalEn
     const std::vector<std::string> args = {"--headless", "--frames", row.stopAfter == 0 ? "5" : "100000000"};
     const pid_t pid = StartTr2(args, dir_, output, placePipes);
     ASSERT_GT(pid, 0);
-    if (row.stopAfter == 2) ASSERT_TRUE(WaitForFile(pid, saves / "game.rkg")) << ReadText(output);
+    if (row.stopAfter == 2) {
+      ASSERT_TRUE(WaitForFile(pid, saves / "game.rkg")) << ReadText(output);
+    }
     if (row.stopAfter != 0) kill(pid, SIGTERM);
     const int status = WaitOrKill(pid);
     const std::string out = ReadText(output);
