@@ -50,6 +50,19 @@ class QuillKindsTest : public KindsTest {
     if (i >= 0) LaserList[static_cast<size_t>(i)].linkId = link;
     return i;
   }
+  // A fresh rock actor of `variant` (at 0, variant) in `state` for `stateFrame` frames, and
+  // the laser `code` linked to it, each alone in its list; the laser's index.
+  static int LaserOnRock(int code, int variant, int state, int stateFrame) {
+    LaserList.clear();
+    EnemyList.clear();
+    const int rock = Actor(variant, 0.0f, static_cast<float>(variant));
+    EXPECT_GE(rock, 0) << variant;
+    if (rock < 0) return -1;
+    EnemyData& e = EnemyList[static_cast<size_t>(rock)];
+    e.state = state;
+    e.stateFrame = stateFrame;
+    return Laser(code, e.id);
+  }
   static int QuillFlashes(int code) {
     int n = 0;
     for (const FlashHit& f : FlashList) n += (f.kind == CHARA_QUILL && f.code == code) ? 1 : 0;
@@ -308,14 +321,7 @@ TEST_F(QuillKindsTest, TetherEndsWhenItsRockLeavesOrFliesOnOrQuillIsGone) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    LaserList.clear();
-    EnemyList.clear();
-    const int rock = Actor(100, 0.0f, 100.0f);
-    ASSERT_GE(rock, 0);
-    EnemyData& e = EnemyList[static_cast<size_t>(rock)];
-    e.state = c.state;
-    e.stateFrame = c.stateFrame;
-    const int i = Laser(100, e.id);
+    const int i = LaserOnRock(100, 100, c.state, c.stateFrame);
     ASSERT_GE(i, 0);
     LaserList[static_cast<size_t>(i)].ownerKey = c.owner;
     LaserUpdate();
@@ -436,14 +442,7 @@ TEST_F(QuillKindsTest, HyperColumnEndsWithItsRock) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    LaserList.clear();
-    EnemyList.clear();
-    const int rock = Actor(300, 0.0f, 300.0f);
-    ASSERT_GE(rock, 0);
-    EnemyData& e = EnemyList[static_cast<size_t>(rock)];
-    e.state = c.state;
-    e.stateFrame = c.stateFrame;
-    ASSERT_GE(Laser(300, e.id), 0);
+    ASSERT_GE(LaserOnRock(300, 300, c.state, c.stateFrame), 0);
     if (c.state < 0) EnemyList.clear();
     LaserUpdate();
     ASSERT_EQ(LaserList.size(), c.kept ? 1u : 0u);
